@@ -1,0 +1,130 @@
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace zat::test {
+namespace {
+
+ServerInfo readState()
+{
+    ServerInfo s;
+    const QString path = qEnvironmentVariable("ZAT_TEST_DB_STATE");
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return s;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const int eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString k = line.left(eq), v = line.mid(eq + 1);
+        if (k == "ZAT_PG_SOCKET") s.socketDir = v;
+        else if (k == "ZAT_PG_PORT") s.port = v.toInt();
+        else if (k == "ZAT_PG_USER") s.user = v;
+        else if (k == "ZAT_PG_PASSWORD") s.password = v;
+        else if (k == "ZAT_PG_ADMIN_PASSWORD") s.adminPassword = v;
+        else if (k == "ZAT_PG_TEMPLATE") s.templateName = v;
+    }
+    return s;
+}
+
+std::atomic<int> counter{0};
+
+} // namespace
+
+const ServerInfo& server()
+{
+    static const ServerInfo info = readState();
+    return info;
+}
+
+QSqlDatabase adminConnection()
+{
+    const QString name = QStringLiteral("zat_test_admin");
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name);
+        if (db.isOpen())
+            return db;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase("QPSQL", name);
+    db.setHostName(server().socketDir);
+    db.setPort(server().port);
+    db.setDatabaseName("postgres");
+    db.setUserName("postgres");
+    db.setPassword(server().adminPassword);
+    if (!db.open())
+        ADD_FAILURE() << "admin connection: " << db.lastError().text().toStdString();
+    return db;
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::create()
+{
+    if (server().socketDir.isEmpty()) {
+        ADD_FAILURE() << "no test server: run the tests through ctest (ZAT_TEST_DB_STATE)";
+        return nullptr;
+    }
+    std::unique_ptr<TestDatabase> t(new TestDatabase);
+    t->m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(++counter);
+    QSqlQuery q(adminConnection());
+    if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
+                    .arg(t->m_name, server().templateName, server().user))) {
+        ADD_FAILURE() << "create database: " << q.lastError().text().toStdString();
+        return nullptr;
+    }
+    return t;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (!m_connName.isEmpty()) {
+        QSqlDatabase::database(m_connName, false).close();
+        QSqlDatabase::removeDatabase(m_connName);
+    }
+    QSqlQuery q(adminConnection());
+    q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+}
+
+QString TestDatabase::serverSpec() const
+{
+    return QStringLiteral("%1:%2/%3").arg(server().socketDir).arg(server().port).arg(m_name);
+}
+
+QString TestDatabase::connectionString(const QString& driverName) const
+{
+    return QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+        .arg(server().user, server().password, driverName, serverSpec());
+}
+
+QSqlDatabase TestDatabase::direct()
+{
+    if (m_connName.isEmpty()) {
+        m_connName = QStringLiteral("direct_") + m_name;
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", m_connName);
+        db.setHostName(server().socketDir);
+        db.setPort(server().port);
+        db.setDatabaseName(m_name);
+        db.setUserName(server().user);
+        db.setPassword(server().password);
+        if (!db.open())
+            ADD_FAILURE() << "direct connection: " << db.lastError().text().toStdString();
+    }
+    return QSqlDatabase::database(m_connName);
+}
+
+void TestDatabase::exec(const QString& sql)
+{
+    QSqlQuery q(direct());
+    if (!q.exec(sql))
+        ADD_FAILURE() << "SQL failed: " << sql.toStdString() << "\n  " << q.lastError().text().toStdString();
+}
+
+} // namespace zat::test

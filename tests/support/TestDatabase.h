@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+// A fresh copy of the template database of the test run's private server, dropped when the
+// object goes. Tests that need a server call TestDatabase::create().
+namespace zat::test {
+
+struct ServerInfo {
+    QString socketDir;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString adminPassword;
+    QString templateName;
+};
+
+// Reads the state file the run's server fixture wrote; fails the test when there is none.
+const ServerInfo& server();
+
+class TestDatabase {
+public:
+    static std::unique_ptr<TestDatabase> create();
+    ~TestDatabase();
+
+    QString name() const { return m_name; }
+    // SERVER value for connection strings: socket folder, port and this database.
+    QString serverSpec() const;
+    // A complete connection string of the program's form for the given ODBC driver name
+    // ("PostgreSQL" takes the native path, "PostgreSQL Unicode" the ODBC path).
+    QString connectionString(const QString& driverName = QStringLiteral("PostgreSQL")) const;
+    // A direct Qt connection (native driver) for setting up and checking data.
+    QSqlDatabase direct();
+    // Runs statements on the direct connection; fails the test on error.
+    void exec(const QString& sql);
+
+private:
+    TestDatabase() = default;
+    QString m_name;
+    QString m_connName;
+};
+
+// A Qt connection as the server's superuser to the maintenance database.
+QSqlDatabase adminConnection();
+
+} // namespace zat::test

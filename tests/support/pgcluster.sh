@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Starts or stops the private PostgreSQL server of a test run.
+#   pgcluster.sh start STATEFILE SERVERDIR   initdb, start, load SERVERDIR into zat_template
+#   pgcluster.sh stop STATEFILE              stop the server and remove its folder
+# STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
+# ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR.
+set -euo pipefail
+cmd=${1:?start or stop}
+state=${2:?state file}
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -n "$bindir" ] || { echo "pgcluster: PostgreSQL server binaries not found" >&2; exit 1; }
+
+as_pg() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+stop() {
+  [ -f "$state" ] || return 0
+  # shellcheck disable=SC1090
+  . "$state"
+  if [ -n "${ZAT_PG_DIR:-}" ] && [ -d "$ZAT_PG_DIR/data" ]; then
+    as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  [ -n "${ZAT_PG_DIR:-}" ] && rm -rf "$ZAT_PG_DIR"
+  rm -f "$state"
+}
+
+case "$cmd" in
+  stop) stop; exit 0 ;;
+  start) ;;
+  *) echo "pgcluster: start or stop" >&2; exit 2 ;;
+esac
+
+serverdir=${3:?server folder}
+stop
+# A short path: unix socket names are limited to about 100 characters.
+dir=$(mktemp -d /tmp/zatpg.XXXXXX)
+chmod 755 "$dir"
+mkdir -p "$dir/data" "$dir/sock" "$dir/log"
+admin_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+app_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+printf '%s\n' "$admin_pw" >"$dir/pwfile"
+if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
+chmod 700 "$dir/data"
+
+as_pg "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=scram-sha-256 \
+  --auth-host=scram-sha-256 --pwfile="$dir/pwfile" -E UTF8 --locale=C.UTF-8 >"$dir/log/initdb.log" 2>&1 \
+  || { cat "$dir/log/initdb.log" >&2; exit 1; }
+rm -f "$dir/pwfile"
+as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log/pg.log" -w -t 60 \
+  -o "-p 5432 -k $dir/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+  start >/dev/null || { cat "$dir/log/pg.log" >&2; exit 1; }
+
+cat >"$state" <<EOS
+ZAT_PG_DIR=$dir
+ZAT_PG_SOCKET=$dir/sock
+ZAT_PG_PORT=5432
+ZAT_PG_USER=zat
+ZAT_PG_PASSWORD=$app_pw
+ZAT_PG_ADMIN_PASSWORD=$admin_pw
+ZAT_PG_TEMPLATE=zat_template
+EOS
+chmod 600 "$state"
+
+export PGHOST=$dir/sock PGPORT=5432
+PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres \
+  -c "CREATE ROLE zat LOGIN CREATEDB PASSWORD '$app_pw'" \
+  -c "CREATE DATABASE zat_template OWNER zat" >/dev/null
+PGPASSWORD=$app_pw "$serverdir/zat-migrate" --demo -U zat zat_template >"$dir/log/migrate.log" 2>&1 \
+  || { cat "$dir/log/migrate.log" >&2; stop; exit 1; }
+PGPASSWORD=$admin_pw psql -X -q -U postgres -d postgres \
+  -c "ALTER DATABASE zat_template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false" >/dev/null
+echo "pgcluster: server ready in $dir"
