@@ -28,15 +28,13 @@ function(zat_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zat_testsupport GTest::gtest Qt6::Test)
   zat_set_warnings(${name})
-  set(env "QT_QPA_PLATFORM=offscreen;ZAT_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZAT_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};ZAT_TEST_DB_STATE=${ZAT_TEST_DB_STATE};ZAT_OPEN_EXPORTS=0")
+  # The test environment (offscreen windows, the server's state file, folders) is set by
+  # the tests' main(); see tests/support/TestMain.cpp.
   if(ARG_DB)
-    gtest_discover_tests(${name}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED zat_db TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES FIXTURES_REQUIRED zat_db TIMEOUT 300)
   else()
-    gtest_discover_tests(${name}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
 

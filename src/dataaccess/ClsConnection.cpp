@@ -1,0 +1,217 @@
+#include "dataaccess/ClsConnection.h"
+
+#include "dataaccess/CallTranslator.h"
+#include "dataaccess/ConnectionString.h"
+#include "dataaccess/DbError.h"
+#include "dataaccess/Messages.h"
+#include "dataaccess/ParameterValues.h"
+#include "dataaccess/Recordset.h"
+
+#ifdef BELVAR_LIBRARY
+#include "dataaccess/IniFile.h"
+#include "dataaccess/XorCipher.h"
+#include <QFileInfo>
+#endif
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <memory>
+
+namespace belvar {
+namespace {
+
+std::atomic<int> g_next{0};
+
+DbError queryError(const QSqlQuery& q) { return DbError::from(q.lastError(), sqlStateOf(q)); }
+
+} // namespace
+
+ClsConnection::ClsConnection()
+    : m_name(QStringLiteral("belvar_connection_%1").arg(++g_next))
+{
+}
+
+ClsConnection::~ClsConnection()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+QSqlDatabase ClsConnection::database() const { return QSqlDatabase::database(m_name, false); }
+
+void ClsConnection::setCommandTimeOut(qint16 seconds)
+{
+    m_commandTimeOut = seconds;
+    if (m_open)
+        applyCommandTimeOut();
+}
+
+void ClsConnection::applyCommandTimeOut()
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(int(m_commandTimeOut) * 1000)))
+        throw queryError(q);
+}
+
+bool ClsConnection::openString(const QString& connectionString)
+{
+    OpenError e;
+    if (!openDatabase(m_name, connectionString, m_timeOut, &e)) {
+        m_error = QStringLiteral("Error ") + e.number + QLatin1Char('(') + e.description + QLatin1Char(')');
+        return false;
+    }
+    m_open = true;
+    if (m_commandTimeOut > 0)
+        applyCommandTimeOut();
+    return true;
+}
+
+#ifdef BELVAR_LIBRARY
+bool ClsConnection::OpenConnection(const QString& sPathIni)
+{
+    m_error.clear();
+    if (!sPathIni.isEmpty()) {
+        if (!QFileInfo::exists(sPathIni))
+            showMessage(QStringLiteral("No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"), {});
+        auto read = [&](const char* key) {
+            const QByteArray raw = zat::ini::readBytes(sPathIni, QStringLiteral("Conection"), QLatin1String(key), 128);
+            return zat::cipher::fromCp1252(zat::cipher::XorDecrypt(raw, zat::cipher::credentialsKey()));
+        };
+        m_server = read("Server");
+        m_userId = read("UserName");
+        m_userPassword = read("Password");
+    }
+    QString why;
+    if (m_timeOut <= 0)
+        why = QStringLiteral("El TimeOut debe ser mayor a 0 (CERO)");
+    else if (m_userId.isEmpty())
+        why = QStringLiteral("Debe pasar un Userid por parametro");
+    else if (m_userPassword.isEmpty())
+        why = QStringLiteral("Debe pasar una Password por parametro");
+    else if (m_server.isEmpty())
+        why = QStringLiteral("Debe pasar un sevidor para la conexion");
+    if (!why.isEmpty()) {
+        m_error = QStringLiteral("Error ") + why + QStringLiteral("Funcion: OpenConncection");
+        return false;
+    }
+    if (m_open) {
+        m_error = QStringLiteral("La conexion ya esta abierta, Funcion: OpenConnection");
+        return false;
+    }
+    // The driver named by BELVAR_DRIVER picks the path; by default the native one.
+    const QString driver = qEnvironmentVariable("BELVAR_DRIVER", QStringLiteral("PostgreSQL"));
+    auto braced = [](QString v) { return QLatin1Char('{') + v.replace('}', QStringLiteral("}}")) + QLatin1Char('}'); };
+    return openString(QStringLiteral("UID=") + braced(m_userId) + QStringLiteral(";PWD=") + braced(m_userPassword)
+                      + QStringLiteral(";DRIVER={") + driver + QStringLiteral("};SERVER=") + m_server);
+}
+#else
+bool ClsConnection::OpenConnection(const QString& connectionString)
+{
+    m_error.clear();
+    if (m_open)
+        CloseConnection();
+    return openString(connectionString);
+}
+#endif
+
+bool ClsConnection::CloseConnection()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_open = false;
+    return true;
+}
+
+bool ClsConnection::BeginTransaction()
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw DbError::from(db.lastError());
+    return true;
+}
+
+bool ClsConnection::CommitTransaction()
+{
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw DbError::from(db.lastError());
+    return true;
+}
+
+bool ClsConnection::RollBackTransaction()
+{
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        throw DbError::from(db.lastError());
+    return true;
+}
+
+bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
+{
+    m_recordCount = 0;
+    if (outputCmd && !outputRs) {
+        showMessage(QStringLiteral("Debe pasar por parametro al menos el Recordset"), QStringLiteral("DllDataBase"));
+        return true;
+    }
+    if (!m_open)
+        throw DbError(QStringLiteral("3709"),
+                      QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
+
+    auto query = std::make_unique<QSqlQuery>(database());
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+
+    if (!outputCmd && !outputRs) {
+        if (!query->exec(m_sql))
+            throw queryError(*query);
+        m_recordCount = query->isSelect() ? qMax(query->size(), 0) : query->numRowsAffected();
+        return true;
+    }
+
+    if (!outputCmd) {
+        const bool forwardOnly = m_recordsetType == rtForwardOnly || m_recordsetType == rtUnspected;
+        query->setForwardOnly(forwardOnly);
+        if (!query->exec(m_sql))
+            throw queryError(*query);
+        outputRs->attach(std::move(query), forwardOnly, m_sql);
+        return true;
+    }
+
+    QList<RecDirection> directions;
+    for (const Parameter& p : outputCmd->parameters)
+        directions << p.direction;
+    QString why;
+    const auto call = translateCall(outputCmd->text, directions, &why);
+    if (!call)
+        throw DbError(QStringLiteral("-1"), why);
+
+    query->setForwardOnly(true);
+    if (!query->prepare(call->sql))
+        throw queryError(*query);
+    for (int index : call->boundParameters)
+        query->addBindValue(bindValue(outputCmd->parameters[index]));
+    if (!query->exec())
+        throw queryError(*query);
+
+    if (call->kind == TranslatedCall::Kind::Function && !call->outputParameters.isEmpty()) {
+        if (!query->next())
+            throw DbError(QStringLiteral("-1"), QStringLiteral("The call answered no row: ") + outputCmd->text);
+        const int columns = query->record().count();
+        for (int j = 0; j < call->outputParameters.size(); ++j) {
+            if (j >= columns)
+                throw DbError(QStringLiteral("-1"),
+                              QStringLiteral("The call answered fewer values than it has outputs: ") + outputCmd->text);
+            outputCmd->parameters[call->outputParameters[j]].value = query->value(j);
+        }
+    }
+    m_recordCount = query->isSelect() ? qMax(query->size(), 0) : query->numRowsAffected();
+    outputRs->attach(std::move(query), true);
+    return true;
+}
+
+} // namespace belvar

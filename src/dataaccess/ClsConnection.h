@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dataaccess/Enums.h"
+#include "dataaccess/Export.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace belvar {
+
+class Command;
+class Recordset;
+
+// One database connection: transactions and statements. Operations answer true when done and
+// leave a readable message in error(); where noted, a DbError passes to the caller instead.
+class BELVAR_EXPORT ClsConnection {
+public:
+    ClsConnection();
+    ~ClsConnection();
+    ClsConnection(const ClsConnection&) = delete;
+    ClsConnection& operator=(const ClsConnection&) = delete;
+
+    RecType RecordsetType() const { return m_recordsetType; }
+    void setRecordsetType(RecType t) { m_recordsetType = t; }
+    qint16 TimeOut() const { return m_timeOut; }
+    void setTimeOut(qint16 seconds) { m_timeOut = seconds; }
+    qint16 CommandTimeOut() const { return m_commandTimeOut; }
+    // Also sets the statement time-out of the open session.
+    void setCommandTimeOut(qint16 seconds);
+    QString UserId() const { return m_userId; }
+    void setUserId(const QString& v) { m_userId = v; }
+    QString UserPassword() const { return m_userPassword; }
+    void setUserPassword(const QString& v) { m_userPassword = v; }
+    QString Server() const { return m_server; }
+    void setServer(const QString& v) { m_server = v; }
+    QString error() const { return m_error; }
+    QString sql() const { return m_sql; }
+    void setSql(const QString& v) { m_sql = v; }
+    qint32 RecordCount() const { return m_recordCount; }
+
+    // Neither given: runs sql(), affected rows to RecordCount(). Both: runs the command and
+    // hands its rows to the recordset. Only the recordset: opens it on sql() with
+    // RecordsetType(). Only the command: tells the caller a recordset is needed.
+    // Answers true; database failures throw DbError.
+    bool Execute(Command* outputCmd = nullptr, Recordset* outputRs = nullptr);
+
+#ifdef BELVAR_LIBRARY
+    // Reads Server, UserName and Password of [Conection] from the INI file when one is named.
+    bool OpenConnection(const QString& sPathIni = {});
+#else
+    // Opens the complete connection string.
+    bool OpenConnection(const QString& connectionString);
+#endif
+    bool CloseConnection();
+    bool BeginTransaction();
+    bool CommitTransaction();
+    bool RollBackTransaction();
+
+    bool isOpen() const { return m_open; }
+    QString connectionName() const { return m_name; }
+    QSqlDatabase database() const;
+
+private:
+    bool openString(const QString& connectionString);
+    void applyCommandTimeOut();
+
+    qint16 m_timeOut = 0;
+    qint16 m_commandTimeOut = 0;
+    QString m_userId, m_userPassword, m_server;
+    QString m_error;
+    QString m_sql;
+    RecType m_recordsetType = rtForwardOnly;
+    qint32 m_recordCount = 0;
+    QString m_name;
+    bool m_open = false;
+};
+
+} // namespace belvar

@@ -1,0 +1,315 @@
+#include "dataaccess/ConnectionString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace belvar {
+namespace {
+
+QHash<QString, QString>& mapStorage()
+{
+    static QHash<QString, QString> m{{QStringLiteral("postgresql"), QStringLiteral("QPSQL")}};
+    return m;
+}
+
+// Splits "K=V;K={V;V};" into upper-cased keys and values; braces protect ';'.
+QHash<QString, QString> splitItems(const QString& s)
+{
+    QHash<QString, QString> items;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const qsizetype eq = s.indexOf('=', i);
+        if (eq < 0)
+            break;
+        const QString key = s.mid(i, eq - i).trimmed().toUpper();
+        qsizetype j = eq + 1;
+        QString value;
+        while (j < s.size() && s[j] == ' ')
+            ++j;
+        if (j < s.size() && s[j] == '{') {
+            ++j;
+            while (j < s.size()) {
+                if (s[j] == '}') {
+                    if (j + 1 < s.size() && s[j + 1] == '}') {
+                        value += '}';
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += s[j++];
+            }
+            const qsizetype semi = s.indexOf(';', j);
+            i = semi < 0 ? s.size() : semi + 1;
+        } else {
+            const qsizetype semi = s.indexOf(';', j);
+            value = s.mid(j, (semi < 0 ? s.size() : semi) - j).trimmed();
+            i = semi < 0 ? s.size() : semi + 1;
+        }
+        if (!key.isEmpty() && !items.contains(key))
+            items.insert(key, value);
+    }
+    return items;
+}
+
+QStringList serviceFiles()
+{
+    QStringList files;
+    if (qEnvironmentVariableIsSet("PGSERVICEFILE"))
+        files << qEnvironmentVariable("PGSERVICEFILE");
+    files << QDir::homePath() + QStringLiteral("/.pg_service.conf");
+    if (qEnvironmentVariableIsSet("PGSYSCONFDIR"))
+        files << qEnvironmentVariable("PGSYSCONFDIR") + QStringLiteral("/pg_service.conf");
+    files << QStringLiteral("/etc/postgresql-common/pg_service.conf");
+    return files;
+}
+
+bool isService(const QString& name)
+{
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z_][A-Za-z0-9_-]*$"));
+    if (!word.match(name).hasMatch())
+        return false;
+    const QString header = QLatin1Char('[') + name + QLatin1Char(']');
+    for (const QString& path : serviceFiles()) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QTextStream in(&f);
+        while (!in.atEnd())
+            if (in.readLine().trimmed().compare(header, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+// Braces only where a value needs them: the PostgreSQL driver reads them for PWD but not
+// for every keyword.
+QString braced(const QString& v)
+{
+    if (!v.contains(';') && !v.contains('{') && !v.contains('}') && v.trimmed() == v)
+        return v;
+    QString out = v;
+    out.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + out + QLatin1Char('}');
+}
+
+QString findOdbcLibrary(const QString& fileName)
+{
+    const QString fromEnv = qEnvironmentVariable("ZAT_PSQLODBC_DIR");
+    QStringList dirs;
+    if (!fromEnv.isEmpty())
+        dirs << fromEnv;
+    dirs << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc") << QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc")
+         << QStringLiteral("/usr/lib64") << QStringLiteral("/usr/lib/odbc") << QStringLiteral("/usr/local/lib");
+    for (const QString& d : dirs) {
+        const QString p = QDir(d).filePath(fileName);
+        if (QFileInfo::exists(p))
+            return p;
+    }
+    return fileName;
+}
+
+} // namespace
+
+void setDriverMap(const QHash<QString, QString>& map)
+{
+    QHash<QString, QString> m;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        m.insert(it.key().trimmed().toLower(), it.value().trimmed().toUpper());
+    if (m.isEmpty())
+        m.insert(QStringLiteral("postgresql"), QStringLiteral("QPSQL"));
+    mapStorage() = m;
+}
+
+QHash<QString, QString> driverMap() { return mapStorage(); }
+
+std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString, QString* error)
+{
+    const QHash<QString, QString> items = splitItems(connectionString);
+    ConnectionTarget t;
+    t.driverName = items.value(QStringLiteral("DRIVER")).trimmed();
+    if (t.driverName.startsWith('{') && t.driverName.endsWith('}'))
+        t.driverName = t.driverName.mid(1, t.driverName.size() - 2);
+    t.qtDriver = mapStorage().value(t.driverName.toLower(), QStringLiteral("QODBC"));
+    t.user = items.value(QStringLiteral("UID"));
+    t.password = items.value(QStringLiteral("PWD"));
+    QString server = items.value(QStringLiteral("SERVER"));
+    if (server.isEmpty())
+        server = items.value(QStringLiteral("SERVERNAME"));
+
+    if (server.startsWith('/')) {
+        const qsizetype colon = server.indexOf(':');
+        t.host = colon < 0 ? server : server.left(colon);
+        if (colon >= 0) {
+            const QString rest = server.mid(colon + 1);
+            const qsizetype slash = rest.indexOf('/');
+            t.port = (slash < 0 ? rest : rest.left(slash)).toInt();
+            if (slash >= 0)
+                t.database = rest.mid(slash + 1);
+        }
+    } else if (!server.isEmpty()) {
+        QString hostPort = server;
+        const qsizetype slash = server.indexOf('/');
+        if (slash >= 0) {
+            hostPort = server.left(slash);
+            t.database = server.mid(slash + 1);
+        }
+        const qsizetype colon = hostPort.lastIndexOf(':');
+        if (colon >= 0 && !hostPort.contains(']')) {
+            bool ok = false;
+            const int p = hostPort.mid(colon + 1).toInt(&ok);
+            if (!ok) {
+                if (error)
+                    *error = QStringLiteral("Invalid port in SERVER");
+                return std::nullopt;
+            }
+            t.port = p;
+            hostPort = hostPort.left(colon);
+        }
+        if (slash < 0 && colon < 0 && t.qtDriver == QLatin1String("QPSQL") && isService(hostPort))
+            t.service = hostPort;
+        else
+            t.host = hostPort;
+    }
+    if (items.contains(QStringLiteral("DATABASE")))
+        t.database = items.value(QStringLiteral("DATABASE"));
+    if (items.contains(QStringLiteral("PORT")))
+        t.port = items.value(QStringLiteral("PORT")).toInt();
+    if (t.database.isEmpty() && t.service.isEmpty())
+        t.database = qEnvironmentVariable("ZAT_DATABASE", QStringLiteral("zat"));
+    return t;
+}
+
+bool openDatabase(const QString& connectionName, const QString& connectionString,
+                  int loginTimeoutSeconds, OpenError* error)
+{
+    QString parseError;
+    const auto target = parseConnectionString(connectionString, &parseError);
+    if (!target) {
+        if (error)
+            *error = {QStringLiteral("-1"), parseError};
+        return false;
+    }
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    if (target->qtDriver == QLatin1String("QODBC"))
+        ensurePrivateOdbcConfig();
+    QSqlDatabase db = QSqlDatabase::addDatabase(target->qtDriver, connectionName);
+    if (!db.isValid()) {
+        if (error)
+            *error = {QStringLiteral("-1"), QStringLiteral("Driver not loaded: ") + target->qtDriver};
+        return false;
+    }
+    if (target->qtDriver == QLatin1String("QPSQL")) {
+        QStringList options;
+        if (!target->service.isEmpty())
+            options << QStringLiteral("service=") + target->service;
+        if (loginTimeoutSeconds > 0)
+            options << QStringLiteral("connect_timeout=%1").arg(loginTimeoutSeconds);
+        db.setConnectOptions(options.join(';'));
+        if (!target->host.isEmpty())
+            db.setHostName(target->host);
+        if (target->port > 0)
+            db.setPort(target->port);
+        if (!target->database.isEmpty())
+            db.setDatabaseName(target->database);
+        db.setUserName(target->user);
+        db.setPassword(target->password);
+    } else {
+        // The ODBC path hands the driver manager the program's string with the SERVER form
+        // spelled out as the PostgreSQL driver's own keywords.
+        QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(target->driverName, target->host);
+        if (target->port > 0)
+            s += QStringLiteral("PORT=%1;").arg(target->port);
+        s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
+                 .arg(braced(target->database), braced(target->user), braced(target->password));
+        db.setDatabaseName(s);
+        if (loginTimeoutSeconds > 0)
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSeconds));
+    }
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        QString text = e.databaseText().trimmed();
+        if (text.isEmpty())
+            text = e.driverText().trimmed();
+        if (!target->password.isEmpty())
+            text.replace(target->password, QStringLiteral("****"));
+        if (error)
+            *error = {e.nativeErrorCode().isEmpty() ? QStringLiteral("-1") : e.nativeErrorCode(), text};
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return false;
+    }
+    return true;
+}
+
+QString sqlStateOf(const QSqlQuery& query)
+{
+    const QSqlError e = query.lastError();
+    const QSqlResult* result = query.result();
+    if (!result)
+        return e.nativeErrorCode();
+    const QVariant h = result->handle();
+    // The ODBC driver hands out its statement handle; the native driver's code is the state.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return e.nativeErrorCode();
+    SQLHANDLE stmt = *static_cast<const SQLHANDLE*>(h.constData());
+    if (!stmt)
+        return e.nativeErrorCode();
+    SQLCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLCHAR message[SQL_MAX_MESSAGE_LENGTH];
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(SQLGetDiagRecA(SQL_HANDLE_STMT, stmt, 1, state, &native, message, sizeof message, &length)))
+        return QString::fromLatin1(reinterpret_cast<const char*>(state), 5);
+    return e.nativeErrorCode();
+}
+
+void ensurePrivateOdbcConfig()
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (qEnvironmentVariableIsSet("ODBCSYSINI"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString dir = base + QStringLiteral("/zat-odbc");
+    QDir().mkpath(dir);
+    QFile f(dir + QStringLiteral("/odbcinst.ini"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&f);
+    const QString unicode = findOdbcLibrary(QStringLiteral("psqlodbcw.so"));
+    const QString ansi = findOdbcLibrary(QStringLiteral("psqlodbca.so"));
+    // Logging stays off: the driver's default writes a log file per connection.
+    auto section = [&](const QString& name, const QString& lib) {
+        out << '[' << name << "]\nDescription=PostgreSQL ODBC driver\nDriver=" << lib
+            << "\nDebug=0\nCommLog=0\nUsageCount=1\n\n";
+    };
+    section(QStringLiteral("PostgreSQL Unicode"), unicode);
+    section(QStringLiteral("PostgreSQL ANSI"), ansi);
+    out.flush();
+    f.close();
+    qputenv("ODBCSYSINI", dir.toLocal8Bit());
+}
+
+} // namespace belvar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+class QSqlQuery;
+
+// Connection strings keep the program's ODBC form "UID=..;PWD=..;DRIVER={..};SERVER=..;".
+// The DRIVER name picks the path: names mapped to QPSQL go to the native PostgreSQL driver,
+// every other name to the ODBC driver manager.
+//
+// SERVER is one of
+//   host | host:port | host:port/database | host/database   a TCP server
+//   /socket/folder | /socket/folder:port/database            a local server's socket folder
+//   name                                                     a PostgreSQL service (native path),
+//                                                            when the service file defines it
+// A DATABASE= (or PORT=) item in the string wins over the SERVER form; the database defaults
+// to ZAT_DATABASE or "zat".
+namespace belvar {
+
+struct ConnectionTarget {
+    QString qtDriver;   // "QPSQL" or "QODBC"
+    QString driverName; // the DRIVER value without braces
+    QString user;
+    QString password;
+    QString host;
+    int port = -1;
+    QString database;
+    QString service;
+};
+
+// DRIVER name (case-insensitive) -> Qt driver. Default: "PostgreSQL" -> "QPSQL".
+void setDriverMap(const QHash<QString, QString>& map);
+QHash<QString, QString> driverMap();
+
+std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
+                                                      QString* error = nullptr);
+
+struct OpenError {
+    QString number;
+    QString description;
+};
+
+// Opens a named Qt connection for the string, with a login time-out in seconds (0 = none).
+// Answers the error instead of the database when it fails; the password never appears in it.
+bool openDatabase(const QString& connectionName, const QString& connectionString,
+                  int loginTimeoutSeconds, OpenError* error = nullptr);
+
+// The SQLSTATE of the last failure of a query, from whichever driver ran it.
+QString sqlStateOf(const QSqlQuery& query);
+
+// Points the ODBC driver manager at a private driver file (ODBCSYSINI) that registers the
+// PostgreSQL ODBC drivers with their logging off, unless the environment already names one.
+void ensurePrivateOdbcConfig();
+
+} // namespace belvar

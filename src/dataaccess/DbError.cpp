@@ -1,0 +1,24 @@
+#include "dataaccess/DbError.h"
+
+#include <QSqlError>
+
+namespace belvar {
+
+DbError::DbError(QString number, QString description)
+    : std::runtime_error(description.toStdString()), m_number(std::move(number)),
+      m_description(std::move(description))
+{
+}
+
+DbError DbError::from(const QSqlError& e, const QString& sqlState)
+{
+    QString number = sqlState.isEmpty() ? e.nativeErrorCode() : sqlState;
+    if (number.isEmpty())
+        number = QString::number(int(e.type()));
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    return DbError(number, text);
+}
+
+} // namespace belvar

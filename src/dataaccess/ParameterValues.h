@@ -1,0 +1,18 @@
+#pragma once
+
+#include "dataaccess/Recordset.h"
+
+#include <QVariant>
+
+namespace belvar {
+
+// The value bound for a parameter, converted by its declared type: text of a number stays
+// exact, text of a date becomes a date-time, and an empty text is NULL (as the program's
+// server always read it).
+QVariant bindValue(const Parameter& p);
+
+// The text the program's own SetParameter stores: double quotes become single quotes and
+// only the first 200 characters are kept.
+QVariant programParameterText(const QVariant& value);
+
+} // namespace belvar
