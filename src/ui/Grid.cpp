@@ -1,0 +1,271 @@
+#include "ui/Grid.h"
+
+#include "ui/RowListModel.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTableView>
+
+namespace zat::ui {
+
+namespace {
+
+const GridModel* gridModelOf(const QModelIndex& index)
+{
+    return qobject_cast<const GridModel*>(index.model());
+}
+
+} // namespace
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool mergedAbove = index.data(GridModel::MergedAboveRole).toBool();
+    if (mergedAbove)
+        opt.text.clear();
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : nullptr;
+    if (style)
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    else
+        QStyledItemDelegate::paint(painter, option, index);
+
+    painter->save();
+    painter->setPen(gridColor);
+    const QRect r = option.rect;
+    painter->drawLine(r.topRight(), r.bottomRight());
+    if (!index.data(GridModel::MergedBelowRole).toBool())
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const GridModel* m = gridModelOf(index);
+    if (!m || m->column(index.column()).kind != GridCellKind::DropDown)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const GridColumn& col = m->column(index.column());
+    auto* combo = new QComboBox(parent);
+    auto* list = new RowListModel(combo);
+    list->setRows(col.dropDownRows);
+    if (list->columnCount() > 1) {
+        // The list shows every column of the rows, as a small table.
+        auto* view = new QTableView(combo);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->hide();
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        combo->setView(view);
+    }
+    combo->setModel(list);
+    combo->setModelColumn(col.dropDownDisplayColumn);
+    return combo;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    const GridModel* m = gridModelOf(index);
+    if (!combo || !m) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const GridColumn& col = m->column(index.column());
+    const QString v = index.data(Qt::EditRole).toString();
+    for (int i = 0; i < col.dropDownRows.size(); ++i)
+        if (col.dropDownRows[i].value(col.dropDownValueColumn) == v) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    combo->setCurrentIndex(-1);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    const GridModel* m = gridModelOf(index);
+    if (!combo || !m) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const GridColumn& col = m->column(index.column());
+    const int i = combo->currentIndex();
+    if (i >= 0 && i < col.dropDownRows.size())
+        model->setData(index, col.dropDownRows[i].value(col.dropDownValueColumn), Qt::EditRole);
+}
+
+Grid::Grid(QWidget* parent, GridKind kind) : QTableView(parent), m_model(new GridModel(this)), m_kind(kind)
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Fixed row heights keep very long grids cheap to lay out.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::headerClicked);
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        emit headerRightClicked(horizontalHeader()->logicalIndexAt(p), horizontalHeader()->mapToGlobal(p));
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex&) {
+                if (cur.isValid())
+                    emit rowSelected(toGridRow(cur.row()));
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < m_model->columnCountRaw(); ++c)
+            applyColumn(c);
+    });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int c = first; c <= last; ++c)
+            applyColumn(c);
+    });
+}
+
+void Grid::applyColumn(int col)
+{
+    const GridColumn& c = m_model->column(col);
+    setColumnHidden(col, !c.visible);
+    if (c.visible && c.width > 0)
+        setColumnWidth(col, c.width);
+}
+
+void Grid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        applyColumn(c);
+}
+
+int Grid::addColumn(const GridColumn& column)
+{
+    const int c = m_model->addColumn(column);
+    applyColumn(c);
+    return c;
+}
+
+void Grid::setColumnVisible(int col, bool visible)
+{
+    if (col < 0 || col >= m_model->columnCountRaw())
+        return;
+    m_model->columnRef(col).visible = visible;
+    applyColumn(col);
+}
+
+bool Grid::columnVisible(int col) const
+{
+    return col >= 0 && col < m_model->columnCountRaw() && m_model->column(col).visible;
+}
+
+void Grid::setColumnWidthPx(int col, int pixels)
+{
+    if (col < 0 || col >= m_model->columnCountRaw())
+        return;
+    m_model->columnRef(col).width = pixels;
+    applyColumn(col);
+}
+
+bool Grid::setColumnDropDownQuery(int col, const QSqlDatabase& db, const QString& sql, int displayColumn,
+                                  int valueColumn, QString* error)
+{
+    if (col < 0 || col >= m_model->columnCountRaw()) {
+        if (error)
+            *error = QStringLiteral("columna inexistente");
+        return false;
+    }
+    RowListModel rows;
+    if (!rows.loadQuery(db, sql, error))
+        return false;
+    GridColumn& c = m_model->columnRef(col);
+    c.kind = GridCellKind::DropDown;
+    c.dropDownRows = rows.rowList();
+    c.dropDownDisplayColumn = displayColumn;
+    c.dropDownValueColumn = valueColumn;
+    m_model->columnChanged(col);
+    return true;
+}
+
+int Grid::rows() const
+{
+    return m_model->rows() + (m_kind == GridKind::HeaderRow ? 1 : 0);
+}
+
+QString Grid::cellText(int row, int col) const
+{
+    if (m_kind == GridKind::HeaderRow && row == 0)
+        return col >= 0 && col < m_model->columnCountRaw() ? m_model->column(col).header : QString();
+    return m_model->text(toModelRow(row), col);
+}
+
+void Grid::setCellText(int row, int col, const QString& text)
+{
+    if (m_kind == GridKind::HeaderRow && row == 0) {
+        m_model->setHeaderData(col, Qt::Horizontal, text);
+        return;
+    }
+    m_model->setText(toModelRow(row), col, text);
+}
+
+void Grid::setRedraw(bool on)
+{
+    m_model->setRedraw(on);
+}
+
+void Grid::setDefaultRowHeight(int pixels)
+{
+    verticalHeader()->setDefaultSectionSize(pixels);
+}
+
+int Grid::selectedRow() const
+{
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? toGridRow(cur.row()) : -1;
+}
+
+void Grid::selectRow(int row)
+{
+    const int r = toModelRow(row);
+    if (r < 0 || r >= m_model->rows())
+        return;
+    setCurrentIndex(m_model->index(r, 0));
+    QTableView::selectRow(r);
+}
+
+void Grid::sortByColumnOrder(int col, Qt::SortOrder order)
+{
+    m_model->sortRows(col, order);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(col, order);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton) {
+        const QModelIndex i = indexAt(event->position().toPoint());
+        emit cellRightClicked(i.isValid() ? toGridRow(i.row()) : -1, i.isValid() ? i.column() : -1,
+                              event->globalPosition().toPoint());
+    }
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid() && event->button() == Qt::LeftButton)
+        emit cellDoubleClicked(toGridRow(i.row()), i.column());
+}
+
+} // namespace zat::ui

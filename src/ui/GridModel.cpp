@@ -1,0 +1,553 @@
+#include "ui/GridModel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <algorithm>
+#include <numeric>
+
+namespace zat::ui {
+
+QStringView GridModel::Row::cell(int c) const
+{
+    if (c < 0 || size_t(c) >= ends.size())
+        return {};
+    const quint32 start = c == 0 ? 0 : ends[size_t(c) - 1];
+    return QStringView(packed).mid(start, ends[size_t(c)] - start);
+}
+
+void GridModel::Row::set(const QStringList& cells)
+{
+    qsizetype total = 0;
+    for (const QString& s : cells)
+        total += s.size();
+    packed.clear();
+    packed.reserve(total);
+    ends.clear();
+    ends.reserve(size_t(cells.size()));
+    for (const QString& s : cells) {
+        packed += s;
+        ends.push_back(quint32(packed.size()));
+    }
+    packed.squeeze();
+}
+
+GridModel::CellStyle& GridModel::RowExtras::cell(int col)
+{
+    for (CellStyle& s : cells)
+        if (s.col == col)
+            return s;
+    cells.push_back(CellStyle{col, std::nullopt, std::nullopt});
+    return cells.back();
+}
+
+const GridModel::CellStyle* GridModel::RowExtras::findCell(int col) const
+{
+    for (const CellStyle& s : cells)
+        if (s.col == col)
+            return &s;
+    return nullptr;
+}
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::~GridModel() = default;
+
+void GridModel::setColumns(const QList<GridColumn>& columns)
+{
+    if (!m_redraw) {
+        m_columns = columns;
+        return;
+    }
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+int GridModel::addColumn(const GridColumn& column)
+{
+    const int c = int(m_columns.size());
+    if (!m_redraw) {
+        m_columns.push_back(column);
+        return c;
+    }
+    beginInsertColumns({}, c, c);
+    m_columns.push_back(column);
+    endInsertColumns();
+    return c;
+}
+
+int GridModel::columnIndex(const QString& key) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].key.compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void GridModel::columnChanged(int c)
+{
+    if (!m_redraw)
+        return;
+    emit headerDataChanged(Qt::Horizontal, c, c);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, c), index(rows() - 1, c));
+}
+
+int GridModel::addRow(const QStringList& cells)
+{
+    const int r = rows();
+    insertRowAt(r, cells);
+    return r;
+}
+
+int GridModel::addItem(const QString& joined)
+{
+    return addRow(joined.split(QLatin1Char('|')));
+}
+
+void GridModel::insertRowAt(int row, const QStringList& cells)
+{
+    row = std::clamp(row, 0, rows());
+    Row r;
+    r.set(cells);
+    if (!m_redraw) {
+        m_rows.insert(m_rows.begin() + row, std::move(r));
+        m_pendingReset = true;
+        return;
+    }
+    beginInsertRows({}, row, row);
+    m_rows.insert(m_rows.begin() + row, std::move(r));
+    endInsertRows();
+}
+
+void GridModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= rows())
+        return;
+    if (!m_redraw) {
+        m_rows.erase(m_rows.begin() + row);
+        m_pendingReset = true;
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void GridModel::clearRows()
+{
+    if (!m_redraw) {
+        m_rows.clear();
+        m_pendingReset = true;
+        return;
+    }
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void GridModel::setRedraw(bool on)
+{
+    if (on == m_redraw)
+        return;
+    if (!on) {
+        // Views must not read rows while they change without notice.
+        beginResetModel();
+        m_redraw = false;
+        m_pendingReset = true;
+        return;
+    }
+    m_redraw = true;
+    m_pendingReset = false;
+    endResetModel();
+}
+
+bool GridModel::validCell(int row, int col) const
+{
+    return row >= 0 && row < rows() && col >= 0 && col < m_columns.size();
+}
+
+QString GridModel::text(int row, int col) const
+{
+    if (row < 0 || row >= rows())
+        return {};
+    return m_rows[size_t(row)].cell(col).toString();
+}
+
+QStringList GridModel::rowTexts(int row) const
+{
+    QStringList out;
+    if (row < 0 || row >= rows())
+        return out;
+    const int n = std::max(int(m_columns.size()), int(m_rows[size_t(row)].ends.size()));
+    out.reserve(n);
+    for (int c = 0; c < n; ++c)
+        out << m_rows[size_t(row)].cell(c).toString();
+    return out;
+}
+
+void GridModel::setText(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= rows() || col < 0)
+        return;
+    QStringList cells = rowTexts(row);
+    while (cells.size() <= col)
+        cells << QString();
+    cells[col] = text;
+    m_rows[size_t(row)].set(cells);
+    if (m_redraw) {
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+        if (col < m_mergeColumns && row + 1 < rows())
+            emit dataChanged(index(row + 1, 0), index(row + 1, m_mergeColumns - 1));
+    }
+}
+
+bool GridModel::isChecked(int row, int col) const
+{
+    if (!validCell(row, col))
+        return false;
+    return m_rows[size_t(row)].cell(col) == m_columns[col].checkedValue;
+}
+
+GridModel::RowExtras& GridModel::extras(int row)
+{
+    auto& e = m_rows[size_t(row)].extras;
+    if (!e)
+        e = std::make_unique<RowExtras>();
+    return *e;
+}
+
+void GridModel::rowChanged(int row)
+{
+    if (m_redraw && !m_columns.isEmpty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void GridModel::setCellForeColor(int row, int col, std::optional<QColor> c)
+{
+    if (!validCell(row, col))
+        return;
+    extras(row).cell(col).fore = c;
+    rowChanged(row);
+}
+
+void GridModel::setCellBackColor(int row, int col, std::optional<QColor> c)
+{
+    if (!validCell(row, col))
+        return;
+    extras(row).cell(col).back = c;
+    rowChanged(row);
+}
+
+void GridModel::setRowForeColor(int row, std::optional<QColor> c)
+{
+    if (row < 0 || row >= rows())
+        return;
+    extras(row).fore = c;
+    rowChanged(row);
+}
+
+void GridModel::setRowBackColor(int row, std::optional<QColor> c)
+{
+    if (row < 0 || row >= rows())
+        return;
+    extras(row).back = c;
+    rowChanged(row);
+}
+
+void GridModel::setRowBold(int row, bool bold)
+{
+    if (row < 0 || row >= rows())
+        return;
+    extras(row).bold = bold;
+    rowChanged(row);
+}
+
+bool GridModel::rowBold(int row) const
+{
+    const RowExtras* e = row >= 0 && row < rows() ? extrasOf(row) : nullptr;
+    return e && e->bold;
+}
+
+void GridModel::setRowText(int row, const QString& text)
+{
+    if (row < 0 || row >= rows())
+        return;
+    extras(row).rowText = text;
+    rowChanged(row);
+}
+
+QString GridModel::rowText(int row) const
+{
+    const RowExtras* e = row >= 0 && row < rows() ? extrasOf(row) : nullptr;
+    return e ? e->rowText : QString();
+}
+
+void GridModel::setRowHeight(int row, int pixels)
+{
+    if (row < 0 || row >= rows())
+        return;
+    extras(row).height = std::max(0, pixels);
+    rowChanged(row);
+}
+
+int GridModel::rowHeight(int row) const
+{
+    const RowExtras* e = row >= 0 && row < rows() ? extrasOf(row) : nullptr;
+    return e ? e->height : 0;
+}
+
+namespace {
+
+// Numbers as the program shows them: "." for decimals, "," for thousands.
+double numericKey(QStringView s, bool* ok)
+{
+    QString t = s.trimmed().toString();
+    t.remove(QLatin1Char(','));
+    return t.toDouble(ok);
+}
+
+qint64 dateKey(QStringView s, bool withTime, bool* ok)
+{
+    const QString t = s.trimmed().toString();
+    if (withTime) {
+        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yy HH:mm", "dd/MM/yyyy"}) {
+            const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+            if (d.isValid()) {
+                *ok = true;
+                return d.toSecsSinceEpoch();
+            }
+        }
+    } else {
+        for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy"}) {
+            const QDate d = QDate::fromString(t, QLatin1String(f));
+            if (d.isValid()) {
+                *ok = true;
+                return d.toJulianDay();
+            }
+        }
+    }
+    *ok = false;
+    return 0;
+}
+
+} // namespace
+
+void GridModel::sortRows(int col, Qt::SortOrder order)
+{
+    if (col < 0 || col >= m_columns.size())
+        return;
+    sortRows(col, order, m_columns[col].sortType);
+}
+
+void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
+{
+    if (col < 0 || col >= m_columns.size() || m_rows.size() < 2)
+        return;
+    const size_t n = m_rows.size();
+    std::vector<quint32> perm(n);
+    std::iota(perm.begin(), perm.end(), 0u);
+    const bool desc = order == Qt::DescendingOrder;
+
+    if (type == GridSortType::Text || type == GridSortType::TextNoCase) {
+        std::vector<QString> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            keys[i] = m_rows[i].cell(col).toString();
+            if (type == GridSortType::TextNoCase)
+                keys[i] = keys[i].toCaseFolded();
+        }
+        std::stable_sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
+            return desc ? keys[b] < keys[a] : keys[a] < keys[b];
+        });
+    } else {
+        // Cells that do not read as the type sort before all others, in text order.
+        struct Key {
+            bool ok;
+            double v;
+        };
+        std::vector<Key> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            bool ok = false;
+            double v = 0;
+            const QStringView s = m_rows[i].cell(col);
+            if (type == GridSortType::Numeric)
+                v = numericKey(s, &ok);
+            else
+                v = double(dateKey(s, type == GridSortType::DateTime, &ok));
+            keys[i] = Key{ok, ok ? v : 0.0};
+        }
+        auto less = [&](quint32 a, quint32 b) {
+            const Key& x = keys[a];
+            const Key& y = keys[b];
+            if (x.ok != y.ok)
+                return !x.ok;
+            if (!x.ok)
+                return m_rows[a].cell(col) < m_rows[b].cell(col);
+            return x.v < y.v;
+        };
+        std::stable_sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
+            return desc ? less(b, a) : less(a, b);
+        });
+    }
+
+    if (m_redraw)
+        emit layoutAboutToBeChanged();
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    for (quint32 i : perm)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
+    if (m_redraw)
+        emit layoutChanged();
+}
+
+void GridModel::setMergeColumns(int n)
+{
+    n = std::max(0, n);
+    if (n == m_mergeColumns)
+        return;
+    m_mergeColumns = n;
+    if (m_redraw && !m_rows.empty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rows() - 1, columnCount() - 1));
+}
+
+bool GridModel::mergedWithAbove(int row, int col) const
+{
+    if (row <= 0 || row >= rows() || col < 0 || col >= m_mergeColumns)
+        return false;
+    const Row& cur = m_rows[size_t(row)];
+    const Row& prev = m_rows[size_t(row) - 1];
+    for (int c = 0; c <= col; ++c)
+        if (cur.cell(c) != prev.cell(c))
+            return false;
+    return true;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_redraw ? 0 : rows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_redraw || !validCell(index.row(), index.column()))
+        return {};
+    const int r = index.row();
+    const int c = index.column();
+    const GridColumn& col = m_columns[c];
+    const Row& row = m_rows[size_t(r)];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col.kind == GridCellKind::CheckBox)
+            return {};
+        if (col.kind == GridCellKind::DropDown) {
+            const QStringView v = row.cell(c);
+            for (const QStringList& opt : col.dropDownRows)
+                if (opt.value(col.dropDownValueColumn) == v)
+                    return opt.value(col.dropDownDisplayColumn);
+        }
+        return row.cell(c).toString();
+    case Qt::EditRole:
+        return row.cell(c).toString();
+    case Qt::CheckStateRole:
+        if (col.kind == GridCellKind::CheckBox)
+            return row.cell(c) == col.checkedValue ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(col.alignment);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        const RowExtras* e = row.extras.get();
+        if (!e)
+            return {};
+        const bool fore = role == Qt::ForegroundRole;
+        if (const CellStyle* s = e->findCell(c)) {
+            const auto& v = fore ? s->fore : s->back;
+            if (v)
+                return *v;
+        }
+        const auto& v = fore ? e->fore : e->back;
+        return v ? QVariant(*v) : QVariant();
+    }
+    case Qt::FontRole:
+        if (row.extras && row.extras->bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case RowTextRole:
+        return row.extras ? row.extras->rowText : QString();
+    case RowHeightRole:
+        return row.extras ? row.extras->height : 0;
+    case MergedAboveRole:
+        return mergedWithAbove(r, c);
+    case MergedBelowRole:
+        return mergedWithAbove(r + 1, c);
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!validCell(index.row(), index.column()))
+        return false;
+    const GridColumn& col = m_columns[index.column()];
+    if (role == Qt::CheckStateRole && col.kind == GridCellKind::CheckBox) {
+        const bool on = value.toInt() == Qt::Checked;
+        setText(index.row(), index.column(), on ? col.checkedValue : col.uncheckedValue);
+        return true;
+    }
+    if (role == Qt::EditRole) {
+        setText(index.row(), index.column(), value.toString());
+        return true;
+    }
+    return false;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].header;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(m_columns[section].alignment);
+        return {};
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+bool GridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= m_columns.size())
+        return false;
+    m_columns[section].header = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& col = m_columns[index.column()];
+    if (col.kind == GridCellKind::CheckBox) {
+        if (col.editable)
+            f |= Qt::ItemIsUserCheckable;
+    } else if (col.editable) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+} // namespace zat::ui
