@@ -1,0 +1,94 @@
+#include "core/Globals.h"
+
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
+
+#include <QRegularExpression>
+#include <memory>
+
+namespace zat {
+
+LoginInfoType LoginInfo;
+qint16 ek_TRUE = 1;
+qint16 ek_FALSE = 0;
+qint16 ek_DISABLED = 0;
+qint16 ek_ENABLED = 1;
+bool OsVersion51 = false;
+QString HelpFile;
+
+void ResetLoginInfo() { LoginInfo = LoginInfoType{}; }
+
+QString& ConnectionString()
+{
+    static QString s;
+    return s;
+}
+
+QString& OleConnectionString()
+{
+    static QString s;
+    return s;
+}
+
+static const QString kMain = QStringLiteral("MainConnection");
+static const QString kOle = QStringLiteral("OleConnection");
+
+QSqlDatabase MainConnection() { return QSqlDatabase::database(kMain, false); }
+
+QSqlDatabase OleConnection()
+{
+    if (QSqlDatabase::contains(kOle)) {
+        QSqlDatabase db = QSqlDatabase::database(kOle, false);
+        if (db.isOpen())
+            return db;
+    }
+    // The provider form "Provider=..;Data Source=..;User Id=..;Password=..;" always takes the
+    // native driver: it is the path for picture columns.
+    QString server, user, password;
+    for (const QString& item : OleConnectionString().split(QLatin1Char(';'))) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString k = item.left(eq).trimmed().toLower(), v = item.mid(eq + 1).trimmed();
+        if (k == QLatin1String("data source")) server = v;
+        else if (k == QLatin1String("user id")) user = v;
+        else if (k == QLatin1String("password")) password = v;
+    }
+    const auto map = belvar::driverMap();
+    QString native = QStringLiteral("PostgreSQL");
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it.value() == QLatin1String("QPSQL"))
+            native = it.key();
+    auto braced = [](QString v) { return QLatin1Char('{') + v.replace('}', QStringLiteral("}}")) + QLatin1Char('}'); };
+    belvar::openDatabase(kOle,
+                         QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;").arg(braced(user), braced(password), native, server),
+                         15);
+    return QSqlDatabase::database(kOle, false);
+}
+
+belvar::ClsConnection& SharedConnection()
+{
+    static std::unique_ptr<belvar::ClsConnection> c;
+    if (!c)
+        c = std::make_unique<belvar::ClsConnection>();
+    return *c;
+}
+
+void CloseConnections()
+{
+    for (const QString& name : {kMain, kOle}) {
+        if (QSqlDatabase::contains(name)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    SharedConnection().CloseConnection();
+}
+
+QFont& SharedControlFont()
+{
+    static QFont f(QStringLiteral("Arial"), 10, QFont::Bold);
+    return f;
+}
+
+} // namespace zat

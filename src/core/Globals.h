@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFont>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace belvar {
+class ClsConnection;
+}
+
+// The program-wide records and connections that start-up fills.
+namespace zat {
+
+struct LoginInfoType {
+    QString ComputerName;
+    QString DbUserName;
+    QString HostName;
+    QString UserName;
+    qint32 IdPjf = -1;
+    QString StoredPassword;
+    qint16 LoginResult = -1;
+    qint16 CompanyId = -1;
+    QString CompanyName;
+};
+
+extern LoginInfoType LoginInfo;
+void ResetLoginInfo();
+
+// Server constants every status result is compared with.
+extern qint16 ek_TRUE;
+extern qint16 ek_FALSE;
+extern qint16 ek_DISABLED;
+extern qint16 ek_ENABLED;
+
+// True on the one platform version whose bars are styled apart; never on this platform.
+extern bool OsVersion51;
+// The program's help file.
+extern QString HelpFile;
+
+// The connection string that opened MainConnection; SharedConnection uses the same.
+QString& ConnectionString();
+// The large-object connection's string in its provider form.
+QString& OleConnectionString();
+
+// Windows run their own statements on MainConnection.
+QSqlDatabase MainConnection();
+// Opened on first use; closed on change of user.
+QSqlDatabase OleConnection();
+// Every clsRecordset of the program runs on it.
+belvar::ClsConnection& SharedConnection();
+// Closes the three connections (change of user, end).
+void CloseConnections();
+
+// The shared control font: Arial, 10 points, bold.
+QFont& SharedControlFont();
+
+} // namespace zat

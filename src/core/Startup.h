@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The start routine and what it leans on.
+namespace zat {
+
+// "%x" takes the next value, "%%" is one "%", "%" before any other character is dropped,
+// and a "%" at the very end is dropped.
+QString ReplacePlaceholders(const QString& tmpl, const QStringList& values);
+
+// One server constant; 2147483647 (after telling) when it cannot be read.
+qint32 GetZATConstant(const QString& name);
+void GetZATConstants();
+
+// The hand-off after the connections: the sign-in window (modal) and the main window are
+// registered by the subsystems that build them.
+struct StartupHandOff {
+    std::function<void()> showSignIn;
+    std::function<void()> showMainWindow;
+};
+void setStartupHandOff(StartupHandOff handOff);
+
+struct StartResult {
+    bool running = false; // the program goes on in its event loop
+    int exitCode = 0;
+};
+
+// The whole start-up sequence. Every failure is told; the result says whether to go on.
+StartResult Main();
+
+} // namespace zat

@@ -1,0 +1,33 @@
+#include "core/ProgramPaths.h"
+#include "core/Startup.h"
+#include "dataaccess/Messages.h"
+#include "ui/Prompt.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ZAT"));
+    QApplication::setApplicationName(QStringLiteral("ZAT"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ZAT"));
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    options.addOption({QStringLiteral("program-dir"),
+                       QStringLiteral("Folder of the INI, language and report files (default: the executable's)."),
+                       QStringLiteral("dir")});
+    options.process(app);
+    if (options.isSet(QStringLiteral("program-dir")))
+        zat::setProgramDir(options.value(QStringLiteral("program-dir")));
+
+    belvar::setMessageHandler([](const QString& text, const QString& caption) {
+        zat::ui::showMessage(text, caption, zat::ui::PromptIcon::Critical);
+    });
+
+    const zat::StartResult start = zat::Main();
+    if (!start.running)
+        return start.exitCode;
+    return app.exec();
+}

@@ -1,0 +1,180 @@
+#include "CoreFixtures.h"
+#include "TestDatabase.h"
+
+#include "core/Globals.h"
+#include "core/LoadApp.h"
+#include "core/Regional.h"
+#include "core/Startup.h"
+#include "dataaccess/ClsConnection.h"
+#include "ui/Prompt.h"
+
+#include <QLockFile>
+#include <QSqlQuery>
+
+using namespace zat;
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(locale.ok());
+        db = zat::test::TestDatabase::create();
+        ASSERT_TRUE(db);
+        lockPath = folder.path("zat.lock");
+        qputenv("ZAT_INSTANCE_LOCK", lockPath.toLocal8Bit());
+        setStartupHandOff({});
+    }
+    void TearDown() override
+    {
+        CloseConnections();
+        releaseInstanceLock();
+        setStartupHandOff({});
+    }
+    QByteArray conection(const QString& password, const QByteArray& drivers = {})
+    {
+        const auto& s = zat::test::server();
+        return "[Conection]\nUserName=" + zat::test::enc(s.user) + "\nPassword=" + zat::test::enc(password)
+            + "\nServer=" + zat::test::enc(db->serverSpec()) + "\n" + drivers;
+    }
+    QString password() const { return zat::test::server().password; }
+
+    zat::test::ScopedLocale locale{"en_SG.UTF-8"};
+    zat::test::ProgramFolder folder;
+    std::unique_ptr<zat::test::TestDatabase> db;
+    QString lockPath;
+};
+
+TEST_F(Startup, OpensTheConnectionsAndReadsTheServerConstants)
+{
+    folder.writeProgramIni(conection(password()));
+    ui::ScopedScriptedPrompts prompts;
+    ek_TRUE = ek_FALSE = 99;
+    const StartResult r = Main();
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_FALSE(r.running); // nothing signs in yet
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(MainConnection().isOpen());
+    EXPECT_TRUE(SharedConnection().isOpen());
+    EXPECT_EQ(SharedConnection().TimeOut(), 10);
+    EXPECT_TRUE(ConnectionString().contains("driver={PostgreSQL};"));
+    EXPECT_EQ(ek_TRUE, 1);
+    EXPECT_EQ(ek_FALSE, 0);
+    EXPECT_EQ(applicationInfo().Client, QStringLiteral("Cliente S.A."));
+    EXPECT_FALSE(LoginInfo.ComputerName.isEmpty());
+    EXPECT_EQ(LoginInfo.IdPjf, -1);
+    // The large-object connection opens when first asked for.
+    EXPECT_TRUE(OleConnection().isOpen());
+    QSqlQuery q(OleConnection());
+    EXPECT_TRUE(q.exec("select host_name from v$instance") && q.next());
+    EXPECT_FALSE(q.value(0).toString().isEmpty());
+}
+
+TEST_F(Startup, FallsBackToTheSecondTemplate)
+{
+    folder.writeProgramIni(conection(password(), "Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n"));
+    ui::ScopedScriptedPrompts prompts;
+    const StartResult r = Main();
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(ConnectionString().contains("driver={PostgreSQL Unicode};"));
+    EXPECT_EQ(SharedConnection().database().driverName(), QStringLiteral("QODBC"));
+    EXPECT_EQ(MainConnection().driverName(), QStringLiteral("QODBC"));
+}
+
+TEST_F(Startup, HandsOverToSignInAndEndsWhenItFails)
+{
+    folder.writeProgramIni(conection(password()));
+    for (const bool signedIn : {false, true}) {
+        bool mainShown = false;
+        setStartupHandOff({[&] { LoginInfo.LoginResult = signedIn ? ek_TRUE : ek_FALSE; }, [&] { mainShown = true; }});
+        ui::ScopedScriptedPrompts prompts;
+        const StartResult r = Main();
+        EXPECT_EQ(r.running, signedIn);
+        EXPECT_EQ(mainShown, signedIn);
+        if (!signedIn) {
+            ASSERT_EQ(prompts->texts(), QStringList{"No pudo ingresar al sistema por no validarse su usuario y contraseña"});
+            EXPECT_EQ(prompts->last()->title, QStringLiteral("Fin de aplicación"));
+            EXPECT_TRUE(prompts->last()->systemModal);
+        } else {
+            EXPECT_FALSE(LoginInfo.HostName.isEmpty());
+        }
+        CloseConnections();
+    }
+}
+
+TEST_F(Startup, TellsEachFailureAndEnds)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+    };
+    std::unique_ptr<QLockFile> other;
+    const Case cases[] = {
+        {"no program INI", [&] {
+             QFile::remove(folder.path("zat.ini"));
+             QFile::remove(folder.path("ZAT.INI"));
+         },
+         "No se ha encontrado el archivo.INI de la aplicación, Consulte a Sistemas"},
+        {"application file missing", [&] {
+             folder.writeZatIni("[Financieros]\nIVA=21\nMaxItemsXFactura=9\nVENCIMIENTO=30\n");
+             zat::test::writeFile(folder.path("zat.ini"), "[Componentes]\nPathCXNInstalation=falta.cxn\n" + conection(password()));
+         }, "Error! Archivo no encontrado\n" + folder.path("falta.cxn")},
+        {"bad application-file line", [&] {
+             folder.writeProgramIni(conection(password()));
+             zat::test::writeFile(folder.path("cfg/zat.cxn"), zat::test::cxnLines({"APP_CLIENT"}));
+         }, "Errores cargando formulario principal. (Subíndice fuera del intervalo)"},
+        {"second instance", [&] {
+             zat::test::writeFile(folder.path("cfg/zat.cxn"), zat::test::cxnLines({"APP_CLIENT=x"}));
+             other = std::make_unique<QLockFile>(lockPath);
+             ASSERT_TRUE(other->tryLock(0));
+         }, "Verifique que la aplicación no se encuentre abierta."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        ui::ScopedScriptedPrompts prompts;
+        const StartResult r = Main();
+        EXPECT_FALSE(r.running);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(prompts->texts(), QStringList{c.message});
+        CloseConnections();
+        releaseInstanceLock();
+    }
+}
+
+TEST_F(Startup, ConnectionFailuresNeverShowThePassword)
+{
+    const QString secret = QStringLiteral("NoEsLaClave-77");
+    for (const QString& pw : {secret, QString()}) {
+        folder.writeProgramIni(conection(pw));
+        ui::ScopedScriptedPrompts prompts;
+        const StartResult r = Main();
+        EXPECT_FALSE(r.running);
+        ASSERT_EQ(prompts->texts().size(), 1);
+        EXPECT_TRUE(prompts->texts()[0].startsWith("Imposible obtener conexión con la base de datos. Error "))
+            << prompts->texts()[0].toStdString();
+        if (!pw.isEmpty()) {
+            EXPECT_FALSE(prompts->texts()[0].contains(pw));
+        }
+        CloseConnections();
+    }
+}
+
+TEST_F(Startup, ConstantFailuresAreTold)
+{
+    folder.writeProgramIni(conection(password()));
+    ui::ScopedScriptedPrompts prompts;
+    Main();
+    prompts->clear();
+    EXPECT_EQ(GetZATConstant("ek_NO_EXISTE"), 2147483647);
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].startsWith("Error: Error 42883(")) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(prompts->texts()[0].endsWith(", Funcion: GetZATConstant(ek_NO_EXISTE) (5)"));
+    EXPECT_EQ(prompts->last()->title, QStringLiteral("Consulte a Sistemas"));
+
+    db->exec("CREATE OR REPLACE FUNCTION const.ek_true() RETURNS integer LANGUAGE sql AS 'SELECT 40000'");
+    prompts->clear();
+    GetZATConstants();
+    EXPECT_EQ(prompts->texts(), QStringList{"Error: 6 Desbordamiento (Sub GetZATConstants)"});
+}
