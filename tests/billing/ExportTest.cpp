@@ -1,0 +1,248 @@
+#include "billing/ModPrint.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using zat::billing::ExportarGrillaExcel;
+using zat::ui::Grid;
+using zat::ui::GridColumn;
+using zat::ui::GridKind;
+
+namespace {
+
+QJsonObject readBack(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZAT_PYTHON), {QStringLiteral(ZAT_READ_XLSX), path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+GridColumn col(const QString& key, const QString& header, bool visible = true)
+{
+    GridColumn c;
+    c.key = key;
+    c.header = header;
+    c.visible = visible;
+    return c;
+}
+
+// Removes the workbook a test wrote, also when it fails.
+struct TempWorkbook {
+    QString name;
+    QString path;
+    explicit TempWorkbook(const QString& base)
+        : name(base + QString::number(QCoreApplication::applicationPid())), path(zat::billing::exportFilePath(name))
+    {
+        QFile::remove(path);
+    }
+    ~TempWorkbook() { QFile::remove(path); }
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+    // The saved-queries kind: its header is row 0 and it has a hidden key column.
+    void fillHeaderRowGrid(Grid& g)
+    {
+        g.setColumns({col("ID", "Id", false), col("NOMBRE", "Nombre"), col("IMPORTE", "Importe"), col("CIUDAD", "Ciudad")});
+        g.addRow({"7", "Ana", "1234.50", "Rosario"});
+        g.addRow({"8", "Beto", "", "Córdoba"});
+    }
+    zat::ui::ScopedScriptedPrompts prompts;
+};
+
+TEST_F(ExportTest, HeaderRowGridSkipsHiddenColumnsAndStartsBelowTheTitle)
+{
+    Grid g(nullptr, GridKind::HeaderRow);
+    fillHeaderRowGrid(g);
+    TempWorkbook wb(QStringLiteral("zat_export_hdr_"));
+    int row = 1, colCounter = 0;
+    ASSERT_TRUE(ExportarGrillaExcel("Consulta de clientes", &g, wb.name, 1, "Clientes", "", row, colCounter, 0));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('\n').toStdString();
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(colCounter, 0);
+
+    const QJsonObject book = readBack(wb.path);
+    EXPECT_EQ(book["active"].toString(), "Clientes");
+    const QJsonObject sheet = book["data"].toObject()["Clientes"].toObject();
+    const QJsonObject cells = sheet["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toObject()["v"].toString(), "Consulta de clientes");
+    EXPECT_TRUE(cells["A1"].toObject()["bold"].toBool());
+    EXPECT_EQ(cells["A1"].toObject()["size"].toDouble(), 15.0);
+    EXPECT_TRUE(cells["A1"].toObject()["hcenter"].toBool());
+    EXPECT_EQ(sheet["merged"].toArray().first().toString(), "A1:E1");
+
+    // The header row, in bold white type; the hidden "Id" column is not there.
+    const char* headers[] = {"Nombre", "Importe", "Ciudad"};
+    const char* refs[] = {"A2", "B2", "C2"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject c = cells[refs[i]].toObject();
+        EXPECT_EQ(c["v"].toString(), headers[i]) << refs[i];
+        EXPECT_TRUE(c["bold"].toBool()) << refs[i];
+        EXPECT_EQ(c["color"].toString(), "FFFFFFFF") << refs[i];
+    }
+    EXPECT_FALSE(cells.contains("D2"));
+    EXPECT_EQ(cells["A3"].toObject()["v"].toString(), "Ana");
+    EXPECT_FALSE(cells["A3"].toObject()["bold"].toBool());
+    EXPECT_EQ(cells["B3"].toObject()["v"].toDouble(), 1234.5);
+    EXPECT_EQ(cells["C4"].toObject()["v"].toString(), "Córdoba");
+    EXPECT_FALSE(cells.contains("B4"));
+    for (const QJsonValue& v : cells)
+        EXPECT_NE(v.toObject()["v"].toVariant().toString(), "7");
+
+    // The table format: the first row's fill, alternating fills below, a filter on the block.
+    EXPECT_EQ(cells["A2"].toObject()["fill"].toString(), "FF4472C4");
+    EXPECT_EQ(cells["A3"].toObject()["fill"].toString(), "FFFFFFFF");
+    EXPECT_EQ(cells["A4"].toObject()["fill"].toString(), "FFD9E1F2");
+    EXPECT_EQ(sheet["autofilter"].toString(), "A2:C4");
+    // The template's other sheets are there too.
+    EXPECT_EQ(book["sheets"].toArray().size(), 3);
+}
+
+TEST_F(ExportTest, TitlesApartGridExportsAllColumnsFromItsFirstDataRow)
+{
+    Grid g(nullptr, GridKind::TitlesApart);
+    g.setColumns({col("ID", "Id", false), col("NOMBRE", "Nombre"), col("REL", "Relación")});
+    g.addRow({"12", "Lopez, Juan", "Cliente"});
+    TempWorkbook wb(QStringLiteral("zat_export_sgrid_"));
+    int row = 2, colCounter = 0;
+    ASSERT_TRUE(ExportarGrillaExcel("Listado de PJF", &g, wb.name, 1, "Listado de PJF", "", row, colCounter, 0));
+    EXPECT_EQ(row, 3);
+
+    const QJsonObject sheet = readBack(wb.path)["data"].toObject()["Listado de PJF"].toObject();
+    const QJsonObject cells = sheet["cells"].toObject();
+    // Row 2 stays empty below the title; the single data row is the bold white one.
+    for (const char* ref : {"A2", "B2", "C2"})
+        EXPECT_FALSE(cells.contains(ref)) << ref;
+    EXPECT_EQ(cells["A3"].toObject()["v"].toString(), "12");
+    EXPECT_EQ(cells["B3"].toObject()["v"].toString(), "Lopez, Juan");
+    EXPECT_EQ(cells["C3"].toObject()["v"].toString(), "Cliente");
+    for (const char* ref : {"A3", "B3", "C3"}) {
+        EXPECT_TRUE(cells[ref].toObject()["bold"].toBool()) << ref;
+        EXPECT_EQ(cells[ref].toObject()["color"].toString(), "FFFFFFFF") << ref;
+    }
+    EXPECT_FALSE(cells.contains("D3"));
+}
+
+TEST_F(ExportTest, GridsWithoutDataRowsExportNothing)
+{
+    Grid headerOnly(nullptr, GridKind::HeaderRow);
+    headerOnly.setColumns({col("A", "Nombre")});
+    Grid empty(nullptr, GridKind::TitlesApart);
+    empty.setColumns({col("A", "Nombre")});
+    TempWorkbook wb(QStringLiteral("zat_export_empty_"));
+    for (Grid* g : {&headerOnly, &empty}) {
+        int row = 1, colCounter = 0;
+        EXPECT_FALSE(ExportarGrillaExcel("T", g, wb.name, 1, "S", "", row, colCounter, 0));
+        EXPECT_EQ(row, 1);
+    }
+    EXPECT_FALSE(QFile::exists(wb.path));
+    EXPECT_TRUE(prompts->texts().isEmpty());
+    int row = 1, colCounter = 0;
+    EXPECT_FALSE(ExportarGrillaExcel("T", nullptr, wb.name, 1, "S", "", row, colCounter, 0));
+}
+
+TEST_F(ExportTest, ErrorsShowTheMessageAndKeepTheEarlierWorkbook)
+{
+    Grid g(nullptr, GridKind::HeaderRow);
+    fillHeaderRowGrid(g);
+    TempWorkbook wb(QStringLiteral("zat_export_err_"));
+    {
+        QFile f(wb.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    struct Case {
+        qint16 sheet;
+        QString sheetName;
+        QString templateFlag;
+        QString reason;
+    } cases[] = {
+        {9, "S", "", "la hoja 9 no existe en la plantilla"},
+        {1, "a/b", "", "nombre de hoja no válido"},
+        {1, "S", "X", "no se puede agregar una hoja al libro existente"},
+    };
+    for (const Case& c : cases) {
+        prompts->clear();
+        int row = 1, colCounter = 0;
+        EXPECT_FALSE(ExportarGrillaExcel("T", &g, wb.name, c.sheet, c.sheetName, c.templateFlag, row, colCounter, 0));
+        ASSERT_NE(prompts->last(), nullptr) << c.reason.toStdString();
+        EXPECT_TRUE(prompts->last()->text.startsWith("Errores generando reporte en excel : " + c.reason))
+            << prompts->last()->text.toStdString();
+        EXPECT_EQ(prompts->last()->title, "Reportes");
+        EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
+        QFile f(wb.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("earlier"));
+        EXPECT_FALSE(QFile::exists(wb.path + ".part"));
+    }
+}
+
+TEST_F(ExportTest, TheTemplateSetsTheLook)
+{
+    const QString dir = QDir::temp().filePath("zat_tpl_" + QString::number(QCoreApplication::applicationPid()));
+    QDir().mkpath(dir);
+    const QString tplPath = dir + "/caratula.json";
+    auto writeTpl = [&](const QByteArray& text) {
+        QFile f(tplPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    zat::billing::ExportTemplate tpl;
+    QString error;
+    writeTpl(R"({"sheets": ["Datos"], "title": {"size": 20}, "firstRow": {"color": "#FFFF00"},
+                 "table": {"bandColors": ["#EEEEEE"], "autofilter": false}})");
+    ASSERT_TRUE(zat::billing::loadExportTemplate(tplPath, &tpl, &error)) << error.toStdString();
+
+    Grid g(nullptr, GridKind::HeaderRow);
+    fillHeaderRowGrid(g);
+    const QString out = dir + "/look.xlsx";
+    int row = 1, colCounter = 0;
+    ASSERT_TRUE(zat::billing::writeGridWorkbook("Título", g, out, 1, "", tpl, row, colCounter, &error))
+        << error.toStdString();
+    const QJsonObject book = readBack(out);
+    EXPECT_EQ(book["sheets"].toArray().size(), 1);
+    const QJsonObject sheet = book["data"].toObject()["Datos"].toObject();
+    EXPECT_EQ(sheet["cells"].toObject()["A1"].toObject()["size"].toDouble(), 20.0);
+    EXPECT_EQ(sheet["cells"].toObject()["A2"].toObject()["color"].toString(), "FFFFFF00");
+    EXPECT_EQ(sheet["cells"].toObject()["A3"].toObject()["fill"].toString(), "FFEEEEEE");
+    EXPECT_EQ(sheet["cells"].toObject()["A4"].toObject()["fill"].toString(), "FFEEEEEE");
+    EXPECT_TRUE(sheet["autofilter"].isNull());
+
+    // Broken templates are refused with the reason.
+    for (const QByteArray& bad : {QByteArray("{not json"), QByteArray(R"({"table": {"bandColors": []}})"),
+                                  QByteArray(R"({"title": {"color": "nocolour"}})"), QByteArray(R"({"sheets": []})")}) {
+        writeTpl(bad);
+        error.clear();
+        EXPECT_FALSE(zat::billing::loadExportTemplate(tplPath, &tpl, &error)) << bad.constData();
+        EXPECT_TRUE(error.startsWith("la plantilla")) << error.toStdString();
+    }
+    EXPECT_FALSE(zat::billing::loadExportTemplate(dir + "/missing.json", &tpl, &error));
+    EXPECT_TRUE(error.startsWith("no se puede abrir la plantilla"));
+    QDir(dir).removeRecursively();
+}
+
+TEST(ExportFilePath, StaysInTheTemporaryFolder)
+{
+    for (const QString& name : {QStringLiteral("../../etc/passwd"), QStringLiteral("a\\b:c"), QStringLiteral(".."),
+                                QStringLiteral("Lista_PJF_01022024_101010")}) {
+        const QFileInfo fi(zat::billing::exportFilePath(name));
+        EXPECT_EQ(fi.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath()) << name.toStdString();
+        EXPECT_EQ(fi.suffix(), "xlsx");
+    }
+    EXPECT_EQ(QFileInfo(zat::billing::exportFilePath("Lista_PJF_01022024_101010")).fileName(),
+              "Lista_PJF_01022024_101010.xlsx");
+}
+
+} // namespace
