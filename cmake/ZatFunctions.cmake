@@ -25,6 +25,17 @@ endfunction()
 # DB: the test needs the private PostgreSQL server that the test run starts.
 function(zat_add_test name)
   cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS" ${ARGN})
+  # While a folder is being written its list may name a file not there yet; the project's
+  # build script (ZAT_STRICT) refuses that.
+  foreach(src IN LISTS ARG_SOURCES)
+    if(NOT IS_ABSOLUTE ${src} AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      if(ZAT_STRICT)
+        message(FATAL_ERROR "${name}: missing source ${src}")
+      endif()
+      message(WARNING "${name}: missing source ${src}; test skipped")
+      return()
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zat_testsupport GTest::gtest Qt6::Test)
   zat_set_warnings(${name})

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the program, starts a private PostgreSQL server with the demo data in .demo/, and runs
+# ZAT against it. The server stops when the program ends.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/build.sh"
+
+demo="$root/.demo"
+state="$demo/pg.state"
+mkdir -p "$demo"
+trap 'bash "$root/tests/support/pgcluster.sh" stop "$state" >/dev/null 2>&1 || true' EXIT
+bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server"
+# shellcheck disable=SC1090
+. "$state"
+PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d postgres \
+  -c "CREATE DATABASE zat TEMPLATE zat_template OWNER zat" >/dev/null
+
+# The program folder: both INI files, the application file, language and report files.
+program="$demo/program"
+rm -rf "$program"
+mkdir -p "$program/cfg"
+cp "$root/resources/config/ZAT.INI" "$program/ZAT.INI"
+{ cat "$root/resources/config/zat.ini.in"
+  "$root/build/bin/zat-cipher" conection "$ZAT_PG_USER" "$ZAT_PG_PASSWORD" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
+} >"$program/zat.ini"
+"$root/build/bin/zat-cipher" cxn <"$root/resources/demo/zat.cxn.txt" >"$program/cfg/zat.cxn"
+for d in lang reports templates; do
+  [ -d "$root/resources/$d" ] && cp -r "$root/resources/$d" "$program/"
+done
+
+# The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",".
+mkdir -p "$demo/locale"
+[ -d "$demo/locale/en_SG.UTF-8" ] || localedef -i en_SG -f UTF-8 "$demo/locale/en_SG.UTF-8" 2>/dev/null || true
+export LOCPATH="$demo/locale"
+export LC_ALL=en_SG.UTF-8
+export ZAT_INSTANCE_LOCK="$demo/zat.lock"
+
+run=("$root/build/bin/zat" --program-dir "$program")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running under a virtual one (xvfb-run)."
+  run=(xvfb-run -a "${run[@]}")
+fi
+"${run[@]}"
