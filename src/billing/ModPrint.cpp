@@ -1,9 +1,10 @@
 #include "billing/ModPrint.h"
 
+#include "core/ProgramPaths.h"
+#include "core/UserSettings.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -140,7 +140,7 @@ bool loadExportTemplate(const QString& path, ExportTemplate* out, QString* error
 
 QString exportTemplatePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Reports/caratula.json"));
+    return programPath(QStringLiteral("Reports/caratula.json"));
 }
 
 QString exportFilePath(const QString& fileName)
@@ -157,8 +157,8 @@ bool openExportsEnabled()
 {
     if (qEnvironmentVariable("ZAT_OPEN_EXPORTS") == QLatin1String("0"))
         return false;
-    QSettings s(QStringLiteral("ZAT"), QStringLiteral("ZAT"));
-    return s.value(QStringLiteral("Export/OpenWhenDone"), true).toBool();
+    const QString v = GetUserSetting(QStringLiteral("Export"), QStringLiteral("OpenWhenDone")).toLower();
+    return v != QLatin1String("0") && v != QLatin1String("false") && v != QLatin1String("no");
 }
 
 bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString& path, int sheetNumber,

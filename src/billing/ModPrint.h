@@ -42,7 +42,7 @@ QString exportTemplatePath();
 // The workbook a file name gives: the temporary folder, the name with characters that could
 // leave the folder replaced, and ".xlsx".
 QString exportFilePath(const QString& fileName);
-// Off when ZAT_OPEN_EXPORTS=0 or the user's setting Export/OpenWhenDone is false.
+// Off when ZAT_OPEN_EXPORTS=0 or the user setting Export/OpenWhenDone is "0", "false" or "no".
 bool openExportsEnabled();
 
 // Writes the grid as one sheet of a new workbook at `path` (Algorithm of the export without

@@ -1,5 +1,8 @@
 #include "core/BasTools.h"
 
+#include "core/Globals.h"
+#include "core/UserSettings.h"
+
 #include "dataaccess/CallTranslator.h"
 #include "dataaccess/ParameterValues.h"
 #include "dataaccess/clsRecordset.h"
@@ -9,7 +12,6 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -44,21 +45,6 @@ QString fieldText(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-QSqlDatabase mainConnectionDatabase()
-{
-    return QSqlDatabase::database();
-}
-
-QString userSetting(const QString& section, const QString& key)
-{
-    QSettings s(QStringLiteral("ZAT"), QStringLiteral("ZAT"));
-    return s.value(section + QLatin1Char('/') + key).toString();
-}
-
-QFont sharedControlFont()
-{
-    return QApplication::font();
-}
 
 } // namespace
 
@@ -74,7 +60,7 @@ QString comboFKLayout(int listWidth, int columns)
 
 void CargarComboFK(ui::DataCombo* combo, const QString& sql)
 {
-    CargarComboFK(combo, sql, mainConnectionDatabase());
+    CargarComboFK(combo, sql, MainConnection());
 }
 
 void CargarComboFK(ui::DataCombo* combo, const QString& sql, const QSqlDatabase& db)
@@ -99,7 +85,7 @@ void CargarCriteriosBusqueda(QComboBox* list, const QString& windowName)
     list->clear();
     list->addItems({QStringLiteral("Exacta"), QStringLiteral("Comienzo"), QStringLiteral("Terminacion"),
                     QStringLiteral("Contenga"), QStringLiteral("Todos")});
-    const QString saved = userSetting(windowName + QStringLiteral("_QuerysCols"), list->objectName()).trimmed();
+    const QString saved = GetUserSetting(windowName + QStringLiteral("_QuerysCols"), list->objectName()).trimmed();
     if (saved.isEmpty())
         return;
     int i = list->findText(saved, Qt::MatchFixedString);
@@ -143,7 +129,7 @@ const LookupCall kLookupCalls[] = {
 
 bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text)
 {
-    return DB_CargaLookUpTables(table, kind, text, mainConnectionDatabase());
+    return DB_CargaLookUpTables(table, kind, text, MainConnection());
 }
 
 bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, const QSqlDatabase& db)
@@ -298,7 +284,7 @@ void CentrarForm(QWidget* window)
 
 void AplicarFormatoForm(QWidget* window)
 {
-    AplicarFormatoForm(window, sharedControlFont());
+    AplicarFormatoForm(window, SharedControlFont());
 }
 
 void AplicarFormatoForm(QWidget* window, const QFont& font)

@@ -191,6 +191,7 @@ ExplorerBarItem* ExplorerBarSection::addItem(const QString& key, const QString& 
     item->setToolTip(toolTip);
     item->setParent(m_bodyWidget);
     m_bodyLayout->addWidget(item);
+    item->show(); // also when the bar is already on screen
     m_items << item;
     return item;
 }
@@ -242,6 +243,7 @@ ExplorerBarSection* ExplorerBar::addSection(const QString& key, const QString& t
     s->setTitleToolTip(toolTip);
     s->setParent(m_content);
     m_layout->insertWidget(m_layout->count() - 1, s); // before the stretch
+    s->show();
     m_sections << s;
     return s;
 }
