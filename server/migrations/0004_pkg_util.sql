@@ -5,7 +5,7 @@ CREATE SCHEMA pkg_util;
 -- The error text every package answers: the server's message with its SQLSTATE, which the
 -- client searches (23503 = a referenced or child row blocks the change).
 CREATE FUNCTION pkg_util.error_text(p_message text, p_state text) RETURNS varchar
-LANGUAGE sql IMMUTABLE AS $$ SELECT ('SQLSTATE ' || p_state || ': ' || p_message)::varchar $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT (p_message || ' (SQLSTATE ' || p_state || ')')::varchar $$;
 
 CREATE FUNCTION pkg_util.to_int(p text) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN

@@ -5,8 +5,15 @@
 -- New PJF ids come from a sequence; the return value is the id itself, 0 on failure.
 CREATE FUNCTION pkg_pjf.get_next_id_pjf(OUT ejecuto_correctamente integer, OUT p_error varchar)
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_id integer;
 BEGIN
-    ejecuto_correctamente := nextval('pjf_id_seq');
+    -- Ids loaded by hand (data imports) are skipped.
+    LOOP
+        v_id := nextval('pjf_id_seq');
+        EXIT WHEN NOT EXISTS (SELECT 1 FROM pjf WHERE id_pjf = v_id);
+    END LOOP;
+    ejecuto_correctamente := v_id;
 EXCEPTION WHEN OTHERS THEN
     ejecuto_correctamente := 0;
     p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
