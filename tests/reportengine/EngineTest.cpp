@@ -1,0 +1,416 @@
+#include "ReportTestUtil.h"
+
+#include "reportengine/Expression.h"
+#include "reportengine/Output.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportViewer.h"
+#include "reportengine/XlsxExport.h"
+#include "ui/Prompt.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zat::report;
+
+namespace {
+
+QString dataFile(const QString& name)
+{
+    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("tests/reportengine/data/") + name);
+}
+
+Value num(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// Sales rows sorted by zone, as the group needs them.
+std::shared_ptr<RowsCursor> salesRows(int perZone, const QStringList& zones = {QStringLiteral("Norte"), QStringLiteral("Sur")})
+{
+    std::vector<std::vector<Value>> rows;
+    for (const QString& z : zones)
+        for (int i = 0; i < perZone; ++i)
+            rows.push_back({z, QStringLiteral("Cliente %1 %2").arg(z).arg(i + 1), num(i % 2 ? "0.10" : "0.20")});
+    return std::make_shared<RowsCursor>(QStringList{QStringLiteral("zona"), QStringLiteral("cliente"), QStringLiteral("importe")},
+                                        std::move(rows));
+}
+
+std::unique_ptr<Report> openVentas()
+{
+    QString error;
+    auto r = Report::open(dataFile(QStringLiteral("ventas.rpt")), &error);
+    EXPECT_TRUE(r) << error.toStdString();
+    if (r)
+        r->setPrintDateTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    return r;
+}
+
+} // namespace
+
+TEST(Decimal, ParsesFormatsAndComputesExactly)
+{
+    struct Case {
+        const char* a;
+        const char* op;
+        const char* b;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0.1", "+", "0.2", "0.3"},
+        {"1234567.891", "fmt", "", "1,234,567.89"},
+        {"2.675", "r2", "", "2.68"},   // ties to even: 2.675 -> 2.68 (the 7 is odd)
+        {"2.665", "r2", "", "2.66"},
+        {"-0.005", "r2", "", "0.00"},
+        {"10", "/", "4", "2.5"},
+        {"1", "/", "3", "0.3333333333"},
+        {"12.50", "*", "3", "37.50"},
+        {"99999999999999999.99", "+", "0.01", "100000000000000000.00"},
+        {"1e3", "+", "0", "1000"},
+    };
+    for (const Case& c : cases) {
+        const Decimal a = *Decimal::parse(QString::fromLatin1(c.a));
+        QString got;
+        const QString op = QString::fromLatin1(c.op);
+        if (op == QLatin1String("fmt"))
+            got = a.format(2, QLatin1Char(','));
+        else if (op == QLatin1String("r2"))
+            got = a.rounded(2).toString();
+        else {
+            const Decimal b = *Decimal::parse(QString::fromLatin1(c.b));
+            got = op == QLatin1String("+") ? (a + b).toString()
+                : op == QLatin1String("*") ? (a * b).toString()
+                                           : a.divided(b)->toString();
+        }
+        EXPECT_EQ(got.toStdString(), c.expected) << c.a << c.op << c.b;
+    }
+    EXPECT_FALSE(Decimal::parse(QStringLiteral("12,5")));
+    EXPECT_FALSE(Decimal::parse(QStringLiteral("abc")));
+    EXPECT_FALSE(Decimal(1).divided(Decimal(0)));
+}
+
+TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
+{
+    struct Case {
+        const char* xml;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<report version=\"1\"><page size=\"A4\"/>", "line"},
+        {"<informe version=\"1\"/>", "the root element must be <report>"},
+        {"<report/>", "needs the attribute \"version\""},
+        {"<report version=\"9\"/>", "newer than this program reads"},
+        {"<report version=\"1\">\n<section kind=\"detail\" height=\"x\"/></report>", "line 2: <section>: \"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"body\"/></report>", "\"body\" is not one of"},
+        {"<report version=\"1\"><section kind=\"detail\"><field x=\"1\"/></section></report>", "<field> needs the attribute \"ref\""},
+        {"<report version=\"1\"><section kind=\"detail\"><text colour=\"red\"/></section></report>", "<text> has no attribute \"colour\""},
+        {"<report version=\"1\"><section kind=\"group-header\" group=\"G\"/></report>", "unknown group \"G\""},
+        {"<report version=\"1\"><parameters><parameter name=\"a\" type=\"number\"/><parameter name=\" A \" type=\"string\"/></parameters></report>",
+         "declared twice"},
+        {"<report version=\"1\"><parameters><parameter name=\"a\" type=\"money\"/></parameters></report>", "\"money\" is not one of"},
+        {"<report version=\"1\"><section kind=\"detail\"><subreport name=\"s\"><link field=\"id\" parameter=\"p\"/><report version=\"1\"/></subreport></section></report>",
+         "has no parameter \"p\""},
+        {"<report version=\"1\"><bogus/></report>", "unexpected element <bogus>"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(parseReport(QByteArray(c.xml), QStringLiteral("x.rpt"), &error)) << c.xml;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << error.toStdString() << " / " << c.expected;
+        EXPECT_TRUE(error.startsWith(QLatin1String("x.rpt, "))) << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(Report::open(QStringLiteral("/nonexistent/r.rpt"), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/r.rpt")));
+}
+
+TEST(Formulas, EvaluateLiteralsReferencesAndOperators)
+{
+    class Ctx : public EvalContext {
+    public:
+        bool field(const QString& n, Value* out) const override
+        {
+            if (n.compare(QLatin1String("importe"), Qt::CaseInsensitive) == 0) {
+                *out = *Decimal::parse(QStringLiteral("10.50"));
+                return true;
+            }
+            if (n == QLatin1String("vacio")) {
+                *out = std::monostate{};
+                return true;
+            }
+            return false;
+        }
+        bool parameter(const QString& n, Value* out) const override
+        {
+            *out = QStringLiteral("Sur");
+            return n == QLatin1String("Zona");
+        }
+        bool formula(const QString&, Value*) const override { return false; }
+    } ctx;
+    struct Case {
+        const char* text;
+        const char* expected; // result text, or "!" + part of the error
+    };
+    const Case cases[] = {
+        {"'10'", "10"},
+        {"'O''Brien'", "O'Brien"},
+        {"{importe} * 2", "21.00"},
+        {"{importe} + 0.25", "10.75"},
+        {"'Zona ' + {?Zona}", "Zona Sur"},
+        {"{?Zona} & 1", "Sur1"},
+        {"IIf({importe} > 10, 'alto', 'bajo')", "alto"},
+        {"Round({importe} / 4, 2)", "2.62"},
+        {"ToText({importe}, 0)", "10"},
+        {"UpperCase(Trim('  sur '))", "SUR"},
+        {"IsNull({vacio})", "True"},
+        {"{vacio} + 1", ""},
+        {"{importe} / 0", "!division by zero"},
+        {"{nada}", "!unknown reference {nada}"},
+        {"'abierto", "!unterminated text"},
+        {"1 +", "!ends too early"},
+        {"Foo(1)", "!unknown function"},
+        {"'a' * 2", "!is not a number"},
+    };
+    for (const Case& c : cases) {
+        Expression e;
+        QString error;
+        Value v;
+        const bool ok = Expression::compile(QString::fromUtf8(c.text), &e, &error) && e.evaluate(ctx, &v, &error);
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected.startsWith('!')) {
+            EXPECT_FALSE(ok) << c.text;
+            EXPECT_TRUE(error.contains(expected.mid(1))) << c.text << ": " << error.toStdString();
+        } else {
+            ASSERT_TRUE(ok) << c.text << ": " << error.toStdString();
+            EXPECT_EQ(toText(v).toStdString(), c.expected) << c.text;
+        }
+    }
+}
+
+TEST(Parameters, FoundRegardlessOfCaseAndBlanksAndConverted)
+{
+    auto r = openVentas();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->findParameter(QStringLiteral("  empresa ")), r->findParameter(QStringLiteral("EMPRESA")));
+    ASSERT_TRUE(r->findParameter(QStringLiteral("{?Empresa}")));
+    EXPECT_EQ(r->findParameter(QStringLiteral("Empresa"))->fieldName(), QStringLiteral("{?Empresa}"));
+    EXPECT_FALSE(r->findParameter(QStringLiteral("Empresas")));
+    EXPECT_EQ(r->findFormula(QStringLiteral(" titulo"))->fieldName(), QStringLiteral("{@Titulo}"));
+
+    Parameter* minimo = r->findParameter(QStringLiteral("minimo"));
+    EXPECT_EQ(minimo->valueTypeCode(), 7);
+    EXPECT_EQ(r->findParameter(QStringLiteral("empresa"))->valueTypeCode(), 12);
+    minimo->clearCurrentValueAndRange();
+    QString error;
+    EXPECT_FALSE(minimo->addCurrentValue(QStringLiteral("doce"), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("{?Minimo}")));
+    EXPECT_TRUE(minimo->addCurrentValue(QStringLiteral("12.5")));
+    EXPECT_EQ(toText(minimo->currentValue()), QStringLiteral("12.5"));
+
+    Parameter* desde = r->findParameter(QStringLiteral("desde"));
+    EXPECT_EQ(desde->valueTypeCode(), 10);
+    EXPECT_FALSE(desde->hasCurrentValue());
+    EXPECT_TRUE(desde->addCurrentValue(QStringLiteral("05/03/2024")));
+    EXPECT_EQ(std::get<QDate>(desde->currentValue()), QDate(2024, 3, 5));
+}
+
+TEST(Render, RowsHandedInGiveGroupsTotalsFormulasAndPageNumbers)
+{
+    auto r = openVentas();
+    ASSERT_TRUE(r);
+    r->setDataSource(salesRows(60));
+    r->findParameter(QStringLiteral("empresa"))->clearCurrentValueAndRange();
+    r->findParameter(QStringLiteral("empresa"))->addCurrentValue(QStringLiteral("Ñandú S.A."));
+    QString error;
+    auto doc = r->render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ventas.pdf"));
+    ASSERT_TRUE(writePdf(*doc, pdf, &error)) << error.toStdString();
+    const int pages = zat::test::pdfPages(pdf);
+    EXPECT_EQ(pages, int(doc->pages.size()));
+    EXPECT_GE(pages, 3);
+    const QString text = zat::test::squeezed(zat::test::pdfText(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ventas de Ñandú S.A."))) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cliente Norte 1 0.20 0.24")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cliente Sur 60 0.10 0.12")));
+    // 30 x 0.20 + 30 x 0.10 per zone, added exactly.
+    EXPECT_TRUE(text.contains(QStringLiteral("Total zona 9.00 60")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total general 18.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("05/03/2024")));
+    EXPECT_EQ(text.count(QStringLiteral("Zona: Norte")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("Importe")), pages); // the page header on every page
+}
+
+TEST(Render, BodyNeverRunsIntoThePageFooterAndHeadersKeepTheirFirstDetail)
+{
+    // Zones of 3 rows put group headers near page ends at some point.
+    QStringList zones;
+    for (int i = 0; i < 40; ++i)
+        zones << QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0'));
+    auto r = openVentas();
+    ASSERT_TRUE(r);
+    r->setDataSource(salesRows(3, zones));
+    QString error;
+    auto doc = r->render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const double footerTop = doc->pageSize.height() - mmToPt(12) - mmToPt(8);
+    for (size_t p = 0; p < doc->pages.size(); ++p) {
+        const auto& items = doc->pages[p].items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Primitive& it = items[i];
+            const bool inFooter = it.text.startsWith(QStringLiteral("Página")) || it.text == QStringLiteral("05/03/2024")
+                               || it.text == QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+            if (!inFooter) {
+                EXPECT_LE(it.rect.bottom(), footerTop + 0.01) << "page " << p << " " << it.text.toStdString();
+            }
+        }
+        // The last body text of a page is never a lonely group header or its zone name.
+        std::vector<const Primitive*> body;
+        for (const Primitive& it : items)
+            if (it.kind == Primitive::Text && it.rect.bottom() <= footerTop + 0.01)
+                body.push_back(&it);
+        if (p + 1 < doc->pages.size()) {
+            ASSERT_GE(body.size(), 2u);
+            EXPECT_NE(body[body.size() - 2]->text, QStringLiteral("Zona:")) << "page " << p;
+        }
+    }
+}
+
+TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
+{
+    auto def = std::make_shared<ReportDefinition>();
+    QString error;
+    def = parseReport(R"(<report version="1" name="Alto">
+      <page size="A5"/>
+      <section kind="report-header" height="500"><text x="0" y="0" width="50" height="5">Arriba</text>
+        <text x="0" y="400" width="50" height="5">Cortado</text></section>
+      <section kind="detail" height="5"><text x="0" y="0" width="50" height="5">Detalle</text></section>
+      <section kind="report-footer" height="5"><text x="0" y="0" width="50" height="5">Fin</text></section>
+    </report>)", QString(), &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    Report r(def);
+    auto doc = r.render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    QStringList texts;
+    for (const Page& p : doc->pages)
+        for (const Primitive& it : p.items)
+            texts << it.text;
+    // No data source and no tables: the details print once; the tall header is clipped.
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Arriba"), QStringLiteral("Detalle"), QStringLiteral("Fin")}));
+    EXPECT_EQ(doc->pages.size(), 2u);
+
+    Report empty(parseReport(R"(<report version="1"><database><table name="t"/></database>
+      <section kind="detail" height="5"><field ref="x" width="20" height="5"/></section>
+      <section kind="report-footer" height="5"><text width="20" height="5">Sin datos</text></section></report>)", {}, &error));
+    empty.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")}, std::vector<std::vector<Value>>{}));
+    doc = empty.render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    ASSERT_EQ(doc->pages.size(), 1u);
+    ASSERT_EQ(doc->pages[0].items.size(), 1u);
+    EXPECT_EQ(doc->pages[0].items[0].text, QStringLiteral("Sin datos"));
+}
+
+TEST(Render, UnknownReferencesFailWithTheirName)
+{
+    const char* bad[][2] = {
+        {R"(<section kind="detail" height="5"><field ref="nada" width="20" height="5"/></section>)", "unknown field {nada}"},
+        {R"(<section kind="detail" height="5"><parameter ref="nada" width="20" height="5"/></section>)", "unknown parameter {?nada}"},
+        {R"(<formulas><formula name="f">1 +</formula></formulas>)", "Formula {@f}"},
+        {R"(<formulas><formula name="a">{@a} + 1</formula></formulas><section kind="detail" height="5"><formula ref="a" width="20" height="5"/></section>)",
+         "refers to itself"},
+    };
+    for (const auto& b : bad) {
+        QString error;
+        auto def = parseReport(QByteArray("<report version=\"1\" name=\"R\">") + b[0] + "</report>", {}, &error);
+        ASSERT_TRUE(def) << error.toStdString();
+        Report r(def);
+        r.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")}, std::vector<std::vector<Value>>{{Decimal(1)}}));
+        EXPECT_FALSE(r.render(&error)) << b[0];
+        EXPECT_TRUE(error.contains(QString::fromUtf8(b[1]))) << error.toStdString();
+    }
+}
+
+TEST(Output, PdfPrinterPrintsTheCopiesAskedAndZeroAsOne)
+{
+    QTemporaryDir dir;
+    qputenv("ZAT_PDF_PRINTER_DIR", dir.path().toUtf8());
+    auto r = openVentas();
+    ASSERT_TRUE(r);
+    r->setDataSource(salesRows(2));
+    QString error;
+    auto doc = r->render(&error);
+    ASSERT_TRUE(doc);
+    for (const auto& [copies, expectedPages] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{3, 3}}) {
+        PrintJob job;
+        ASSERT_TRUE(printDocument(*doc, pdfPrinterName(), copies, &error, &job)) << error.toStdString();
+        EXPECT_EQ(job.copies, std::max(copies, 1));
+        EXPECT_EQ(zat::test::pdfPages(job.outputFile), expectedPages);
+        EXPECT_TRUE(zat::test::pdfText(job.outputFile).contains(QStringLiteral("Cliente Sur 2")));
+    }
+    EXPECT_FALSE(printDocument(*doc, QStringLiteral("No Such Printer 123"), 1, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("No Such Printer 123")));
+    EXPECT_TRUE(availablePrinters().contains(pdfPrinterName()));
+    qunsetenv("ZAT_PDF_PRINTER_DIR");
+}
+
+TEST(Output, XlsxHasOneTypedRowPerDetail)
+{
+    auto r = openVentas();
+    ASSERT_TRUE(r);
+    r->setDataSource(salesRows(2));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ventas.xlsx"));
+    QString error;
+    ASSERT_TRUE(exportXlsx(*r, path, &error)) << error.toStdString();
+    auto cells = zat::test::xlsxCells(path);
+    EXPECT_EQ(cells[QStringLiteral("A1")], QStringLiteral("Cliente"));
+    EXPECT_EQ(cells[QStringLiteral("C1")], QStringLiteral("Con IVA"));
+    EXPECT_EQ(cells[QStringLiteral("A2")], QStringLiteral("Cliente Norte 1"));
+    EXPECT_EQ(cells[QStringLiteral("B2")], QStringLiteral("0.2"));
+    EXPECT_EQ(cells[QStringLiteral("C3")], QStringLiteral("0.121"));
+    EXPECT_EQ(cells[QStringLiteral("A5")], QStringLiteral("Cliente Sur 2"));
+    EXPECT_EQ(cells.count(QStringLiteral("A6")), 0u);
+
+    // A failing run leaves no file behind and the previous one untouched.
+    r->formulas()[1].setText(QStringLiteral("{importe} / 0"));
+    EXPECT_FALSE(exportXlsx(*r, path, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("division by zero")));
+    EXPECT_EQ(zat::test::xlsxCells(path)[QStringLiteral("A5")], QStringLiteral("Cliente Sur 2"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+}
+
+TEST(Viewer, PagesZoomAndPrintThroughTheDialog)
+{
+    QTemporaryDir dir;
+    qputenv("ZAT_PDF_PRINTER_DIR", dir.path().toUtf8());
+    auto r = openVentas();
+    ASSERT_TRUE(r);
+    r->setDataSource(salesRows(60));
+    QString error;
+    auto doc = r->render(&error);
+    ASSERT_TRUE(doc);
+    ReportViewer v;
+    v.resize(800, 600);
+    v.setDocument(doc);
+    v.show();
+    EXPECT_EQ(v.pageCount(), int(doc->pages.size()));
+    v.showPage(1);
+    EXPECT_EQ(v.currentPage(), 1);
+    v.showPage(99);
+    EXPECT_EQ(v.currentPage(), v.pageCount() - 1);
+    v.setZoom(2.0);
+    EXPECT_DOUBLE_EQ(v.zoom(), 2.0);
+    const QImage shot = v.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+
+    zat::ui::ScopedScriptedPrompts prompts;
+    prompts->queueModal([](QDialog* d) {
+        auto* pd = qobject_cast<PrinterDialog*>(d);
+        EXPECT_TRUE(pd);
+        pd->setSelectedPrinter(pdfPrinterName());
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(v.printWithDialog());
+    EXPECT_EQ(zat::test::pdfPages(lastPrintJob().outputFile), v.pageCount());
+    prompts->queueModal([](QDialog*) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(v.printWithDialog());
+    qunsetenv("ZAT_PDF_PRINTER_DIR");
+}
