@@ -67,7 +67,7 @@ BEGIN
     UNION ALL
     SELECT id, 1, 4, lower(translate(apellidos[a1], 'áéíóúÁÉÍÓÚñ', 'aeiouAEIOUn')) || id || '@ejemplo.com.ar', 0, ' ' FROM g
     UNION ALL
-    SELECT id, 2, 2, '15-' || lpad((id * 104729 % 100000000)::text, 8, '0'), 0, 'Horario laboral' FROM g WHERE rel IN (1, 3);
+    SELECT id, 2, 2, '15-' || lpad((id::bigint * 104729 % 100000000)::text, 8, '0'), 0, 'Horario laboral' FROM g WHERE rel IN (1, 3);
 
     -- Documents: persons a DNI, organisations a CUIT; clients their client number (type 9)
     -- and, every seventh, the VAT-exempt flag (type 10).
