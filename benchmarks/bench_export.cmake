@@ -1,0 +1,2 @@
+add_executable(bench_export ${CMAKE_CURRENT_LIST_DIR}/bench_export.cpp)
+target_link_libraries(bench_export PRIVATE zat_billing benchmark::benchmark Qt6::Widgets)
