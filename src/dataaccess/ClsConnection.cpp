@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #endif
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,6 +36,10 @@ ClsConnection::ClsConnection()
 
 ClsConnection::~ClsConnection()
 {
+    // Objects that outlive the application object (program-wide statics) have nothing left
+    // to close: the drivers went with it.
+    if (!QCoreApplication::instance())
+        return;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);

@@ -1,3 +1,4 @@
+#include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "core/Startup.h"
 #include "dataaccess/Messages.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     });
 
     const zat::StartResult start = zat::Main();
-    if (!start.running)
-        return start.exitCode;
-    return app.exec();
+    const int code = start.running ? app.exec() : start.exitCode;
+    zat::CloseConnections();
+    return code;
 }
