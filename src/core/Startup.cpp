@@ -4,6 +4,7 @@
 #include "core/LoadApp.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramPaths.h"
+#include "core/ServerCalls.h"
 #include "core/Splash.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
@@ -27,9 +28,14 @@ namespace {
 
 const QString kSistemas = QStringLiteral("Consulte a Sistemas");
 
-StartupHandOff& handOff()
+struct HandOff {
+    std::function<void()> showSignIn;
+    std::function<void()> showMainWindow;
+};
+
+HandOff& handOff()
 {
-    static StartupHandOff h;
+    static HandOff h;
     return h;
 }
 
@@ -141,7 +147,8 @@ void GetZATConstants()
     }
 }
 
-void setStartupHandOff(StartupHandOff h) { handOff() = std::move(h); }
+void setSignInHandOff(std::function<void()> f) { handOff().showSignIn = std::move(f); }
+void setMainWindowHandOff(std::function<void()> f) { handOff().showMainWindow = std::move(f); }
 
 StartResult Main()
 {
@@ -237,9 +244,7 @@ StartResult Main()
         }
 
         // 15-17: the main window; its status bar shows the host.
-        QSqlQuery host(MainConnection());
-        if (host.exec(QStringLiteral("select host_name from v$instance")) && host.next())
-            LoginInfo.HostName = host.value(0).toString();
+        LoginInfo.HostName = InstanceHostName();
         if (handOff().showMainWindow)
             handOff().showMainWindow();
         return {true, 0};

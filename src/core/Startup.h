@@ -15,13 +15,11 @@ QString ReplacePlaceholders(const QString& tmpl, const QStringList& values);
 qint32 GetZATConstant(const QString& name);
 void GetZATConstants();
 
-// The hand-off after the connections: the sign-in window (modal) and the main window are
-// registered by the subsystems that build them.
-struct StartupHandOff {
-    std::function<void()> showSignIn;
-    std::function<void()> showMainWindow;
-};
-void setStartupHandOff(StartupHandOff handOff);
+// The hand-off after the connections: the sign-in window (shown modally; it fills LoginInfo)
+// and the main window (shown, with its status labels) are registered by the subsystems that
+// build them. Empty functions remove them.
+void setSignInHandOff(std::function<void()> showSignIn);
+void setMainWindowHandOff(std::function<void()> showMainWindow);
 
 struct StartResult {
     bool running = false; // the program goes on in its event loop

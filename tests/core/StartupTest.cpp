@@ -22,13 +22,15 @@ protected:
         ASSERT_TRUE(db);
         lockPath = folder.path("zat.lock");
         qputenv("ZAT_INSTANCE_LOCK", lockPath.toLocal8Bit());
-        setStartupHandOff({});
+        setSignInHandOff({});
+        setMainWindowHandOff({});
     }
     void TearDown() override
     {
         CloseConnections();
         releaseInstanceLock();
-        setStartupHandOff({});
+        setSignInHandOff({});
+        setMainWindowHandOff({});
     }
     QByteArray conection(const QString& password, const QByteArray& drivers = {})
     {
@@ -86,7 +88,8 @@ TEST_F(Startup, HandsOverToSignInAndEndsWhenItFails)
     folder.writeProgramIni(conection(password()));
     for (const bool signedIn : {false, true}) {
         bool mainShown = false;
-        setStartupHandOff({[&] { LoginInfo.LoginResult = signedIn ? ek_TRUE : ek_FALSE; }, [&] { mainShown = true; }});
+        setSignInHandOff([&] { LoginInfo.LoginResult = signedIn ? ek_TRUE : ek_FALSE; });
+        setMainWindowHandOff([&] { mainShown = true; });
         ui::ScopedScriptedPrompts prompts;
         const StartResult r = Main();
         EXPECT_EQ(r.running, signedIn);

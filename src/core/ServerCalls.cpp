@@ -1,0 +1,92 @@
+#include "core/ServerCalls.h"
+
+#include "core/Globals.h"
+#include "dataaccess/DbError.h"
+#include "dataaccess/clsRecordset.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zat {
+
+QString serverErrorText(const QString& serverMessage, const QString& routine)
+{
+    return serverMessage + QStringLiteral(", Funcion:") + routine;
+}
+
+QString noRowsErrorText(const QString& routine) { return QStringLiteral("ERROR Accediendo a DB, Funcion:") + routine; }
+
+QString openErrorText(const QString& recordsetError, const QString& routine)
+{
+    return QStringLiteral("Error: ") + recordsetError + QStringLiteral(", Funcion: ") + routine;
+}
+
+QString platformErrorText(const QString& number, const QString& description, const QString& routine)
+{
+    return QStringLiteral(" Error ") + number + QLatin1Char('(') + description + QStringLiteral("), Funcion: ") + routine;
+}
+
+bool OpenResultSetCall(belvar::clsRecordset& rs, const QString& routine, QString& error)
+{
+    error.clear();
+    try {
+        if (!rs.OpenRecordset()) {
+            error = openErrorText(rs.error(), routine);
+            return false;
+        }
+        if (rs.Eof()) {
+            error = noRowsErrorText(routine);
+            return false;
+        }
+        const QVariant status = rs.GetFieldValue(QStringLiteral("ERR_STATUS"));
+        if (!status.isNull() && status.toInt() == 0) {
+            error = rs.GetFieldValue(QStringLiteral("ERRMSG")).toString().trimmed();
+            return false;
+        }
+        return true;
+    } catch (const belvar::DbError& e) {
+        error = platformErrorText(e.number(), e.description(), routine);
+        return false;
+    }
+}
+
+bool RunStatusCall(belvar::clsRecordset& rs, const QString& routine, QString& error)
+{
+    error.clear();
+    try {
+        if (!rs.OpenRecordset()) {
+            error = openErrorText(rs.error(), routine);
+            return false;
+        }
+        const QVariant result = rs.GetParameter(0);
+        if (!result.isNull() && result.toInt() == ek_FALSE) {
+            error = serverErrorText(rs.GetParameter(qint16(rs.parameterCount() - 1)).toString(), routine);
+            return false;
+        }
+        return true;
+    } catch (const belvar::DbError& e) {
+        error = platformErrorText(e.number(), e.description(), routine);
+        return false;
+    }
+}
+
+bool ServerDateTime(QDateTime& now, QString& error)
+{
+    QSqlQuery q(MainConnection());
+    if (!q.exec(QStringLiteral("select localtimestamp")) || !q.next()) {
+        error = q.lastError().text();
+        return false;
+    }
+    now = q.value(0).toDateTime();
+    return true;
+}
+
+QString InstanceHostName()
+{
+    QSqlQuery q(MainConnection());
+    if (q.exec(QStringLiteral("select host_name from v$instance")) && q.next())
+        return q.value(0).toString();
+    return {};
+}
+
+} // namespace zat
