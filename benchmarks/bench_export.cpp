@@ -10,28 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+// From bench_grid_memory.cpp.
+double benchStatusKb(const char* key);
+void benchResetPeak();
+
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kCols = 20;
 
-double statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 void BM_ExportGrid(benchmark::State& state)
 {
@@ -53,16 +40,16 @@ void BM_ExportGrid(benchmark::State& state)
     grid.setRedraw(true);
     zat::billing::ExportTemplate tpl;
     const QString path = QDir::temp().filePath(QStringLiteral("zat_bench_export.xlsx"));
-    const double rssGrid = statusKb("VmRSS:");
+    const double rssGrid = benchStatusKb("VmRSS:");
     for (auto _ : state) {
-        resetPeak();
+        benchResetPeak();
         int row = 1, col = 0;
         QString error;
         if (!zat::billing::writeGridWorkbook(QStringLiteral("Benchmark"), grid, path, 1, QStringLiteral("Datos"), tpl, row,
                                              col, &error))
             state.SkipWithError(error.toUtf8().constData());
-        state.counters["peak_rss_MB"] = statusKb("VmHWM:") / 1024.0;
-        state.counters["export_extra_peak_MB"] = (statusKb("VmHWM:") - rssGrid) / 1024.0;
+        state.counters["peak_rss_MB"] = benchStatusKb("VmHWM:") / 1024.0;
+        state.counters["export_extra_peak_MB"] = (benchStatusKb("VmHWM:") - rssGrid) / 1024.0;
         state.counters["file_MB"] = QFileInfo(path).size() / 1048576.0;
     }
     state.counters["grid_rss_MB"] = rssGrid / 1024.0;

@@ -12,28 +12,15 @@
 
 #include <malloc.h>
 
+// From bench_grid_memory.cpp.
+double benchStatusKb(const char* key);
+void benchResetPeak();
+
 namespace {
 
 constexpr int kRows = 300000;
 constexpr int kCols = 22;
 
-double statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // Waits for the viewport's first paint after the fill.
 struct FirstPaint : QObject {
@@ -77,7 +64,7 @@ void BM_GridFillToFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        resetPeak();
+        benchResetPeak();
         const double heapBefore = double(mallinfo2().uordblks);
         auto grid = std::make_unique<zat::ui::Grid>();
         grid->resize(1200, 800);
@@ -103,7 +90,7 @@ void BM_GridFillToFirstPaint(benchmark::State& state)
         state.PauseTiming();
         state.counters["fill_ms"] = fillMs;
         state.counters["first_paint_ms"] = paintMs;
-        state.counters["peak_rss_MB"] = statusKb("VmHWM:") / 1024.0;
+        state.counters["peak_rss_MB"] = benchStatusKb("VmHWM:") / 1024.0;
         // Heap held by the filled grid (rows, cells and the view's bookkeeping).
         state.counters["grid_heap_MB"] = (double(mallinfo2().uordblks) - heapBefore) / 1048576.0;
 

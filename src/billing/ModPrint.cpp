@@ -213,9 +213,13 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
     workbook_set_properties(wb, &props);
 
     const QByteArray fontName = tpl.fontName.toUtf8();
-    lxw_format* firstFmt = workbook_add_format(wb);
-    format_set_font_name(firstFmt, fontName.constData());
-    format_set_font_size(firstFmt, tpl.fontSize);
+    auto newFormat = [&](double size) {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_font_name(f, fontName.constData());
+        format_set_font_size(f, size);
+        return f;
+    };
+    lxw_format* firstFmt = newFormat(tpl.fontSize);
     if (tpl.firstRowBold)
         format_set_bold(firstFmt);
     format_set_font_color(firstFmt, lxwColor(tpl.firstRowColor));
@@ -223,9 +227,7 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
         format_set_pattern(firstFmt, LXW_PATTERN_SOLID);
         format_set_bg_color(firstFmt, lxwColor(tpl.firstRowBackground));
     }
-    lxw_format* titleFmt = workbook_add_format(wb);
-    format_set_font_name(titleFmt, fontName.constData());
-    format_set_font_size(titleFmt, tpl.titleSize);
+    lxw_format* titleFmt = newFormat(tpl.titleSize);
     if (tpl.titleBold)
         format_set_bold(titleFmt);
     format_set_font_color(titleFmt, lxwColor(tpl.titleColor));
@@ -286,9 +288,7 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
     // borders on the rows below, and a filter on the first row.
     std::vector<lxw_format*> bandFmts;
     for (const QColor& band : tpl.bandColors) {
-        lxw_format* f = workbook_add_format(wb);
-        format_set_font_name(f, fontName.constData());
-        format_set_font_size(f, tpl.fontSize);
+        lxw_format* f = newFormat(tpl.fontSize);
         format_set_pattern(f, LXW_PATTERN_SOLID);
         format_set_bg_color(f, lxwColor(band));
         format_set_border(f, LXW_BORDER_THIN);
