@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,8 +53,7 @@ TEST(CargarComboFK, LayoutNamesEveryFurtherColumn)
 
 TEST(CargarCriteriosBusqueda, ListsTheCriteriaAndSelectsTheSavedOne)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    zat::SaveUserSetting("frmPjf_QuerysCols", "cmbCriterio", ""); // no saved choice
     QComboBox list;
     list.setObjectName("cmbCriterio");
     zat::CargarCriteriosBusqueda(&list, "frmPjf");
@@ -68,6 +66,7 @@ TEST(CargarCriteriosBusqueda, ListsTheCriteriaAndSelectsTheSavedOne)
     zat::CargarCriteriosBusqueda(&list, "frmPjf");
     EXPECT_EQ(list.count(), 5);
     EXPECT_EQ(list.currentText(), "Contenga");
+    zat::SaveUserSetting("frmPjf_QuerysCols", "cmbCriterio", "");
 }
 
 TEST(ColorearBarra, GivesTheSharedColours)
