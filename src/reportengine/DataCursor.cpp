@@ -3,6 +3,7 @@
 #include "dataaccess/ConnectionString.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -43,6 +44,107 @@ bool GeneratedCursor::next()
 Value GeneratedCursor::value(int column) const
 {
     return column >= 0 && size_t(column) < m_row.size() ? m_row[size_t(column)] : Value();
+}
+
+QStringList CsvCursor::splitLine(const QString& line, bool* complete)
+{
+    QStringList out;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += c;
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            out << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    out << field;
+    *complete = !quoted;
+    return out;
+}
+
+bool CsvCursor::open(QString* error)
+{
+    m_pos = -1;
+    if (!m_columns.isEmpty())
+        return true;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("Cannot open the data file %1: %2").arg(m_path, f.errorString());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    QString pending;
+    bool header = true;
+    int lineNo = 0;
+    for (const QString& raw : lines) {
+        ++lineNo;
+        QString line = raw;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!pending.isEmpty())
+            line = pending + QLatin1Char('\n') + line;
+        bool complete = true;
+        const QStringList fields = splitLine(line, &complete);
+        if (!complete) {
+            pending = line;
+            continue;
+        }
+        pending.clear();
+        if (line.isEmpty())
+            continue;
+        if (header) {
+            for (const QString& c : fields)
+                m_columns << c.trimmed();
+            header = false;
+        } else if (fields.size() != m_columns.size()) {
+            if (error)
+                *error = QStringLiteral("%1, line %2: %3 fields where the header names %4")
+                             .arg(m_path).arg(lineNo).arg(fields.size()).arg(m_columns.size());
+            m_columns.clear();
+            m_rows.clear();
+            return false;
+        } else {
+            m_rows.push_back(fields);
+        }
+    }
+    if (!pending.isEmpty() || header) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_path, header ? QStringLiteral("the file names no columns")
+                                                                 : QStringLiteral("a quoted field is not closed"));
+        m_columns.clear();
+        m_rows.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CsvCursor::next() { return ++m_pos < qsizetype(m_rows.size()); }
+
+Value CsvCursor::value(int column) const
+{
+    if (m_pos < 0 || m_pos >= qsizetype(m_rows.size()) || column < 0 || column >= m_rows[size_t(m_pos)].size())
+        return {};
+    const QString& t = m_rows[size_t(m_pos)][column];
+    if (t.isEmpty())
+        return std::monostate{};
+    if (auto d = Decimal::parse(t); d && !t.contains('e', Qt::CaseInsensitive))
+        return *d;
+    return t;
 }
 
 SqlCursor::SqlCursor(QSqlDatabase db, QString sql, Binder binder)

@@ -58,6 +58,25 @@ private:
     qint64 m_pos = -1;
 };
 
+// A data file: comma-separated UTF-8 text whose first line names the columns; fields may be
+// quoted with '"' (a doubled quote inside stands for one). Numbers stay text unless they parse.
+class CsvCursor : public DataCursor {
+public:
+    explicit CsvCursor(QString path) : m_path(std::move(path)) {}
+    bool open(QString* error) override;
+    bool next() override;
+    QStringList columns() const override { return m_columns; }
+    Value value(int column) const override;
+
+    static QStringList splitLine(const QString& line, bool* complete);
+
+private:
+    QString m_path;
+    QStringList m_columns;
+    std::vector<QStringList> m_rows;
+    qsizetype m_pos = -1;
+};
+
 // A SQL query on an open connection. "{?name}" references in the text become bound
 // placeholders; the values come from the binder each time the cursor opens, so one prepared
 // statement serves every master row of a subreport.

@@ -245,6 +245,32 @@ bool Report::testConnectivity(const Table& table, QString* error) const
     return ok;
 }
 
+bool Application::logOnServer(const QString& driverName, const QString& serverName, const QString& databaseName,
+                              const QString& user, const QString& password, QString* error)
+{
+    if (driverName.trimmed().compare(odbcDriverName(), Qt::CaseInsensitive) != 0) {
+        if (error)
+            *error = QStringLiteral("Unknown database driver %1").arg(driverName);
+        return false;
+    }
+    Q_UNUSED(databaseName)
+    ConnectInfo info{serverName.trimmed(), user, password, {}};
+    QSqlDatabase db = openConnection(info, error);
+    if (!db.isValid())
+        return false;
+    closeConnection(db);
+    m_logon = info;
+    return true;
+}
+
+std::unique_ptr<Report> Application::openReport(const QString& path, QString* error) const
+{
+    auto r = Report::open(path, error);
+    if (r)
+        r->setLogOnInfo(m_logon);
+    return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 DataRun::DataRun(Report& report, DataRun* outer) : m_report(report), m_outer(outer) {}
@@ -276,6 +302,14 @@ bool DataRun::prepare(QString* error)
         return true;
     }
     QString sql = m_report.sqlQuery().trimmed();
+    if (sql.isEmpty() && !m_report.tables().empty()
+        && m_report.tables().front().location().endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        auto csv = std::make_shared<CsvCursor>(m_report.tables().front().location());
+        if (!csv->open(error))
+            return false;
+        m_cursor = csv;
+        return true;
+    }
     if (sql.isEmpty()) {
         const QString location = m_report.tables().front().location().trimmed();
         static const QRegularExpression identifier(

@@ -60,6 +60,14 @@ public:
     QString subLocation() const { return m_subLocation; }
     const QString& connectText() const { return m_def.connect; }
     void setLocation(const QString& location, const QString& subLocation = {}) { m_def.location = location; m_subLocation = subLocation; }
+    // Points the table at a data source; an empty location keeps the table's own.
+    void setTableLocation(const QString& location, const QString& subLocation, const QString& connect)
+    {
+        if (!location.isEmpty())
+            m_def.location = location;
+        m_subLocation = subLocation;
+        m_def.connect = connect;
+    }
     void setConnectText(const QString& connect) { m_def.connect = connect; }
 
 private:
@@ -135,6 +143,23 @@ private:
     QDateTime m_printTime;
     // One runtime report per subreport object, keyed by the object's address in the definition.
     std::vector<std::pair<const ObjectDef*, std::unique_ptr<Report>>> m_subreports;
+};
+
+// The engine's application object: the data source it logged on to, and the reports it opens,
+// which read through that logon where their tables name no data source of their own.
+class Application {
+public:
+    // The engine's database driver for ODBC data sources.
+    static QString odbcDriverName() { return QStringLiteral("crdb_odbc.dll"); }
+
+    // Connects once to check the data source and the credentials; answers false with the reason.
+    bool logOnServer(const QString& driverName, const QString& serverName, const QString& databaseName,
+                     const QString& user, const QString& password, QString* error);
+    std::unique_ptr<Report> openReport(const QString& path, QString* error) const;
+    const ConnectInfo& logOnInfo() const { return m_logon; }
+
+private:
+    ConnectInfo m_logon;
 };
 
 } // namespace zat::report

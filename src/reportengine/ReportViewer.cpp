@@ -129,13 +129,13 @@ bool ReportViewer::printWithDialog()
 {
     if (!m_doc)
         return false;
-    const auto printer = choosePrinter(this, m_printer);
+    const auto printer = choosePrinter(this, m_printer, m_modal);
     if (!printer)
         return false;
     m_printer = *printer;
     QString error;
     if (!printDocument(*m_doc, *printer, 1, &error)) {
-        ui::showMessage(error, ui::programTitle(), ui::PromptIcon::Critical);
+        showError(error);
         return false;
     }
     return true;
@@ -155,10 +155,24 @@ bool ReportViewer::exportPdf(const QString& path)
     }
     QString error;
     if (!writePdf(*m_doc, target, &error)) {
-        ui::showMessage(error, ui::programTitle(), ui::PromptIcon::Critical);
+        showError(error);
         return false;
     }
     return true;
+}
+
+void ReportViewer::setPromptHooks(ModalRunner modal, ErrorSink error)
+{
+    m_modal = std::move(modal);
+    m_error = std::move(error);
+}
+
+void ReportViewer::showError(const QString& text)
+{
+    if (m_error)
+        m_error(text);
+    else
+        ui::showMessage(text, ui::programTitle(), ui::PromptIcon::Critical);
 }
 
 void ReportViewer::updateState()
@@ -204,12 +218,14 @@ void PrinterDialog::setSelectedPrinter(const QString& name)
 
 QString PrinterDialog::selectedPrinter() const { return m_list->currentText(); }
 
-std::optional<QString> choosePrinter(QWidget* owner, const QString& current)
+std::optional<QString> choosePrinter(QWidget* owner, const QString& current,
+                                     const std::function<int(QDialog*)>& runModal)
 {
     PrinterDialog dialog(owner);
     if (!current.isEmpty())
         dialog.setSelectedPrinter(current);
-    if (ui::execModal(&dialog) != QDialog::Accepted)
+    const int result = runModal ? runModal(&dialog) : ui::execModal(&dialog);
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedPrinter();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,12 @@ public:
     void setPrintButtonVisible(bool on);
     void setExportButtonVisible(bool on);
 
+    // A host whose prompts go elsewhere than the program's prompt service (a plugin) hands in
+    // its own ways to run a modal dialog and to show an error.
+    using ModalRunner = std::function<int(QDialog*)>;
+    using ErrorSink = std::function<void(const QString&)>;
+    void setPromptHooks(ModalRunner modal, ErrorSink error);
+
     // The toolbar's print and export actions, callable by hosts and tests.
     bool printWithDialog();
     bool exportPdf(const QString& path = {});
@@ -52,7 +59,10 @@ signals:
 
 private:
     void updateState();
+    void showError(const QString& text);
 
+    ModalRunner m_modal;
+    ErrorSink m_error;
     std::shared_ptr<const Document> m_doc;
     int m_page = 0;
     double m_zoom = 1.0;
@@ -81,6 +91,7 @@ private:
 
 // Shows the printer dialog (through the prompt service's modal helper) and answers the chosen
 // device, or nothing when the user cancels.
-std::optional<QString> choosePrinter(QWidget* owner, const QString& current);
+std::optional<QString> choosePrinter(QWidget* owner, const QString& current,
+                                     const std::function<int(QDialog*)>& runModal = {});
 
 } // namespace zat::report

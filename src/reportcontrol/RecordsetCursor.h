@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reportengine/DataCursor.h"
+
+namespace belvar { class clsRecordset; }
+
+namespace zat::tarvo {
+
+// A recordset the host opened, read forward from its first row as a report's data.
+class RecordsetCursor : public zat::report::DataCursor {
+public:
+    explicit RecordsetCursor(belvar::clsRecordset* rs) : m_rs(rs) {}
+    bool open(QString* error) override;
+    bool next() override;
+    QStringList columns() const override { return m_columns; }
+    zat::report::Value value(int column) const override;
+
+private:
+    belvar::clsRecordset* m_rs;
+    QStringList m_columns;
+    bool m_started = false;
+};
+
+} // namespace zat::tarvo
