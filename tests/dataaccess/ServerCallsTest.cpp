@@ -215,6 +215,21 @@ TEST_P(ServerCalls, CursorMovesByType)
     EXPECT_EQ(fwd.GetFieldValue(0).toInt(), 1);
 }
 
+TEST_P(ServerCalls, CommandTimeOutCancelsLongStatements)
+{
+    conn.setCommandTimeOut(1);
+    conn.setSql("SELECT pg_sleep(5)");
+    try {
+        conn.Execute();
+        ADD_FAILURE() << "the statement was not cancelled";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), QStringLiteral("57014")) << e.description().toStdString();
+    }
+    conn.setCommandTimeOut(0);
+    conn.setSql("SELECT pg_sleep(1.5)");
+    EXPECT_TRUE(conn.Execute());
+}
+
 TEST_P(ServerCalls, ExecuteWithOnlyACommandAsksForARecordset)
 {
     QStringList shown;
