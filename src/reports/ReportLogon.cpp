@@ -1,0 +1,49 @@
+#include "reports/ReportLogon.h"
+
+#include "core/LoadApp.h"
+#include "core/ProgramPaths.h"
+#include "core/UserSettings.h"
+#include "dataaccess/XorCipher.h"
+
+namespace zat::reports {
+
+namespace {
+
+QString decipheredCredential(const char* key)
+{
+    const QByteArray raw = LeerArchivoIniBytes(QStringLiteral("Conection"), QLatin1String(key), programIniFile());
+    return cipher::fromCp1252(cipher::XorDecrypt(raw, cipher::credentialsKey())).trimmed();
+}
+
+} // namespace
+
+ReportLogon readReportLogon()
+{
+    return {LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("odbc"), programIniFile()),
+            decipheredCredential("UserName"), decipheredCredential("Password")};
+}
+
+bool logOnReports(zat::report::Application& app, QString* error)
+{
+    const ReportLogon l = readReportLogon();
+    return app.logOnServer(zat::report::Application::odbcDriverName(), l.dsn, QString(), l.user, l.password, error);
+}
+
+QString programRelativePath(const QString& relative)
+{
+    QString v = relative.trimmed();
+    v.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The folder is "immediately followed" by the value; a value without its own leading
+    // separator still names a file inside the folder.
+    QString dir = programDir();
+    if (!dir.endsWith(QLatin1Char('/')) && !v.startsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return resolvePath(dir + v);
+}
+
+QString reportFilePath(const QString& key)
+{
+    return programRelativePath(LeerArchivoIni(QStringLiteral("Reports"), key, programIniFile()));
+}
+
+} // namespace zat::reports
