@@ -208,6 +208,8 @@ TEST_P(ServerCalls, CursorMovesByType)
     fwd.setConnection(&conn);
     fwd.setSql("SELECT id FROM padre ORDER BY id");
     ASSERT_TRUE(fwd.OpenRecordset());
+    // A forward-only cursor streams its rows and does not know their count.
+    EXPECT_EQ(fwd.RecordCount(), -1);
     fwd.MoveNext();
     EXPECT_EQ(fwd.GetFieldValue(0).toInt(), 2);
     EXPECT_THROW(fwd.MovePrevious(), DbError);
