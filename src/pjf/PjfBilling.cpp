@@ -1,0 +1,184 @@
+#include "pjf/PjfBilling.h"
+
+#include "core/Globals.h"
+#include "dataaccess/DbError.h"
+#include "dataaccess/clsRecordset.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace zat::pjf {
+
+namespace {
+
+struct DecimalParts {
+    bool negative = false;
+    QString integer;  // without leading zeros
+    QString fraction; // without trailing zeros
+};
+
+std::optional<DecimalParts> splitDecimal(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    DecimalParts p;
+    p.integer = m.captured(2);
+    while (p.integer.startsWith(QLatin1Char('0')))
+        p.integer.remove(0, 1);
+    p.fraction = m.captured(3);
+    while (p.fraction.endsWith(QLatin1Char('0')))
+        p.fraction.chop(1);
+    p.negative = m.captured(1) == QLatin1String("-") && !(p.integer.isEmpty() && p.fraction.isEmpty());
+    return p;
+}
+
+int compareMagnitude(const DecimalParts& a, const DecimalParts& b)
+{
+    if (a.integer.size() != b.integer.size())
+        return a.integer.size() < b.integer.size() ? -1 : 1;
+    if (const int c = a.integer.compare(b.integer); c != 0)
+        return c < 0 ? -1 : 1;
+    // Same length digit strings compare as numbers; pad the fractions to one length.
+    const qsizetype n = std::max(a.fraction.size(), b.fraction.size());
+    const int c = a.fraction.leftJustified(n, QLatin1Char('0')).compare(b.fraction.leftJustified(n, QLatin1Char('0')));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+struct Input {
+    const char* name;
+    belvar::DtType type;
+    QString value;
+    qint16 size = 0;
+};
+
+Input num(const char* name, const QString& value) { return {name, belvar::rtNumeric, value, 0}; }
+
+// A statement of the billing store on SharedConnection, inputs in placeholder order.
+bool runWrite(const QString& sql, const std::vector<Input>& inputs, QString& error)
+{
+    belvar::clsRecordset rs;
+    rs.setConnection(&SharedConnection());
+    rs.setSql(sql);
+    for (const Input& in : inputs)
+        rs.AddParameter(QString::fromLatin1(in.name), in.type, belvar::rtParamInput, in.value, in.size);
+    if (!rs.OpenRecordset()) {
+        error = rs.error();
+        return false;
+    }
+    rs.CloseRecordset();
+    return true;
+}
+
+} // namespace
+
+std::optional<int> compareDecimalText(const QString& a, const QString& b)
+{
+    const auto pa = splitDecimal(a), pb = splitDecimal(b);
+    if (!pa || !pb)
+        return std::nullopt;
+    if (pa->negative != pb->negative)
+        return pa->negative ? -1 : 1;
+    const int m = compareMagnitude(*pa, *pb);
+    return pa->negative ? -m : m;
+}
+
+bool CheckEscalas(const std::vector<EscalaHonorarios>& rows, QString& text)
+{
+    text.clear();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto overlap = compareDecimalText(rows[i].desde, rows[i - 1].hasta);
+        const auto inverted = compareDecimalText(rows[i].hasta, rows[i].desde);
+        if (!overlap || !inverted) {
+            // An unreadable amount fails the check as any error reading the grid does.
+            if (text.isEmpty())
+                text = QStringLiteral(" Valor no numérico en fila ") + QString::number(i + 1);
+            return false;
+        }
+        if (*overlap <= 0)
+            text = QStringLiteral(" Intervalo Desde-Hasta solapado entre filas ") + QString::number(i) + QStringLiteral(" y ")
+                + QString::number(i + 1) + QStringLiteral("\r\n");
+        if (*inverted <= 0)
+            text += QStringLiteral(" Intervalo Desde-Hasta mal definido, probablemente invertido. En fila ") + QString::number(i + 1);
+    }
+    return text.isEmpty();
+}
+
+bool LoadCondFacturacion(qint32 idPjf, CondFacturacion& terms)
+{
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(" SELECT   ") + QStringLiteral("     VENCIMIENTO, ")
+              + QStringLiteral("     ID_FORMA_DE_PAGO , nvl(CUIT,' ') CUIT , ID_COND_IVA , nvl(ING_BRUTO,' ') ING_BRUTO,ID_MONEDA, MINIMO ,MAXIMO")
+              + QStringLiteral("     FROM PJF_COND_FACTURACION ") + QStringLiteral("    WHERE id_pjf = ?"));
+    q.addBindValue(QString::number(idPjf));
+    if (!q.exec() || !q.next())
+        return false;
+    auto text = [&q](const char* name) { return q.value(QLatin1String(name)).toString(); };
+    terms.vencimiento = text("VENCIMIENTO");
+    terms.idFormaDePago = text("ID_FORMA_DE_PAGO");
+    terms.cuit = text("CUIT");
+    terms.idCondIva = text("ID_COND_IVA");
+    terms.ingBruto = text("ING_BRUTO");
+    terms.idMoneda = text("ID_MONEDA");
+    terms.minimo = text("MINIMO");
+    terms.maximo = text("MAXIMO");
+    terms.escalas.clear();
+    QSqlQuery s(MainConnection());
+    s.setForwardOnly(true);
+    s.prepare(QStringLiteral(" SELECT   0,") + QStringLiteral("     Desde,") + QStringLiteral("     Hasta,")
+              + QStringLiteral("     PORCENTUAL") + QStringLiteral("     FROM PJF_ESCALAS_HONORARIOS")
+              + QStringLiteral("    WHERE id_pjf = ? order by orden"));
+    s.addBindValue(QString::number(idPjf));
+    if (s.exec())
+        while (s.next())
+            terms.escalas.push_back({s.value(1).toString(), s.value(2).toString(), s.value(3).toString()});
+    return true;
+}
+
+bool DB_DeleteCondFacturacion(qint32 idPjf, QString& error)
+{
+    error.clear();
+    for (const char* sql : {" delete from PJF_COND_FACTURACION where ID_pjf=?", " delete from PJF_ESCALAS_HONORARIOS where ID_pjf=?"})
+        if (!runWrite(QString::fromLatin1(sql), {num("ID_PJF", QString::number(idPjf))}, error))
+            return false;
+    return true;
+}
+
+bool DB_AddNewFacturacion(qint32 idPjf, const CondFacturacion& terms, QString& error)
+{
+    error.clear();
+    const QString vencimiento = terms.vencimiento.trimmed().isEmpty() ? QStringLiteral("30") : terms.vencimiento.trimmed();
+    // A whole number of days; the box takes digits and points only.
+    const QString dias = vencimiento.section(QLatin1Char('.'), 0, 0).isEmpty() ? QStringLiteral("0")
+                                                                              : vencimiento.section(QLatin1Char('.'), 0, 0);
+    const QString sql = QStringLiteral(" INSERT INTO PJF_COND_FACTURACION (") + QStringLiteral("    ID_PJF, ")
+        + QStringLiteral("    VENCIMIENTO, ") + QStringLiteral("    ID_FORMA_DE_PAGO,") + QStringLiteral("    CUIT, ")
+        + QStringLiteral("    ID_COND_IVA, ") + QStringLiteral("    ING_BRUTO, ") + QStringLiteral("    id_MONEDA,MINIMO,MAXIMO) ")
+        + QStringLiteral(" VALUES (? ,? ,? ,?, ?, ?, ?, ?, ? )");
+    const QString formaPago = terms.idFormaDePago.trimmed().isEmpty() ? QStringLiteral("0") : terms.idFormaDePago.trimmed();
+    const QString minimo = terms.minimo.trimmed().isEmpty() ? QStringLiteral("0") : terms.minimo.trimmed();
+    if (!runWrite(sql,
+                  {num("ID_PJF", QString::number(idPjf)), num("VENCIMIENTO", dias), num("ID_FORMA_DE_PAGO", formaPago),
+                   {"CUIT", belvar::rtLongVarChar, terms.cuit, 20}, num("ID_COND_IVA", terms.idCondIva.trimmed()),
+                   {"ING_BRUTO", belvar::rtLongVarChar, terms.ingBruto, 20}, num("MONEDA", terms.idMoneda.trimmed()),
+                   num("MINIMO", minimo), num("MAXIMO", terms.maximo.trimmed())},
+                  error))
+        return false;
+    const QString escala = QStringLiteral(" INSERT INTO ZAT_AD.PJF_ESCALAS_HONORARIOS (") + QStringLiteral(" ID_PJF, ORDEN, DESDE,")
+        + QStringLiteral("HASTA, PORCENTUAL)") + QStringLiteral("VALUES ( ?,? ,? ,?,? )");
+    for (size_t n = 0; n < terms.escalas.size(); ++n) {
+        const EscalaHonorarios& e = terms.escalas[n];
+        if (!runWrite(escala,
+                      {num("ID_PJF", QString::number(idPjf)), num("ORDEN", QString::number(n + 1)),
+                       num("DESDE", e.desde.trimmed()), num("HASTA", e.hasta.trimmed()),
+                       num("PORCENTUAL", e.porcentual.trimmed())},
+                      error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace zat::pjf
