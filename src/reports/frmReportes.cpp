@@ -1,0 +1,318 @@
+#include "reports/frmReportes.h"
+
+#include "core/LoadApp.h"
+#include "core/ProgramPaths.h"
+#include "core/UserSettings.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/ReportAudit.h"
+#include "reports/ReportLogon.h"
+#include "reports/frmReportesVisibles.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTime>
+
+namespace zat::reports {
+
+namespace {
+
+constexpr int kTickColumn = 2;
+
+// The bare parameter name from the engine's "{?name}".
+QString bareParameterName(const QString& fieldName) { return fieldName.mid(2, fieldName.size() - 3); }
+
+QString normal(const QString& s) { return s.trimmed().toUpper(); }
+
+ui::Grid* makeGrid(QWidget* parent, const QString& name)
+{
+    auto* g = new ui::Grid(parent, ui::GridKind::HeaderRow);
+    g->setObjectName(name);
+    QFont f = g->font();
+    f.setPointSize(10);
+    g->setFont(f);
+    return g;
+}
+
+} // namespace
+
+frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Reporteador"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_lista = makeGrid(this, QStringLiteral("grdLista"));
+    m_lista->setColumns({ui::GridColumn{QStringLiteral("Lista"), QStringLiteral("Lista"), 250}});
+    m_reportes = makeGrid(this, QStringLiteral("grdReportes"));
+    ui::GridColumn tick{QString(), QString(), 24};
+    tick.kind = ui::GridCellKind::CheckBox;
+    tick.editable = true;
+    ui::GridColumn internal{QStringLiteral("NombreInterno"), QStringLiteral("NombreInterno"), 0};
+    internal.visible = false;
+    m_reportes->setColumns({ui::GridColumn{QStringLiteral("Reporte"), QStringLiteral("Reporte"), 5900 / 15}, internal, tick});
+    m_parametros = makeGrid(this, QStringLiteral("grdParametros"));
+    ui::GridColumn valor{QStringLiteral("Valor"), QStringLiteral("Valor"), 200};
+    valor.editable = true;
+    m_parametros->setColumns({ui::GridColumn{QStringLiteral("Parametro"), QStringLiteral("Parametro"), 200}, valor});
+    m_parametros->hide();
+
+    m_espere = new QLabel(this);
+    m_espere->setObjectName(QStringLiteral("lblEspere"));
+    QFont big = m_espere->font();
+    big.setPointSize(18);
+    big.setBold(true);
+    m_espere->setFont(big);
+    m_espere->hide();
+    m_rem = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    m_rem->setObjectName(QStringLiteral("cmdRem"));
+    m_ejecutar = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString(), this);
+    m_ejecutar->setObjectName(QStringLiteral("cmdEjecutar"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Lista"), this), 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Reportes de la lista"), this), 0, 1);
+    layout->addWidget(m_lista, 1, 0, 3, 1);
+    layout->addWidget(m_reportes, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Parametros"), this), 2, 1);
+    layout->addWidget(m_parametros, 3, 1);
+    layout->addWidget(m_espere, 4, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ejecutar);
+    buttons->addWidget(m_rem);
+    layout->addLayout(buttons, 5, 0, 1, 2);
+    layout->setColumnStretch(1, 2);
+
+    connect(m_rem, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ejecutar, &QPushButton::clicked, this, &frmReportes::cmdEjecutar_Click);
+    connect(m_lista, &ui::Grid::rowSelected, this, &frmReportes::grdLista_Click);
+    connect(m_reportes->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                if (from.column() <= kTickColumn && to.column() >= kTickColumn)
+                    grdReportes_Click();
+            });
+
+    // Load: the folder, the viewer window (hidden, reused by every run) and the lists.
+    m_folder = programRelativePath(LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("Path"), programIniFile()));
+    if (!m_folder.endsWith(QLatin1Char('/')))
+        m_folder += QLatin1Char('/');
+    m_visibles = std::make_unique<frmReportesVisibles>();
+    m_visibles->applyViewerOptions(0);
+    fillLists();
+}
+
+frmReportes::~frmReportes() = default;
+
+void frmReportes::fillLists()
+{
+    const QDir dir(m_folder);
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        const QDir list(dir.filePath(entry));
+        if (!list.entryList({QStringLiteral("*.rpt")}, QDir::Files).isEmpty())
+            m_lista->addRow({entry});
+    }
+}
+
+void frmReportes::grdLista_Click(int row)
+{
+    if (row < 1 || row >= m_lista->rows())
+        return;
+    m_list = m_lista->cellText(row, 0);
+    m_rebuilding = true;
+    m_reportes->clearRows();
+    QStringList files = QDir(m_folder + m_list).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Unsorted);
+    // An exchange sort on the upper-cased names.
+    for (qsizetype i = 0; i < files.size(); ++i)
+        for (qsizetype j = i + 1; j < files.size(); ++j)
+            if (files[j].toUpper() < files[i].toUpper())
+                files.swapItemsAt(i, j);
+    for (const QString& f : files)
+        m_reportes->addRow({f.left(f.size() - 4), f, QStringLiteral("0")});
+    m_rebuilding = false;
+    grdReportes_Click();
+}
+
+QString frmReportes::selectedList() const { return m_list; }
+
+QStringList frmReportes::tickedFiles() const
+{
+    QStringList out;
+    for (int r = 1; r < m_reportes->rows(); ++r)
+        if (m_reportes->cellText(r, kTickColumn) == QLatin1String("1"))
+            out << m_reportes->cellText(r, 1);
+    return out;
+}
+
+void frmReportes::grdReportes_Click()
+{
+    if (m_rebuilding)
+        return;
+    m_parametros->clearRows();
+    for (const QString& file : tickedFiles()) {
+        QString error;
+        zat::report::Application app;
+        auto report = app.openReport(m_folder + m_list + QLatin1Char('/') + file, &error);
+        if (!report)
+            continue; // an unreadable file adds no rows
+        for (const zat::report::Parameter& p : report->parameters()) {
+            const QString name = bareParameterName(p.fieldName());
+            bool known = false;
+            for (int r = 1; r < m_parametros->rows() && !known; ++r)
+                known = normal(m_parametros->cellText(r, 0)) == normal(name);
+            if (!known)
+                m_parametros->addRow({name, QString()});
+        }
+    }
+    m_parametros->setColumnWidthPx(0, std::max(40, m_parametros->width() / 2));
+    m_parametros->setVisible(m_parametros->rows() > 1);
+}
+
+void frmReportes::cmdEjecutar_Click()
+{
+    frmReportesVisibles& v = *m_visibles;
+    v.TabCtrl()->show();
+    v.lblEspere()->show();
+    v.setWindowTitle(QStringLiteral("Reportes: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    v.hideViewers();
+    v.show();
+
+    for (int r = 1; r < m_parametros->rows(); ++r) {
+        if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
+            v.lblEspere()->hide();
+            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
+                            ui::PromptIcon::Warning);
+            m_parametros->setFocus();
+            return;
+        }
+    }
+    const QStringList files = tickedFiles();
+    v.removeAllTabs();
+    for (int i = 0; i < files.size(); ++i)
+        v.addTab(QStringLiteral("Generando..."));
+    if (files.isEmpty()) {
+        v.lblEspere()->hide();
+        ui::showMessage(QStringLiteral("No eligio ningun reporte"), QStringLiteral("Error"), ui::PromptIcon::Warning);
+        return;
+    }
+    if (files.size() > kMaxReports) {
+        v.removeAllTabs();
+        v.lblEspere()->hide();
+        ui::showMessage(QStringLiteral("No se pueden mostrar mas de 12 reportes."), QStringLiteral("Error"),
+                        ui::PromptIcon::Warning);
+        return;
+    }
+    produce(files);
+}
+
+void frmReportes::produce(const QStringList& files)
+{
+    frmReportesVisibles& v = *m_visibles;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // One slot a ticked report; a kept slot's objects stay until the slot is overwritten.
+    m_slots.resize(size_t(files.size()));
+    try {
+        for (int n = 0; n < files.size(); ++n) {
+            const QString& file = files[n];
+            v.setTabCaption(n, file);
+            QString base = programDir();
+            if (!base.endsWith(QLatin1Char('/')))
+                base += QLatin1Char('/');
+            QString pathValue = LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("Path"), programIniFile());
+            pathValue.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (!pathValue.endsWith(QLatin1Char('/')))
+                pathValue += QLatin1Char('/');
+            const QString path = resolvePath(base + pathValue + selectedList() + QLatin1Char('/') + file);
+            v.lblEspere()->setText(QStringLiteral("Aguarde un momento por favor, generando reporte: ") + file);
+            v.lblEspere()->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+            Slot& slot = m_slots[size_t(n)];
+            slot.report.reset();
+            slot.application = std::make_unique<zat::report::Application>();
+            QString error;
+            slot.report = slot.application->openReport(path, &error);
+            if (!slot.report)
+                throw std::runtime_error(error.toStdString());
+            auditReportGenerated(path);
+            if (!logOnReports(*slot.application, &error))
+                throw std::runtime_error(error.toStdString());
+            slot.report->setLogOnInfo(slot.application->logOnInfo());
+            for (const zat::report::Parameter& p : std::vector<zat::report::Parameter>(slot.report->parameters())) {
+                const QString name = bareParameterName(p.fieldName());
+                for (int r = 1; r < m_parametros->rows(); ++r)
+                    if (normal(m_parametros->cellText(r, 0)) == normal(name)) {
+                        SetParameterValue(n, name, m_parametros->cellText(r, 1));
+                        break;
+                    }
+            }
+            slot.report->setEnableParameterPrompting(false);
+            auto doc = slot.report->render(&error);
+            if (!doc)
+                throw std::runtime_error(error.toStdString());
+            zat::report::ReportViewer* viewer = v.RepViewer(n);
+            viewer->setPrinterName(slot.report->printerName());
+            viewer->setDocument(doc);
+            viewer->hide();
+        }
+        v.TabCtrl()->setCurrentIndex(0);
+        v.TabCtrl_Click();
+        v.TabCtrl()->show();
+        v.show();
+        v.lblEspere()->hide();
+        v.layoutViewers();
+    } catch (const std::exception& e) {
+        v.TabCtrl()->show();
+        v.lblEspere()->hide();
+        QApplication::restoreOverrideCursor();
+        ui::showMessage(QStringLiteral("Errores (") + QString::fromStdString(e.what()).left(250) + QStringLiteral(") mostrando reporte"),
+                        QStringLiteral("Reportes"), ui::PromptIcon::Critical);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmReportes::SetParameterValue(int slot, const QString& name, const QString& value)
+{
+    zat::report::Report* report = reportInSlot(slot);
+    zat::report::Parameter* p = report ? report->findParameter(name) : nullptr;
+    if (!p) {
+        ui::showMessage(QStringLiteral("SetParameterValue.") + name + QStringLiteral(" no econtrado"),
+                        QStringLiteral("Reportes SetParameterValue"), ui::PromptIcon::Critical);
+        return false;
+    }
+    p->clearCurrentValueAndRange();
+    if (!p->needsCurrentValue())
+        return true;
+    QString error;
+    bool ok = true;
+    if (p->valueTypeCode() == 7) {
+        // Numbers stay exact decimals rather than binary doubles.
+        const auto d = zat::report::Decimal::parse(value);
+        ok = d.has_value();
+        if (ok)
+            p->addCurrentValue(*d);
+        else
+            error = QStringLiteral("Type mismatch: \"%1\" is not a number").arg(value);
+    } else if (p->valueTypeCode() == 12) {
+        p->addCurrentValue(value);
+    }
+    if (!ok) {
+        ui::showMessage(QStringLiteral("SetParameterValue: ") + error,
+                        QStringLiteral("Reportes SetParameterValue ") + name + QLatin1Char('=') + value,
+                        ui::PromptIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+zat::report::Report* frmReportes::reportInSlot(int slot) const
+{
+    return slot >= 0 && size_t(slot) < m_slots.size() ? m_slots[size_t(slot)].report.get() : nullptr;
+}
+
+} // namespace zat::reports
