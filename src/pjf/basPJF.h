@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pjf/PjfRecords.h"
+
+#include <QString>
+#include <vector>
+
+// The reads of a PJF's lists and of the PJF code tables, on MainConnection. Each answers true
+// on success; on failure it answers false with the error text for the caller to show and the
+// list empty or partly filled. None of them shows anything or throws.
+namespace zat::pjf {
+
+bool DB_GetDireccionesPJF(qint32 idPjf, std::vector<DireccionPjf>& list, QString& error);
+bool DB_GetContactosPJF(qint32 idPjf, std::vector<ContactoPjf>& list, QString& error);
+bool DB_GetDocumentosPJF(qint32 idPjf, std::vector<DocumentoPjf>& list, QString& error);
+bool DB_GetActividadesPJF(qint32 idPjf, std::vector<ActividadPjf>& list, QString& error);
+bool DB_GetFamiliaresPJF(qint32 idPjf, std::vector<FamiliarPjf>& list, QString& error);
+bool DB_GetEmpleadosPJF(qint32 idPjf, std::vector<EmpleadoPjf>& list, QString& error);
+bool DB_GetEstadoCliPJF(qint32 idPjf, std::vector<EstadoPjf>& list, QString& error);
+bool DB_GetFotosPJF(qint32 idPjf, std::vector<FotoPjf>& list, QString& error);
+bool DB_GetCapacitacionPJF(qint32 idPjf, std::vector<CapacitacionPjf>& list, QString& error);
+bool DB_GetInterRelacionesPJF(qint32 idPjf, std::vector<InterRelacionPjf>& list, QString& error);
+
+// Relation types: one type, or all of them when idTipoRelacion is 0.
+bool DB_GetTiposActividad(qint32 idTipoRelacion, std::vector<TipoItem>& list, QString& error);
+// Client-state types of a relation type.
+bool DB_GetTiposestadoPJF(const QString& idTipoRelacion, std::vector<TipoItem>& list, QString& error);
+// Course catalogue and inter-relation types; "*" for all.
+bool DB_GetCapacitaciones(const QString& filter, std::vector<CursoItem>& list, QString& error);
+bool DB_GetTiposInterRelacion(const QString& filter, std::vector<TipoInterRelacion>& list, QString& error);
+bool DB_CargaProvincias(qint32 idPais, LookupList& list, QString& error);
+bool DB_CargaLocalidades(qint32 idPais, qint32 idProvincia, LookupList& list, QString& error);
+
+bool DB_GetDepartamentos(LookupList& list, QString& error);
+// The modules and profiles a user PJF holds (enabled ones only).
+bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error);
+
+// The command text of a result-set loader: head, row limit, ",COL" pieces (" ,COL" for the
+// address loader), ",ERR_STATUS,ERRMSG})}".
+QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator = QStringLiteral(","));
+
+} // namespace zat::pjf
