@@ -251,16 +251,22 @@ private:
     bool placeSection(const SectionDef& s, Band& band, QString* error)
     {
         const double top = m_y;
+        const size_t page = m_doc.pages.size();
         // A band taller than an empty page is clipped at the footer instead of looping.
         place(band, m_y + band.height > m_limit);
-        double end = top + band.height;
+        double end = m_y;
+        bool first = true;
+        // Subreports start at their own place in the section and stack below each other.
         for (const ObjectDef& o : s.objects) {
             if (o.kind != ObjectKind::Subreport)
                 continue;
-            m_y = std::max(m_y, top + mmToPt(o.y));
+            const bool samePage = m_doc.pages.size() == page;
+            if (samePage)
+                m_y = first ? top + mmToPt(o.y) : std::max(m_y, top + mmToPt(o.y));
+            first = false;
             if (!emitSubreport(o, error))
                 return false;
-            end = std::max(end, m_y);
+            end = m_doc.pages.size() == page ? std::max(end, m_y) : m_y;
         }
         m_y = end;
         return true;

@@ -71,6 +71,17 @@ TEST_P(SqlData, QueryWithBoundParametersAndALinkedSubreport)
     EXPECT_TRUE(text.contains(QStringLiteral("3 Casa Chica 50.00 01/02/2024 Contacto: Carla Ruiz")));
     EXPECT_EQ(text.count(QStringLiteral("Contacto:")), 3);
     EXPECT_TRUE(text.contains(QStringLiteral("Hoja 1")));
+    // The subreport starts where it sits in its section, 6 mm below the row's top.
+    const Primitive* acme = nullptr;
+    const Primitive* contact = nullptr;
+    for (const Primitive& p : doc->pages[0].items) {
+        if (!acme && p.text == QStringLiteral("Acme"))
+            acme = &p;
+        if (!contact && p.text == QStringLiteral("Contacto:"))
+            contact = &p;
+    }
+    ASSERT_TRUE(acme && contact);
+    EXPECT_NEAR(contact->rect.top() - acme->rect.top(), mmToPt(6), 0.01);
 
     // Values reach the server bound: a quote or a statement in a value is only a value.
     r->findParameter(QStringLiteral("excluir"))->clearCurrentValueAndRange();
