@@ -2,6 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Startup.h"
 #include "dataaccess/Messages.h"
+#include "shell/MDIForm1.h"
 #include "ui/Prompt.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         zat::ui::showMessage(text, caption, zat::ui::PromptIcon::Critical);
     });
 
+    zat::installMainWindow();
     const zat::StartResult start = zat::Main();
     const int code = start.running ? app.exec() : start.exitCode;
     zat::CloseConnections();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+
+// The pictures of the main window, drawn rather than shipped so they scale and never go missing.
+namespace zat {
+
+// Icons of both bars by index (0 is empty; 1 is the icon of items without one).
+QList<QIcon> ImageOpciones();
+
+enum class ShellPicture { Salir, CambiarUsuario, Mail, Alive };
+QPixmap shellPicture(ShellPicture which, int size);
+
+} // namespace zat
