@@ -10,7 +10,6 @@
 namespace zat::tarvo {
 
 using zat::report::Application;
-using zat::report::Decimal;
 using zat::report::Document;
 
 namespace {
@@ -151,22 +150,10 @@ bool DBReport::SetParameterValue(const QString& FieldName, const QVariant& Value
                                   QStringLiteral("Reportes SetParameterValue"));
             return false;
         }
-        p->clearCurrentValueAndRange();
-        switch (p->valueTypeCode()) {
-        case 7: {
-            // Numbers stay exact decimals rather than binary doubles.
-            const auto d = Decimal::parse(value);
-            if (!d)
-                throw Failure{QStringLiteral("Type mismatch: \"%1\" is not a number").arg(value)};
-            p->addCurrentValue(*d);
-            break;
-        }
-        case 12:
-            p->addCurrentValue(value);
-            break;
-        default:
-            break;
-        }
+        // Numbers stay exact decimals rather than binary doubles.
+        QString error;
+        if (!p->setHostValue(value, &error))
+            throw Failure{error};
         return true;
     } catch (const Failure& f) {
         fail(f.description, QStringLiteral("Reportes SetParameterValue ") + FieldName + QLatin1Char('=') + value);

@@ -142,6 +142,28 @@ bool Parameter::addCurrentValue(const Value& v, QString* error)
     return false;
 }
 
+bool Parameter::setHostValue(const QString& text, QString* error)
+{
+    clearCurrentValueAndRange();
+    switch (m_def.type) {
+    case ParameterType::Number: {
+        const auto d = Decimal::parse(text);
+        if (!d) {
+            if (error)
+                *error = QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text);
+            return false;
+        }
+        m_values.push_back(*d);
+        return true;
+    }
+    case ParameterType::String:
+        m_values.push_back(text);
+        return true;
+    default:
+        return true;
+    }
+}
+
 std::unique_ptr<Report> Report::open(const QString& path, QString* error)
 {
     auto def = loadReport(path, error);

@@ -27,6 +27,10 @@ public:
     void clearCurrentValueAndRange() { m_values.clear(); }
     // Converts text to the parameter's type; answers false with the reason when it cannot.
     bool addCurrentValue(const Value& v, QString* error = nullptr);
+    // The value a host hands in as text, the way the report control and the runner set it:
+    // clears the current values, then a number parameter gets the exact number (false with the
+    // reason when the text is none), a string parameter the text, other types no value.
+    bool setHostValue(const QString& text, QString* error);
     bool hasCurrentValue() const { return !m_values.empty(); }
     Value currentValue() const { return m_values.empty() ? Value() : m_values.front(); }
     const std::vector<Value>& currentValues() const { return m_values; }

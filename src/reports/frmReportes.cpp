@@ -285,23 +285,13 @@ bool frmReportes::SetParameterValue(int slot, const QString& name, const QString
                         QStringLiteral("Reportes SetParameterValue"), ui::PromptIcon::Critical);
         return false;
     }
-    p->clearCurrentValueAndRange();
-    if (!p->needsCurrentValue())
+    if (!p->needsCurrentValue()) {
+        p->clearCurrentValueAndRange();
         return true;
-    QString error;
-    bool ok = true;
-    if (p->valueTypeCode() == 7) {
-        // Numbers stay exact decimals rather than binary doubles.
-        const auto d = zat::report::Decimal::parse(value);
-        ok = d.has_value();
-        if (ok)
-            p->addCurrentValue(*d);
-        else
-            error = QStringLiteral("Type mismatch: \"%1\" is not a number").arg(value);
-    } else if (p->valueTypeCode() == 12) {
-        p->addCurrentValue(value);
     }
-    if (!ok) {
+    // Numbers stay exact decimals rather than binary doubles.
+    QString error;
+    if (!p->setHostValue(value, &error)) {
         ui::showMessage(QStringLiteral("SetParameterValue: ") + error,
                         QStringLiteral("Reportes SetParameterValue ") + name + QLatin1Char('=') + value,
                         ui::PromptIcon::Critical);
