@@ -1,0 +1,380 @@
+#include "pjf/PjfBrowserData.h"
+
+#include "core/Globals.h"
+#include "core/ServerCalls.h"
+#include "core/UserSettings.h"
+#include "dataaccess/clsRecordset.h"
+#include "ui/Grid.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zat::pjf {
+
+namespace {
+
+struct ColumnSpec {
+    const char* campo;
+    qint16 tipo;
+    qint16 ancho;
+    const char* clave;
+    bool tecnica;
+};
+
+const ColumnSpec kColumns[] = {
+    {"NRO_CLIENTE", 0, 50, "", false},
+    {"NOMBRE_CLIENTE", 1, 180, "", false},
+    {"NOM_TIPO_RELACION", 1, 90, "ID_TIPO_RELACION", false},
+    {"DESC_TIPO_RELACION", 1, 130, "", false},
+    {"TIPO_DOCUMENTO", 1, 50, "ID_TIPO_REGISTRO", false},
+    {"NRO_DOCUMENTO", 0, 90, "", false},
+    {"PAIS", 1, 90, "", false},
+    {"PROVINCIA", 1, 130, "", false},
+    {"LOCALIDAD", 1, 100, "NRO_DOMICILIO", false},
+    {"CALLE", 1, 120, "NRO_DOMICILIO", false},
+    {"ALTURA", 1, 60, "NRO_DOMICILIO", false},
+    {"DEPTO", 1, 40, "NRO_DOMICILIO", false},
+    {"CP", 1, 60, "NRO_DOMICILIO", false},
+    {"TIPO_IDENTIFICACION", 1, 120, "ORDEN_COMUNICACION", false},
+    {"IDENTIFICACION", 1, 120, "", false},
+    {"EST_CLIENTE_DESCRIPCION", 1, 90, "ID_ESTADO_CLIENTE", false},
+    {"FECHA_ESTADO_CLIENTE", 2, 160, "ID_ESTADO_CLIENTE", false},
+    {"ACTIVIDAD", 1, 90, "", false},
+    {"ID_TIPO_RELACION", 0, 200, "", true},
+    {"ID_TIPO_REGISTRO", 0, 60, "", true},
+    {"ID_DOMICILIO", 0, 120, "", true},
+    {"ORDEN_COMUNICACION", 0, 60, "", true},
+};
+
+const QString kModo = QStringLiteral("LAST_WHERE_MODE");
+const QString kCampo = QStringLiteral("LAST_WHERE_COL");
+const QString kValor = QStringLiteral("LAST_WHERE_VALUE");
+
+QString querysSection(const QString& internalName) { return internalName + QStringLiteral("_Querys"); }
+
+const ColumnaGrilla* findColumn(const QList<ColumnaGrilla>& columnas, const QString& campo)
+{
+    for (const ColumnaGrilla& c : columnas)
+        if (c.campo.compare(campo.trimmed(), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+QString sqlError(const QSqlError& e, const QString& routine)
+{
+    return platformErrorText(e.nativeErrorCode(), e.text().trimmed(), routine);
+}
+
+} // namespace
+
+QList<ColumnaGrilla> DefinirColumnas(const std::function<QString(int)>& titulo, const std::function<QString(int)>& tooltip)
+{
+    QList<ColumnaGrilla> out;
+    qint16 n = 0;
+    for (const ColumnSpec& s : kColumns) {
+        ColumnaGrilla c;
+        c.numero = ++n;
+        c.campo = QString::fromLatin1(s.campo);
+        c.tipo = s.tipo;
+        c.ancho = s.ancho;
+        c.clave = QString::fromLatin1(s.clave);
+        c.tecnica = s.tecnica ? -1 : 0;
+        c.titulo = titulo ? titulo(n) : c.campo;
+        c.tooltip = tooltip ? tooltip(n) : c.titulo;
+        out << c;
+    }
+    return out;
+}
+
+CriterioBusqueda ArmarCondicion(const QString& modo, const QString& campo, const QString& texto)
+{
+    CriterioBusqueda c;
+    if (modo.isEmpty() || campo.isEmpty())
+        return c;
+    if (modo == QLatin1String("Todos")) {
+        c.modo = modo;
+        return c;
+    }
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty())
+        return c;
+    c.modo = modo;
+    c.campo = campo;
+    c.valor = t;
+    return c;
+}
+
+bool condicionSql(const CriterioBusqueda& c, const QList<ColumnaGrilla>& columnas, QString& sql, QString& value)
+{
+    sql.clear();
+    value.clear();
+    if (c.todos())
+        return true;
+    const ColumnaGrilla* col = findColumn(columnas, c.campo);
+    if (!col || col->tecnica == -1)
+        return false;
+    // The view's numbers and dates compare as the text the grid shows.
+    const QString expr = col->tipo == 2
+                             ? QStringLiteral("UPPER(to_char(%1, 'DD/MM/YYYY HH24:MI:SS'))").arg(col->campo)
+                             : QStringLiteral("UPPER(CAST(%1 AS text))").arg(col->campo);
+    const QString t = c.valor.trimmed().toUpper();
+    if (c.modo == QLatin1String("Contenga")) {
+        sql = expr + QStringLiteral(" LIKE ? ");
+        value = QLatin1Char('%') + t + QLatin1Char('%');
+    } else if (c.modo == QLatin1String("Comienzo")) {
+        sql = expr + QStringLiteral(" LIKE ? ");
+        value = t + QLatin1Char('%');
+    } else if (c.modo == QLatin1String("Terminacion")) {
+        sql = expr + QStringLiteral(" LIKE ? ");
+        value = QLatin1Char('%') + t;
+    } else if (c.modo == QLatin1String("Exacta")) {
+        sql = expr + QStringLiteral(" = ? ");
+        value = t;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+CriterioBusqueda UltimaBusqueda(const QString& internalName)
+{
+    CriterioBusqueda c;
+    c.modo = GetUserSetting(querysSection(internalName), kModo);
+    c.campo = GetUserSetting(querysSection(internalName), kCampo);
+    c.valor = GetUserSetting(querysSection(internalName), kValor);
+    return c;
+}
+
+QString UltimoOrden(const QString& internalName)
+{
+    return GetUserSetting(querysSection(internalName), QStringLiteral("LAST_ORDER_BY"));
+}
+
+void GuardarUltimaBusqueda(const QString& internalName, const CriterioBusqueda& c, const QString& order)
+{
+    SaveUserSetting(querysSection(internalName), kModo, c.modo);
+    SaveUserSetting(querysSection(internalName), kCampo, c.campo);
+    SaveUserSetting(querysSection(internalName), kValor, c.valor);
+    SaveUserSetting(querysSection(internalName), QStringLiteral("LAST_ORDER_BY"), order);
+}
+
+bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, CriterioBusqueda condicion, QString orden,
+                   qint32 mandatoryTipoRelacion, const QString& internalName, QString& error,
+                   const std::function<void()>& firstRows)
+{
+    const QString routine = QStringLiteral("DB_GetDataPJF");
+    error.clear();
+    QStringList campos;
+    for (const ColumnaGrilla& c : columnas)
+        campos << c.campo.trimmed();
+    QString sql = QStringLiteral("select ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM VW_PJF")
+                  + QStringLiteral(" where 1=1 ");
+
+    if (condicion.modo.isEmpty() || condicion.empty())
+        condicion = UltimaBusqueda(internalName);
+    if (orden.trimmed().isEmpty())
+        orden = UltimoOrden(internalName);
+    // A saved order that is not one of the grid's columns is dropped, never sent.
+    const ColumnaGrilla* orderCol = findColumn(columnas, orden);
+    orden = orderCol ? orderCol->campo : QString();
+
+    QString bound;
+    bool hasValue = false;
+    if (!condicion.modo.isEmpty() && !condicion.empty()) {
+        QString piece;
+        if (!condicionSql(condicion, columnas, piece, bound)) {
+            // An unreadable saved search lists everything rather than failing for ever.
+            condicion = CriterioBusqueda{QStringLiteral("Todos"), {}, {}};
+        }
+        sql += mandatoryTipoRelacion != 0
+                   ? QStringLiteral(" and ID_TIPO_RELACION = ") + QString::number(mandatoryTipoRelacion)
+                   : QStringLiteral(" ");
+        if (!condicion.todos()) {
+            sql += QStringLiteral(" AND ") + piece;
+            hasValue = true;
+        }
+        if (!orden.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + orden;
+    } else {
+        condicion = CriterioBusqueda{};
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = sqlError(q.lastError(), routine);
+        return false;
+    }
+    if (hasValue)
+        q.addBindValue(bound);
+    if (!q.exec()) {
+        error = sqlError(q.lastError(), routine);
+        return false;
+    }
+
+    // The first rows are shown at once; the rest go in with the view told once at the end.
+    constexpr int kFirstRows = 200;
+    const int fields = int(campos.size());
+    grid->clearRows();
+    grid->setRedraw(false);
+    QStringList cells;
+    int rows = 0;
+    while (q.next()) {
+        cells.clear();
+        for (int i = 0; i < fields; ++i)
+            cells << cellText(q.value(i));
+        grid->addRow(cells);
+        if (++rows == kFirstRows && firstRows) {
+            grid->setRedraw(true);
+            firstRows();
+            grid->setRedraw(false);
+        }
+    }
+    grid->setRedraw(true);
+    if (q.lastError().isValid()) {
+        error = sqlError(q.lastError(), routine);
+        return false;
+    }
+    GuardarUltimaBusqueda(internalName, condicion, orden);
+    return true;
+}
+
+bool PJFUserMode(qint32 idPjf, int& mode, QString& userName, bool& found, QString& error)
+{
+    error.clear();
+    found = false;
+    const QString sql = QStringLiteral(" SELECT pjf.usuario, habilitados, deshabilitados")
+                        + QStringLiteral("   FROM pjf,")
+                        + QStringLiteral("        (SELECT COALESCE (SUM (CASE WHEN estado = 0 THEN 1 END), 0) deshabilitados,")
+                        + QStringLiteral("                COALESCE (SUM (CASE WHEN estado = 1 THEN 1 END), 0) habilitados")
+                        + QStringLiteral("           FROM perfiles_por_usuario")
+                        + QStringLiteral("          WHERE id_pjf = ?) perfiles")
+                        + QStringLiteral("  WHERE id_pjf = ?");
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = QStringLiteral(" Consulta si es o no usuario del sistema para pjf= ") + QString::number(idPjf);
+        return false;
+    }
+    q.addBindValue(idPjf);
+    q.addBindValue(idPjf);
+    if (!q.exec()) {
+        error = QStringLiteral(" Consulta si es o no usuario del sistema para pjf= ") + QString::number(idPjf);
+        return false;
+    }
+    if (!q.next())
+        return true;
+    found = true;
+    userName = q.value(0).toString().trimmed();
+    const qint64 enabled = q.value(1).toLongLong();
+    const qint64 disabled = q.value(2).toLongLong();
+    if (userName.isEmpty())
+        mode = 0;
+    else if (enabled > 0)
+        mode = 3;
+    else if (disabled > 0)
+        mode = 2;
+    else
+        mode = 1;
+    return true;
+}
+
+bool CargarPerfilesModulo(qint32 idPjf, QStringList& rows, QString& error)
+{
+    error.clear();
+    rows.clear();
+    const QString sql = QStringLiteral(" SELECT   m.nombre , p.nombre  ")
+                        + QStringLiteral("     FROM perfiles_por_usuario pu, perfiles p,modulos m")
+                        + QStringLiteral("    WHERE pu.id_modulo = p.id_modulo")
+                        + QStringLiteral("         AND m.id_modulo=p.id_modulo       ")
+                        + QStringLiteral("      AND pu.id_perfil = p.id_perfil")
+                        + QStringLiteral("      AND pu.id_pjf = ?")
+                        + QStringLiteral("      AND pu.estado = 1")
+                        + QStringLiteral(" ORDER BY 1,2");
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = QString::number(idPjf) + QStringLiteral(" errores en la carga de perfiles para el usuario ");
+        return false;
+    }
+    q.addBindValue(idPjf);
+    if (!q.exec()) {
+        error = QString::number(idPjf) + QStringLiteral(" errores en la carga de perfiles para el usuario ");
+        return false;
+    }
+    while (q.next())
+        rows << q.value(0).toString().trimmed() + QLatin1Char('|') + q.value(1).toString().trimmed();
+    if (q.lastError().isValid()) {
+        error = q.lastError().text() + QStringLiteral(" errores en la carga de la grilla de usuarios ");
+        return false;
+    }
+    return true;
+}
+
+bool TienePermisosDeAdministrarUsuarios(qint32 idPjfUsuario, bool& allowed, QString& error)
+{
+    allowed = false;
+    error.clear();
+    const QString sql = QStringLiteral(" select COUNT(*) from perfiles_por_usuario pu ,funciones_por_perfil fp")
+                        + QStringLiteral(" where ") + QStringLiteral(" pu.ID_PERFIL=fp.ID_PERFIL and")
+                        + QStringLiteral(" pu.ID_MODULO=fp.ID_MODULO and ") + QStringLiteral(" pu.ID_PJF=? and")
+                        + QStringLiteral(" fp.ID_FUNCION=? ");
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = q.lastError().text();
+        return false;
+    }
+    q.addBindValue(idPjfUsuario);
+    q.addBindValue(64);
+    if (!q.exec() || !q.next()) {
+        error = q.lastError().text();
+        return false;
+    }
+    // COUNT(*) always answers a row: the right is held when the count is above 0.
+    allowed = q.value(0).toLongLong() > 0;
+    return true;
+}
+
+bool DB_Revoke_Usr(qint32 idPjf, qint16 temporal, QString& error)
+{
+    belvar::clsRecordset rs;
+    rs.setConnection(&SharedConnection());
+    rs.setSql(QStringLiteral("BEGIN ") + QStringLiteral("? := PKG_SECURITY.REVOKE_USER(") + QStringLiteral("?,  ?, ?);")
+              + QStringLiteral("END;"));
+    rs.AddParameter(QStringLiteral("Ejecuto_Correctamente"), belvar::rtNumeric, belvar::rtParamReturnValue);
+    rs.AddParameter(QStringLiteral("ID_PJF"), belvar::rtNumeric, belvar::rtParamInput);
+    rs.AddParameter(QStringLiteral("TEMPORAL"), belvar::rtNumeric, belvar::rtParamInput);
+    rs.AddParameter(QStringLiteral("P_ERROR"), belvar::rtVarChar, belvar::rtParamOutput, std::nullopt, 4000);
+    rs.SetParameter(1, idPjf);
+    rs.SetParameter(2, temporal);
+    const bool ok = RunStatusCall(rs, QStringLiteral("DB_Revoke_Usr"), error);
+    rs.CloseRecordset();
+    return ok;
+}
+
+bool NombreUsuarioValido(const QString& name)
+{
+    const QString t = name.trimmed();
+    return !t.isEmpty() && t.size() <= 20 && !t.contains(QLatin1Char(' '));
+}
+
+} // namespace zat::pjf
