@@ -245,8 +245,14 @@ StartResult Main()
 
         // 15-17: the main window; its status bar shows the host.
         LoginInfo.HostName = InstanceHostName();
-        if (handOff().showMainWindow)
-            handOff().showMainWindow();
+        if (!handOff().showMainWindow) {
+            std::printf("ZAT %s: %s ingresó al sistema (PJF %d). La ventana principal todavía no está construida: "
+                        "el programa termina aquí.\n",
+                        qPrintable(programVersion()), qPrintable(LoginInfo.UserName.trimmed()), LoginInfo.IdPjf);
+            std::fflush(stdout);
+            return {false, 0};
+        }
+        handOff().showMainWindow();
         return {true, 0};
     } catch (const ProgramEnd& end) {
         return {false, end.exitCode};

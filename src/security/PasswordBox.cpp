@@ -1,0 +1,69 @@
+#include "security/PasswordBox.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QTimer>
+
+namespace zat::security {
+namespace {
+
+class HashMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            // After the focus change settles: a mouse click would place the cursor otherwise.
+            QTimer::singleShot(0, box, [box] {
+                if (!box->text().trimmed().isEmpty())
+                    box->selectAll();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void makePasswordBox(QLineEdit* box, int maxLength)
+{
+    auto* style = new HashMaskStyle;
+    style->setParent(box);
+    box->setStyle(style);
+    box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(maxLength);
+}
+
+bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+bool isEsc(const QKeyEvent* event) { return event->key() == Qt::Key_Escape; }
+
+bool isTypedKey(const QKeyEvent* event)
+{
+    if (isEnter(event) || isEsc(event) || event->key() == Qt::Key_Backspace)
+        return true;
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && (text[0].isPrint() || text[0].unicode() < 32);
+}
+
+void selectAllOnFocus(QLineEdit* box) { box->installEventFilter(new SelectOnFocus(box)); }
+
+} // namespace zat::security

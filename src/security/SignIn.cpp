@@ -1,0 +1,17 @@
+#include "security/SignIn.h"
+
+#include "core/Startup.h"
+#include "security/frmPass.h"
+#include "ui/Prompt.h"
+
+namespace zat::security {
+
+void ShowSignIn()
+{
+    frmPass window;
+    ui::execModal(&window);
+}
+
+void installSignIn() { setSignInHandOff(&ShowSignIn); }
+
+} // namespace zat::security

@@ -1,0 +1,131 @@
+#include "security/basSecurity.h"
+
+#include "core/Globals.h"
+#include "core/ServerCalls.h"
+#include "dataaccess/clsRecordset.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace zat::security {
+namespace {
+
+using belvar::rtNumeric;
+using belvar::rtParamInput;
+using belvar::rtParamOutput;
+using belvar::rtParamReturnValue;
+using belvar::rtVarChar;
+
+void initSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw std::runtime_error("libsodium could not be initialised");
+}
+
+// The update routines join ", Funcion:" and their name without the blank of the shared
+// shapes; the server's own message shape already has none.
+bool runUpdateCall(belvar::clsRecordset& rs, const QString& routine, QString& error)
+{
+    if (RunStatusCall(rs, routine, error))
+        return true;
+    const QString spaced = QStringLiteral(", Funcion: ") + routine;
+    if (error.endsWith(spaced))
+        error = error.chopped(spaced.size()) + QStringLiteral(", Funcion:") + routine;
+    return false;
+}
+
+// BEGIN ? := PKG_SECURITY.<name>(?, ?, ?); END; with the PJF id and one text.
+bool updateUserText(const char* function, const char* textName, qint32 idPjf, const QString& text,
+                    const QString& routine, QString& error)
+{
+    belvar::clsRecordset rs;
+    rs.setConnection(&SharedConnection());
+    rs.setSql(QStringLiteral("BEGIN ? := PKG_SECURITY.") + QLatin1String(function) + QStringLiteral("(?, ?, ?);END;"));
+    rs.AddParameter(QStringLiteral("Ejecuto_Correctamente"), rtNumeric, rtParamReturnValue);
+    rs.AddParameter(QStringLiteral("ID_PJF"), rtNumeric, rtParamInput, QVariant(idPjf));
+    rs.AddParameter(QLatin1String(textName), rtVarChar, rtParamInput, std::nullopt, 100);
+    rs.AddParameter(QStringLiteral("P_ERROR"), rtVarChar, rtParamOutput, std::nullopt, 4000);
+    rs.SetParameter(2, text.trimmed());
+    const bool done = runUpdateCall(rs, routine, error);
+    rs.CloseRecordset();
+    return done;
+}
+
+} // namespace
+
+bool DB_IngresoUsuario(const QString& userName, QString& storedPassword, qint32& idPjf, QString& fullName,
+                       qint32& profileId, QString& error)
+{
+    belvar::clsRecordset rs;
+    rs.setConnection(&SharedConnection());
+    rs.setSql(QStringLiteral("BEGIN ? := PKG_SECURITY.INGRESO_USUARIO( ?, ?, ?, ?, ?, ? ); END;"));
+    rs.AddParameter(QStringLiteral("Ejecuto_Correctamente"), rtNumeric, rtParamReturnValue);
+    rs.AddParameter(QStringLiteral("USERNAME"), rtVarChar, rtParamInput, std::nullopt, 100);
+    rs.AddParameter(QStringLiteral("ID"), rtNumeric, rtParamOutput);
+    rs.AddParameter(QStringLiteral("NAME"), rtVarChar, rtParamOutput, std::nullopt, 1000);
+    rs.AddParameter(QStringLiteral("PERFIL"), rtNumeric, rtParamOutput);
+    rs.AddParameter(QStringLiteral("PASS"), rtVarChar, rtParamOutput, std::nullopt, 100);
+    rs.AddParameter(QStringLiteral("P_ERROR"), rtVarChar, rtParamOutput, std::nullopt, 4000);
+    rs.SetParameter(1, userName.trimmed());
+    if (!RunStatusCall(rs, {}, error))
+        return false;
+    idPjf = rs.GetParameter(2).isNull() ? 0 : rs.GetParameter(2).toInt();
+    fullName = rs.GetParameter(3).toString();
+    profileId = rs.GetParameter(4).isNull() ? 0 : rs.GetParameter(4).toInt();
+    storedPassword = rs.GetParameter(5).toString();
+    rs.CloseRecordset();
+    return true;
+}
+
+bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error)
+{
+    return updateUserText("GRABAR_PASSWORD", "PASS", idPjf, encodedPassword, QStringLiteral("DB_UpdatePass"), error);
+}
+
+bool DB_UpdateUsrName(qint32 idPjf, const QString& userName, QString& error)
+{
+    return updateUserText("GRABAR_USERNAME", "NAME", idPjf, userName, QStringLiteral("DB_UpdateUsrName"), error);
+}
+
+QString EncodePassword(const QString& password)
+{
+    if (password.isEmpty())
+        return {};
+    initSodium();
+    const QByteArray bytes = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw std::runtime_error("Memoria insuficiente para cifrar la contraseña");
+    return QString::fromLatin1(out);
+}
+
+bool PasswordMatches(const QString& typed, const QString& stored)
+{
+    const QByteArray hash = stored.trimmed().toLatin1();
+    if (hash.isEmpty())
+        return false;
+    initSodium();
+    const QByteArray bytes = typed.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+}
+
+bool SecureEquals(const QString& a, const QString& b)
+{
+    initSodium();
+    // Fixed-size digests of both sides, so neither the length nor the first difference shows.
+    auto digest = [](const QString& s) {
+        const QByteArray bytes = s.toUtf8();
+        QByteArray d(crypto_generichash_BYTES, '\0');
+        crypto_generichash(reinterpret_cast<unsigned char*>(d.data()), size_t(d.size()),
+                           reinterpret_cast<const unsigned char*>(bytes.constData()), quint64(bytes.size()), nullptr, 0);
+        return d;
+    };
+    const QByteArray da = digest(a), db = digest(b);
+    return sodium_memcmp(da.constData(), db.constData(), size_t(da.size())) == 0;
+}
+
+} // namespace zat::security

@@ -1,0 +1,215 @@
+#include "security/frmConfirmPass.h"
+
+#include "admin/basMensajeria.h"
+#include "core/BasTools.h"
+#include "core/Globals.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/DbError.h"
+#include "security/PasswordBox.h"
+#include "security/basSecurity.h"
+#include "ui/Prompt.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zat::security {
+namespace {
+
+enum Caption { cTitle = 0, cUser = 1, cOldPass = 2, cNewPass = 3, cConfirm = 4 };
+
+constexpr int kMinLength = 6;
+constexpr int kMaxLength = 20;
+
+// Rolls back unless committed, so a failure half-way through leaves the old password.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(belvar::ClsConnection& c) : m_connection(c) { m_connection.BeginTransaction(); }
+    ~TransactionGuard()
+    {
+        if (!m_done) {
+            try {
+                m_connection.RollBackTransaction();
+            } catch (const belvar::DbError&) {
+                // The connection is gone; the server dropped the transaction with it.
+            }
+        }
+    }
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+    void commit()
+    {
+        m_connection.CommitTransaction();
+        m_done = true;
+    }
+
+private:
+    belvar::ClsConnection& m_connection;
+    bool m_done = false;
+};
+
+} // namespace
+
+frmConfirmPass::frmConfirmPass(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfirmPass"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    m_lblName = new QLabel(this);
+    m_lblPass = new QLabel(QStringLiteral("Contraseña Anterior"), this);
+    m_lblPassNew = new QLabel(this);
+    m_lblConf = new QLabel(QStringLiteral("Confirmación"), this);
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setReadOnly(true);
+    txtName->setFocusPolicy(Qt::NoFocus);
+    txtPass = new QLineEdit(this);
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    txtPassNew = new QLineEdit(this);
+    txtPassNew->setObjectName(QStringLiteral("txtPassNew"));
+    txtConf = new QLineEdit(this);
+    txtConf->setObjectName(QStringLiteral("txtConf"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setHorizontalSpacing(12);
+    const std::pair<QLabel*, QLineEdit*> rows[] = {
+        {m_lblName, txtName}, {m_lblPass, txtPass}, {m_lblPassNew, txtPassNew}, {m_lblConf, txtConf}};
+    int r = 0;
+    for (const auto& [label, box] : rows) {
+        grid->addWidget(label, r, 0);
+        grid->addWidget(box, r++, 1);
+        if (box != txtName) {
+            makePasswordBox(box, kMaxLength);
+            box->installEventFilter(this);
+        }
+    }
+    grid->setColumnMinimumWidth(1, 190);
+
+    LoadLanguageFile(QStringLiteral("frmConfirmPass"), 0, m_captions);
+    auto caption = [this](int i) { return i < m_captions.size() ? m_captions[i].Text : QString(); };
+    setWindowTitle(caption(cTitle));
+    m_lblName->setText(caption(cUser));
+    m_lblPass->setText(caption(cOldPass));
+    m_lblPassNew->setText(caption(cNewPass));
+    m_lblConf->setText(caption(cConfirm));
+    setFixedSize(sizeHint());
+    CentrarForm(this);
+}
+
+void frmConfirmPass::SetParamData(qint32 idPjf, const QString& userName, const QString& currentPassword)
+{
+    m_idPjf = idPjf;
+    m_currentPassword = currentPassword;
+    txtName->setText(userName);
+    txtPass->clear();
+    txtPass->setEnabled(!currentPassword.trimmed().isEmpty());
+}
+
+void frmConfirmPass::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (txtPass->isEnabled())
+        txtPass->setFocus();
+    else
+        txtPassNew->setFocus();
+}
+
+void frmConfirmPass::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not leave the window: a new password is chosen or the window is closed.
+    if (isEsc(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmConfirmPass::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text() == QLatin1String("'") || key->text() == QLatin1String("\""))
+        return true;
+    if (isEsc(key))
+        return true;
+    if (!isEnter(key))
+        return false;
+    if (watched == txtPass)
+        txtPassNew->setFocus();
+    else if (watched == txtPassNew)
+        txtConf->setFocus();
+    else if (watched == txtConf)
+        txtConf_Enter();
+    return true;
+}
+
+void frmConfirmPass::warn(const QString& text, QLineEdit* focus)
+{
+    ui::showMessage(text, windowTitle(), ui::PromptIcon::Warning);
+    focus->setFocus();
+}
+
+void frmConfirmPass::txtConf_Enter()
+{
+    if (!m_currentPassword.trimmed().isEmpty()
+        && !SecureEquals(m_currentPassword.trimmed(), txtPass->text().trimmed())) {
+        warn(QStringLiteral("Ingreso de Clave Errónea"), txtPass);
+        return;
+    }
+    if (txtConf->text() != txtPassNew->text()) {
+        warn(QStringLiteral("La clave ingresada no concuerda con la confirmación"), txtConf);
+        return;
+    }
+    if (txtPass->text().trimmed() == txtPassNew->text().trimmed()) {
+        warn(QStringLiteral("La nueva clave no puede ser igual a la anterior"), txtPassNew);
+        return;
+    }
+    if (txtPassNew->text().size() < kMinLength) {
+        warn(QStringLiteral("La clave debe tener como mínimo ") + QString::number(kMinLength)
+                 + QStringLiteral(" caracteres\n\nY un máximo de ") + QString::number(kMaxLength),
+             txtPassNew);
+        return;
+    }
+    if (ui::showMessage(QStringLiteral("Confirma el ingreso de nueva password ?"), windowTitle(),
+                        ui::PromptIcon::Warning, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+        != ui::PromptAnswer::Yes) {
+        txtPassNew->setFocus();
+        return;
+    }
+    savePassword();
+}
+
+void frmConfirmPass::savePassword()
+{
+    bool saved = false;
+    try {
+        QString error;
+        TransactionGuard transaction(SharedConnection());
+        if (DB_UpdatePass(m_idPjf, EncodePassword(txtPassNew->text()), error)) {
+            transaction.commit();
+            saved = true;
+        } else {
+            ui::showMessage(error, windowTitle(), ui::PromptIcon::Critical);
+        }
+    } catch (const belvar::DbError& e) {
+        ui::showMessage(QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description()
+                            + QStringLiteral("), Funcion:DB_UpdatePass"),
+                        windowTitle(), ui::PromptIcon::Critical);
+    } catch (const std::exception& e) {
+        ui::showMessage(QString::fromUtf8(e.what()), windowTitle(), ui::PromptIcon::Critical);
+    }
+    if (saved) {
+        // During sign-in nobody is signed in yet: the event belongs to the user who changed.
+        const qint32 addressee = LoginInfo.IdPjf != -1 ? LoginInfo.IdPjf : m_idPjf;
+        QString error;
+        admin::RDB_SendMail(admin::tmAuditoria, 2, QStringLiteral("Cambio de Clave"),
+                            QStringLiteral("Cambio de clave desde la pantalla de Login"), addressee, error);
+        accept();
+    } else {
+        reject();
+    }
+}
+
+} // namespace zat::security

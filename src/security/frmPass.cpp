@@ -1,0 +1,303 @@
+#include "security/frmPass.h"
+
+#include "core/BasTools.h"
+#include "core/Globals.h"
+#include "core/LoadApp.h"
+#include "core/ProgramPaths.h"
+#include "core/UserSettings.h"
+#include "dataaccess/DbError.h"
+#include "dataaccess/XorCipher.h"
+#include "security/PasswordBox.h"
+#include "security/basSecurity.h"
+#include "security/frmConfirmPass.h"
+#include "ui/DataCombo.h"
+#include "ui/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zat::security {
+namespace {
+
+enum Caption { cTitle = 0, cUser = 1, cPassword = 2, cProfile = 3, cChangePass = 4, cWrongPass = 5, cUserPrefix = 6,
+               cUnknownUser = 7 };
+
+const char* const kCompanies =
+    "select nombre,pjf.id_pjf from pjf, relacion where relacion.ID_PJF=pjf.id_pjf and id_tipo_relacion=10";
+
+// The picture on the left: the product's teal with a padlock and the product word.
+QPixmap signInPicture()
+{
+    QPixmap pm(120, 170);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, pm.height());
+    g.setColorAt(0, QColor(0, 128, 128));
+    g.setColorAt(1, QColor(0, 64, 80));
+    p.fillRect(pm.rect(), g);
+    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRect(38, 22, 44, 48), 0, 180 * 16);
+    p.drawLine(38, 46, 38, 58);
+    p.drawLine(82, 46, 82, 58);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRect(28, 56, 64, 50), 6, 6);
+    p.setBrush(QColor(0, 96, 104));
+    p.drawEllipse(QPoint(60, 76), 7, 7);
+    p.drawRect(57, 78, 6, 16);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Arial"), 20, QFont::Bold);
+    p.setFont(f);
+    p.drawText(QRect(0, 116, pm.width(), 40), Qt::AlignCenter, QStringLiteral("ZAT"));
+    return pm;
+}
+
+QString dbUserName()
+{
+    const QByteArray raw = LeerArchivoIniBytes(QStringLiteral("Conection"), QStringLiteral("UserName"), programIniFile());
+    return cipher::fromCp1252(cipher::XorDecrypt(raw, cipher::credentialsKey())).trimmed();
+}
+
+} // namespace
+
+frmPass::frmPass(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPass"));
+    setWindowTitle(QStringLiteral("Ingrese Usuario y Password"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* picture = new QLabel(this);
+    picture->setPixmap(signInPicture());
+    m_lblName = new QLabel(QStringLiteral("Usuario"), this);
+    m_lblPass = new QLabel(QStringLiteral("Password"), this);
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMaxLength(20);
+    txtPass = new QLineEdit(this);
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    makePasswordBox(txtPass);
+    chkChangePass = new QCheckBox(this);
+    chkChangePass->setObjectName(QStringLiteral("chkChangePass"));
+    lblTitempresa = new QLabel(QStringLiteral("Empresa"), this);
+    cmbEmpresas = new ui::DataCombo(this);
+    cmbEmpresas->setObjectName(QStringLiteral("cmbEmpresas"));
+    lblPerfil = new QLabel(this);
+    cmbPerfil = new QComboBox(this);
+    cmbPerfil->setObjectName(QStringLiteral("cmbPerfil"));
+    for (QWidget* hidden : std::initializer_list<QWidget*>{lblTitempresa, cmbEmpresas, lblPerfil, cmbPerfil})
+        hidden->hide();
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(m_lblName, 0, 0);
+    fields->addWidget(txtName, 0, 1);
+    fields->addWidget(m_lblPass, 1, 0);
+    fields->addWidget(txtPass, 1, 1);
+    fields->addWidget(chkChangePass, 2, 1);
+    fields->addWidget(lblTitempresa, 3, 0);
+    fields->addWidget(cmbEmpresas, 3, 1);
+    fields->addWidget(lblPerfil, 4, 0);
+    fields->addWidget(cmbPerfil, 4, 1);
+    fields->setRowStretch(5, 1);
+    fields->setColumnMinimumWidth(1, 190);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 16, 0);
+    layout->setSpacing(16);
+    layout->addWidget(picture);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 24, 0, 12);
+    right->addLayout(fields);
+    layout->addLayout(right);
+    setFixedSize(sizeHint());
+
+    selectAllOnFocus(txtName);
+    selectAllOnFocus(txtPass);
+    txtName->installEventFilter(this);
+    txtPass->installEventFilter(this);
+    connect(chkChangePass, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            chkChangePass_Click();
+    });
+
+    Form_Load();
+}
+
+QString frmPass::caption(int entry) const { return entry < m_captions.size() ? m_captions[entry].Text : QString(); }
+
+void frmPass::Form_Load()
+{
+    CentrarForm(this);
+    LoadAplicationParameters();
+    LoadLanguageFile(QStringLiteral("frmPass"), 0, m_captions);
+
+    m_lblName->setText(caption(cUser));
+    m_lblPass->setText(caption(cPassword));
+    lblPerfil->setText(caption(cProfile));
+    chkChangePass->setText(caption(cChangePass));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    for (QLabel* l : {m_lblName, m_lblPass, lblTitempresa, lblPerfil}) {
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, QColor(128, 128, 128));
+        l->setPalette(lp);
+    }
+    cmbPerfil->clear();
+
+    txtName->setText(GetUserSetting(programName(), QStringLiteral("LAST_USR")));
+    txtPass->clear();
+
+    CargarComboFK(cmbEmpresas, QLatin1String(kCompanies));
+    if (cmbEmpresas->count() > 0)
+        cmbEmpresas->setCurrentIndex(0);
+}
+
+void frmPass::Form_Activate()
+{
+    {
+        const QSignalBlocker quiet(chkChangePass);
+        chkChangePass->setChecked(false);
+    }
+    setWindowTitle(QStringLiteral("ZAT Versión ") + programVersion());
+    if (!txtName->text().trimmed().isEmpty())
+        txtPass->setFocus();
+    else
+        txtName->setFocus();
+}
+
+void frmPass::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+bool frmPass::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == txtName) {
+        if (isEsc(key)) {
+            txtPass->clear();
+            reject();
+            return true;
+        }
+        if (isEnter(key)) {
+            txtPass->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (watched == txtPass && isTypedKey(key))
+        return txtPass_KeyPress(isEnter(key) ? Key::Enter : isEsc(key) ? Key::Esc : Key::Other);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPass::chkChangePass_Click()
+{
+    txtPass_KeyPress(Key::Enter);
+    const QSignalBlocker quiet(chkChangePass);
+    chkChangePass->setChecked(false);
+    chkChangePass->setEnabled(false);
+}
+
+bool frmPass::txtPass_KeyPress(Key key)
+{
+    try {
+        const QString name = txtName->text().trimmed();
+        if (name.isEmpty()) {
+            ui::showMessage(QStringLiteral("Por Favor Ingrese Nombre de Usuario"), windowTitle(), ui::PromptIcon::Warning);
+            return key != Key::Other;
+        }
+        if (key == Key::Esc) {
+            txtPass->clear();
+            reject();
+            return true;
+        }
+        if (key != Key::Enter)
+            return false;
+
+        // Language entries come trimmed: the blank after the prefix is the window's.
+        const QString prefix = caption(cUserPrefix) + QLatin1Char(' ');
+        const ApplicationInfo& app = applicationInfo();
+        // The master account of the application file signs in without the server. Without a
+        // master password in that file there is no master account.
+        if (!app.MasterUserName.trimmed().isEmpty() && !app.MasterPassword.trimmed().isEmpty()
+            && SecureEquals(name, app.MasterUserName.trimmed())
+            && SecureEquals(txtPass->text().trimmed(), app.MasterPassword.trimmed())) {
+            signedIn(EncodePassword(app.MasterPassword.trimmed()), 9999);
+            return true;
+        }
+
+        QString stored, fullName, error;
+        qint32 id = 0, profile = 0;
+        if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
+            ui::showMessage(prefix + name + QStringLiteral("\n\n") + caption(cUnknownUser), caption(cTitle),
+                            ui::PromptIcon::Warning);
+            txtName->setFocus();
+            return true;
+        }
+        m_idPjf = id;
+        if (stored.trimmed().isEmpty()) {
+            txtPass->clear();
+            openChangePassword(id, name, QString());
+            return true;
+        }
+        const bool matches = PasswordMatches(txtPass->text(), stored);
+        if (matches && chkChangePass->isChecked()) {
+            openChangePassword(id, name, txtPass->text());
+            return true;
+        }
+        if (!matches) {
+            ui::showMessage(prefix + fullName.trimmed() + QStringLiteral("\n\n") + caption(cWrongPass), caption(cTitle),
+                            ui::PromptIcon::Warning);
+            txtPass->setFocus();
+            return true;
+        }
+        signedIn(stored, id);
+        return true;
+    } catch (const belvar::DbError& e) {
+        ui::showMessage(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), en "),
+                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+    } catch (const std::exception& e) {
+        ui::showMessage(QStringLiteral("Error 0(") + QString::fromUtf8(e.what()) + QStringLiteral("), en "),
+                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+    }
+    return true;
+}
+
+void frmPass::openChangePassword(qint32 idPjf, const QString& userName, const QString& currentPassword)
+{
+    frmConfirmPass confirm(this);
+    confirm.SetParamData(idPjf, userName, currentPassword);
+    ui::execModal(&confirm);
+    Form_Activate();
+}
+
+void frmPass::signedIn(const QString& storedPassword, qint32 idPjf)
+{
+    SaveUserSetting(programName(), QStringLiteral("LAST_USR"), txtName->text().trimmed());
+    LoginInfo.UserName = txtName->text();
+    LoginInfo.StoredPassword = storedPassword;
+    LoginInfo.IdPjf = idPjf;
+    LoginInfo.LoginResult = ek_TRUE;
+    const int row = cmbEmpresas->currentIndex();
+    if (row >= 0) {
+        LoginInfo.CompanyName = cmbEmpresas->columnText(row, 0);
+        LoginInfo.CompanyId = qint16(cmbEmpresas->columnText(row, 1).toInt());
+    }
+    LoginInfo.DbUserName = dbUserName();
+    accept();
+}
+
+} // namespace zat::security

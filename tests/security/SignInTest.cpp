@@ -1,0 +1,485 @@
+#include "../core/CoreFixtures.h"
+#include "TestDatabase.h"
+
+#include "core/Globals.h"
+#include "core/LoadApp.h"
+#include "core/Regional.h"
+#include "core/Startup.h"
+#include "core/UserSettings.h"
+#include "dataaccess/ClsConnection.h"
+#include "security/SignIn.h"
+#include "security/basSecurity.h"
+#include "security/frmConfirmPass.h"
+#include "security/frmPass.h"
+#include "ui/DataCombo.h"
+#include "ui/Prompt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <functional>
+
+using namespace zat;
+using namespace zat::security;
+
+namespace {
+
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+void esc(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
+
+// The program folder with the sign-in windows' language files, on a fresh demo database.
+class SignIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(locale.ok());
+        db = test::TestDatabase::create();
+        ASSERT_TRUE(db);
+        qputenv("ZAT_INSTANCE_LOCK", folder.path("zat.lock").toLocal8Bit());
+        QDir().mkpath(folder.path("lang"));
+        for (const char* f : {"frmPass.lng", "frmConfirmPass.lng"})
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/" + f,
+                                    folder.path(QStringLiteral("lang/") + f)));
+        writeIni();
+        SaveUserSetting("zat", "LAST_USR", "");
+        installSignIn();
+        setMainWindowHandOff([this] { mainShown = true; });
+    }
+    void TearDown() override
+    {
+        CloseConnections();
+        releaseInstanceLock();
+        setSignInHandOff({});
+        setMainWindowHandOff({});
+    }
+    void writeIni(const QByteArray& languages = "[Lenguaje-0]\nfrmPass=lang\\frmPass.lng\n"
+                                                "frmConfirmPass=lang\\frmConfirmPass.lng\n")
+    {
+        const auto& s = test::server();
+        folder.writeProgramIni("[Conection]\nUserName=" + test::enc(s.user) + "\nPassword=" + test::enc(s.password)
+                                   + "\nServer=" + test::enc(db->serverSpec()) + "\n",
+                               languages);
+    }
+    // The sign-in window as start-up shows it: `steps` act on it as the user would.
+    void onSignIn(std::function<void(frmPass&)> steps)
+    {
+        prompts->queueModal([this, steps](QDialog* d) {
+            auto* w = qobject_cast<frmPass*>(d);
+            EXPECT_TRUE(w);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            title = w->windowTitle();
+            steps(*w);
+            w->hide();
+            return w->result();
+        });
+    }
+    void onChange(std::function<void(frmConfirmPass&)> steps)
+    {
+        prompts->queueModal([this, steps](QDialog* d) {
+            auto* w = qobject_cast<frmConfirmPass*>(d);
+            EXPECT_TRUE(w);
+            if (!w)
+                return int(QDialog::Rejected);
+            ++changeWindows;
+            w->show();
+            steps(*w);
+            w->hide();
+            return w->result();
+        });
+    }
+    void signInWith(frmPass& w, const QString& name, const QString& password)
+    {
+        w.txtName->clear();
+        type(w.txtName, name);
+        enter(w.txtName);
+        w.txtPass->clear();
+        type(w.txtPass, password);
+        enter(w.txtPass);
+    }
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q(db->direct());
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+        return q.value(0);
+    }
+    int auditRows(int pjf)
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 2 "
+                                     "AND subject = 'Cambio de Clave' AND body = 'Cambio de clave desde la pantalla de Login' "
+                                     "AND de_pjf = 0 AND a_pjf = %1 AND fecha_enviado > localtimestamp - interval '1 minute'")
+                          .arg(pjf))
+            .toInt();
+    }
+    QString storedPassword(int pjf)
+    {
+        return scalar(QStringLiteral("SELECT coalesce(clave, '') FROM pjf WHERE id_pjf = %1").arg(pjf)).toString();
+    }
+
+    test::ScopedLocale locale{"en_SG.UTF-8"};
+    test::ProgramFolder folder;
+    std::unique_ptr<test::TestDatabase> db;
+    ui::ScopedScriptedPrompts prompts;
+    bool mainShown = false;
+    int changeWindows = 0;
+    QString title;
+};
+
+} // namespace
+
+TEST_F(SignIn, RightPasswordFillsLoginInfoAndHandsOverToTheMainWindow)
+{
+    onSignIn([&](frmPass& w) {
+        EXPECT_EQ(w.focusWidget(), w.txtName); // no last user yet
+        EXPECT_FALSE(w.cmbEmpresas->isVisible());
+        EXPECT_GT(w.cmbEmpresas->count(), 0);
+        signInWith(w, " admin ", "admin2024");
+    });
+    const StartResult r = Main();
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_TRUE(r.running);
+    EXPECT_TRUE(mainShown);
+    EXPECT_EQ(title, QStringLiteral("ZAT Versión ") + programVersion());
+    EXPECT_EQ(LoginInfo.LoginResult, ek_TRUE);
+    EXPECT_EQ(LoginInfo.UserName, QStringLiteral(" admin ")); // as typed
+    EXPECT_EQ(LoginInfo.IdPjf, 1);
+    EXPECT_EQ(LoginInfo.StoredPassword, storedPassword(1));
+    EXPECT_EQ(LoginInfo.DbUserName, test::server().user);
+    EXPECT_TRUE(LoginInfo.CompanyId == 22 || LoginInfo.CompanyId == 23) << LoginInfo.CompanyId;
+    EXPECT_EQ(LoginInfo.CompanyName,
+              scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(LoginInfo.CompanyId)).toString());
+    EXPECT_EQ(GetUserSetting("zat", "LAST_USR"), QStringLiteral("admin"));
+
+    // The next start offers the last user and waits in the password box.
+    CloseConnections();
+    onSignIn([&](frmPass& w) {
+        EXPECT_EQ(w.txtName->text(), QStringLiteral("admin"));
+        EXPECT_EQ(w.focusWidget(), w.txtPass);
+        EXPECT_FALSE(w.chkChangePass->isChecked());
+        esc(w.txtPass);
+    });
+    const StartResult again = Main();
+    EXPECT_FALSE(again.running);
+    EXPECT_EQ(LoginInfo.LoginResult, -1);
+    EXPECT_EQ(prompts->texts(), QStringList{"No pudo ingresar al sistema por no validarse su usuario y contraseña"});
+}
+
+TEST_F(SignIn, WrongPasswordAndUnknownUserAreRefused)
+{
+    struct Case {
+        const char* name;
+        QString user;
+        QString password;
+        QString message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"wrong password", "lfernandez", "usuario2025", QString::fromUtf8("Usuario: Fernández, Lucía\n\nIngreso de Clave Errónea"), "txtPass"},
+        {"unknown user", "nadie", "usuario2024", "Usuario: nadie\n\nUsuario Incorrecto", "txtName"},
+        {"master name, wrong password", "maestro", "otra", "Usuario: maestro\n\nUsuario Incorrecto", "txtName"},
+        {"deleted user", "admin", "admin2024", "Usuario: admin\n\nUsuario Incorrecto", "txtName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.name) == QLatin1String("deleted user"))
+            db->exec("UPDATE pjf SET deleted = 1 WHERE id_pjf = 1");
+        prompts->clear();
+        onSignIn([&](frmPass& w) {
+            signInWith(w, c.user, c.password);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.focusWidget()->objectName(), QLatin1String(c.focus));
+            esc(w.txtName);
+            EXPECT_TRUE(w.txtPass->text().isEmpty());
+        });
+        const StartResult r = Main();
+        EXPECT_FALSE(r.running);
+        ASSERT_EQ(prompts->texts(),
+                  (QStringList{c.message, "No pudo ingresar al sistema por no validarse su usuario y contraseña"}));
+        EXPECT_EQ(prompts->shown()[0].request.title, QStringLiteral("Ingreso de Usuario al Sistema"));
+        EXPECT_EQ(prompts->shown()[0].request.icon, ui::PromptIcon::Warning);
+        EXPECT_FALSE(mainShown);
+        CloseConnections();
+    }
+}
+
+TEST_F(SignIn, PasswordKeysWithoutAUserNameOnlyWarn)
+{
+    onSignIn([&](frmPass& w) {
+        type(w.txtPass, "x");
+        EXPECT_EQ(w.txtPass->text(), QStringLiteral("x"));
+        enter(w.txtPass);
+        esc(w.txtPass); // Esc too only warns while the name is blank
+        EXPECT_TRUE(w.isVisible());
+        w.chkChangePass->click();
+        EXPECT_FALSE(w.chkChangePass->isChecked());
+        EXPECT_FALSE(w.chkChangePass->isEnabled());
+        signInWith(w, "admin", "admin2024");
+    });
+    const StartResult r = Main();
+    EXPECT_TRUE(r.running);
+    const QString warning = "Por Favor Ingrese Nombre de Usuario";
+    EXPECT_EQ(prompts->texts(), (QStringList{warning, warning, warning, warning}));
+    EXPECT_EQ(prompts->last()->title, QStringLiteral("ZAT Versión ") + programVersion());
+}
+
+TEST_F(SignIn, MasterAccountSignsInWithoutTheServer)
+{
+    // Without the server's sign-in routine only the master account can get in.
+    db->exec("DROP FUNCTION pkg_security.ingreso_usuario");
+    onSignIn([&](frmPass& w) { signInWith(w, "maestro", " Secreta1 "); });
+    const StartResult r = Main();
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_TRUE(r.running);
+    EXPECT_EQ(LoginInfo.IdPjf, 9999);
+    EXPECT_EQ(LoginInfo.LoginResult, ek_TRUE);
+    EXPECT_TRUE(LoginInfo.StoredPassword.startsWith("$argon2id$"));
+    EXPECT_TRUE(PasswordMatches("Secreta1", LoginInfo.StoredPassword));
+    CloseConnections();
+
+    // An application file without a master password has no master account.
+    test::writeFile(folder.path("cfg/zat.cxn"), test::cxnLines({"APP_USR_NAME=Lab", "MASTER_USERNAME=maestro",
+                                                                "MASTER_PASSWORD="}));
+    onSignIn([&](frmPass& w) {
+        signInWith(w, "maestro", "");
+        esc(w.txtName);
+    });
+    EXPECT_FALSE(Main().running);
+    EXPECT_EQ(prompts->texts().value(0), QStringLiteral("Usuario: maestro\n\nUsuario Incorrecto"));
+}
+
+TEST_F(SignIn, BlankStoredPasswordChoosesOneAndWritesTheAuditRow)
+{
+    onSignIn([&](frmPass& w) {
+        onChange([&](frmConfirmPass& c) {
+            EXPECT_EQ(c.windowTitle(), QString::fromUtf8("Ingreso de Nueva Contraseña"));
+            EXPECT_EQ(c.txtName->text(), QStringLiteral("jperez"));
+            EXPECT_FALSE(c.txtPass->isEnabled());
+            EXPECT_EQ(c.focusWidget(), c.txtPassNew);
+            type(c.txtPassNew, "Nueva1");
+            enter(c.txtPassNew);
+            EXPECT_EQ(c.focusWidget(), c.txtConf);
+            type(c.txtConf, "Nueva1");
+            prompts->queueAnswer(ui::PromptAnswer::Yes);
+            enter(c.txtConf);
+            EXPECT_EQ(c.result(), int(QDialog::Accepted));
+        });
+        signInWith(w, "jperez", "cualquiera");
+        EXPECT_EQ(changeWindows, 1);
+        EXPECT_TRUE(w.isVisible()); // signs in with the new password
+        EXPECT_TRUE(w.txtPass->text().isEmpty());
+        EXPECT_EQ(w.focusWidget(), w.txtPass);
+        type(w.txtPass, "Nueva1");
+        enter(w.txtPass);
+    });
+    const StartResult r = Main();
+    EXPECT_TRUE(r.running);
+    ASSERT_EQ(prompts->texts(), QStringList{"Confirma el ingreso de nueva password ?"});
+    EXPECT_EQ(prompts->last()->defaultAnswer, ui::PromptAnswer::No);
+    EXPECT_EQ(prompts->last()->title, QString::fromUtf8("Ingreso de Nueva Contraseña"));
+    EXPECT_EQ(LoginInfo.IdPjf, 3);
+    const QString stored = storedPassword(3);
+    EXPECT_TRUE(stored.startsWith("$argon2id$"));
+    EXPECT_TRUE(PasswordMatches("Nueva1", stored));
+    EXPECT_EQ(auditRows(3), 1);
+    // Neither the password nor its hash is in the trail.
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE subject || body LIKE '%Nueva1%' OR subject || body LIKE '%argon%'")
+                  .toInt(),
+              0);
+}
+
+TEST_F(SignIn, ChangeBoxAppliesEveryRuleOfTheNewPassword)
+{
+    const QString before = storedPassword(2);
+    struct Attempt {
+        const char* name;
+        QString old, fresh, confirm;
+        std::optional<ui::PromptAnswer> answer;
+        QString message;
+        const char* focus;
+    };
+    const QString tooShort = QString::fromUtf8("La clave debe tener como mínimo 6 caracteres\n\nY un máximo de 20");
+    const Attempt attempts[] = {
+        {"wrong old password", "usuario2025", "abcdef", "abcdef", {}, QString::fromUtf8("Ingreso de Clave Errónea"), "txtPass"},
+        {"confirmation differs", "usuario2024", "abcdef", "abcdeg", {}, QString::fromUtf8("La clave ingresada no concuerda con la confirmación"), "txtConf"},
+        {"same as the old one", "usuario2024", "usuario2024", "usuario2024", {}, "La nueva clave no puede ser igual a la anterior", "txtPassNew"},
+        {"five characters", "usuario2024", "abcde", "abcde", {}, tooShort, "txtPassNew"},
+        {"six characters, not confirmed", "usuario2024", "abc'de\"f", "abcdef", ui::PromptAnswer::No, "Confirma el ingreso de nueva password ?", "txtPassNew"},
+    };
+    onSignIn([&](frmPass& w) {
+        onChange([&](frmConfirmPass& c) {
+            EXPECT_TRUE(c.txtPass->isEnabled());
+            EXPECT_TRUE(c.txtPass->text().isEmpty());
+            EXPECT_EQ(c.focusWidget(), c.txtPass);
+            for (const Attempt& a : attempts) {
+                SCOPED_TRACE(a.name);
+                prompts->clear();
+                for (QLineEdit* box : {c.txtPass, c.txtPassNew, c.txtConf})
+                    box->clear();
+                type(c.txtPass, a.old);
+                enter(c.txtPass);
+                type(c.txtPassNew, a.fresh);
+                enter(c.txtPassNew);
+                type(c.txtConf, a.confirm);
+                if (a.answer)
+                    prompts->queueAnswer(*a.answer);
+                enter(c.txtConf);
+                ASSERT_EQ(prompts->texts(), QStringList{a.message});
+                EXPECT_EQ(prompts->last()->title, QString::fromUtf8("Ingreso de Nueva Contraseña"));
+                EXPECT_EQ(prompts->last()->icon, ui::PromptIcon::Warning);
+                EXPECT_EQ(c.focusWidget()->objectName(), QLatin1String(a.focus));
+                EXPECT_TRUE(c.isVisible());
+            }
+            // Quotes never reach the boxes; Esc does not leave the window.
+            EXPECT_EQ(c.txtPassNew->text(), QStringLiteral("abcdef"));
+            esc(c.txtConf);
+            QTest::keyClick(&c, Qt::Key_Escape);
+            EXPECT_TRUE(c.isVisible());
+            // The last attempt stands as typed; now it is confirmed.
+            prompts->clear();
+            prompts->queueAnswer(ui::PromptAnswer::Yes);
+            enter(c.txtConf);
+            EXPECT_EQ(c.result(), int(QDialog::Accepted));
+        });
+        w.txtName->setText("lfernandez");
+        type(w.txtPass, "usuario2024");
+        QTest::keyClick(w.chkChangePass, Qt::Key_Space);
+        EXPECT_EQ(changeWindows, 1);
+        EXPECT_FALSE(w.chkChangePass->isChecked());
+        EXPECT_FALSE(w.chkChangePass->isEnabled());
+        w.txtPass->clear();
+        type(w.txtPass, "abcdef");
+        enter(w.txtPass);
+    });
+    const StartResult r = Main();
+    EXPECT_TRUE(r.running);
+    EXPECT_EQ(LoginInfo.IdPjf, 2);
+    EXPECT_NE(storedPassword(2), before);
+    EXPECT_TRUE(PasswordMatches("abcdef", storedPassword(2)));
+    EXPECT_EQ(auditRows(2), 1);
+}
+
+TEST_F(SignIn, ChangeBoxWithAWrongPasswordOpensNothing)
+{
+    onSignIn([&](frmPass& w) {
+        w.txtName->setText("lfernandez");
+        type(w.txtPass, "incorrecta");
+        QTest::keyClick(w.chkChangePass, Qt::Key_Space);
+        EXPECT_EQ(changeWindows, 0);
+        EXPECT_EQ(w.focusWidget(), w.txtPass);
+        esc(w.txtPass);
+    });
+    EXPECT_FALSE(Main().running);
+    EXPECT_EQ(prompts->texts().value(0), QString::fromUtf8("Usuario: Fernández, Lucía\n\nIngreso de Clave Errónea"));
+    EXPECT_EQ(auditRows(2), 0);
+}
+
+TEST_F(SignIn, FailedSaveKeepsTheOldPasswordAndLeavesNoAuditRow)
+{
+    onSignIn([&](frmPass& w) {
+        onChange([&](frmConfirmPass& c) {
+            // The user is removed while the window is open: the server refuses the save.
+            db->exec("UPDATE pjf SET deleted = 1 WHERE id_pjf = 3");
+            type(c.txtPassNew, "Nueva12");
+            type(c.txtConf, "Nueva12");
+            prompts->queueAnswer(ui::PromptAnswer::Yes);
+            enter(c.txtConf);
+            EXPECT_EQ(c.result(), int(QDialog::Rejected));
+        });
+        signInWith(w, "jperez", "");
+        esc(w.txtPass);
+    });
+    EXPECT_FALSE(Main().running);
+    ASSERT_GE(prompts->texts().size(), 2);
+    EXPECT_EQ(prompts->texts()[1], QStringLiteral("No existe el PJF 3 (SQLSTATE P0002), Funcion:DB_UpdatePass"));
+    EXPECT_EQ(prompts->shown()[1].request.icon, ui::PromptIcon::Critical);
+    EXPECT_EQ(storedPassword(3), QString());
+    EXPECT_EQ(auditRows(3), 0);
+}
+
+TEST_F(SignIn, MissingLanguageEntryEndsTheProgram)
+{
+    writeIni("[Lenguaje-0]\n");
+    EXPECT_FALSE(Main().running);
+    EXPECT_EQ(prompts->texts().value(0), QStringLiteral("No se encuentra entrada para Lenguaje en el archivo ZAT.INI"));
+}
+
+TEST_F(SignIn, WithoutAMainWindowTheProgramEndsAfterSigningIn)
+{
+    setMainWindowHandOff({});
+    onSignIn([&](frmPass& w) { signInWith(w, "admin", "admin2024"); });
+    const StartResult r = Main();
+    EXPECT_FALSE(r.running);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(LoginInfo.LoginResult, ek_TRUE);
+    EXPECT_EQ(prompts->texts(), QStringList());
+}
+
+// The server calls of the module, on the program's shared connection.
+class SecurityCalls : public SignIn {
+protected:
+    void SetUp() override
+    {
+        SignIn::SetUp();
+        SharedConnection().setTimeOut(10);
+        ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString()));
+    }
+};
+
+TEST_F(SecurityCalls, IngresoUsuarioAnswersTheStoredValues)
+{
+    QString stored, name, error;
+    qint32 id = -1, profile = -1;
+    ASSERT_TRUE(DB_IngresoUsuario("  LFERNANDEZ ", stored, id, name, profile, error)) << error.toStdString();
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(name, QString::fromUtf8("Fernández, Lucía"));
+    EXPECT_EQ(profile, 2);
+    EXPECT_TRUE(PasswordMatches("usuario2024", stored));
+    db->exec("UPDATE pjf SET clave = NULL WHERE id_pjf = 2");
+    ASSERT_TRUE(DB_IngresoUsuario("lfernandez", stored, id, name, profile, error));
+    EXPECT_EQ(stored, QString());
+
+    EXPECT_FALSE(DB_IngresoUsuario("nadie", stored, id, name, profile, error));
+    EXPECT_EQ(error, QStringLiteral("Usuario inexistente: nadie (SQLSTATE P0002), Funcion:"));
+    SharedConnection().CloseConnection();
+    EXPECT_FALSE(DB_IngresoUsuario("admin", stored, id, name, profile, error));
+    EXPECT_TRUE(error.startsWith("Error: ") && error.endsWith(", Funcion: ")) << error.toStdString();
+}
+
+TEST_F(SecurityCalls, UpdatesAnswerTheirErrorTexts)
+{
+    QString error;
+    EXPECT_TRUE(DB_UpdateUsrName(3, " jjperez ", error)) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT usuario FROM pjf WHERE id_pjf = 3").toString(), QStringLiteral("jjperez"));
+    EXPECT_FALSE(DB_UpdateUsrName(3, "admin", error));
+    EXPECT_TRUE(error.contains("(SQLSTATE 23505), Funcion:DB_UpdateUsrName")) << error.toStdString();
+    EXPECT_FALSE(DB_UpdatePass(123456, EncodePassword("abcdef"), error));
+    EXPECT_EQ(error, QStringLiteral("No existe el PJF 123456 (SQLSTATE P0002), Funcion:DB_UpdatePass"));
+    SharedConnection().CloseConnection();
+    EXPECT_FALSE(DB_UpdatePass(1, "x", error));
+    EXPECT_TRUE(error.startsWith("Error: ") && error.endsWith(", Funcion:DB_UpdatePass")) << error.toStdString();
+}
+
+TEST(PasswordHash, IsSaltedVerifiedAndKeepsTheBlankRule)
+{
+    const QString a = EncodePassword("Ñandú2024"), b = EncodePassword("Ñandú2024");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith("$argon2id$"));
+    EXPECT_FALSE(a.contains("Ñandú"));
+    EXPECT_TRUE(PasswordMatches("Ñandú2024", a));
+    EXPECT_TRUE(PasswordMatches("Ñandú2024", " " + b + " "));
+    EXPECT_FALSE(PasswordMatches("ñandú2024", a));
+    EXPECT_FALSE(PasswordMatches("", a));
+    EXPECT_EQ(EncodePassword(""), QString());
+    EXPECT_FALSE(PasswordMatches("", ""));
+    EXPECT_FALSE(PasswordMatches("x", "texto que no es un hash"));
+    EXPECT_TRUE(SecureEquals("maestro", "maestro"));
+    EXPECT_FALSE(SecureEquals("maestro", "maestr0"));
+    EXPECT_FALSE(SecureEquals("maestro", "maestro "));
+}
