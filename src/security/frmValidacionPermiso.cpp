@@ -1,0 +1,127 @@
+#include "security/frmValidacionPermiso.h"
+
+#include "dataaccess/DbError.h"
+#include "security/PasswordBox.h"
+#include "security/basSecurity.h"
+#include "ui/Prompt.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zat::security {
+namespace {
+
+const QString kTitle = QStringLiteral("Validación de permisos");
+const QString kWrongPass = QStringLiteral("Ingreso de Clave Errónea");
+const QString kUserPrefix = QStringLiteral("Usuario: ");
+const QString kUnknownUser = QStringLiteral("Usuario Incorrecto");
+const QString kNoPermission = QStringLiteral("No posee permisos para realizar esa operación");
+// The profile that may confirm operations.
+constexpr qint32 kAuthorisingProfile = 1;
+
+} // namespace
+
+FrmValidacionPermiso::FrmValidacionPermiso(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      txtName(new QLineEdit(this)), txtPass(new QLineEdit(this)), m_lblName(new QLabel(QStringLiteral("Usuario"), this)),
+      m_lblPass(new QLabel(QStringLiteral("Contraseña"), this))
+{
+    setObjectName(QStringLiteral("FrmValidacionPermiso"));
+    setWindowTitle(QStringLiteral("Validacion de permisos"));
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    makePasswordBox(txtPass);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_lblName, 0, 0);
+    grid->addWidget(txtName, 0, 1);
+    grid->addWidget(m_lblPass, 1, 0);
+    grid->addWidget(txtPass, 1, 1);
+    txtName->setMinimumWidth(180);
+    for (QLineEdit* box : {txtName, txtPass}) {
+        selectAllOnFocus(box);
+        box->installEventFilter(this);
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FrmValidacionPermiso::showEvent(QShowEvent* event)
+{
+    // Each showing asks anew.
+    m_puedo = false;
+    QDialog::showEvent(event);
+}
+
+bool FrmValidacionPermiso::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == txtName) {
+        if (isEsc(key)) {
+            txtPass->clear();
+            reject();
+            return true;
+        }
+        if (isEnter(key)) {
+            txtPass->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (watched == txtPass && isTypedKey(key))
+        return txtPass_KeyPress(isEnter(key) ? Key::Enter : isEsc(key) ? Key::Esc : Key::Other);
+    return QDialog::eventFilter(watched, event);
+}
+
+bool FrmValidacionPermiso::txtPass_KeyPress(Key key)
+{
+    try {
+        const QString name = txtName->text().trimmed();
+        if (name.isEmpty()) {
+            ui::showMessage(QStringLiteral("Por Favor Ingrese Nombre de Usuario Autorizado para Confirmar el ingreso "),
+                            windowTitle(), ui::PromptIcon::Warning);
+            return key != Key::Other;
+        }
+        if (key == Key::Esc) {
+            txtPass->clear();
+            reject();
+            return true;
+        }
+        if (key != Key::Enter)
+            return false;
+
+        QString stored, fullName, error;
+        qint32 id = 0, profile = 0;
+        // A server failure reads as an unknown user.
+        if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
+            ui::showMessage(kUserPrefix + name + QStringLiteral("\n\n") + kUnknownUser, kTitle, ui::PromptIcon::Warning);
+            txtName->setFocus();
+            return true;
+        }
+        if (!PasswordMatches(txtPass->text(), stored)) {
+            ui::showMessage(kUserPrefix + name + QStringLiteral("\n\n") + kWrongPass, kTitle, ui::PromptIcon::Warning);
+            txtPass->setFocus();
+            return true;
+        }
+        if (profile != kAuthorisingProfile) {
+            ui::showMessage(kUserPrefix + name + QStringLiteral("\n\n") + kNoPermission, kTitle, ui::PromptIcon::Warning);
+            reject();
+            return true;
+        }
+        m_puedo = true;
+        accept();
+        return true;
+    } catch (const belvar::DbError& e) {
+        ui::showMessage(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description()
+                            + QStringLiteral("), en txtPass_KeyPress"),
+                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+    } catch (const std::exception& e) {
+        ui::showMessage(QStringLiteral("Error 0(") + QString::fromUtf8(e.what()) + QStringLiteral("), en txtPass_KeyPress"),
+                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+    }
+    return true;
+}
+
+} // namespace zat::security
