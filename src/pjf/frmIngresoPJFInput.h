@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Key rules shared by the inputs of the PJF entry form: the quote characters discarded, the
+// numeric filter, Enter handed to the form and every key marking the form modified.
+namespace zat::pjf {
+
+struct KeyRules {
+    bool discardQuotes = false;
+    bool numeric = false;          // keys pass through SoloNumericos
+    bool selectAllOnFocus = false;
+    std::function<void()> onEnter; // Enter (or Return) is consumed when set
+    std::function<void()> onKey;   // every other key that reaches the box
+};
+
+// Installs the rules on a line edit, a multi-line box or a combo; the filter lives with the widget.
+void installKeyRules(QWidget* widget, KeyRules rules);
+
+// Text of a line edit or multi-line box; setting it likewise.
+QString inputText(const QWidget* widget);
+void setInputText(QWidget* widget, const QString& text);
+
+} // namespace zat::pjf
