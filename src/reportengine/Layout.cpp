@@ -147,7 +147,9 @@ private:
         const bool master = outerScope == nullptr;
         if (master) {
             m_masterScope = &scope;
+            m_repeatUpTo = 0; // the first page's group headers come with the first row
             newPage();
+            m_repeatUpTo = SIZE_MAX;
         }
         if (!emitSection(def.section(SectionKind::ReportHeader), error))
             return done(false);
@@ -204,6 +206,8 @@ private:
             for (auto& [obj, acc] : m_scope->sums)
                 if (sameName(obj->resetGroup, group.name))
                     acc.reset();
+            // A page started for this header repeats only the headers of the groups around it.
+            m_repeatUpTo = g;
             if (group.newPageBefore && m_bodyUsed)
                 newPage();
             const SectionDef* header = def.section(SectionKind::GroupHeader, group.name);
@@ -223,9 +227,11 @@ private:
             }
             if (m_bodyUsed && m_y + need > m_limit)
                 newPage();
+            m_repeatUpTo = SIZE_MAX;
             if (!placeSection(*header, band, error))
                 return false;
         }
+        m_repeatUpTo = SIZE_MAX;
         return true;
     }
 
@@ -556,7 +562,8 @@ private:
         }
         if (m_scope) {
             // Group headers marked to repeat carry on over the page break.
-            for (const GroupDef& g : def.groups) {
+            for (size_t i = 0; i < def.groups.size() && i < m_repeatUpTo; ++i) {
+                const GroupDef& g = def.groups[i];
                 if (!g.repeatHeader || !m_scope->run->recordNumber())
                     continue;
                 if (const SectionDef* h = def.section(SectionKind::GroupHeader, g.name)) {
@@ -605,6 +612,7 @@ private:
     double m_left = 0, m_top = 0, m_bottomMargin = 0, m_bodyWidth = 0;
     double m_y = 0, m_limit = 0;
     bool m_bodyUsed = false;
+    size_t m_repeatUpTo = SIZE_MAX;
     size_t m_lastPageItems = 0;
     QDateTime m_printTime;
     QHash<QString, qint16> m_fonts;

@@ -7,6 +7,8 @@
 #include "reportengine/XlsxExport.h"
 #include "ui/Prompt.h"
 
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -413,4 +415,71 @@ TEST(Viewer, PagesZoomAndPrintThroughTheDialog)
     prompts->queueModal([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_FALSE(v.printWithDialog());
     qunsetenv("ZAT_PDF_PRINTER_DIR");
+}
+
+TEST(ReportFile, TheReferenceExampleReadsAndRenders)
+{
+    QFile doc(QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("docs/report-format.md")));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start = text.indexOf(QLatin1String("```xml\n<?xml"));
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf(QLatin1String("```"), start + 6);
+    QString error;
+    auto def = parseReport(text.mid(start + 7, end - start - 7).toUtf8(), QStringLiteral("example.rpt"), &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    Report r(def);
+    r.setDataSource(std::make_shared<RowsCursor>(
+        QStringList{QStringLiteral("zona"), QStringLiteral("id_cliente"), QStringLiteral("cliente"), QStringLiteral("importe"),
+                    QStringLiteral("fecha")},
+        std::vector<std::vector<Value>>{{QStringLiteral("Norte"), Decimal(1), QStringLiteral("Acme"), num("1000.10"), QDate(2024, 1, 2)},
+                                        {QStringLiteral("Sur"), Decimal(2), QStringLiteral("Bodega"), num("5"), QDate(2024, 1, 3)}}));
+    ASSERT_TRUE(r.openSubreport(QStringLiteral("contactos")));
+    r.openSubreport(QStringLiteral("contactos"))
+        ->setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("contacto"), QStringLiteral("telefono")},
+                                                     std::vector<std::vector<Value>>{{QStringLiteral("Ana"), QStringLiteral("4555")}}));
+    auto out = r.render(&error);
+    ASSERT_TRUE(out) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(writePdf(*out, dir.filePath(QStringLiteral("e.pdf")), &error));
+    const QString pdf = zat::test::squeezed(zat::test::pdfText(dir.filePath(QStringLiteral("e.pdf"))));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Acme 1,000.10 1210.12 Ana 4555"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Total general 1,005.10")));
+}
+
+TEST(Render, RepeatedGroupHeadersCarryOnOverPageBreaksOnlyOnce)
+{
+    QFile f(dataFile(QStringLiteral("ventas.rpt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    xml.replace("<group name=\"Zona\" field=\"zona\"/>", "<group name=\"Zona\" field=\"zona\" repeat-header=\"true\"/>");
+    QString error;
+    Report r(parseReport(xml, {}, &error));
+    // Long zones span pages; many short ones put zone starts near page ends.
+    QStringList shortZones;
+    for (int i = 0; i < 40; ++i)
+        shortZones << QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0'));
+    std::vector<std::shared_ptr<RowsCursor>> datasets{salesRows(70, {QStringLiteral("Z1"), QStringLiteral("Z2"), QStringLiteral("Z3")})};
+    for (int perZone = 1; perZone <= 8; ++perZone)
+        datasets.push_back(salesRows(perZone, shortZones));
+    for (const auto& rows : datasets) {
+    r.setDataSource(rows);
+    auto doc = r.render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    for (size_t p = 0; p < doc->pages.size(); ++p) {
+        QStringList zones;
+        QString firstBody;
+        for (const Primitive& it : doc->pages[p].items) {
+            if (it.text.startsWith(QLatin1String("Z")) && it.text.size() <= 3)
+                zones << it.text;
+            if (firstBody.isEmpty() && it.kind == Primitive::Text && it.text != QStringLiteral("Cliente")
+                && it.text != QStringLiteral("Importe") && !it.text.startsWith(QLatin1String("Ventas")))
+                firstBody = it.text;
+        }
+        // Every page starts with its zone's header, and no zone is named twice on one page.
+        EXPECT_EQ(firstBody, QStringLiteral("Zona:")) << "page " << p;
+        EXPECT_EQ(zones.size(), QSet<QString>(zones.begin(), zones.end()).size()) << "page " << p;
+    }
+    EXPECT_GE(doc->pages.size(), 2u);
+    }
 }
