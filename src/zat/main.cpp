@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("ZAT"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZAT"));
+    // No display name of its own: the platform would add it to every window title.
 
     QCommandLineParser options;
     options.addHelpOption();
