@@ -253,10 +253,12 @@ void SetDocumentosPJF(std::vector<DocumentoPjf> list);
 
 // The lookup tables the browser and the entry form share: DB_CargaLookUpTables kinds 1-14 by
 // kind (kind 3 holds the address types of the last relation type asked for), the relation
-// types, the inter-relation types and the course catalogue.
+// types, the sex list, the inter-relation types and the course catalogue.
 struct PjfLookupTables {
     std::map<int, LookupList> byKind;
     std::vector<TipoItem> tiposRelacion;
+    LookupList relaciones; // the relation types again, as id and name
+    LookupList sexos;      // 0 = the one starting with "M", 1 the other
     std::vector<TipoInterRelacion> tiposInterRelacion;
     std::vector<CursoItem> capacitaciones;
 };
