@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
@@ -115,24 +116,31 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
             *error = QStringLiteral("The report has no pages");
         return false;
     }
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("ZAT"));
-    writer.setPageLayout(layoutFor(doc));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    // Written beside the target and moved into place, so a failure leaves no partial file.
+    const QString partial = path + QStringLiteral(".part");
+    bool ok = false;
+    {
+        QPdfWriter writer(partial);
+        writer.setResolution(1200);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("ZAT"));
+        writer.setPageLayout(layoutFor(doc));
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            drawAll(painter, writer, doc, 1);
+            ok = painter.end();
+        }
+    }
+    if (ok) {
+        QFile::remove(path);
+        ok = QFile::rename(partial, path);
+    }
+    if (!ok) {
+        QFile::remove(partial);
         if (error)
             *error = QStringLiteral("Cannot write the file %1").arg(path);
-        return false;
     }
-    drawAll(painter, writer, doc, 1);
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Cannot write the file %1").arg(path);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 QString pdfPrinterName() { return QStringLiteral("ZAT PDF"); }

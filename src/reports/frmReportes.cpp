@@ -176,14 +176,14 @@ void frmReportes::cmdEjecutar_Click()
 {
     frmReportesVisibles& v = *m_visibles;
     v.TabCtrl()->show();
-    v.lblEspere()->show();
+    m_espere->show();
     v.setWindowTitle(QStringLiteral("Reportes: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     v.hideViewers();
     v.show();
 
     for (int r = 1; r < m_parametros->rows(); ++r) {
         if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
-            v.lblEspere()->hide();
+            m_espere->hide();
             ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
                             ui::PromptIcon::Warning);
             m_parametros->setFocus();
@@ -195,13 +195,13 @@ void frmReportes::cmdEjecutar_Click()
     for (int i = 0; i < files.size(); ++i)
         v.addTab(QStringLiteral("Generando..."));
     if (files.isEmpty()) {
-        v.lblEspere()->hide();
+        m_espere->hide();
         ui::showMessage(QStringLiteral("No eligio ningun reporte"), QStringLiteral("Error"), ui::PromptIcon::Warning);
         return;
     }
     if (files.size() > kMaxReports) {
         v.removeAllTabs();
-        v.lblEspere()->hide();
+        m_espere->hide();
         ui::showMessage(QStringLiteral("No se pueden mostrar mas de 12 reportes."), QStringLiteral("Error"),
                         ui::PromptIcon::Warning);
         return;
@@ -227,8 +227,8 @@ void frmReportes::produce(const QStringList& files)
             if (!pathValue.endsWith(QLatin1Char('/')))
                 pathValue += QLatin1Char('/');
             const QString path = resolvePath(base + pathValue + selectedList() + QLatin1Char('/') + file);
-            v.lblEspere()->setText(QStringLiteral("Aguarde un momento por favor, generando reporte: ") + file);
-            v.lblEspere()->repaint();
+            m_espere->setText(QStringLiteral("Aguarde un momento por favor, generando reporte: ") + file);
+            m_espere->repaint();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
             Slot& slot = m_slots[size_t(n)];
@@ -263,11 +263,11 @@ void frmReportes::produce(const QStringList& files)
         v.TabCtrl_Click();
         v.TabCtrl()->show();
         v.show();
-        v.lblEspere()->hide();
+        m_espere->hide();
         v.layoutViewers();
     } catch (const std::exception& e) {
         v.TabCtrl()->show();
-        v.lblEspere()->hide();
+        m_espere->hide();
         QApplication::restoreOverrideCursor();
         ui::showMessage(QStringLiteral("Errores (") + QString::fromStdString(e.what()).left(250) + QStringLiteral(") mostrando reporte"),
                         QStringLiteral("Reportes"), ui::PromptIcon::Critical);

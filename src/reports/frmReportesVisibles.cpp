@@ -2,7 +2,6 @@
 
 #include "reportengine/ReportViewer.h"
 
-#include <QLabel>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,15 +25,6 @@ frmReportesVisibles::frmReportesVisibles(QWidget* parent) : QWidget(parent)
         m_viewers[size_t(i)]->setObjectName(QStringLiteral("RepViewer_%1").arg(i));
         m_viewers[size_t(i)]->hide();
     }
-    m_wait = new QLabel(this);
-    m_wait->setObjectName(QStringLiteral("lblEspere"));
-    QFont f = m_wait->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    m_wait->setFont(f);
-    m_wait->setAlignment(Qt::AlignCenter);
-    m_wait->setWordWrap(true);
-    m_wait->hide();
     layoutViewers();
 }
 
@@ -52,7 +42,6 @@ void frmReportesVisibles::layoutViewers()
     for (auto* v : m_viewers)
         if (v->isVisible())
             v->setGeometry(0, twips(500), w, h);
-    m_wait->setGeometry(0, height() / 3, width(), height() / 3);
 }
 
 void frmReportesVisibles::removeAllTabs()

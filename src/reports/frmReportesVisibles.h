@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <array>
 
-class QLabel;
 class QTabWidget;
 
 namespace zat::report { class ReportViewer; }
@@ -20,7 +19,6 @@ public:
 
     QTabWidget* TabCtrl() const { return m_tabs; }
     zat::report::ReportViewer* RepViewer(int i) const { return m_viewers[size_t(i)]; }
-    QLabel* lblEspere() const { return m_wait; }
 
     // Tabs
     void removeAllTabs();
@@ -39,7 +37,6 @@ protected:
 
 private:
     QTabWidget* m_tabs;
-    QLabel* m_wait;
     std::array<zat::report::ReportViewer*, kViewers> m_viewers{};
 };
 

@@ -347,6 +347,8 @@ TEST(Output, PdfPrinterPrintsTheCopiesAskedAndZeroAsOne)
         EXPECT_EQ(zat::test::pdfPages(job.outputFile), expectedPages);
         EXPECT_TRUE(zat::test::pdfText(job.outputFile).contains(QStringLiteral("Cliente Sur 2")));
     }
+    EXPECT_FALSE(writePdf(*doc, QStringLiteral("/nonexistent-folder/r.pdf"), &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot write the file /nonexistent-folder/r.pdf"));
     EXPECT_FALSE(printDocument(*doc, QStringLiteral("No Such Printer 123"), 1, &error));
     EXPECT_TRUE(error.contains(QLatin1String("No Such Printer 123")));
     EXPECT_TRUE(availablePrinters().contains(pdfPrinterName()));

@@ -178,7 +178,7 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     ASSERT_EQ(v->tabCount(), 2);
     EXPECT_EQ(v->TabCtrl()->tabText(0), QStringLiteral("Altas de PJF.rpt"));
     EXPECT_EQ(v->TabCtrl()->tabText(1), QStringLiteral("PJF por relacion.rpt"));
-    EXPECT_FALSE(v->lblEspere()->isVisible());
+    EXPECT_FALSE(w->lblEspere()->isVisible());
     const QString base = program->path(QStringLiteral("reports/Listados/"));
     EXPECT_EQ(audit.subjects, (QStringList{QStringLiteral("Se generó el reporte ") + base + QStringLiteral("Altas de PJF.rpt"),
                                            QStringLiteral("Se generó el reporte ") + base + QStringLiteral("PJF por relacion.rpt")}));
@@ -280,7 +280,7 @@ TEST_F(Runner, ParameterConversionErrorsDoNotStopTheRunButAFailedLogonDoes)
     EXPECT_FALSE(prompts->last()->text.contains(QLatin1String("otra-clave")));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Reportes"));
     EXPECT_TRUE(w2->visibles()->TabCtrl()->isVisible());
-    EXPECT_FALSE(w2->visibles()->lblEspere()->isVisible());
+    EXPECT_FALSE(w2->lblEspere()->isVisible());
 }
 
 TEST(ReportWindows, FrmReportHoldsTheControlAndThePreviewShowsAGrid)
