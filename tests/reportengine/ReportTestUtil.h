@@ -8,7 +8,7 @@
 #include <map>
 
 // Reading back what the engine wrote: the text of a PDF (pdftotext), its page count
-// (pdfinfo) and the cells of an xlsx workbook's first sheet.
+// (pdfinfo) and the cells of an xlsx workbook's first sheet (python3).
 namespace zat::test {
 
 inline QString runTool(const QString& program, const QStringList& args)
@@ -31,15 +31,25 @@ inline int pdfPages(const QString& path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// One member of a zip file (an xlsx workbook), through Python's zipfile.
+inline QString zipMember(const QString& path, const QString& member)
+{
+    return runTool(QStringLiteral("python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                   "sys.stdout.buffer.write(z.read(sys.argv[2]) if sys.argv[2] in z.namelist() else b'')"),
+                    path, member});
+}
+
 // Cells of the first sheet by reference ("A1"), shared strings resolved.
 inline std::map<QString, QString> xlsxCells(const QString& path)
 {
-    const QString strings = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+    const QString strings = zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
     QStringList shared;
     QRegularExpression si(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"));
     for (auto it = si.globalMatch(strings); it.hasNext();)
         shared << it.next().captured(1);
-    const QString sheet = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    const QString sheet = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     std::map<QString, QString> cells;
     // Values (<v>) or, in constant-memory files, inline strings (<is><t>).
     QRegularExpression c(QStringLiteral("<c r=\"([A-Z]+\\d+)\"([^>]*)>(?:<f>[^<]*</f>)?(?:<v>([^<]*)</v>|<is><t[^>]*>([^<]*)</t></is>)</c>"));
