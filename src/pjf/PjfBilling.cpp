@@ -62,8 +62,10 @@ bool runWrite(const QString& sql, const std::vector<Input>& inputs, QString& err
     belvar::clsRecordset rs;
     rs.setConnection(&SharedConnection());
     rs.setSql(sql);
-    for (const Input& in : inputs)
-        rs.AddParameter(QString::fromLatin1(in.name), in.type, belvar::rtParamInput, in.value, in.size);
+    for (const Input& in : inputs) {
+        rs.AddParameter(QString::fromLatin1(in.name), in.type, belvar::rtParamInput, std::nullopt, in.size);
+        rs.SetParameter(qint16(rs.parameterCount() - 1), in.value);
+    }
     if (!rs.OpenRecordset()) {
         error = rs.error();
         return false;

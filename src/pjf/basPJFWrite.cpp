@@ -38,7 +38,9 @@ public:
     StatusCall& text(const char* name, qint16 size, const QString& value) { return input(name, belvar::rtVarChar, value, size); }
     StatusCall& input(const char* name, DtType type, const QString& value, qint16 size)
     {
-        m_rs.AddParameter(QString::fromLatin1(name), type, belvar::rtParamInput, value, size);
+        // The value goes in by position: a parameter with a size ignores one given here.
+        m_rs.AddParameter(QString::fromLatin1(name), type, belvar::rtParamInput, std::nullopt, size);
+        m_rs.SetParameter(qint16(m_rs.parameterCount() - 1), value);
         return *this;
     }
 

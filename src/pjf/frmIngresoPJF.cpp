@@ -1127,6 +1127,8 @@ void frmIngresoPJF::buildSaveLists(qint32 idPjf, PjfSaveLists& l)
     l.fotos = restamp(m_kept.fotos);
     l.familiares = restamp(m_kept.familiares);
     l.estados = restamp(m_kept.estados);
+    for (size_t i = 0; i < l.estados.size(); ++i)
+        l.estados[i].id_estado_pjf = qint16(i);
     l.capacitaciones = restamp(m_kept.capacitaciones);
     for (size_t i = 0; i < l.capacitaciones.size(); ++i)
         l.capacitaciones[i].orden = qint16(i);

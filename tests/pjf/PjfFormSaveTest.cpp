@@ -1,0 +1,709 @@
+#include "core/Globals.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
+#include "pjf/PjfBilling.h"
+#include "pjf/basPJF.h"
+#include "pjf/basPJFWrite.h"
+#include "pjf/frmIngresoPJF.h"
+#include "core/WindowRegistry.h"
+#include "pjf/frmIngresoPJFCorreo.h"
+#include "pjf/frmIngresoPJFInput.h"
+#include "ui/DataCombo.h"
+#include "ui/ExplorerBar.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+
+#include "TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zat::pjf;
+using zat::ui::PromptAnswer;
+using zat::ui::ScopedScriptedPrompts;
+
+namespace {
+
+class PjfSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_db = zat::test::TestDatabase::create();
+        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(), 10));
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString())) << zat::SharedConnection().error().toStdString();
+        zat::LoginInfo.IdPjf = 1;
+        SharedLookupTables() = PjfLookupTables{};
+        ClearHandOver();
+    }
+    void TearDown() override
+    {
+        zat::CloseConnections();
+        m_db.reset();
+    }
+
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q(m_db->direct());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int count(const QString& sql) { return scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toInt(); }
+    QStringList rows(const QString& sql)
+    {
+        QSqlQuery q(m_db->direct());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << q.value(c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    std::unique_ptr<zat::test::TestDatabase> m_db;
+};
+
+// Drives the entry form with keys and clicks.
+class FormDriver {
+public:
+    FormDriver(qint16 mode, qint16 funcType, qint32 id = 0, const QString& name = {}, qint32 relacion = 2,
+               const QString& relName = QStringLiteral("Cliente"))
+    {
+        frm = std::make_unique<frmIngresoPJF>();
+        frm->SetIDPjf(id, name, relacion, relName, QString());
+        frm->SetTipoFunc(mode, funcType);
+        frm->SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
+        frm->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+        for (auto* s : frm->explorerBar()->sections())
+            s->setExpanded(true);
+        QApplication::processEvents();
+    }
+
+    template <typename W = QWidget>
+    W* w(const char* name)
+    {
+        W* found = frm->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void type(const char* name, const QString& text) { QTest::keyClicks(w(name), text); }
+    void enter(const char* name) { QTest::keyClick(w(name), Qt::Key_Return); }
+    void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+    void choose(const char* combo, const QString& text)
+    {
+        auto* c = w<QComboBox>(combo);
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << combo << " " << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    }
+    zat::ui::Grid* grid(const char* name) { return w<zat::ui::Grid>(name); }
+    QPoint cellCenter(zat::ui::Grid* g, int row)
+    {
+        g->scrollTo(g->gridModel()->index(g->toModelRow(row), 0));
+        return g->visualRect(g->gridModel()->index(g->toModelRow(row), 0)).center();
+    }
+    void rightClick(const char* name, int row)
+    {
+        auto* g = grid(name);
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCenter(g, row));
+    }
+    void doubleClick(const char* name, int row)
+    {
+        auto* g = grid(name);
+        g->selectRow(row);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, row));
+    }
+
+    void basics(const QString& name)
+    {
+        type("txtId_1", name);
+        choose("cmbActividad", QStringLiteral("Laboratorio"));
+        click("cmdAddAct");
+    }
+    void contacto(const QString& tipo, const QString& valor, const QString& obs = {})
+    {
+        choose("cmbContactos", tipo);
+        type("txtContactos_0", valor);
+        if (!obs.isEmpty())
+            type("txtContactos_1", obs);
+        click("cmdAddCont");
+    }
+    void documento(const QString& tipo, const QString& numero)
+    {
+        choose("cmbDocumento", tipo);
+        type("txtDocumento", numero);
+        enter("txtDocumento");
+    }
+    // The nine boxes through Enter, the last one taking the address.
+    void direccion(const QString& tipo, const QStringList& boxes)
+    {
+        choose("cmbDirecciones", tipo);
+        for (int i = 0; i < 9; ++i) {
+            const QByteArray name = QStringLiteral("txtDireccion_%1").arg(i).toLatin1();
+            if (i < boxes.size())
+                type(name.constData(), boxes[i]);
+            enter(name.constData());
+        }
+    }
+    void billing()
+    {
+        auto* iva = w<zat::ui::DataCombo>("cmbCondIva");
+        iva->setCurrentIndex(iva->findText(QStringLiteral("Responsable Inscripto")));
+        auto* moneda = w<zat::ui::DataCombo>("cmbMoneda");
+        moneda->setCurrentIndex(moneda->findText(QStringLiteral("Pesos")));
+    }
+
+    std::unique_ptr<frmIngresoPJF> frm;
+};
+
+} // namespace
+
+TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    f.basics(QStringLiteral("Laboratorios Ñandú SA"));
+    f.choose("cmbActividad", QStringLiteral("Química"));
+    f.click("cmdAddAct");
+    f.contacto(QStringLiteral("E-mail"), QStringLiteral("info@nandu.com"), QStringLiteral("ventas"));
+    f.contacto(QStringLiteral("Teléfono"), QStringLiteral("4555-1234"));
+    f.documento(QStringLiteral("CUIT"), QStringLiteral("30712345679"));
+    f.documento(QStringLiteral("DNI"), QStringLiteral("20111222"));
+    f.w<QCheckBox>("ChkDireccion_7")->setChecked(false);
+    f.direccion(QStringLiteral("Fiscal"), {QStringLiteral("Av. Corrientes"), QStringLiteral("1234"), QStringLiteral("3"),
+                                            QStringLiteral("B"), QStringLiteral("1043"), QStringLiteral("frente"),
+                                            QStringLiteral("Compras"), QString(), QStringLiteral("Sr. Pérez")});
+    f.direccion(QStringLiteral("Entrega"), {QStringLiteral("Calle 5")});
+    f.billing();
+    f.type("txtCUIT", QStringLiteral("30-71234567-9"));
+    f.w<QLineEdit>("txtVencimiento")->clear();
+    f.type("txtMaximoValor", QStringLiteral("9000.50"));
+    f.click("cmdAddEscala");
+    f.click("cmdAddEscala");
+    auto* escala = f.frm->correo()->grdEscala()->gridModel();
+    escala->setText(0, 2, QStringLiteral("1000"));
+    escala->setText(0, 3, QStringLiteral("5"));
+    escala->setText(1, 1, QStringLiteral("1000.01"));
+    escala->setText(1, 2, QStringLiteral("5000"));
+    escala->setText(1, 3, QStringLiteral("2.5"));
+    // Invoices to the fiscal address, quotations to the delivery one.
+    auto* propias = f.frm->correo()->grdDireccionesPropias()->gridModel();
+    ASSERT_EQ(propias->rows(), 2);
+    EXPECT_EQ(propias->text(0, 5), QStringLiteral("Av. Corrientes 1234-B(%1)").arg(f.w<QComboBox>("cmbLocalidad")->currentText()));
+    propias->setText(0, 6, QStringLiteral("1"));
+    propias->setText(1, 7, QStringLiteral("1"));
+
+    p->queueAnswer(PromptAnswer::No); // no other entry
+    f.click("cmdGrabar");
+    ASSERT_EQ(f.frm->result(), QDialog::Accepted) << p->texts().join(" / ").toStdString();
+    const int id = f.frm->savedId();
+    ASSERT_GT(id, 0);
+    const QString ask = QString::fromUtf8("PJF Nº: %1: Laboratorios Ñandú SA\r\rIngresado correctamente al sistema.\r\r"
+                                          "Desea realizar otra alta de Cliente ?")
+                            .arg(id);
+    EXPECT_EQ(p->texts(), QStringList{ask});
+
+    const QString where = QStringLiteral(" WHERE id_pjf = %1").arg(id);
+    EXPECT_EQ(scalar("SELECT nombre FROM pjf" + where).toString(), QString::fromUtf8("Laboratorios Ñandú SA"));
+    EXPECT_EQ(rows("SELECT id_tipo_relacion FROM relacion" + where), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT id_actividad, pref FROM actividades_pjf" + where + " ORDER BY pref DESC"),
+              (QStringList{"10|1", "6|0"}));
+    EXPECT_EQ(rows("SELECT id_comunicacion_orden, id_tipo_comunicacion, descripcion, comunicacion_preferida, observaciones "
+                   "FROM comunicaciones" + where + " ORDER BY 1"),
+              (QStringList{"0|4|info@nandu.com|1|ventas", "1|1|4555-1234|0|"}));
+    EXPECT_EQ(rows("SELECT id_registro_orden, id_tipo_registro, valor FROM registros_pjf" + where + " ORDER BY 1"),
+              (QStringList{"0|2|30712345679", "2|1|20111222"}));
+    EXPECT_EQ(rows("SELECT id_domicilio_orden, id_tipo_direccion, calle, altura, piso, dpto, cp, direccion_preferida, observaciones, "
+                   "sector, oficina, destinatario, campos_obligatorios, facturas, presupuestos FROM direccion" + where + " ORDER BY 1"),
+              (QStringList{QString::fromUtf8("0|1|Av. Corrientes|1234|3|B|1043|1|frente|Compras| |Sr. Pérez|101|1|0"),
+                           "1|2|Calle 5| | | | |0| | | | |111|0|1"}));
+    EXPECT_EQ(rows("SELECT vencimiento, id_forma_de_pago, cuit, id_cond_iva, id_moneda, minimo, maximo FROM pjf_cond_facturacion" + where),
+              QStringList{"30|1|30-71234567-9|1|1|0.00|9000.50"});
+    EXPECT_EQ(rows("SELECT orden, desde, hasta, porcentual FROM pjf_escalas_honorarios" + where + " ORDER BY 1"),
+              (QStringList{"1|0.00|1000.00|5.000", "2|1000.01|5000.00|2.500"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, body, a_pjf FROM mensajes WHERE subject = 'Alta de PJF%1'")
+                       .arg(id)),
+              QStringList{"2|1| |1"});
+}
+
+TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
+{
+    // A demo client with communications, states and inter-relations.
+    const int id = scalar("SELECT r.id_pjf FROM relacion r WHERE r.id_tipo_relacion = 2 "
+                          "AND (SELECT count(*) FROM comunicaciones c WHERE c.id_pjf = r.id_pjf) >= 2 "
+                          "AND EXISTS (SELECT 1 FROM estados_pjf s WHERE s.id_pjf = r.id_pjf) "
+                          "AND EXISTS (SELECT 1 FROM inter_relaciones i WHERE i.id_pjf1 = r.id_pjf) ORDER BY 1 LIMIT 1")
+                       .toInt();
+    ASSERT_GT(id, 0) << "demo data";
+    const QString where = QStringLiteral(" WHERE id_pjf = %1").arg(id);
+    const QStringList estados = rows("SELECT id_tipo_estado, fecha, observaciones FROM estados_pjf" + where + " ORDER BY 2, 1");
+    const QStringList inter = rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, comparte_correo "
+                                                  "FROM inter_relaciones WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1, 2, 3")
+                                       .arg(id));
+    const QStringList familiares = rows("SELECT * FROM familiares" + where + " ORDER BY 2");
+    const int contactos = count("comunicaciones" + where);
+
+    QString error;
+    std::vector<DireccionPjf> d;
+    std::vector<ContactoPjf> c;
+    std::vector<DocumentoPjf> doc;
+    std::vector<ActividadPjf> a;
+    std::vector<EstadoPjf> s;
+    std::vector<InterRelacionPjf> ir;
+    std::vector<FamiliarPjf> fam;
+    ASSERT_TRUE(DB_GetDireccionesPJF(id, d, error)) << error.toStdString();
+    ASSERT_TRUE(DB_GetContactosPJF(id, c, error)) << error.toStdString();
+    DB_GetDocumentosPJF(id, doc, error);
+    DB_GetActividadesPJF(id, a, error);
+    DB_GetEstadoCliPJF(id, s, error);
+    DB_GetInterRelacionesPJF(id, ir, error);
+    DB_GetFamiliaresPJF(id, fam, error);
+    SetDireccionesPJF(d);
+    SetContactosPJF(c);
+    SetDocumentosPJF(doc);
+    SetActividadesPJF(a);
+    SetEstadoCliPJF(s);
+    SetInterRelacionesPJF(ir);
+    SetFamiliaresPJF(fam);
+    const QString nombre = scalar("SELECT nombre FROM pjf" + where).toString();
+
+    ScopedScriptedPrompts p;
+    FormDriver f(1, 8, id, nombre);
+    EXPECT_EQ(f.frm->windowTitle(), QString::fromUtf8("Modificación de Persona Jurídica Física - Cliente: ") + nombre.trimmed());
+    auto* grd = f.grid("grdContactos");
+    ASSERT_EQ(grd->dataRowCount(), contactos);
+    // Drop the first communication, add one, rename the PJF.
+    grd->selectRow(1);
+    const bool firstWasPreferred = f.frm->isPreferred(grd, 1);
+    f.click("cmdRemCont");
+    if (firstWasPreferred)
+        f.rightClick("grdContactos", 1);
+    f.contacto(QStringLiteral("Celular"), QStringLiteral("15-5555-0000"));
+    f.w<QLineEdit>("txtId_1")->clear();
+    f.type("txtId_1", QStringLiteral("Cliente Renombrado"));
+    f.billing();
+    f.click("cmdGrabar");
+    ASSERT_EQ(f.frm->result(), QDialog::Accepted) << p->texts().join(" / ").toStdString();
+    EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join(" / ").toStdString();
+
+    EXPECT_EQ(scalar("SELECT nombre FROM pjf" + where).toString(), QStringLiteral("Cliente Renombrado"));
+    const QStringList stored = rows("SELECT id_comunicacion_orden, descripcion, comunicacion_preferida FROM comunicaciones" + where + " ORDER BY 1");
+    ASSERT_EQ(stored.size(), contactos);
+    EXPECT_EQ(stored.last(), QStringLiteral("%1|15-5555-0000|0").arg(contactos - 1));
+    EXPECT_EQ(count("comunicaciones" + where + " AND comunicacion_preferida = 1"), 1);
+    // The lists without a panel on this form come back as they were.
+    EXPECT_EQ(rows("SELECT id_tipo_estado, fecha, observaciones FROM estados_pjf" + where + " ORDER BY 2, 1"), estados);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, comparte_correo "
+                                  "FROM inter_relaciones WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1, 2, 3")
+                       .arg(id)),
+              inter);
+    EXPECT_EQ(rows("SELECT * FROM familiares" + where + " ORDER BY 2"), familiares);
+    EXPECT_EQ(count("pjf_cond_facturacion" + where), 1);
+    EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Modificacion de PJF%1'").arg(id)), 1);
+}
+
+TEST_F(PjfSaveTest, PreferredRowsFollowTheGridRules)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    auto* grd = f.grid("grdContactos");
+    for (const char* v : {"1", "2", "3", "4"})
+        f.contacto(QStringLiteral("Teléfono"), QLatin1String(v));
+    ASSERT_EQ(grd->dataRowCount(), 4);
+    EXPECT_TRUE(f.frm->isPreferred(grd, 1));
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_FALSE(f.frm->isPreferred(grd, r));
+
+    // Right click moves the preference; a modified row keeps its own.
+    f.rightClick("grdContactos", 3);
+    EXPECT_FALSE(f.frm->isPreferred(grd, 1));
+    EXPECT_TRUE(f.frm->isPreferred(grd, 3));
+    f.doubleClick("grdContactos", 3);
+    EXPECT_FALSE(f.w<QPushButton>("cmdRemCont")->isEnabled());
+    f.w<QLineEdit>("txtContactos_0")->clear();
+    f.type("txtContactos_0", QStringLiteral("33"));
+    f.enter("txtContactos_0");
+    EXPECT_EQ(grd->cellText(3, 1), QStringLiteral("33"));
+    EXPECT_TRUE(f.frm->isPreferred(grd, 3));
+    EXPECT_TRUE(f.w<QPushButton>("cmdRemCont")->isEnabled());
+
+    // Removing the preferred row of four: the second-to-last of the three left takes it.
+    grd->selectRow(3);
+    f.click("cmdRemCont");
+    ASSERT_EQ(grd->dataRowCount(), 3);
+    EXPECT_EQ((QStringList{grd->cellText(1, 1), grd->cellText(2, 1), grd->cellText(3, 1)}), (QStringList{"1", "2", "4"}));
+    EXPECT_FALSE(f.frm->isPreferred(grd, 1));
+    EXPECT_TRUE(f.frm->isPreferred(grd, 2));
+    EXPECT_FALSE(f.frm->isPreferred(grd, 3));
+
+    // From three, two are left and none is preferred: the save asks for one.
+    grd->selectRow(2);
+    f.click("cmdRemCont");
+    ASSERT_EQ(grd->dataRowCount(), 2);
+    EXPECT_FALSE(f.frm->isPreferred(grd, 1) || f.frm->isPreferred(grd, 2));
+    f.basics(QStringLiteral("Sin preferido"));
+    p->clear();
+    f.click("cmdGrabar");
+    EXPECT_EQ(p->texts(), (QStringList{"Debe definir un contacto preferido", "Complete los datos obligatorios que faltan cargarse"}));
+
+    // Addresses: the first is preferred, later ones are not; a modified row among several is not.
+    f.direccion(QStringLiteral("Fiscal"), {QStringLiteral("Uno")});
+    f.direccion(QStringLiteral("Entrega"), {QStringLiteral("Dos")});
+    auto* dir = f.grid("grdDireccion");
+    ASSERT_EQ(dir->dataRowCount(), 2);
+    EXPECT_TRUE(f.frm->isPreferred(dir, 1));
+    EXPECT_FALSE(f.frm->isPreferred(dir, 2));
+    EXPECT_EQ(dir->cellText(1, 13), QStringLiteral("111"));
+    f.doubleClick("grdDireccion", 1);
+    f.enter("txtDireccion_8");
+    EXPECT_FALSE(f.frm->isPreferred(dir, 1));
+    EXPECT_EQ(f.frm->correo()->grdDireccionesPropias()->dataRowCount(), 2);
+    dir->selectRow(1);
+    f.click("cmdRemDir");
+    EXPECT_EQ(dir->dataRowCount(), 1);
+    EXPECT_FALSE(f.frm->isPreferred(dir, 1));
+    ASSERT_EQ(f.frm->correo()->grdDireccionesPropias()->dataRowCount(), 1);
+    EXPECT_EQ(f.frm->correo()->grdDireccionesPropias()->cellText(1, 4), QStringLiteral("Entrega"));
+}
+
+TEST_F(PjfSaveTest, DocumentTypeIsRefusedTwiceButAcceptedInModifyMode)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    auto* grd = f.grid("grdDocumento");
+    f.documento(QStringLiteral("CUIT"), QStringLiteral("30111"));
+    f.documento(QStringLiteral("DNI"), QStringLiteral("20222"));
+    EXPECT_TRUE(p->texts().isEmpty());
+    f.documento(QStringLiteral("CUIT"), QStringLiteral("30999"));
+    ASSERT_EQ(p->texts(), QStringList{"No puede cargar dos tipos de documentos iguales para el mismo pjf"});
+    EXPECT_EQ(p->last()->title, QString::fromUtf8("Validación"));
+    EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_EQ(grd->dataRowCount(), 2);
+    // Letters never reach the number box.
+    f.w<QLineEdit>("txtDocumento")->clear();
+    f.type("txtDocumento", QStringLiteral("12ab.3"));
+    EXPECT_EQ(f.w<QLineEdit>("txtDocumento")->text(), QStringLiteral("12.3"));
+    f.w<QLineEdit>("txtDocumento")->clear();
+
+    f.doubleClick("grdDocumento", 2);
+    f.choose("cmbDocumento", QStringLiteral("CUIT"));
+    f.w<QLineEdit>("txtDocumento")->clear();
+    f.documento(QStringLiteral("CUIT"), QStringLiteral("30333"));
+    EXPECT_EQ(p->texts().size(), 1);
+    EXPECT_EQ(grd->cellText(2, 0), QStringLiteral("CUIT"));
+    EXPECT_EQ(grd->cellText(2, 1), QStringLiteral("30333"));
+    EXPECT_TRUE(f.frm->isPreferred(grd, 1));
+}
+
+TEST_F(PjfSaveTest, RepeatedAddressTypeAsksOnEveryEnter)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    f.direccion(QStringLiteral("Fiscal"), {QStringLiteral("Primera")});
+    ASSERT_TRUE(p->texts().isEmpty());
+    const QString question = QString::fromUtf8(
+        "Atención, ya existe un tipo de dirección en la grilla como la que intenta agregar ahora.\r\n"
+        "Si se trata de una direccion fiscal (para cliente) puede haber inconsistencias para organizar el correo.\r\n"
+        "¿Esta seguro que desea hacer esto?");
+    f.choose("cmbDirecciones", QStringLiteral("Fiscal"));
+    f.type("txtDireccion_0", QStringLiteral("Segunda"));
+    p->queueAnswer(PromptAnswer::Yes);
+    f.enter("txtDireccion_0");
+    p->queueAnswer(PromptAnswer::Yes);
+    f.enter("txtDireccion_1");
+    ASSERT_EQ(p->texts(), (QStringList{question, question}));
+    EXPECT_EQ(p->last()->title, QStringLiteral("Cuidado!"));
+    EXPECT_EQ(p->last()->defaultAnswer, PromptAnswer::No);
+    // No at the last box: nothing is taken and the inputs stay.
+    p->queueAnswer(PromptAnswer::No);
+    f.enter("txtDireccion_8");
+    EXPECT_EQ(p->texts().size(), 3);
+    EXPECT_EQ(f.grid("grdDireccion")->dataRowCount(), 1);
+    EXPECT_EQ(zat::pjf::inputText(f.w("txtDireccion_0")), QStringLiteral("Segunda"));
+    p->queueAnswer(PromptAnswer::Yes);
+    f.enter("txtDireccion_8");
+    EXPECT_EQ(f.grid("grdDireccion")->dataRowCount(), 2);
+}
+
+TEST_F(PjfSaveTest, ValidationStopsAtTheFirstMissingItemInOrder)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    const QString complete = QStringLiteral("Complete los datos obligatorios que faltan cargarse");
+    struct Step {
+        std::function<void()> fill;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {[] {}, {complete}},
+        {[&] { f.type("txtId_1", QStringLiteral("Cliente Validado")); }, {"Debe asignarle al menos una actividad.", complete}},
+        {[&] {
+             f.choose("cmbActividad", QStringLiteral("Servicios"));
+             f.click("cmdAddAct");
+         },
+         {"Debe definir un contacto preferido", complete}},
+        {[&] {
+             f.contacto(QStringLiteral("Teléfono"), QStringLiteral("1"));
+             f.contacto(QStringLiteral("Fax"), QStringLiteral("2"));
+             f.rightClick("grdContactos", 2);
+             f.frm->findChild<zat::ui::Grid*>("grdContactos")->gridModel()->setCellForeColor(0, 0, QColor(0, 128, 128));
+         },
+         {"Debe definir solo un contacto preferido", complete}},
+        {[&] {
+             f.rightClick("grdContactos", 1);
+             f.documento(QStringLiteral("DNI"), QStringLiteral("1"));
+             f.rightClick("grdDocumento", 1);
+             f.frm->findChild<zat::ui::Grid*>("grdDocumento")->gridModel()->setCellForeColor(0, 0, QColor(128, 128, 128));
+         },
+         {"Debe definir un documento preferido", complete}},
+        // The billing check shows nothing of its own.
+        {[&] { f.rightClick("grdDocumento", 1); }, {complete}},
+    };
+    for (const Step& s : steps) {
+        s.fill();
+        p->clear();
+        f.click("cmdGrabar");
+        EXPECT_EQ(p->texts(), s.expected);
+    }
+    EXPECT_EQ(count("pjf WHERE nombre = 'Cliente Validado'"), 0);
+    // A changed window asks before it closes.
+    p->clear();
+    p->queueAnswer(PromptAnswer::No);
+    f.frm->cancelar();
+    EXPECT_EQ(p->texts(), QStringList{"Hay modificaciones sin grabar. \rDesea salir de todas formas ?"});
+    EXPECT_TRUE(f.frm->isVisible());
+}
+
+TEST_F(PjfSaveTest, ScaleCheckNeedsStrictlyRisingIntervals)
+{
+    struct Case {
+        std::vector<EscalaHonorarios> rows;
+        bool ok;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{"0", "1000", "5"}, {"1000", "5000", "2"}}, false, " Intervalo Desde-Hasta solapado entre filas 1 y 2\r\n"},
+        {{{"0", "1000", "5"}, {"1001", "5000", "2"}}, true, ""},
+        {{{"0", "1000", "5"}, {"1000.01", "5000", "2"}}, true, ""},
+        {{{"0", "1000", "5"}, {"2000", "2000", "2"}}, false, " Intervalo Desde-Hasta mal definido, probablemente invertido. En fila 2"},
+        {{{"0", "1000", "5"}, {"900", "800", "2"}}, false,
+         " Intervalo Desde-Hasta solapado entre filas 1 y 2\r\n Intervalo Desde-Hasta mal definido, probablemente invertido. En fila 2"},
+        // The first row's own interval is not looked at.
+        {{{"500", "100", "5"}}, true, ""},
+        {{{"0", "1000", "5"}, {"abc", "5000", "2"}}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        EXPECT_EQ(CheckEscalas(c.rows, text), c.ok) << c.rows.size();
+        if (c.text) {
+            EXPECT_EQ(text, QString::fromLatin1(c.text));
+        }
+    }
+    EXPECT_EQ(compareDecimalText("1000.10", "1000.1"), 0);
+    EXPECT_EQ(compareDecimalText("-2", "1"), -1);
+    EXPECT_EQ(compareDecimalText("10", "9.99"), 1);
+
+    // The grid: Enter shows the check's text; "-" removes the ticked rows.
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    auto* g = f.frm->correo()->grdEscala();
+    for (int i = 0; i < 3; ++i)
+        f.click("cmdAddEscala");
+    g->gridModel()->setText(0, 2, QStringLiteral("1000"));
+    g->gridModel()->setText(1, 1, QStringLiteral("1000"));
+    g->gridModel()->setText(1, 2, QStringLiteral("5000"));
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts()[0].startsWith(QStringLiteral("Error  Intervalo Desde-Hasta solapado entre filas 1 y 2")));
+    g->gridModel()->setText(0, 0, QStringLiteral("1"));
+    g->gridModel()->setText(2, 0, QStringLiteral("1"));
+    f.click("cmdRemoveEscala");
+    ASSERT_EQ(g->dataRowCount(), 1);
+    EXPECT_EQ(g->cellText(1, 2), QStringLiteral("5000"));
+}
+
+TEST_F(PjfSaveTest, EmployeeNeedsNoActivityAndStoresNoBillingTerms)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 2, 0, {}, 1, QStringLiteral("Empleado"));
+    EXPECT_FALSE(f.frm->explorerBar()->section("secEBar_Correo")->shown());
+    f.type("txtId_1", QStringLiteral("Empleado Nuevo"));
+    f.contacto(QStringLiteral("Celular"), QStringLiteral("15-1"));
+    p->queueAnswer(PromptAnswer::Yes); // another entry
+    f.click("cmdGrabar");
+    ASSERT_TRUE(f.frm->isVisible()) << p->texts().join(" / ").toStdString();
+    const int id = f.frm->savedId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count(QStringLiteral("pjf_cond_facturacion WHERE id_pjf = %1").arg(id)), 0);
+    EXPECT_EQ(count(QStringLiteral("relacion WHERE id_tipo_relacion = 1 AND id_pjf = %1").arg(id)), 1);
+    // The window starts over for another employee.
+    EXPECT_TRUE(f.w<QLineEdit>("txtId_1")->text().isEmpty());
+    EXPECT_EQ(f.grid("grdContactos")->dataRowCount(), 0);
+    f.type("txtId_1", QStringLiteral("Segundo Empleado"));
+    f.contacto(QStringLiteral("Celular"), QStringLiteral("15-2"));
+    p->queueAnswer(PromptAnswer::No);
+    f.click("cmdGrabar");
+    EXPECT_GT(f.frm->savedId(), id);
+    EXPECT_EQ(f.frm->result(), QDialog::Accepted);
+}
+
+TEST_F(PjfSaveTest, RemovedCommunicationTypeGivesTheLongMessageAndSavesNothing)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    f.basics(QStringLiteral("Cliente Huerfano"));
+    f.contacto(QStringLiteral("Interno"), QStringLiteral("204"));
+    f.billing();
+    // Another workstation removes the type meanwhile.
+    m_db->exec(QStringLiteral("DELETE FROM comunicaciones WHERE id_tipo_comunicacion = 6"));
+    m_db->exec(QStringLiteral("DELETE FROM tipo_comunicacion WHERE id_tipo_comunicacion = 6"));
+    f.click("cmdGrabar");
+    const QString k = QStringLiteral("Tipo de Contacto");
+    ASSERT_EQ(p->texts(), (QStringList{QString::fromUtf8("Se intenta dar de alta un registro cuyo Tipo de Contacto fue borrado.\r\n"
+                                                         "No se guardó ningún cambio realizado\r\n"
+                                                         "Revise si borró algún regisro de la tabla de referencia o elimine el "
+                                                         "Tipo de Contacto ingresado"),
+                                       "Error grabando datos de la PJF"}));
+    EXPECT_EQ(p->shown()[0].request.icon, zat::ui::PromptIcon::Information);
+    EXPECT_EQ(p->shown()[1].request.title, QString::fromUtf8("Contacte Soporte Técnico"));
+    EXPECT_TRUE(f.frm->isVisible());
+    EXPECT_EQ(count("pjf WHERE nombre = 'Cliente Huerfano'"), 0);
+    EXPECT_EQ(count("mensajes WHERE subject LIKE 'Alta de PJF%' AND fecha_enviado > localtimestamp - interval '1 minute'"), 0);
+    EXPECT_EQ(f.grid("grdContactos")->dataRowCount(), 1); // the inputs stay
+}
+
+// A save driven without a window: a list whose third element fails.
+class ListSource : public PjfSaveSource {
+public:
+    void buildSaveLists(qint32 id, PjfSaveLists& l) override
+    {
+        l.datos.id_pjf = id;
+        l.datos.nombre = QStringLiteral("Fuente de prueba");
+        l.datos.id_rel = 2;
+        for (int i = 0; i < 3; ++i) {
+            DireccionPjf d;
+            d.id_pjf = id;
+            d.id_domicilio_orden = qint16(i);
+            d.id_tipo_dir = 1;
+            d.id_pais = 1;
+            d.id_prov = 1;
+            d.id_loc = qint16(i == 2 ? badLocality : 1);
+            d.direccion_preferida = i == 0 ? QStringLiteral("1") : QStringLiteral("0");
+            l.direcciones.push_back(d);
+        }
+        ContactoPjf c;
+        c.id_pjf = id;
+        c.id_tipo_comunicacion = 1;
+        c.contacto = QStringLiteral("1");
+        c.comunicacion_preferida = 1;
+        l.comunicaciones.push_back(c);
+    }
+    void prepareAddresses(qint32, std::vector<DireccionPjf>& d) override { prepared = int(d.size()); }
+    void prepareInterRelations(qint32, std::vector<InterRelacionPjf>&) override {}
+    bool storeBilling(qint32) override { return billing; }
+    QString saveTitle() const override { return QStringLiteral("Prueba"); }
+
+    int badLocality = 1;
+    bool billing = true;
+    int prepared = 0;
+};
+
+TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothing)
+{
+    ScopedScriptedPrompts p;
+    const int before = count("pjf");
+    ListSource source;
+    source.badLocality = 32000;
+    qint32 id = 0;
+    EXPECT_FALSE(SaveData(0, 0, 0, source, id));
+    EXPECT_EQ(source.prepared, 3);
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_EQ(p->texts()[0], deletedReferenceMessage(QString::fromUtf8("Tipo de Dirección")));
+    EXPECT_EQ(count("pjf"), before);
+    EXPECT_EQ(count(QStringLiteral("direccion WHERE id_pjf = %1").arg(id)), 0);
+    EXPECT_EQ(count(QStringLiteral("comunicaciones WHERE id_pjf = %1").arg(id)), 0);
+
+    // A failing billing store rolls back too, without a second message.
+    p->clear();
+    source.badLocality = 1;
+    source.billing = false;
+    EXPECT_FALSE(SaveData(0, 0, 0, source, id));
+    EXPECT_TRUE(p->texts().isEmpty());
+    EXPECT_EQ(count("pjf"), before);
+    // The same source saves once nothing fails, and its new id is a fresh one.
+    source.billing = true;
+    qint32 saved = 0;
+    ASSERT_TRUE(SaveData(0, 0, 0, source, saved));
+    EXPECT_GT(saved, id);
+    EXPECT_EQ(count(QStringLiteral("direccion WHERE id_pjf = %1").arg(saved)), 3);
+    // A modification of a PJF that does not exist fails with the server's text.
+    p->clear();
+    EXPECT_FALSE(SaveData(1, 8, 999999, source, id));
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts()[0].endsWith(QStringLiteral(", Funcion:DB_UpdPJF"))) << p->texts()[0].toStdString();
+}
+
+TEST_F(PjfSaveTest, InterRelationsAreWrittenBothWaysAndSingleCallsWork)
+{
+    const QStringList ids = rows("SELECT id_pjf FROM pjf WHERE id_pjf > 3 AND deleted = 0 AND id_pjf NOT IN "
+                                 "(SELECT id_pjf1 FROM inter_relaciones UNION SELECT id_pjf2 FROM inter_relaciones) ORDER BY 1 LIMIT 2");
+    ASSERT_EQ(ids.size(), 2);
+    const int a = ids[0].toInt(), b = ids[1].toInt();
+    InterRelacionPjf r;
+    r.id_pjf1 = a;
+    r.id_pjf2 = b;
+    r.id_rel1 = 3;
+    r.id_rel2 = -3;
+    r.observaciones = QStringLiteral("  paga  ");
+    r.cg = 1;
+    r.co = 1;
+    r.correo = 1;
+    QString error;
+    ASSERT_TRUE(DB_BeginTransaction());
+    ASSERT_TRUE(DB_AddNewInterRelacionPJF(a, {r}, error)) << error.toStdString();
+    ASSERT_TRUE(DB_CommitTransaction());
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, observaciones, certificados_generales, "
+                                  "certificados_oficiales, comparte_correo FROM inter_relaciones WHERE id_pjf1 IN (%1, %2) ORDER BY 1")
+                       .arg(a)
+                       .arg(b)),
+              (QStringList{QStringLiteral("%1|%2|3|-3|paga|1|1|1").arg(a).arg(b), QStringLiteral("%1|%2|-3|3|paga|0|0|1").arg(b).arg(a)}));
+
+    ASSERT_TRUE(DB_BlankPass(1, 0, error)) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT coalesce(clave, '') FROM pjf WHERE id_pjf = 1").toString(), QString());
+    ASSERT_TRUE(DB_BajaLogicaPJF(b, error)) << error.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM pjf WHERE id_pjf = %1").arg(b)).toInt(), 1);
+    EXPECT_FALSE(DB_BajaLogicaPJF(b, error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral(", Funcion:DB_BajaLogicaPJF"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("SQLSTATE"))) << error.toStdString();
+    const qint32 n1 = DB_GetNextIdPJF(error), n2 = DB_GetNextIdPJF(error);
+    EXPECT_GT(n1, 0);
+    EXPECT_GT(n2, n1);
+}
+
+TEST_F(PjfSaveTest, TheRegistryOpensTheFormWithItsArguments)
+{
+    registerFrmIngresoPJF();
+    ScopedScriptedPrompts p;
+    QString title;
+    p->queueModal([&](QDialog* d) {
+        title = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(zat::openWindow(QStringLiteral("frmIngresoPJF"),
+                                {{"IdPjf", 0}, {"IdRelacion", 2}, {"Relacion", "Cliente"}, {"Modo", 0}, {"TipoFunc", 0}}));
+    EXPECT_EQ(title, QString::fromUtf8("Alta de nueva Persona Jurídica Física - Cliente"));
+}
