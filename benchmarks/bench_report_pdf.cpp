@@ -1,7 +1,10 @@
 // A 10,000-row report to PDF: the whole run (layout and writing) against writing the same
-// primitives straight onto a PDF writer, with pages per second and the peak memory.
+// primitives straight onto a PDF writer, with pages per second and the peak memory; and the
+// same details to xlsx. Peak memory is the process's high-water mark, so the figure of a
+// benchmark includes the ones run before it: run one with --benchmark_filter for its own.
 #include "reportengine/Output.h"
 #include "reportengine/Report.h"
+#include "reportengine/XlsxExport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,11 +112,29 @@ void BM_DrawPrimitivesOnly(benchmark::State& state)
     state.counters["pages_per_s"] = benchmark::Counter(double(doc->pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The same report's details to a spreadsheet, one typed row each.
+void BM_ExportXlsx(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
+    for (auto _ : state) {
+        auto r = makeReport();
+        QString error;
+        if (!exportXlsx(*r, path, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MB"] = peakMb();
+}
+
 } // namespace
 
 BENCHMARK(BM_RenderToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawPrimitivesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
