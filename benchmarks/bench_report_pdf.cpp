@@ -1,7 +1,7 @@
 // A 10,000-row report to PDF: the whole run (layout and writing) against writing the same
 // primitives straight onto a PDF writer, with pages per second and the peak memory; and the
-// same details to xlsx. Peak memory is the process's high-water mark, so the figure of a
-// benchmark includes the ones run before it: run one with --benchmark_filter for its own.
+// same details to xlsx. Peak memory is the process's high-water mark, reset per run.
+// Run: build/bin/bench_report_pdf
 #include "reportengine/Output.h"
 #include "reportengine/Report.h"
 #include "reportengine/XlsxExport.h"
@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+
+// From bench_grid_memory.cpp.
+double benchStatusKb(const char* key);
+void benchResetPeak();
 
 using namespace zat::report;
 
@@ -60,18 +63,14 @@ std::unique_ptr<Report> makeReport()
     return r;
 }
 
-double peakMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
+double peakMb() { return benchStatusKb("VmHWM:") / 1024.0; }
 
 void BM_RenderToPdf(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.pdf"));
     size_t pages = 0;
+    benchResetPeak();
     for (auto _ : state) {
         auto r = makeReport();
         QString error;
@@ -117,6 +116,7 @@ void BM_ExportXlsx(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
+    benchResetPeak();
     for (auto _ : state) {
         auto r = makeReport();
         QString error;
