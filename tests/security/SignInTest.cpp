@@ -436,11 +436,15 @@ TEST_F(SecurityCalls, IngresoUsuarioAnswersTheStoredValues)
 {
     QString stored, name, error;
     qint32 id = -1, profile = -1;
-    ASSERT_TRUE(DB_IngresoUsuario("  LFERNANDEZ ", stored, id, name, profile, error)) << error.toStdString();
-    EXPECT_EQ(id, 2);
-    EXPECT_EQ(name, QString::fromUtf8("Fernández, Lucía"));
-    EXPECT_EQ(profile, 2);
-    EXPECT_TRUE(PasswordMatches("usuario2024", stored));
+    for (const char* driver : {"PostgreSQL Unicode", "PostgreSQL"}) {
+        SCOPED_TRACE(driver);
+        ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString(driver)));
+        ASSERT_TRUE(DB_IngresoUsuario("  LFERNANDEZ ", stored, id, name, profile, error)) << error.toStdString();
+        EXPECT_EQ(id, 2);
+        EXPECT_EQ(name, QString::fromUtf8("Fernández, Lucía"));
+        EXPECT_EQ(profile, 2);
+        EXPECT_TRUE(PasswordMatches("usuario2024", stored));
+    }
     db->exec("UPDATE pjf SET clave = NULL WHERE id_pjf = 2");
     ASSERT_TRUE(DB_IngresoUsuario("lfernandez", stored, id, name, profile, error));
     EXPECT_EQ(stored, QString());
