@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth
+  xdotool imagemagick
 )
 if [ -n "${ZAT_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

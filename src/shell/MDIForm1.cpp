@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -670,6 +671,9 @@ void installMainWindow()
             w = form;
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, [] { delete theMainWindow().data(); });
             form->setWindowTitle(applicationInfo().UserName + QStringLiteral(" / ") + applicationInfo().Client);
+            // Without a window manager "maximised" is only a hint: take the work area as well.
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                form->setGeometry(screen->availableGeometry());
             form->showMaximized();
         } else {
             w->show();
