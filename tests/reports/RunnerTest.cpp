@@ -189,8 +189,12 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     const QString altas = documentText(*v->RepViewer(0));
     EXPECT_TRUE(altas.contains(QStringLiteral("Altas de PJF por año"))) << altas.left(200).toStdString();
     EXPECT_TRUE(altas.contains(QStringLiteral("Altas del año:")));
+    // The demo's clients: the formula, the parameter, the data and the page numbers.
     const QString lista = documentText(*v->RepViewer(1));
+    EXPECT_TRUE(lista.contains(QStringLiteral("PJF de tipo Cliente Nombre contiene: s"))) << lista.left(300).toStdString();
+    EXPECT_TRUE(lista.contains(QStringLiteral("105 Agropecuaria Benítez S.A. 011-4831495")));
     EXPECT_TRUE(lista.contains(QStringLiteral("Cantidad:")));
+    EXPECT_TRUE(lista.contains(QStringLiteral("Página 1 de")));
 
     // The first tab's viewer is in front at its place; a tab change brings the other.
     v->resize(900, 700);
