@@ -46,6 +46,7 @@ public:
     virtual bool ExecuteReport() = 0;
     virtual bool PrinterSetup(QWidget* w) = 0;
     virtual bool DestFileName(const QString& DestName) = 0;
+    // The recordset is read when the report runs; it must stay open until then.
     virtual bool SetDataSource(belvar::clsRecordset* DS, const QString& SubReportName = {}) = 0;
     virtual bool SetDataSourceCursor(std::shared_ptr<zat::report::DataCursor> DS, const QString& SubReportName = {}) = 0;
     virtual bool SetDataFile(const QString& S) = 0;
