@@ -1,5 +1,6 @@
 #include "security/PasswordBox.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,5 +66,28 @@ bool isTypedKey(const QKeyEvent* event)
 }
 
 void selectAllOnFocus(QLineEdit* box) { box->installEventFilter(new SelectOnFocus(box)); }
+
+std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, QObject* watched,
+                                    QEvent* event, const std::function<bool(PassKey)>& onPassKey)
+{
+    if (event->type() != QEvent::KeyPress)
+        return std::nullopt;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == userBox) {
+        if (isEsc(key)) {
+            passBox->clear();
+            window->reject();
+            return true;
+        }
+        if (isEnter(key)) {
+            passBox->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (watched == passBox && isTypedKey(key))
+        return onPassKey(isEnter(key) ? PassKey::Enter : isEsc(key) ? PassKey::Esc : PassKey::Other);
+    return std::nullopt;
+}
 
 } // namespace zat::security

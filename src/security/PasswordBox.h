@@ -1,7 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QEvent;
 class QKeyEvent;
 class QLineEdit;
+class QObject;
 
 // Helpers the sign-in windows share for their text boxes.
 namespace zat::security {
@@ -15,5 +21,13 @@ bool isEnter(const QKeyEvent* event);
 bool isEsc(const QKeyEvent* event);
 // Both boxes of the sign-in select their whole text when they get the focus and are not blank.
 void selectAllOnFocus(QLineEdit* box);
+
+enum class PassKey { Enter, Esc, Other };
+// The keys of a window with a user box and a password box, for its event filter: Esc in the
+// user box clears the password and closes the window (rejected), Enter moves to the password;
+// typed keys of the password box go to `onPassKey`, which answers whether it used them up.
+// Answers nothing for events that are not such keys.
+std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, QObject* watched,
+                                    QEvent* event, const std::function<bool(PassKey)>& onPassKey);
 
 } // namespace zat::security

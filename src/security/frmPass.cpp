@@ -183,48 +183,34 @@ void frmPass::showEvent(QShowEvent* event)
 
 bool frmPass::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == txtName) {
-        if (isEsc(key)) {
-            txtPass->clear();
-            reject();
-            return true;
-        }
-        if (isEnter(key)) {
-            txtPass->setFocus();
-            return true;
-        }
-        return false;
-    }
-    if (watched == txtPass && isTypedKey(key))
-        return txtPass_KeyPress(isEnter(key) ? Key::Enter : isEsc(key) ? Key::Esc : Key::Other);
+    if (const auto used = routeSignInKeys(this, txtName, txtPass, watched, event,
+                                          [this](PassKey key) { return txtPass_KeyPress(key); }))
+        return *used;
     return QDialog::eventFilter(watched, event);
 }
 
 void frmPass::chkChangePass_Click()
 {
-    txtPass_KeyPress(Key::Enter);
+    txtPass_KeyPress(PassKey::Enter);
     const QSignalBlocker quiet(chkChangePass);
     chkChangePass->setChecked(false);
     chkChangePass->setEnabled(false);
 }
 
-bool frmPass::txtPass_KeyPress(Key key)
+bool frmPass::txtPass_KeyPress(PassKey key)
 {
     try {
         const QString name = txtName->text().trimmed();
         if (name.isEmpty()) {
             ui::showMessage(QStringLiteral("Por Favor Ingrese Nombre de Usuario"), windowTitle(), ui::PromptIcon::Warning);
-            return key != Key::Other;
+            return key != PassKey::Other;
         }
-        if (key == Key::Esc) {
+        if (key == PassKey::Esc) {
             txtPass->clear();
             reject();
             return true;
         }
-        if (key != Key::Enter)
+        if (key != PassKey::Enter)
             return false;
 
         // Language entries come trimmed: the blank after the prefix is the window's.

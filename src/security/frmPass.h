@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Language.h"
+#include "security/PasswordBox.h"
 
 #include <QDialog>
 
@@ -39,12 +40,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class Key { Enter, Esc, Other };
-
     void Form_Load();
     void Form_Activate();
     // Answers true when the key is used up.
-    bool txtPass_KeyPress(Key key);
+    bool txtPass_KeyPress(PassKey key);
     void chkChangePass_Click();
     void openChangePassword(qint32 idPjf, const QString& userName, const QString& currentPassword);
     void signedIn(const QString& storedPassword, qint32 idPjf);
