@@ -112,6 +112,7 @@ bool LoadCondFacturacion(qint32 idPjf, CondFacturacion& terms)
 {
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts as exact text
     q.prepare(QStringLiteral(" SELECT   ") + QStringLiteral("     VENCIMIENTO, ")
               + QStringLiteral("     ID_FORMA_DE_PAGO , nvl(CUIT,' ') CUIT , ID_COND_IVA , nvl(ING_BRUTO,' ') ING_BRUTO,ID_MONEDA, MINIMO ,MAXIMO")
               + QStringLiteral("     FROM PJF_COND_FACTURACION ") + QStringLiteral("    WHERE id_pjf = ?"));
@@ -130,6 +131,7 @@ bool LoadCondFacturacion(qint32 idPjf, CondFacturacion& terms)
     terms.escalas.clear();
     QSqlQuery s(MainConnection());
     s.setForwardOnly(true);
+    s.setNumericalPrecisionPolicy(QSql::HighPrecision);
     s.prepare(QStringLiteral(" SELECT   0,") + QStringLiteral("     Desde,") + QStringLiteral("     Hasta,")
               + QStringLiteral("     PORCENTUAL") + QStringLiteral("     FROM PJF_ESCALAS_HONORARIOS")
               + QStringLiteral("    WHERE id_pjf = ? order by orden"));

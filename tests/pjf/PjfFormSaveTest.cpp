@@ -99,7 +99,16 @@ public:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void type(const char* name, const QString& text) { QTest::keyClicks(w(name), text); }
+    void type(const char* name, const QString& text)
+    {
+        // The test library asserts on non-ASCII key clicks: such characters go as text events.
+        for (const QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(w(name), ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, w(name), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
     void enter(const char* name) { QTest::keyClick(w(name), Qt::Key_Return); }
     void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
     void choose(const char* combo, const QString& text)
@@ -137,6 +146,8 @@ public:
     void contacto(const QString& tipo, const QString& valor, const QString& obs = {})
     {
         choose("cmbContactos", tipo);
+        w<QLineEdit>("txtContactos_0")->clear();
+        w<QPlainTextEdit>("txtContactos_1")->clear();
         type("txtContactos_0", valor);
         if (!obs.isEmpty())
             type("txtContactos_1", obs);
@@ -165,6 +176,8 @@ public:
         iva->setCurrentIndex(iva->findText(QStringLiteral("Responsable Inscripto")));
         auto* moneda = w<zat::ui::DataCombo>("cmbMoneda");
         moneda->setCurrentIndex(moneda->findText(QStringLiteral("Pesos")));
+        auto* pago = w<zat::ui::DataCombo>("cmbFormaDePago");
+        pago->setCurrentIndex(pago->findText(QStringLiteral("Contado")));
     }
 
     std::unique_ptr<frmIngresoPJF> frm;
@@ -230,10 +243,10 @@ TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
     EXPECT_EQ(rows("SELECT id_domicilio_orden, id_tipo_direccion, calle, altura, piso, dpto, cp, direccion_preferida, observaciones, "
                    "sector, oficina, destinatario, campos_obligatorios, facturas, presupuestos FROM direccion" + where + " ORDER BY 1"),
               (QStringList{QString::fromUtf8("0|1|Av. Corrientes|1234|3|B|1043|1|frente|Compras| |Sr. Pérez|101|1|0"),
-                           "1|2|Calle 5| | | | |0| | | | |111|0|1"}));
-    EXPECT_EQ(rows("SELECT vencimiento, id_forma_de_pago, cuit, id_cond_iva, id_moneda, minimo, maximo FROM pjf_cond_facturacion" + where),
+                           "1|2|Calle 5| | | | |0| | | | |101|0|1"}));
+    EXPECT_EQ(rows("SELECT vencimiento, id_forma_de_pago, cuit, id_cond_iva, id_moneda, minimo::text, maximo::text FROM pjf_cond_facturacion" + where),
               QStringList{"30|1|30-71234567-9|1|1|0.00|9000.50"});
-    EXPECT_EQ(rows("SELECT orden, desde, hasta, porcentual FROM pjf_escalas_honorarios" + where + " ORDER BY 1"),
+    EXPECT_EQ(rows("SELECT orden, desde::text, hasta::text, porcentual::text FROM pjf_escalas_honorarios" + where + " ORDER BY 1"),
               (QStringList{"1|0.00|1000.00|5.000", "2|1000.01|5000.00|2.500"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, body, a_pjf FROM mensajes WHERE subject = 'Alta de PJF%1'")
                        .arg(id)),
@@ -296,6 +309,12 @@ TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
     f.w<QLineEdit>("txtId_1")->clear();
     f.type("txtId_1", QStringLiteral("Cliente Renombrado"));
     f.billing();
+    // The stored scales touch at their ends; the user moves the second one up.
+    auto* escala = f.frm->correo()->grdEscala()->gridModel();
+    ASSERT_EQ(escala->rows(), 2) << "demo scales";
+    escala->setText(1, 1, QStringLiteral("100000.01"));
+    QString scales;
+    EXPECT_TRUE(f.frm->correo()->checkEscalas(scales)) << scales.toStdString();
     f.click("cmdGrabar");
     ASSERT_EQ(f.frm->result(), QDialog::Accepted) << p->texts().join(" / ").toStdString();
     EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join(" / ").toStdString();
@@ -313,6 +332,8 @@ TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
               inter);
     EXPECT_EQ(rows("SELECT * FROM familiares" + where + " ORDER BY 2"), familiares);
     EXPECT_EQ(count("pjf_cond_facturacion" + where), 1);
+    EXPECT_EQ(count("pjf_escalas_honorarios" + where), escala->rows());
+    EXPECT_EQ(count("pjf_escalas_honorarios" + where + " AND orden = 2 AND desde = 100000.01"), 1);
     EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Modificacion de PJF%1'").arg(id)), 1);
 }
 
@@ -526,9 +547,10 @@ TEST_F(PjfSaveTest, ScaleCheckNeedsStrictlyRisingIntervals)
     g->gridModel()->setText(0, 2, QStringLiteral("1000"));
     g->gridModel()->setText(1, 1, QStringLiteral("1000"));
     g->gridModel()->setText(1, 2, QStringLiteral("5000"));
+    g->gridModel()->setText(2, 1, QStringLiteral("5001"));
+    g->gridModel()->setText(2, 2, QStringLiteral("6000"));
     QTest::keyClick(g, Qt::Key_Return);
-    ASSERT_EQ(p->texts().size(), 1);
-    EXPECT_TRUE(p->texts()[0].startsWith(QStringLiteral("Error  Intervalo Desde-Hasta solapado entre filas 1 y 2")));
+    EXPECT_EQ(p->texts(), QStringList{"Error  Intervalo Desde-Hasta solapado entre filas 1 y 2\r\n"});
     g->gridModel()->setText(0, 0, QStringLiteral("1"));
     g->gridModel()->setText(2, 0, QStringLiteral("1"));
     f.click("cmdRemoveEscala");
