@@ -943,7 +943,7 @@ void frmPjf::ItemClick(const QString& key)
         panel = fraData;
     else if (key == QLatin1String("itemEBar_Familiares"))
         panel = fraFamiliares;
-    else if (key == QLatin1String("itemEBar_Capacitación"))
+    else if (key == QStringLiteral("itemEBar_Capacitación"))
         panel = fraCapacitacion;
     else if (key == QLatin1String("itemEBar_DatosEmpleado"))
         panel = fraEmpleado;

@@ -1,0 +1,370 @@
+#include "../reportengine/ReportTestUtil.h"
+#include "../reports/ReportsFixture.h"
+
+#include "core/Globals.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
+#include "pjf/PjfBrowserData.h"
+#include "pjf/frmPjf.h"
+#include "pjf/frmSplash_Ok_Cancel.h"
+#include "core/WindowRegistry.h"
+#include "ui/ExplorerBar.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zat::pjf;
+using zat::ui::PromptAnswer;
+using zat::ui::ScopedScriptedPrompts;
+
+namespace {
+
+class PjfBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_db = zat::test::TestDatabase::create();
+        m_program = std::make_unique<zat::test::ProgramFolder>(m_db->serverSpec(), zat::test::server().user,
+                                                               zat::test::server().password,
+                                                               "[Lenguaje-0]\r\nfrmPjf=lang\\frmPjf.lng\r\n");
+        QDir().mkpath(m_program->path("lang"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmPjf.lng",
+                                m_program->path("lang/frmPjf.lng")));
+        // The user's saved searches and the exports go to folders of the test.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        qputenv("TMPDIR", m_temp.path().toUtf8());
+        qputenv("ZAT_OPEN_EXPORTS", "0");
+        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(), 10));
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString()));
+        zat::LoginInfo.IdPjf = 1;
+    }
+    void TearDown() override
+    {
+        m_frm.reset();
+        zat::CloseConnections();
+        qunsetenv("TMPDIR");
+        qunsetenv("ZAT_OPEN_EXPORTS");
+        m_program.reset();
+        m_db.reset();
+    }
+
+    frmPjf& open()
+    {
+        m_frm = std::make_unique<frmPjf>();
+        m_frm->SetInputParametros(0, 0, "PJF_Full");
+        EXPECT_TRUE(m_frm->Load());
+        return *m_frm;
+    }
+    int scalar(const QString& sql)
+    {
+        QSqlQuery q(m_db->direct());
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+        return q.value(0).toInt();
+    }
+    int rowOf(frmPjf& f, qint32 id)
+    {
+        for (int r = 0; r < f.grdData->rows(); ++r)
+            if (f.grdData->cellText(r, 0).toInt() == id)
+                return r;
+        return -1;
+    }
+    void select(frmPjf& f, qint32 id)
+    {
+        const int r = rowOf(f, id);
+        ASSERT_GE(r, 0) << id;
+        f.grdData->selectRow(r);
+        ASSERT_EQ(f.selectedId(), id);
+    }
+    void search(frmPjf& f, const QString& mode, const QString& column, const QString& text)
+    {
+        f.cmbBusquedaCols->setCurrentIndex(f.cmbBusquedaCols->findText(column));
+        f.cmbBusquedaCriterio->setCurrentIndex(f.cmbBusquedaCriterio->findText(mode));
+        f.txtDatoBusqueda->setText(text);
+        ASSERT_TRUE(f.EjecutarConsulta());
+    }
+
+    std::unique_ptr<zat::test::TestDatabase> m_db;
+    std::unique_ptr<zat::test::ProgramFolder> m_program;
+    QTemporaryDir m_settings, m_temp;
+    std::unique_ptr<frmPjf> m_frm;
+};
+
+} // namespace
+
+TEST_F(PjfBrowser, SearchModesAllAndTheSavedSearch)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    const int all = scalar("SELECT count(*) FROM vw_pjf");
+    ASSERT_GT(all, 40);
+    EXPECT_EQ(f.grdData->rows(), all); // first opening: no saved search, every row
+    EXPECT_EQ(f.chkCols.size(), 18);
+    EXPECT_FALSE(f.chkCols[0]->isEnabled());
+
+    struct Case {
+        const char* mode;
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"Comienzo", "labor", "upper(nombre_cliente) LIKE 'LABOR%'"},
+        {"Contenga", "s.r.l", "upper(nombre_cliente) LIKE '%S.R.L%'"},
+        {"Terminacion", "hnos. s.a.", "upper(nombre_cliente) LIKE '%HNOS. S.A.'"},
+        {"Exacta", "Servicios Ambientales del Sur S.R.L.", "upper(nombre_cliente) = 'SERVICIOS AMBIENTALES DEL SUR S.R.L.'"},
+    };
+    for (const Case& c : cases) {
+        search(f, c.mode, "Nombre / Razón Social", c.text);
+        const int expected = scalar(QString("SELECT count(*) FROM vw_pjf WHERE ") + c.where);
+        EXPECT_GT(expected, 0) << c.mode;
+        EXPECT_EQ(f.grdData->rows(), expected) << c.mode;
+    }
+    // A value with SQL in it is only a value.
+    search(f, "Contenga", "Nombre / Razón Social", "x) OR (1=1");
+    EXPECT_EQ(f.grdData->rows(), 0);
+    EXPECT_TRUE(f.stEstadoFilas->text().startsWith("0 "));
+
+    // "Todos" hides the text and runs at once; an empty text then reuses the saved search.
+    f.cmbBusquedaCriterio->setCurrentIndex(f.cmbBusquedaCriterio->findText("Todos"));
+    EXPECT_TRUE(f.txtDatoBusqueda->isHidden());
+    EXPECT_EQ(f.grdData->rows(), all);
+    search(f, "Comienzo", "Nombre / Razón Social", "labor");
+    const int labor = f.grdData->rows();
+    search(f, "Contenga", "Nombre / Razón Social", "");
+    EXPECT_EQ(f.grdData->rows(), labor);
+    // The saved search is column, mode and value; a new window starts with it.
+    EXPECT_EQ(UltimaBusqueda("PJF_Full").valor, "LABOR");
+    m_frm.reset();
+    frmPjf& again = open();
+    EXPECT_EQ(again.grdData->rows(), labor);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, QuotesCannotBeTypedAndColumnsFollowTheirBoxes)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    f.cmbBusquedaCriterio->setCurrentIndex(f.cmbBusquedaCriterio->findText("Contenga"));
+    QTest::keyClicks(f.txtDatoBusqueda, "a'b\"c");
+    EXPECT_EQ(f.txtDatoBusqueda->text(), "abc");
+
+    f.chkCols[3]->setChecked(false);
+    EXPECT_FALSE(f.grdData->columnVisible(3));
+    f.chkAll->setChecked(true);
+    EXPECT_TRUE(f.grdData->columnVisible(3));
+    f.chkCols[3]->setChecked(false);
+    f.cmdGuardaFiltrosCol_Click();
+    m_frm.reset();
+    frmPjf& again = open();
+    EXPECT_FALSE(again.chkCols[3]->isChecked());
+    EXPECT_FALSE(again.grdData->columnVisible(3));
+    EXPECT_FALSE(again.grdData->columnVisible(18)); // technical
+}
+
+TEST_F(PjfBrowser, SelectingARowFillsThePanels)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    select(f, 22);
+    EXPECT_EQ(f.visiblePanel(), f.fraData);
+    EXPECT_EQ(f.selectedName(), "Laboratorio Analítico del Plata S.A.");
+    ASSERT_EQ(f.vEBarDatosPersonales->sections().size(), 1);
+    EXPECT_EQ(f.vEBarDatosPersonales->sections()[0]->items().size(), 1);
+    EXPECT_TRUE(f.picDirecciones->text().contains("Av. Santa Fe 3250")) << f.picDirecciones->text().toStdString();
+    EXPECT_EQ(f.grdContactos->rows(), 2);
+    EXPECT_EQ(f.grdContactos->cellText(0, 1), "011-4821-5500");
+    EXPECT_EQ(f.grdDocumentos->cellText(0, 1), "30-70854321-6");
+    EXPECT_FALSE(f.vEBarMain->item("itemEBar_DatosEmpleado")->itemEnabled()); // no employee data
+    EXPECT_EQ(f.vEBarMain->item("itemEBar_DatosEmpleado")->textColor(), QColor(128, 128, 128));
+    EXPECT_EQ(f.userMode(), 0);
+    EXPECT_EQ(f.lblUsername->text(), "");
+    EXPECT_EQ(f.itPerfiles->rows(), 0);
+
+    select(f, 1);
+    EXPECT_TRUE(f.vEBarMain->item("itemEBar_DatosEmpleado")->itemEnabled());
+    EXPECT_EQ(f.grdEmpleados->rows(), 4);
+    EXPECT_EQ(f.grdEmpleados->cellText(1, 1), "12/04/1975");
+    EXPECT_EQ(f.lblUsername->text(), "admin");
+    EXPECT_EQ(f.userMode(), 3);
+    EXPECT_GT(f.itPerfiles->rows(), 0);
+    f.ItemClick("itemEBar_DatosEmpleado");
+    EXPECT_EQ(f.visiblePanel(), f.fraEmpleado);
+    EXPECT_TRUE(f.stFoto->text().isEmpty() || f.stFoto->text().contains(f.GetCaption(100)));
+    for (const auto& [key, panel] : std::vector<std::pair<QString, QWidget*>>{
+             {"itemEBar_Familiares", f.fraFamiliares}, {"itemEBar_Capacitación", f.fraCapacitacion},
+             {"itemEBar_PerfilUsuario", f.fraPerfilUsr}, {"itemEBar_InterRelaciones", f.fraInter},
+             {"itemEBar_Actividades", f.fraActividad}, {"itemEBar_DatosPers", f.fraData}}) {
+        f.ItemClick(key);
+        EXPECT_EQ(f.visiblePanel(), panel) << key.toStdString();
+    }
+    select(f, 102);
+    EXPECT_GT(f.grdFamiliares->rows() + f.grdCapacitacion->rows(), 0);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, ActionsWithoutASelectedRowWarn)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    for (const char* key : {"itemEBar_Modif", "itemEBar_Borrar", "itemEBar_Familiares", "itemEBar_ImprimirGrilla"}) {
+        prompts->clear();
+        f.ItemClick(key);
+        ASSERT_EQ(prompts->texts().size(), 1) << key;
+        EXPECT_EQ(prompts->texts()[0], f.GetCaption(54));
+        EXPECT_EQ(f.visiblePanel(), nullptr);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE deleted = 1"), 0);
+}
+
+TEST_F(PjfBrowser, DeletionNeedsAReason)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    select(f, 101);
+    // "&No": nothing changes.
+    prompts->queueModal([](QDialog* d) {
+        auto* w = qobject_cast<frmSplash_Ok_Cancel*>(d);
+        EXPECT_EQ(w->windowTitle(), "Baja de PJF");
+        EXPECT_EQ(w->grdDatos->cellText(0, 1), "101");
+        w->cmdCancel->click();
+        return int(QDialog::Rejected);
+    });
+    f.ItemClick("itemEBar_Borrar");
+    EXPECT_EQ(scalar("SELECT deleted FROM pjf WHERE id_pjf = 101"), 0);
+
+    select(f, 101);
+    prompts->queueModal([&prompts](QDialog* d) {
+        auto* w = qobject_cast<frmSplash_Ok_Cancel*>(d);
+        w->cmdOk->click(); // no reason yet
+        EXPECT_EQ(prompts->texts().back(), "Debe consignar el motivo de la anulación");
+        EXPECT_EQ(prompts->last()->title, "Anulación");
+        EXPECT_EQ(w->GetRespuesta(), "CAN");
+        QTest::keyClicks(w->txtMotivo, "Duplicada");
+        w->cmdOk->click();
+        EXPECT_EQ(w->GetRespuesta(), "OK");
+        return int(QDialog::Accepted);
+    });
+    f.ItemClick("itemEBar_Borrar");
+    EXPECT_EQ(scalar("SELECT deleted FROM pjf WHERE id_pjf = 101"), 1);
+    EXPECT_EQ(rowOf(f, 101), -1); // the query ran again
+    EXPECT_EQ(f.selectedId(), 0);
+}
+
+TEST_F(PjfBrowser, UserNameRevokeSuspendAndBlankPassword)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    select(f, 100);
+    EXPECT_TRUE(f.cmdSetUsr->isEnabled()); // admin holds function 64
+    prompts->queueAnswer(PromptAnswer::Yes);
+    prompts->queueText(QString("a").repeated(21));
+    prompts->queueText(QString("ana lopez"));
+    prompts->queueText(QString(" analopez "));
+    f.cmdSetUsr_Click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf = 100 AND usuario = 'analopez'"), 1);
+    int inputs = 0;
+    for (const auto& s : prompts->shown())
+        inputs += s.request.kind == zat::ui::PromptRequest::Kind::Input;
+    EXPECT_EQ(inputs, 3);
+    EXPECT_EQ(f.lblUsername->text(), "analopez");
+    EXPECT_EQ(f.userMode(), 1);
+
+    // A "No" to the question changes nothing.
+    select(f, 2);
+    EXPECT_EQ(f.userMode(), 3);
+    prompts->queueAnswer(PromptAnswer::No);
+    f.cmdRevoke_Click(1);
+    EXPECT_EQ(f.userMode(), 3);
+    prompts->queueAnswer(PromptAnswer::Yes);
+    f.cmdRevoke_Click(1); // suspend
+    EXPECT_EQ(scalar("SELECT count(*) FROM perfiles_por_usuario WHERE id_pjf = 2 AND estado = 1"), 0);
+    EXPECT_EQ(f.userMode(), 2);
+    EXPECT_EQ(f.itPerfiles->rows(), 0);
+    prompts->queueAnswer(PromptAnswer::Yes);
+    f.cmdRevoke_Click(0); // revoke
+    EXPECT_EQ(scalar("SELECT count(*) FROM perfiles_por_usuario WHERE id_pjf = 2"), 0);
+    EXPECT_EQ(f.userMode(), 1);
+    prompts->queueAnswer(PromptAnswer::Yes);
+    f.cmdBlankPass_Click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf = 2 AND coalesce(clave, '') = ''"), 1);
+
+    // Without the security function: only one's own password can be blanked.
+    zat::LoginInfo.IdPjf = 3;
+    select(f, 1);
+    EXPECT_FALSE(f.cmdSetUsr->isEnabled());
+    EXPECT_FALSE(f.cmdRevoke->isEnabled());
+    EXPECT_FALSE(f.cmdSuspend->isEnabled());
+    EXPECT_FALSE(f.cmdPerfilUsuario->isEnabled());
+    EXPECT_FALSE(f.cmdBlankPass->isEnabled());
+    select(f, 3);
+    EXPECT_TRUE(f.cmdBlankPass->isEnabled());
+    // A refused revoke shows the server's text (no user with that id).
+    QString error;
+    EXPECT_FALSE(DB_Revoke_Usr(100000, 0, error));
+    EXPECT_TRUE(error.contains("no es usuario del sistema")) << error.toStdString();
+}
+
+TEST_F(PjfBrowser, ExportsTheListAndPrintsTheRecordCard)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    search(f, "Comienzo", "Nombre / Razón Social", "laboratorio anal");
+    ASSERT_EQ(f.grdData->rows(), 2); // one row per relation type
+    select(f, 22);
+    f.ItemClick("itemEBar_ImprimirGrilla");
+    const QStringList files = QDir(m_temp.path()).entryList({"Lista_PJF_*.xlsx"});
+    ASSERT_EQ(files.size(), 1) << prompts->texts().join("|").toStdString();
+    EXPECT_TRUE(QRegularExpression("^Lista_PJF_\\d{8}_\\d{6}\\.xlsx$").match(files[0]).hasMatch()) << files[0].toStdString();
+    const auto cells = zat::test::xlsxCells(QDir(m_temp.path()).filePath(files[0]));
+    QStringList values;
+    for (const auto& [ref, v] : cells)
+        values << v;
+    EXPECT_TRUE(values.contains("Listado de PJF")) << values.join("|").toStdString();
+    EXPECT_TRUE(values.contains("Laboratorio Analítico del Plata S.A.")) << values.join("|").toStdString();
+    EXPECT_TRUE(values.contains("Nombre / Razón Social"));
+
+    const int before = int(m_program->printed().size());
+    f.ItemClick("itemEBar_ImprimirFicha");
+    ASSERT_EQ(int(m_program->printed().size()), before + 1) << prompts->texts().join("|").toStdString();
+    const QString text = zat::test::squeezed(zat::test::pdfText(m_program->printed().back()));
+    EXPECT_TRUE(text.contains("Nro PJF: 22")) << text.toStdString();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, NewAndModifyOpenTheEntryFormOrSayItIsMissing)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    ASSERT_FALSE(f.vEBarMain->section("secEBar_Nuevo")->items().isEmpty());
+    EXPECT_EQ(f.vEBarMain->section("secEBar_Nuevo")->items()[0]->key().left(9), "ssebEBar_");
+    select(f, 1);
+    f.ItemClick("itemEBar_Modif");
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_EQ(prompts->texts()[0], f.GetCaption(57));
+
+    // With the entry form there: the detail lists are handed over and the form gets the PJF.
+    QVariantMap received;
+    zat::registerWindow("frmIngresoPJF", [&](const QVariantMap& a) { received = a; });
+    select(f, 1);
+    f.ItemClick("itemEBar_Modif");
+    EXPECT_EQ(received.value("IdPjf").toInt(), 1);
+    EXPECT_EQ(received.value("Modo").toInt(), 1);
+    EXPECT_EQ(received.value("TipoFunc").toInt(), 9); // an employee
+    ASSERT_FALSE(HandOver().empleados.empty());
+    EXPECT_EQ(HandOver().empleados[0].id_pjf, 1);
+    EXPECT_EQ(f.selectedId(), 0); // the query ran again
+    f.ItemClick("ssebEBar_2");
+    EXPECT_EQ(received.value("IdPjf").toInt(), 0);
+    EXPECT_EQ(received.value("IdRelacion").toInt(), 2);
+    EXPECT_EQ(received.value("Modo").toInt(), 0);
+    EXPECT_EQ(prompts->texts().size(), 1);
+}
