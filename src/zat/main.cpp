@@ -2,6 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Startup.h"
 #include "dataaccess/Messages.h"
+#include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
 #include "security/SignIn.h"
 #include "shell/MDIForm1.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
 
     zat::installMainWindow();
     zat::pjf::registerFrmPjf();
+    zat::pjf::registerFrmIngresoPJF();
     zat::security::installSignIn();
     const zat::StartResult start = zat::Main();
     const int code = start.running ? app.exec() : start.exitCode;
