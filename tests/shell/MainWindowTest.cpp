@@ -402,6 +402,27 @@ TEST_F(ShellTest, ChangeOfUserSignsInAgainAndRebuildsTheBars)
     EXPECT_FALSE(w->Timer3()->isActive());
 }
 
+TEST_F(ShellTest, WorksOverTheOdbcPath)
+{
+    writeIni("Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n");
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("lfernandez");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(ConnectionString().contains("{PostgreSQL Unicode}")) << ConnectionString().toStdString();
+    EXPECT_EQ(MainConnection().driverName(), "QODBC");
+    EXPECT_EQ(modules(w)->item("_1")->tag().toString(), "1");
+    EXPECT_EQ(modules(w)->item("_4")->tag().toString(), "-1");
+    modules(w)->item("_2")->click();
+    EXPECT_EQ(keys(functions(w)), QStringList({"_100"}));
+    EXPECT_EQ(label(w, "lblPerfil")->text(), "Facturista");
+    const std::optional<qint32> d = w->DiferenciaHoraria();
+    ASSERT_TRUE(d);
+    EXPECT_LE(std::abs(*d), 1);
+    w->Timer3Tick();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(prompts->texts(), QStringList());
+}
+
 TEST_F(ShellTest, FrameRendersOffscreen)
 {
     ui::ScopedScriptedPrompts prompts;

@@ -35,10 +35,7 @@ protected:
         QFile lng(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/MDIForm1.lng");
         ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
         writeFile(folder.path("lang/MDIForm1.lng"), lng.readAll());
-        const auto& s = server();
-        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.user) + "\nPassword=" + enc(s.password)
-                                   + "\nServer=" + enc(db->serverSpec()) + "\n",
-                               "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n");
+        writeIni();
         installMainWindow();
         setSignInHandOff([this] { signIn(); });
     }
@@ -50,6 +47,15 @@ protected:
         releaseInstanceLock();
         setSignInHandOff({});
         setMainWindowHandOff({});
+    }
+
+    // `drivers` adds lines to the [Conection] section (Driver1, Driver2).
+    void writeIni(const QByteArray& drivers = {})
+    {
+        const auto& s = server();
+        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.user) + "\nPassword=" + enc(s.password)
+                                   + "\nServer=" + enc(db->serverSpec()) + "\n" + drivers,
+                               "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n");
     }
 
     // Runs start-up as the demo user; the window's ending of the program is recorded.
