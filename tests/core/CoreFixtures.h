@@ -4,6 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "dataaccess/XorCipher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,22 +14,29 @@
 
 namespace zat::test {
 
-// Compiles the locales the tests switch between into a private folder (LOCPATH) once.
+// Compiles the locales the tests switch between into the build's own folder (LOCPATH), once
+// per build: test processes run in parallel, so each locale is built aside and moved in.
 inline QString localeDir()
 {
-    static QTemporaryDir dir;
-    static bool built = false;
-    if (!built) {
-        built = true;
+    static QString path;
+    if (path.isEmpty()) {
+        path = qEnvironmentVariable("ZAT_TEST_BINARY_DIR") + "/test-locales";
+        QDir().mkpath(path);
         const QString fixtures = qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/core/fixtures/";
         for (const auto& [source, name] : {std::pair<QString, QString>{"en_SG", "en_SG.UTF-8"},
                                            {fixtures + "zz_TEST", "zz_TEST.UTF-8"}}) {
-            const int rc = QProcess::execute("localedef", {"-i", source, "-f", "UTF-8", dir.filePath(name)});
+            const QString target = path + "/" + name;
+            if (QFile::exists(target + "/LC_CTYPE"))
+                continue;
+            const QString aside = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+            const int rc = QProcess::execute("localedef", {"-i", source, "-f", "UTF-8", aside});
             EXPECT_TRUE(rc == 0 || rc == 1) << "localedef " << source.toStdString() << " rc " << rc;
+            if (!QDir().rename(aside, target))
+                QDir(aside).removeRecursively(); // another process was first
         }
-        qputenv("LOCPATH", dir.path().toLocal8Bit());
+        qputenv("LOCPATH", path.toLocal8Bit());
     }
-    return dir.path();
+    return path;
 }
 
 // Runs under a POSIX locale for the scope of the object.
