@@ -9,10 +9,6 @@ namespace zat {
 
 namespace {
 
-struct Failure {
-    QString description;
-};
-
 QString recordCardPrinter()
 {
     const QString slot = GetUserSetting(QStringLiteral("IMPRESORAS"), QStringLiteral("11"));
@@ -25,34 +21,13 @@ QString recordCardPrinter()
 
 bool ImprimirFichaPJF(qint32 idPjf)
 {
-    try {
-        QString error;
-        report::Application app;
-        auto card = app.openReport(reports::reportFilePath(QStringLiteral("FichaPJF")), &error);
-        if (!card)
-            throw Failure{error};
-        if (!reports::logOnReports(app, &error))
-            throw Failure{error};
-        card->setLogOnInfo(app.logOnInfo());
-        report::Parameter* p = card->findParameter(QStringLiteral("PJF"));
-        if (!p)
-            throw Failure{QStringLiteral("The report has no parameter PJF")};
-        p->clearCurrentValueAndRange();
-        p->addCurrentValue(report::Decimal(idPjf));
-        card->setEnableParameterPrompting(false);
-        const QString printer = recordCardPrinter();
-        card->setPrinterName(printer);
-        auto doc = card->render(&error);
-        if (!doc)
-            throw Failure{error};
-        if (!report::printDocument(*doc, printer, 1, &error))
-            throw Failure{error};
+    QString error;
+    if (reports::printReportFromIni(QStringLiteral("FichaPJF"), QStringLiteral("PJF"), report::Decimal(idPjf),
+                                    recordCardPrinter(), 1, &error))
         return true;
-    } catch (const Failure& f) {
-        ui::showMessage(QStringLiteral("Error ") + f.description + QStringLiteral(" en ") + QStringLiteral("1"),
-                        QStringLiteral("Impresión de Etiquetas"), ui::PromptIcon::Critical);
-        return false;
-    }
+    ui::showMessage(QStringLiteral("Error ") + error + QStringLiteral(" en ") + QStringLiteral("1"),
+                    QStringLiteral("Impresión de Etiquetas"), ui::PromptIcon::Critical);
+    return false;
 }
 
 } // namespace zat

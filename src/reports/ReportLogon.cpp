@@ -4,6 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
 #include "dataaccess/XorCipher.h"
+#include "reportengine/Output.h"
 
 namespace zat::reports {
 
@@ -39,6 +40,28 @@ QString programRelativePath(const QString& relative)
     if (!dir.endsWith(QLatin1Char('/')) && !v.startsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return resolvePath(dir + v);
+}
+
+bool printReportFromIni(const QString& key, const QString& parameter, const zat::report::Value& value,
+                        const QString& printer, int copies, QString* error)
+{
+    zat::report::Application app;
+    auto report = app.openReport(reportFilePath(key), error);
+    if (!report || !logOnReports(app, error))
+        return false;
+    report->setLogOnInfo(app.logOnInfo());
+    zat::report::Parameter* p = report->findParameter(parameter);
+    if (!p) {
+        *error = QStringLiteral("The report has no parameter %1").arg(parameter);
+        return false;
+    }
+    p->clearCurrentValueAndRange();
+    if (!p->addCurrentValue(value, error))
+        return false;
+    report->setEnableParameterPrompting(false);
+    report->setPrinterName(printer);
+    auto doc = report->render(error);
+    return doc && zat::report::printDocument(*doc, printer, copies, error);
 }
 
 QString reportFilePath(const QString& key)

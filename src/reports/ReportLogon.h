@@ -20,6 +20,11 @@ ReportLogon readReportLogon();
 bool logOnReports(zat::report::Application& app, QString* error);
 // The program folder followed by the value of a "Reports" key of the program's INI file.
 QString reportFilePath(const QString& key);
+// The printing of a report named in the INI file ("FichaPJF", "Factura", "Remito"): opens it,
+// logs on as above, gives the parameter its value, and prints `copies` copies on the device
+// without a dialog. False with the reason; nothing is printed then.
+bool printReportFromIni(const QString& key, const QString& parameter, const zat::report::Value& value,
+                        const QString& printer, int copies, QString* error);
 // The program folder followed by a relative path (backslashes allowed), matched regardless of
 // case where the file system would not find it.
 QString programRelativePath(const QString& relative);
