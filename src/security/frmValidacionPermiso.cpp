@@ -6,7 +6,6 @@
 #include "ui/Prompt.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -55,41 +54,27 @@ void FrmValidacionPermiso::showEvent(QShowEvent* event)
 
 bool FrmValidacionPermiso::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == txtName) {
-        if (isEsc(key)) {
-            txtPass->clear();
-            reject();
-            return true;
-        }
-        if (isEnter(key)) {
-            txtPass->setFocus();
-            return true;
-        }
-        return false;
-    }
-    if (watched == txtPass && isTypedKey(key))
-        return txtPass_KeyPress(isEnter(key) ? Key::Enter : isEsc(key) ? Key::Esc : Key::Other);
+    if (const auto used = routeSignInKeys(this, txtName, txtPass, watched, event,
+                                          [this](PassKey key) { return txtPass_KeyPress(key); }))
+        return *used;
     return QDialog::eventFilter(watched, event);
 }
 
-bool FrmValidacionPermiso::txtPass_KeyPress(Key key)
+bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
 {
     try {
         const QString name = txtName->text().trimmed();
         if (name.isEmpty()) {
             ui::showMessage(QStringLiteral("Por Favor Ingrese Nombre de Usuario Autorizado para Confirmar el ingreso "),
                             windowTitle(), ui::PromptIcon::Warning);
-            return key != Key::Other;
+            return key != PassKey::Other;
         }
-        if (key == Key::Esc) {
+        if (key == PassKey::Esc) {
             txtPass->clear();
             reject();
             return true;
         }
-        if (key != Key::Enter)
+        if (key != PassKey::Enter)
             return false;
 
         QString stored, fullName, error;

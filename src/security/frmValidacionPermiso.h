@@ -1,5 +1,7 @@
 #pragma once
 
+#include "security/PasswordBox.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -25,9 +27,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Key { Enter, Esc, Other };
     // Answers true when the key is used up.
-    bool txtPass_KeyPress(Key key);
+    bool txtPass_KeyPress(PassKey key);
 
     QLabel* m_lblName;
     QLabel* m_lblPass;
