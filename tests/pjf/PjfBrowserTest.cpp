@@ -40,6 +40,9 @@ protected:
         QDir().mkpath(m_program->path("lang"));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmPjf.lng",
                                 m_program->path("lang/frmPjf.lng")));
+        QDir().mkpath(m_program->path("Reports"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/templates/caratula.json",
+                                m_program->path("Reports/caratula.json")));
         // The user's saved searches and the exports go to folders of the test.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
@@ -330,7 +333,7 @@ TEST_F(PjfBrowser, ExportsTheListAndPrintsTheRecordCard)
         values << v;
     EXPECT_TRUE(values.contains("Listado de PJF")) << values.join("|").toStdString();
     EXPECT_TRUE(values.contains("Laboratorio Analítico del Plata S.A.")) << values.join("|").toStdString();
-    EXPECT_TRUE(values.contains("Nombre / Razón Social"));
+    EXPECT_EQ(values.count("Laboratorio Analítico del Plata S.A."), 2); // both rows of the list
 
     const int before = int(m_program->printed().size());
     f.ItemClick("itemEBar_ImprimirFicha");
