@@ -226,6 +226,9 @@ Value fromVariant(const QVariant& v)
         return v.toDateTime();
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        // Binary columns (pictures) travel byte for byte as Latin-1 text.
+        return QString::fromLatin1(v.toByteArray());
     default:
         return v.toString();
     }

@@ -7,6 +7,7 @@
 #include "reportengine/XlsxExport.h"
 #include "ui/Prompt.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -484,4 +485,38 @@ TEST(Render, RepeatedGroupHeadersCarryOnOverPageBreaksOnlyOnce)
     }
     EXPECT_GE(doc->pages.size(), 2u);
     }
+}
+
+TEST(Render, PicturesFromAFileBesideTheReportOrFromAField)
+{
+    QTemporaryDir dir;
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("logo.png"))));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+    }
+    QFile f(dir.filePath(QStringLiteral("p.rpt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<report version="1"><section kind="detail" height="30">
+      <picture source="logo.png" x="0" y="0" width="40" height="20"/>
+      <picture field="foto" x="50" y="0" width="20" height="20"/>
+      <picture source="missing.png" x="80" y="0" width="20" height="20"/></section></report>)");
+    f.close();
+    QString error;
+    auto r = Report::open(f.fileName(), &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    r->setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("foto")},
+                                                  std::vector<std::vector<Value>>{{fromVariant(QVariant(png))}}));
+    auto doc = r->render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    ASSERT_EQ(doc->pages[0].items.size(), 2u); // a missing file draws nothing
+    for (const Primitive& p : doc->pages[0].items) {
+        EXPECT_EQ(p.kind, Primitive::Image);
+        EXPECT_EQ(doc->images[size_t(p.image)].pixel(5, 5), QColor(Qt::red).rgb());
+    }
+    ASSERT_TRUE(writePdf(*doc, dir.filePath(QStringLiteral("p.pdf")), &error));
 }
