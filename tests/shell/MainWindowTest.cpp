@@ -402,6 +402,48 @@ TEST_F(ShellTest, ChangeOfUserSignsInAgainAndRebuildsTheBars)
     EXPECT_FALSE(w->Timer3()->isActive());
 }
 
+TEST_F(ShellTest, AFailedModulesReadEndsStartUp)
+{
+    db->exec("DROP VIEW vw_perfil_usuario");
+    ui::ScopedScriptedPrompts prompts;
+    nextUser = "admin";
+    const StartResult r = Main();
+    EXPECT_FALSE(r.running);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(mainWindow(), nullptr);
+    ASSERT_EQ(prompts->shown().size(), 1u);
+    EXPECT_TRUE(prompts->last()->text.startsWith("Errores cargando formulario principal. (")) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.contains("vw_perfil_usuario")) << prompts->last()->text.toStdString();
+}
+
+TEST_F(ShellTest, AFailedFunctionsReadIsToldAndTheProgramGoesOn)
+{
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    db->exec("ALTER VIEW vw_perfil_usuario RENAME TO vw_perfil_usuario_fuera");
+    modules(w)->item("_1")->click();
+    ASSERT_EQ(prompts->shown().size(), 1u);
+    EXPECT_TRUE(prompts->last()->text.startsWith(" Error ")) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.endsWith("), Funcion: CargoFuncionesDePerfil"));
+    EXPECT_EQ(prompts->last()->title, "Consulte a Sistemas");
+    EXPECT_FALSE(ended);
+    db->exec("ALTER VIEW vw_perfil_usuario_fuera RENAME TO vw_perfil_usuario");
+    modules(w)->item("_1")->click();
+    EXPECT_EQ(keys(functions(w)).size(), 4);
+}
+
+TEST_F(ShellTest, HostWithoutANameLeavesItBlank)
+{
+    db->exec("CREATE OR REPLACE VIEW \"v$instance\" AS SELECT NULL::varchar(64) AS host_name WHERE false");
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(LoginInfo.HostName, "");
+    EXPECT_TRUE(label(w, "lblHora")->text().endsWith(" a ")) << label(w, "lblHora")->text().toStdString();
+    EXPECT_EQ(label(w, "lblHora")->text().size(), 19 + 3);
+}
+
 TEST_F(ShellTest, WorksOverTheOdbcPath)
 {
     writeIni("Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n");
