@@ -320,7 +320,7 @@ QWidget* frmIngresoPJF::buildDireccion()
     v->addWidget(frame);
 
     connect(add, &QPushButton::clicked, this, [this] {
-        takeDireccion();
+        direccionEnter(8);
         markModified();
         m_txtDireccion[0]->setFocus();
     });
@@ -894,10 +894,10 @@ void frmIngresoPJF::direccionEnter(int box)
     takeDireccion();
 }
 
-bool frmIngresoPJF::takeDireccion()
+void frmIngresoPJF::takeDireccion()
 {
     if (inputText(m_txtDireccion[0]).trimmed().isEmpty())
-        return false;
+        return;
     QStringList cells{m_cmbDirecciones->currentText(), m_cmbPais->currentText(), m_cmbProvincia->currentText(),
                       m_cmbLocalidad->currentText()};
     for (QWidget* box : m_txtDireccion)
@@ -923,7 +923,6 @@ bool frmIngresoPJF::takeDireccion()
         setInputText(box, QString());
     markModified();
     m_txtDireccion[0]->setFocus();
-    return true;
 }
 
 void frmIngresoPJF::showDireccion(int row)

@@ -104,7 +104,7 @@ private:
     void addActividad();
     void removeActividad();
     void direccionEnter(int box);
-    bool takeDireccion();
+    void takeDireccion();
     void removeDireccion();
     void showDireccion(int row);
     void paisChosen();

@@ -644,39 +644,45 @@ public:
     int prepared = 0;
 };
 
-TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothing)
+TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothingOnEitherPath)
 {
-    ScopedScriptedPrompts p;
-    const int before = count("pjf");
-    ListSource source;
-    source.badLocality = 32000;
-    qint32 id = 0;
-    EXPECT_FALSE(SaveData(0, 0, 0, source, id));
-    EXPECT_EQ(source.prepared, 3);
-    ASSERT_EQ(p->texts().size(), 1);
-    EXPECT_EQ(p->texts()[0], deletedReferenceMessage(QString::fromUtf8("Tipo de Dirección")));
-    EXPECT_EQ(count("pjf"), before);
-    EXPECT_EQ(count(QStringLiteral("direccion WHERE id_pjf = %1").arg(id)), 0);
-    EXPECT_EQ(count(QStringLiteral("comunicaciones WHERE id_pjf = %1").arg(id)), 0);
+    // The ODBC driver keeps a transaction going after a failed statement; the save rolls back itself.
+    for (const char* driver : {"PostgreSQL", "PostgreSQL Unicode"}) {
+        SCOPED_TRACE(driver);
+        zat::SharedConnection().CloseConnection();
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QLatin1String(driver))));
+        ScopedScriptedPrompts p;
+        const int before = count("pjf");
+        ListSource source;
+        source.badLocality = 32000;
+        qint32 id = 0;
+        EXPECT_FALSE(SaveData(0, 0, 0, source, id));
+        EXPECT_EQ(source.prepared, 3);
+        ASSERT_EQ(p->texts().size(), 1);
+        EXPECT_EQ(p->texts()[0], deletedReferenceMessage(QString::fromUtf8("Tipo de Dirección")));
+        EXPECT_EQ(count("pjf"), before);
+        EXPECT_EQ(count(QStringLiteral("direccion WHERE id_pjf = %1").arg(id)), 0);
+        EXPECT_EQ(count(QStringLiteral("comunicaciones WHERE id_pjf = %1").arg(id)), 0);
 
-    // A failing billing store rolls back too, without a second message.
-    p->clear();
-    source.badLocality = 1;
-    source.billing = false;
-    EXPECT_FALSE(SaveData(0, 0, 0, source, id));
-    EXPECT_TRUE(p->texts().isEmpty());
-    EXPECT_EQ(count("pjf"), before);
-    // The same source saves once nothing fails, and its new id is a fresh one.
-    source.billing = true;
-    qint32 saved = 0;
-    ASSERT_TRUE(SaveData(0, 0, 0, source, saved));
-    EXPECT_GT(saved, id);
-    EXPECT_EQ(count(QStringLiteral("direccion WHERE id_pjf = %1").arg(saved)), 3);
-    // A modification of a PJF that does not exist fails with the server's text.
-    p->clear();
-    EXPECT_FALSE(SaveData(1, 8, 999999, source, id));
-    ASSERT_EQ(p->texts().size(), 1);
-    EXPECT_TRUE(p->texts()[0].endsWith(QStringLiteral(", Funcion:DB_UpdPJF"))) << p->texts()[0].toStdString();
+        // A failing billing store rolls back too, without a second message.
+        p->clear();
+        source.badLocality = 1;
+        source.billing = false;
+        EXPECT_FALSE(SaveData(0, 0, 0, source, id));
+        EXPECT_TRUE(p->texts().isEmpty());
+        EXPECT_EQ(count("pjf"), before);
+        // The same source saves once nothing fails, and its new id is a fresh one.
+        source.billing = true;
+        qint32 saved = 0;
+        ASSERT_TRUE(SaveData(0, 0, 0, source, saved));
+        EXPECT_GT(saved, id);
+        EXPECT_EQ(count(QStringLiteral("direccion WHERE id_pjf = %1").arg(saved)), 3);
+        // A modification of a PJF that does not exist fails with the server's text.
+        p->clear();
+        EXPECT_FALSE(SaveData(1, 8, 999999, source, id));
+        ASSERT_EQ(p->texts().size(), 1);
+        EXPECT_TRUE(p->texts()[0].endsWith(QStringLiteral(", Funcion:DB_UpdPJF"))) << p->texts()[0].toStdString();
+    }
 }
 
 TEST_F(PjfSaveTest, InterRelationsAreWrittenBothWaysAndSingleCallsWork)
