@@ -2,6 +2,7 @@
 
 #include "core/LoadApp.h"
 #include "core/ProgramPaths.h"
+#include "core/WindowRegistry.h"
 #include "core/UserSettings.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportAudit.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTime>
@@ -88,9 +91,17 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons, 5, 0, 1, 2);
     layout->setColumnStretch(1, 2);
 
-    connect(m_rem, &QPushButton::clicked, this, &QWidget::close);
+    // Closing unloads the window, with its frame when it sits in the main frame.
+    connect(m_rem, &QPushButton::clicked, this, [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
     connect(m_ejecutar, &QPushButton::clicked, this, &frmReportes::cmdEjecutar_Click);
-    connect(m_lista, &ui::Grid::rowSelected, this, &frmReportes::grdLista_Click);
+    // A click picks a list (not a change of the current row, which focus alone can bring).
+    connect(m_lista, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { grdLista_Click(m_lista->toGridRow(i.row())); });
     connect(m_reportes->gridModel(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
                 if (from.column() <= kTickColumn && to.column() >= kTickColumn)
@@ -103,10 +114,22 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
         m_folder += QLatin1Char('/');
     m_visibles = std::make_unique<frmReportesVisibles>();
     m_visibles->applyViewerOptions(0);
+    // In the program the viewer window is a child of the main frame too; closing it hides it
+    // for the next run.
+    if (QMdiArea* area = mdiArea()) {
+        QMdiSubWindow* frame = area->addSubWindow(m_visibles.get());
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->hide();
+    }
     fillLists();
 }
 
-frmReportes::~frmReportes() = default;
+frmReportes::~frmReportes()
+{
+    QWidget* frame = m_visibles ? m_visibles->parentWidget() : nullptr;
+    m_visibles.reset();
+    delete frame;
+}
 
 void frmReportes::fillLists()
 {
@@ -179,7 +202,7 @@ void frmReportes::cmdEjecutar_Click()
     m_espere->show();
     v.setWindowTitle(QStringLiteral("Reportes: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     v.hideViewers();
-    v.show();
+    v.showWindow();
 
     for (int r = 1; r < m_parametros->rows(); ++r) {
         if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
@@ -262,7 +285,7 @@ void frmReportes::produce(const QStringList& files)
         v.TabCtrl()->setCurrentIndex(0);
         v.TabCtrl_Click();
         v.TabCtrl()->show();
-        v.show();
+        v.showWindow();
         m_espere->hide();
         v.layoutViewers();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "reportengine/ReportViewer.h"
 
+#include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -70,6 +71,13 @@ void frmReportesVisibles::hideViewers()
         v->hide();
         v->setGeometry(0, 0, 0, 0);
     }
+}
+
+void frmReportesVisibles::showWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->show();
+    show();
 }
 
 void frmReportesVisibles::applyViewerOptions(int viewer)

@@ -27,6 +27,8 @@ public:
     int tabCount() const;
 
     void hideViewers();
+    // Shows the window, inside its frame when it has one.
+    void showWindow();
     // The selected tab's viewer in front, the others hidden.
     void TabCtrl_Click();
     void applyViewerOptions(int viewer);

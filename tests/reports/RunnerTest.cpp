@@ -3,7 +3,9 @@
 
 #include "reportengine/Output.h"
 #include "reportengine/ReportViewer.h"
+#include "core/WindowRegistry.h"
 #include "reports/ReportAudit.h"
+#include "reports/ReportWindows.h"
 #include "reports/frmPrintPreview.h"
 #include "reports/frmReport.h"
 #include "reports/frmReportes.h"
@@ -14,7 +16,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -318,4 +323,40 @@ TEST(ReportWindows, FrmReportHoldsTheControlAndThePreviewShowsAGrid)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(preview.isNull());
+}
+
+TEST_F(Runner, InsideTheMainFrameTheViewerWindowIsReusedAfterItIsClosed)
+{
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    zat::setMdiArea(&area);
+    zat::reports::registerReportWindows();
+    ASSERT_TRUE(zat::openWindow(QStringLiteral("frmReportes")));
+    ASSERT_EQ(area.subWindowList().size(), 2); // the runner and its hidden viewer window
+    frmReportes* w = nullptr;
+    for (QMdiSubWindow* s : area.subWindowList())
+        if (auto* r = qobject_cast<frmReportes*>(s->widget()))
+            w = r;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->parentWidget()->isMaximized());
+    QMdiSubWindow* viewerFrame = qobject_cast<QMdiSubWindow*>(w->visibles()->parentWidget());
+    ASSERT_TRUE(viewerFrame);
+    EXPECT_FALSE(viewerFrame->isVisible());
+
+    w->grdLista_Click(rowOf(*w->grdLista(), QStringLiteral("Pruebas")));
+    tick(*w->grdReportes(), QStringLiteral("c"));
+    setValue(*w->grdParametros(), QStringLiteral("TEXTO"), QStringLiteral("uno"));
+    for (int run = 0; run < 2; ++run) {
+        w->cmdEjecutar_Click();
+        ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+        EXPECT_TRUE(viewerFrame->isVisible()) << run;
+        EXPECT_EQ(w->visibles()->RepViewer(0)->pageCount(), 1);
+        viewerFrame->close();
+        EXPECT_FALSE(viewerFrame->isVisible());
+    }
+    w->cmdRem()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    zat::setMdiArea(nullptr);
 }
