@@ -60,6 +60,13 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
     return b;
 }
 
+void addInRow(QGridLayout* layout, int row, std::initializer_list<QWidget*> widgets)
+{
+    int col = 0;
+    for (QWidget* w : widgets)
+        layout->addWidget(w, row, col++);
+}
+
 template <typename W>
 W* named(W* w, const QString& name)
 {
@@ -159,10 +166,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* addAct = button(QStringLiteral("+"), "cmdAddAct", act);
     auto* remAct = button(QStringLiteral("-"), "cmdRemAct", act);
     auto* abm0 = button(QStringLiteral("..."), "cmdABM_0", act);
-    al->addWidget(m_cmbActividad, 0, 0);
-    al->addWidget(addAct, 0, 1);
-    al->addWidget(remAct, 0, 2);
-    al->addWidget(abm0, 0, 3);
+    addInRow(al, 0, {m_cmbActividad, addAct, remAct, abm0});
     al->addWidget(m_lstActividad, 1, 0, 1, 4);
     v->addWidget(act);
 
@@ -176,12 +180,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* addCont = button(QStringLiteral("+"), "cmdAddCont", com, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemCont = button(QStringLiteral("-"), "cmdRemCont", com, QString::fromUtf8("Elimina la comunicación de la grilla"));
     auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com);
-    cl->addWidget(m_cmbContactos, 0, 0);
-    cl->addWidget(m_txtContactos0, 0, 1);
-    cl->addWidget(m_txtContactos1, 0, 2);
-    cl->addWidget(addCont, 0, 3);
-    cl->addWidget(m_cmdRemCont, 0, 4);
-    cl->addWidget(abm1, 0, 5);
+    addInRow(cl, 0, {m_cmbContactos, m_txtContactos0, m_txtContactos1, addCont, m_cmdRemCont, abm1});
     cl->addWidget(m_grdContactos, 1, 0, 1, 6);
     v->addWidget(com);
 
@@ -194,12 +193,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* addDoc = button(QStringLiteral("+"), "cmdAddDoc", doc, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemDoc = button(QStringLiteral("-"), "cmdRemDoc", doc, QStringLiteral("Elimina el documento de la grilla"));
     auto* abm2 = button(QStringLiteral("..."), "cmdABM_2", doc);
-    dl->addWidget(m_cmbDocumento, 0, 0);
-    dl->addWidget(m_lblDescDocumento, 0, 1);
-    dl->addWidget(m_txtDocumento, 0, 2);
-    dl->addWidget(addDoc, 0, 3);
-    dl->addWidget(m_cmdRemDoc, 0, 4);
-    dl->addWidget(abm2, 0, 5);
+    addInRow(dl, 0, {m_cmbDocumento, m_lblDescDocumento, m_txtDocumento, addDoc, m_cmdRemDoc, abm2});
     dl->addWidget(m_grdDocumento, 1, 0, 1, 6);
     v->addWidget(doc);
 
@@ -245,28 +239,8 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     installKeyRules(m_txtDocumento, {.discardQuotes = true, .numeric = true, .selectAllOnFocus = true,
                                      .onEnter = [this] { takeDocumento(false); }, .onKey = mark});
 
-    connect(m_grdContactos, &ui::Grid::rowSelected, this, &frmIngresoPJF::showContacto);
-    connect(m_grdContactos, &ui::Grid::cellRightClicked, this, [this](int row, int, const QPoint&) {
-        if (row < 1)
-            return;
-        showContacto(row);
-        makeOnlyPreferred(m_grdContactos, row);
-    });
-    connect(m_grdContactos, &ui::Grid::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 1)
-            setModifyMode(m_grdContactos, true, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
-    });
-    connect(m_grdDocumento, &ui::Grid::rowSelected, this, &frmIngresoPJF::showDocumento);
-    connect(m_grdDocumento, &ui::Grid::cellRightClicked, this, [this](int row, int, const QPoint&) {
-        if (row < 1)
-            return;
-        showDocumento(row);
-        makeOnlyPreferred(m_grdDocumento, row);
-    });
-    connect(m_grdDocumento, &ui::Grid::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 1)
-            setModifyMode(m_grdDocumento, true, {m_txtDocumento}, m_cmdRemDoc);
-    });
+    wireListGrid(m_grdContactos, &frmIngresoPJF::showContacto, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
+    wireListGrid(m_grdDocumento, &frmIngresoPJF::showDocumento, {m_txtDocumento}, m_cmdRemDoc);
     connect(m_cmbDocumento, &QComboBox::currentIndexChanged, this, [this] { showTipoDocumento(); });
     return panel;
 }
@@ -342,17 +316,7 @@ QWidget* frmIngresoPJF::buildDireccion()
         if (!m_loading && m_cmbProvincia->hasFocus())
             provinciaChosen();
     });
-    connect(m_grdDireccion, &ui::Grid::rowSelected, this, &frmIngresoPJF::showDireccion);
-    connect(m_grdDireccion, &ui::Grid::cellRightClicked, this, [this](int row, int, const QPoint&) {
-        if (row < 1)
-            return;
-        showDireccion(row);
-        makeOnlyPreferred(m_grdDireccion, row);
-    });
-    connect(m_grdDireccion, &ui::Grid::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 1)
-            setModifyMode(m_grdDireccion, true, m_txtDireccion, m_cmdRemDir);
-    });
+    wireListGrid(m_grdDireccion, &frmIngresoPJF::showDireccion, m_txtDireccion, m_cmdRemDir);
     return panel;
 }
 
@@ -614,6 +578,22 @@ void frmIngresoPJF::loadPjf()
 }
 
 // ---- preferred rows and grid modes
+
+void frmIngresoPJF::wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes, QPushButton* remove)
+{
+    connect(grid, &ui::Grid::rowSelected, this, show);
+    // Right click shows the row and makes it the preferred one; a double click enters modify mode.
+    connect(grid, &ui::Grid::cellRightClicked, this, [this, grid, show](int row, int, const QPoint&) {
+        if (row < 1)
+            return;
+        (this->*show)(row);
+        makeOnlyPreferred(grid, row);
+    });
+    connect(grid, &ui::Grid::cellDoubleClicked, this, [this, grid, boxes, remove](int row, int) {
+        if (row >= 1)
+            setModifyMode(grid, true, boxes, remove);
+    });
+}
 
 bool frmIngresoPJF::isPreferred(ui::Grid* grid, int row) const
 {

@@ -87,6 +87,7 @@ private:
     QString titleText() const;
 
     // Grids
+    void wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes, QPushButton* remove);
     void setPreferred(ui::Grid* grid, int row, bool preferred);
     void makeOnlyPreferred(ui::Grid* grid, int row);
     bool anyPreferred(ui::Grid* grid) const;

@@ -39,6 +39,15 @@ enum { pId = 0, pRazon, pOrden, pTipoId, pTipo, pDireccion, pFacturas, pPresupue
 // Related grid columns.
 enum { iTipo = 0, iRelacion, iIdPjf, iRazon, iOrden, iDireccion, iFacturas, iPresupuestos };
 
+// The first eight columns of the current row, trimmed.
+QStringList firstEight(const QSqlQuery& q)
+{
+    QStringList cells;
+    for (int c = 0; c < 8; ++c)
+        cells << q.value(c).toString().trimmed();
+    return cells;
+}
+
 QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
 } // namespace
@@ -217,12 +226,8 @@ void frmIngresoPJFCorreo::CargarDatosGrdCorreo(qint32 idPjf)
               + QStringLiteral(" ORDER BY d.id_pjf, id_domicilio_orden"));
     q.addBindValue(QString::number(idPjf));
     if (q.exec())
-        while (q.next()) {
-            QStringList cells;
-            for (int c = 0; c < 8; ++c)
-                cells << q.value(c).toString().trimmed();
-            m_propias->addRow(cells);
-        }
+        while (q.next())
+            m_propias->addRow(firstEight(q));
     QSqlQuery r(MainConnection());
     r.setForwardOnly(true);
     r.prepare(QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, '',certificados_generales,"
@@ -236,10 +241,7 @@ void frmIngresoPJFCorreo::CargarDatosGrdCorreo(qint32 idPjf)
     r.addBindValue(QString::number(idPjf));
     if (r.exec())
         while (r.next()) {
-            QStringList cells;
-            for (int c = 0; c < 8; ++c)
-                cells << r.value(c).toString().trimmed();
-            const int row = m_indirectas->gridModel()->addRow(cells);
+            const int row = m_indirectas->gridModel()->addRow(firstEight(r));
             const int fg = std::abs(r.value(8).toInt());
             if (fg != 2 && fg != 3)
                 setGreyed(row, true);
