@@ -155,21 +155,58 @@ SqlCursor::SqlCursor(QSqlDatabase db, QString sql, Binder binder)
 
 QString SqlCursor::translate(const QString& sql, QStringList* parameters)
 {
+    // References are replaced outside literals, quoted names and comments only.
+    enum class In { Code, Literal, Name, LineComment, BlockComment };
+    In in = In::Code;
     QString out;
     out.reserve(sql.size());
-    bool inLiteral = false;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
-        if (c == '\'')
-            inLiteral = !inLiteral;
-        if (!inLiteral && c == '{' && i + 1 < sql.size() && sql[i + 1] == '?') {
-            const qsizetype end = sql.indexOf('}', i);
-            if (end > 0) {
-                parameters->append(sql.mid(i + 2, end - i - 2).trimmed());
-                out += '?';
-                i = end;
+        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+        switch (in) {
+        case In::Code:
+            if (c == '\'')
+                in = In::Literal;
+            else if (c == '"')
+                in = In::Name;
+            else if (c == '-' && next == '-')
+                in = In::LineComment;
+            else if (c == '/' && next == '*')
+                in = In::BlockComment;
+            else if (c == '{') {
+                qsizetype q = i + 1;
+                while (q < sql.size() && sql[q].isSpace())
+                    ++q;
+                const qsizetype end = q < sql.size() && sql[q] == '?' ? sql.indexOf('}', q) : -1;
+                if (end > 0) {
+                    parameters->append(sql.mid(q + 1, end - q - 1).trimmed());
+                    out += '?';
+                    i = end;
+                    continue;
+                }
+            }
+            break;
+        case In::Literal:
+            if (c == '\'')
+                in = In::Code; // a doubled quote leaves and enters again
+            break;
+        case In::Name:
+            if (c == '"')
+                in = In::Code;
+            break;
+        case In::LineComment:
+            if (c == '\n')
+                in = In::Code;
+            break;
+        case In::BlockComment:
+            if (c == '*' && next == '/') {
+                out += c;
+                out += next;
+                ++i;
+                in = In::Code;
                 continue;
             }
+            break;
         }
         out += c;
     }

@@ -520,3 +520,23 @@ TEST(Render, PicturesFromAFileBesideTheReportOrFromAField)
     }
     ASSERT_TRUE(writePdf(*doc, dir.filePath(QStringLiteral("p.pdf")), &error));
 }
+
+TEST(SqlText, ParameterReferencesBecomePlaceholdersOutsideLiteralsAndComments)
+{
+    const struct {
+        const char* sql;
+        const char* expected;
+        QStringList parameters;
+    } cases[] = {
+        {"SELECT * FROM t WHERE a = {?A} AND b = { ?b }", "SELECT * FROM t WHERE a = ? AND b = ?", {"A", "b"}},
+        {"SELECT '{?A}', 'it''s {?A}' FROM t WHERE x = {?A}", "SELECT '{?A}', 'it''s {?A}' FROM t WHERE x = ?", {"A"}},
+        {"SELECT \"{?A}\" FROM t -- don't {?A}\nWHERE y = {?B}", "SELECT \"{?A}\" FROM t -- don't {?A}\nWHERE y = ?", {"B"}},
+        {"SELECT 1 /* it's {?A} */ + {?C}", "SELECT 1 /* it's {?A} */ + ?", {"C"}},
+        {"SELECT {?open", "SELECT {?open", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList params;
+        EXPECT_EQ(SqlCursor::translate(QString::fromUtf8(c.sql), &params).toStdString(), c.expected);
+        EXPECT_EQ(params, c.parameters) << c.sql;
+    }
+}
