@@ -661,7 +661,6 @@ void installMainWindow()
         QPointer<MDIForm1>& w = theMainWindow();
         if (!w) {
             auto* form = new MDIForm1;
-            form->setAttribute(Qt::WA_DeleteOnClose, false);
             try {
                 form->Load();
             } catch (...) {
