@@ -735,3 +735,50 @@ TEST_F(PjfSaveTest, TheRegistryOpensTheFormWithItsArguments)
                                 {{"IdPjf", 0}, {"IdRelacion", 2}, {"Relacion", "Cliente"}, {"Modo", 0}, {"TipoFunc", 0}}));
     EXPECT_EQ(title, QString::fromUtf8("Alta de nueva Persona Jurídica Física - Cliente"));
 }
+
+TEST(frmIngresoPJFCorreo, MailRoutingFollowsTheAddressAndInterRelationRows)
+{
+    frmIngresoPJFCorreo c;
+    // Addresses: the own-address rows stay parallel to the address grid.
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionAgregada, 1,
+                               {"", "", "1", "Fiscal", frmIngresoPJFCorreo::lineaDireccion("Mitre", "", "", "Salta")});
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionAgregada, 2, {"77", "ACME", "2", "Entrega", "x"});
+    zat::ui::GridModel* own = c.grdDireccionesPropias()->gridModel();
+    ASSERT_EQ(own->rows(), 2);
+    EXPECT_EQ(own->rowTexts(0), (QStringList{"0", "-", "0", "1", "Fiscal", "Mitre ---(Salta)", "0", "0"}));
+    EXPECT_EQ(own->rowTexts(1).mid(0, 3), (QStringList{"77", "ACME", "1"}));
+    EXPECT_EQ(frmIngresoPJFCorreo::lineaDireccion("Mitre", "12", "B", ""), QStringLiteral("Mitre 12-B "));
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionModificada, 2, {"77", "ACME", "3", "Planta", "Ruta 8"});
+    EXPECT_EQ(own->rowTexts(1).mid(3, 3), (QStringList{"3", "Planta", "Ruta 8"}));
+    own->setText(1, 6, "1");
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionQuitada, 1);
+    ASSERT_EQ(own->rows(), 1);
+    c.ActualizarGrillaDireccionesCorreo(500);
+    std::vector<DireccionPjf> dirs(2);
+    dirs[0].id_pjf = 500;
+    dirs[1].id_pjf = 500;
+    dirs[1].id_domicilio_orden = 1;
+    c.AgregarDatosCorreo(dirs);
+    EXPECT_EQ(dirs[0].fa, 1);
+    EXPECT_EQ(dirs[0].pr, 0);
+    EXPECT_EQ(dirs[1].fa, 0); // no row of its own
+
+    // Inter-relations: ticks become cg and co; a row that stops sharing is greyed and cleared.
+    CorreoRowData r{"", "", "3", "Factura a", "", 42, "Pagador SA", true};
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionAgregada, 1, r);
+    zat::ui::GridModel* rel = c.grdDireccionesIndirectas()->gridModel();
+    rel->setText(0, 7, "1");
+    std::vector<InterRelacionPjf> list(1);
+    list[0].id_pjf1 = 500;
+    list[0].id_pjf2 = 42;
+    c.AgregarDatosCorreoInterrelacion(500, list);
+    EXPECT_EQ(list[0].cg, 0);
+    EXPECT_EQ(list[0].co, 1);
+    r.comparteCorreo = false;
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionModificada, 1, r);
+    EXPECT_EQ(rel->text(0, 7), QStringLiteral("0"));
+    rel->setData(rel->index(0, 6), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(rel->text(0, 6), QStringLiteral("0"));
+    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionQuitada, 1);
+    EXPECT_EQ(rel->rows(), 0);
+}
