@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -47,6 +48,10 @@ const ColumnSpec kColumns[] = {
     {"ID_DOMICILIO", 0, 120, "", true},
     {"ORDEN_COMUNICACION", 0, 60, "", true},
 };
+
+// The search value as the statement reads it: a setting of the transaction, bound as a
+// parameter just before (a cursor's statement takes no parameters of its own).
+const QString kValorBusqueda = QStringLiteral(" current_setting('zat.valor_busqueda') ");
 
 const QString kModo = QStringLiteral("LAST_WHERE_MODE");
 const QString kCampo = QStringLiteral("LAST_WHERE_COL");
@@ -132,16 +137,16 @@ bool condicionSql(const CriterioBusqueda& c, const QList<ColumnaGrilla>& columna
                              : QStringLiteral("UPPER(CAST(%1 AS text))").arg(col->campo);
     const QString t = c.valor.trimmed().toUpper();
     if (c.modo == QLatin1String("Contenga")) {
-        sql = expr + QStringLiteral(" LIKE ? ");
+        sql = expr + QStringLiteral(" LIKE ") + kValorBusqueda;
         value = QLatin1Char('%') + t + QLatin1Char('%');
     } else if (c.modo == QLatin1String("Comienzo")) {
-        sql = expr + QStringLiteral(" LIKE ? ");
+        sql = expr + QStringLiteral(" LIKE ") + kValorBusqueda;
         value = t + QLatin1Char('%');
     } else if (c.modo == QLatin1String("Terminacion")) {
-        sql = expr + QStringLiteral(" LIKE ? ");
+        sql = expr + QStringLiteral(" LIKE ") + kValorBusqueda;
         value = QLatin1Char('%') + t;
     } else if (c.modo == QLatin1String("Exacta")) {
-        sql = expr + QStringLiteral(" = ? ");
+        sql = expr + QStringLiteral(" = ") + kValorBusqueda;
         value = t;
     } else {
         return false;
@@ -217,42 +222,73 @@ bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, Criteri
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
 
-    QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        error = sqlError(q.lastError(), routine);
+    // The list is read through a cursor: the server plans for the first rows, which are shown
+    // at once, and the rest follow in batches with the view told once at the end. The search
+    // value reaches the cursor through a transaction-local setting bound as a parameter.
+    QSqlDatabase db = MainConnection();
+    if (!db.transaction()) {
+        error = sqlError(db.lastError(), routine);
         return false;
     }
-    if (hasValue)
+    struct EndTransaction {
+        QSqlDatabase& db;
+        ~EndTransaction() { db.rollback(); } // read only: nothing to keep
+    } end{db};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (hasValue) {
+        if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)"))) {
+            error = sqlError(q.lastError(), routine);
+            return false;
+        }
         q.addBindValue(bound);
-    if (!q.exec()) {
+        if (!q.exec()) {
+            error = sqlError(q.lastError(), routine);
+            return false;
+        }
+    }
+    if (!q.exec(QStringLiteral("DECLARE zat_vw_pjf NO SCROLL CURSOR FOR ") + sql)) {
         error = sqlError(q.lastError(), routine);
         return false;
     }
 
-    // The first rows are shown at once; the rest go in with the view told once at the end.
     constexpr int kFirstRows = 200;
+    constexpr int kBatch = 20000;
     const int fields = int(campos.size());
-    grid->clearRows();
-    grid->setRedraw(false);
     QStringList cells;
     int rows = 0;
-    while (q.next()) {
-        cells.clear();
-        for (int i = 0; i < fields; ++i)
-            cells << cellText(q.value(i));
-        grid->addRow(cells);
-        if (++rows == kFirstRows && firstRows) {
+    bool cleared = false;
+    for (int batch = kFirstRows;; batch = kBatch) {
+        if (!q.exec(QStringLiteral("FETCH %1 FROM zat_vw_pjf").arg(batch))) {
+            error = sqlError(q.lastError(), routine);
+            if (cleared)
+                grid->setRedraw(true);
+            return false;
+        }
+        if (!cleared) {
+            // Only once the list is readable do the old rows go.
+            grid->clearRows();
+            grid->setRedraw(false);
+            cleared = true;
+        }
+        int got = 0;
+        while (q.next()) {
+            cells.clear();
+            for (int i = 0; i < fields; ++i)
+                cells << cellText(q.value(i));
+            grid->addRow(cells);
+            ++got;
+        }
+        rows += got;
+        if (batch == kFirstRows && firstRows) {
             grid->setRedraw(true);
             firstRows();
             grid->setRedraw(false);
         }
+        if (got < batch)
+            break;
     }
     grid->setRedraw(true);
-    if (q.lastError().isValid()) {
-        error = sqlError(q.lastError(), routine);
-        return false;
-    }
     GuardarUltimaBusqueda(internalName, condicion, orden);
     return true;
 }

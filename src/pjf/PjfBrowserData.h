@@ -47,7 +47,8 @@ struct CriterioBusqueda {
 // the trimmed value in upper case; empty (nothing typed) means "reuse the saved search".
 CriterioBusqueda ArmarCondicion(const QString& modo, const QString& campo, const QString& texto);
 
-// The SQL piece and bound value of a search; false for an unknown column or mode.
+// The SQL piece of a search and the value DB_GetDataPJF binds for it; false for an unknown
+// column or mode.
 bool condicionSql(const CriterioBusqueda& c, const QList<ColumnaGrilla>& columnas, QString& sql, QString& value);
 
 // Saved last search and order under the window's internal name.
