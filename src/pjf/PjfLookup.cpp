@@ -71,12 +71,14 @@ QString GetInverseInterRelacion(const std::vector<TipoInterRelacion>& types, qin
 }
 
 namespace {
-// Position of the last "\" before the final character, -1 without one.
+// Position of the last "\" (or "/", the separator of this platform's folders) before the
+// final character, -1 without one.
 qsizetype lastSeparator(const QString& fullName)
 {
     if (fullName.size() < 2)
         return -1;
-    return fullName.lastIndexOf(QLatin1Char('\\'), fullName.size() - 2);
+    return std::max(fullName.lastIndexOf(QLatin1Char('\\'), fullName.size() - 2),
+                    fullName.lastIndexOf(QLatin1Char('/'), fullName.size() - 2));
 }
 } // namespace
 

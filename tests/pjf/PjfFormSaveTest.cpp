@@ -782,3 +782,52 @@ TEST(frmIngresoPJFCorreo, MailRoutingFollowsTheAddressAndInterRelationRows)
     c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionQuitada, 1);
     EXPECT_EQ(rel->rows(), 0);
 }
+
+TEST_F(PjfSaveTest, EmployeeModificationKeepsEmployeeDataPhotosFamilyAndTraining)
+{
+    const int id = scalar("SELECT e.id_pjf FROM empleados e JOIN relacion r ON r.id_pjf = e.id_pjf AND r.id_tipo_relacion = 1 "
+                          "WHERE e.id_estado_civil IS NOT NULL "
+                          "AND EXISTS (SELECT 1 FROM fotos_pjf f WHERE f.id_pjf = e.id_pjf) "
+                          "AND EXISTS (SELECT 1 FROM familiares f WHERE f.id_pjf = e.id_pjf) "
+                          "AND EXISTS (SELECT 1 FROM capacitaciones_empleado c WHERE c.id_pjf = e.id_pjf) ORDER BY 1 LIMIT 1")
+                       .toInt();
+    ASSERT_GT(id, 0) << "demo data";
+    const QString where = QStringLiteral(" WHERE id_pjf = %1").arg(id);
+    const QStringList queries{
+        "SELECT id_estado_civil, fecha_nacimiento, sexo, fecha_ingreso, id_tipo_departamento FROM empleados" + where,
+        "SELECT id_tipo_foto, path, file_name FROM fotos_pjf" + where + " ORDER BY 1",
+        "SELECT id_familiar_orden, id_tipo_familiar, id_pais, apellido, nombre, fecha_nacimiento, sexo FROM familiares" + where + " ORDER BY 1",
+        "SELECT id_capacitacion, fecha_actualizacion, fecha_inicio, avance, observaciones FROM capacitaciones_empleado" + where + " ORDER BY 1, 2",
+    };
+    QList<QStringList> before;
+    for (const QString& q : queries)
+        before << rows(q);
+
+    QString error;
+    std::vector<EmpleadoPjf> emp;
+    std::vector<FotoPjf> fotos;
+    std::vector<FamiliarPjf> fam;
+    std::vector<CapacitacionPjf> cap;
+    std::vector<ContactoPjf> com;
+    ASSERT_TRUE(DB_GetEmpleadosPJF(id, emp, error)) << error.toStdString();
+    ASSERT_TRUE(DB_GetFotosPJF(id, fotos, error)) << error.toStdString();
+    ASSERT_TRUE(DB_GetFamiliaresPJF(id, fam, error)) << error.toStdString();
+    ASSERT_TRUE(DB_GetCapacitacionPJF(id, cap, error)) << error.toStdString();
+    DB_GetContactosPJF(id, com, error);
+    SetEmpleadosPJF(emp);
+    SetFotosPJF(fotos);
+    SetFamiliaresPJF(fam);
+    SetCapacitacionPJF(cap);
+    SetContactosPJF(com);
+
+    ScopedScriptedPrompts p;
+    FormDriver f(1, 9, id, scalar("SELECT nombre FROM pjf" + where).toString(), 1, QStringLiteral("Empleado"));
+    if (f.grid("grdContactos")->dataRowCount() == 0)
+        f.contacto(QStringLiteral("Celular"), QStringLiteral("15-9"));
+    f.click("cmdGrabar");
+    ASSERT_EQ(f.frm->result(), QDialog::Accepted) << p->texts().join(" / ").toStdString();
+    for (int i = 0; i < queries.size(); ++i)
+        EXPECT_EQ(rows(queries[i]), before[i]) << queries[i].toStdString();
+    // A modification always rewrites the billing terms.
+    EXPECT_EQ(count("pjf_cond_facturacion" + where), 1);
+}
