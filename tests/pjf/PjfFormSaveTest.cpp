@@ -722,6 +722,30 @@ TEST_F(PjfSaveTest, InterRelationsAreWrittenBothWaysAndSingleCallsWork)
     EXPECT_GT(n2, n1);
 }
 
+TEST_F(PjfSaveTest, TitlesFollowTheModeAndAnUnchangedWindowClosesAtOnce)
+{
+    const struct {
+        qint16 mode;
+        const char* title;
+    } cases[] = {
+        {0, "Alta de nueva Persona Jurídica Física - Cliente"},
+        {1, "Modificación de Persona Jurídica Física - Cliente: ACME"},
+        {2, "Baja de Persona Jurídica Física - Cliente"},
+        {3, "Consulta de datos de Persona Jurídica Física - Cliente"},
+    };
+    for (const auto& c : cases) {
+        ScopedScriptedPrompts p;
+        FormDriver f(c.mode, 0, 0, QStringLiteral("  ACME "));
+        EXPECT_EQ(f.frm->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(f.frm->explorerBar()->section("secEBar_DatosPersonales")->shown());
+        EXPECT_TRUE(f.frm->explorerBar()->section("secEBar_Correo")->shown());
+        f.frm->cancelar();
+        EXPECT_TRUE(p->texts().isEmpty());
+        EXPECT_EQ(f.frm->result(), QDialog::Rejected);
+        EXPECT_FALSE(f.frm->isVisible());
+    }
+}
+
 TEST_F(PjfSaveTest, TheRegistryOpensTheFormWithItsArguments)
 {
     registerFrmIngresoPJF();
