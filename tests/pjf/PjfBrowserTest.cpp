@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -370,4 +373,63 @@ TEST_F(PjfBrowser, NewAndModifyOpenTheEntryFormOrSayItIsMissing)
     EXPECT_EQ(received.value("IdRelacion").toInt(), 2);
     EXPECT_EQ(received.value("Modo").toInt(), 0);
     EXPECT_EQ(prompts->texts().size(), 1);
+}
+
+TEST_F(PjfBrowser, AFailedQueryKeepsTheRowsAndTellsWhy)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    search(f, "Comienzo", "Nombre / Razón Social", "labor");
+    const int before = f.grdData->rows();
+    ASSERT_GT(before, 0);
+    m_db->exec("ALTER VIEW vw_pjf RENAME TO vw_pjf_fuera");
+    EXPECT_FALSE(f.EjecutarConsulta());
+    EXPECT_EQ(f.grdData->rows(), before);
+    ASSERT_NE(prompts->last(), nullptr);
+    EXPECT_TRUE(prompts->last()->text.startsWith(" Error 42P01(")) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.endsWith("), Funcion: DB_GetDataPJF"));
+    EXPECT_EQ(prompts->last()->title, f.GetCaption(0));
+    EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_TRUE(f.stEstadoTexto->text().isEmpty());
+}
+
+TEST_F(PjfBrowser, SearchesOnTheOdbcPath)
+{
+    ScopedScriptedPrompts prompts;
+    zat::CloseConnections();
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString("PostgreSQL Unicode"), 10));
+    ASSERT_EQ(zat::MainConnection().driverName(), "QODBC");
+    frmPjf& f = open();
+    EXPECT_EQ(f.grdData->rows(), scalar("SELECT count(*) FROM vw_pjf"));
+    search(f, "Comienzo", "Nombre / Razón Social", "laboratorio anal");
+    EXPECT_EQ(f.grdData->rows(), 2);
+    select(f, 22);
+    EXPECT_EQ(f.grdContactos->rows(), 2);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, OpensAsAChildOfTheFrameAndUnloadsWhenAnotherBecomesActive)
+{
+    ScopedScriptedPrompts prompts;
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    zat::setMdiArea(&area);
+    registerFrmPjf();
+    ASSERT_TRUE(zat::openWindow("frmPjf", {{"tipoRelacion", 0}, {"aplicaConsultas", 0}, {"nombreInterno", "PJF_Full"}}));
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    QPointer<frmPjf> frm = qobject_cast<frmPjf*>(area.subWindowList()[0]->widget());
+    ASSERT_TRUE(frm);
+    EXPECT_EQ(frm->GetInternalName(), "PJF_Full");
+    EXPECT_GT(frm->grdData->rows(), 0);
+    EXPECT_FALSE(SharedLookupTables().byKind[12].empty()); // countries
+
+    auto* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frm.isNull());
+    EXPECT_TRUE(SharedLookupTables().byKind.empty());
+    zat::setMdiArea(nullptr);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
 }
