@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QTextLayout>
 
 // The paginator: reads one row ahead, reserves the page footer before the body, keeps group
 // headers with their first detail, and fills page counts once the last page is known.
@@ -244,7 +245,8 @@ private:
             return false;
         if (s->newPageBefore && m_bodyUsed)
             newPage();
-        if (m_bodyUsed && m_y + band.height > m_limit)
+        // A section that may split starts where it is and continues on the next page.
+        if (m_bodyUsed && m_y + band.height > m_limit && s->keepTogether)
             newPage();
         if (!placeSection(*s, band, error))
             return false;
@@ -258,8 +260,22 @@ private:
     {
         const double top = m_y;
         const size_t page = m_doc.pages.size();
-        // A band taller than an empty page is clipped at the footer instead of looping.
-        place(band, m_y + band.height > m_limit);
+        // What does not fit splits at a text line onto the next pages; only a band that cannot
+        // split and is taller than an empty page is clipped at the footer.
+        while (m_y + band.height > m_limit + 0.01) {
+            Band rest;
+            if (!splitBand(band, m_limit - m_y, &rest)) {
+                if (m_bodyUsed) {
+                    newPage();
+                    continue;
+                }
+                break;
+            }
+            place(band);
+            newPage();
+            band = std::move(rest);
+        }
+        place(band, m_y + band.height > m_limit + 0.01);
         double end = m_y;
         bool first = true;
         // Subreports start at their own place in the section and stack below each other.
@@ -523,6 +539,106 @@ private:
         return true;
     }
 
+    // The lines a wrapped text breaks into at its width, measured as it prints.
+    std::vector<QString> textLines(const Primitive& p, double* lineHeight) const
+    {
+        const double scale = kMeasureDpi / 72.0;
+        QString text = p.text;
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, m_doc.fonts[size_t(p.font)], const_cast<QPaintDevice*>(measureDevice()));
+        QTextOption option;
+        option.setWrapMode((p.flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        std::vector<QString> lines;
+        layout.beginLayout();
+        *lineHeight = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(p.rect.width() * scale);
+            lines.push_back(p.text.mid(line.textStart(), line.textLength()));
+            *lineHeight = std::max(*lineHeight, line.height() / scale);
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    // Cuts a band at `avail` points from its top: what lies below goes to `rest`, a text that
+    // crosses the cut is divided between its lines. False when no part would stay above it.
+    bool splitBand(Band& band, double avail, Band* rest)
+    {
+        if (avail <= 0)
+            return false;
+        std::vector<Primitive> keep;
+        std::vector<Primitive> moved;
+        bool progress = false; // something stays above the cut or moves up with it
+        for (Primitive p : band.items) {
+            if (p.rect.bottom() <= avail + 0.01) {
+                progress = progress || p.kind != Primitive::Box;
+                keep.push_back(std::move(p));
+                continue;
+            }
+            if (p.rect.top() >= avail - 0.01) {
+                p.rect.translate(0, -avail);
+                moved.push_back(std::move(p));
+                progress = true;
+                continue;
+            }
+            // Crossing the cut.
+            if (p.kind == Primitive::Text && p.font >= 0) {
+                double lineHeight = 0;
+                const std::vector<QString> lines = textLines(p, &lineHeight);
+                const int fit = lineHeight > 0 ? int((avail - p.rect.top()) / lineHeight) : 0;
+                if (fit > 0 && fit < int(lines.size())) {
+                    Primitive head = p;
+                    Primitive tail = p;
+                    head.text.clear();
+                    tail.text.clear();
+                    for (int i = 0; i < int(lines.size()); ++i)
+                        (i < fit ? head.text : tail.text) += lines[size_t(i)];
+                    head.text = head.text.trimmed();
+                    head.rect.setHeight(avail - p.rect.top());
+                    tail.rect = QRectF(p.rect.left(), 0, p.rect.width(), std::max(lineHeight, p.rect.bottom() - avail));
+                    tail.rect.setHeight(std::max(tail.rect.height(), (int(lines.size()) - fit) * lineHeight));
+                    keep.push_back(std::move(head));
+                    moved.push_back(std::move(tail));
+                    progress = true;
+                    continue;
+                }
+            }
+            if (p.kind == Primitive::Box) {
+                // A frame or background continues on the next page.
+                Primitive tail = p;
+                tail.rect = QRectF(p.rect.left(), 0, p.rect.width(), p.rect.bottom() - avail);
+                p.rect.setBottom(avail);
+                keep.push_back(std::move(p));
+                moved.push_back(std::move(tail));
+                continue;
+            }
+            if (p.kind == Primitive::Line) {
+                // Lines run on: cut where they cross.
+                const double t = (avail - p.rect.top()) / p.rect.height();
+                const double xCut = p.rect.left() + t * p.rect.width();
+                Primitive tail = p;
+                tail.rect = QRectF(QPointF(xCut, 0), QPointF(p.rect.right(), p.rect.bottom() - avail));
+                p.rect = QRectF(p.rect.topLeft(), QPointF(xCut, avail));
+                keep.push_back(std::move(p));
+                moved.push_back(std::move(tail));
+                continue;
+            }
+            // Pictures and single lines of text are not cut: they start the next page.
+            p.rect.translate(0, -p.rect.top());
+            moved.push_back(std::move(p));
+        }
+        if (!progress)
+            return false;
+        band.items = std::move(keep);
+        rest->items = std::move(moved);
+        rest->height = std::max(band.height - avail, 0.0);
+        for (const Primitive& p : rest->items)
+            rest->height = std::max(rest->height, p.rect.bottom());
+        band.height = avail;
+        return true;
+    }
+
     void place(Band& band, bool clip = false)
     {
         Page& page = m_doc.pages.back();
@@ -530,6 +646,8 @@ private:
         for (Primitive& p : band.items) {
             if (clip && p.rect.top() + m_y > m_limit + 0.01)
                 continue;
+            if (clip && p.rect.bottom() + m_y > m_limit)
+                p.rect.setBottom(m_limit - m_y);
             p.rect.translate(0, m_y);
             if (p.marks & MarkPageNumber)
                 p.text.replace(QChar(kPageNumberMark), pageNumber);

@@ -284,7 +284,8 @@ TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
     def = parseReport(R"(<report version="1" name="Alto">
       <page size="A5"/>
       <section kind="report-header" height="500"><text x="0" y="0" width="50" height="5">Arriba</text>
-        <text x="0" y="400" width="50" height="5">Cortado</text></section>
+        <text x="0" y="400" width="50" height="5">Abajo</text>
+        <line x="60" y="0" width="0" height="450"/></section>
       <section kind="detail" height="5"><text x="0" y="0" width="50" height="5">Detalle</text></section>
       <section kind="report-footer" height="5"><text x="0" y="0" width="50" height="5">Fin</text></section>
     </report>)", QString(), &error);
@@ -293,12 +294,20 @@ TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
     auto doc = r.render(&error);
     ASSERT_TRUE(doc) << error.toStdString();
     QStringList texts;
+    double lineLength = 0;
     for (const Page& p : doc->pages)
-        for (const Primitive& it : p.items)
-            texts << it.text;
-    // No data source and no tables: the details print once; the tall header is clipped.
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Arriba"), QStringLiteral("Detalle"), QStringLiteral("Fin")}));
-    EXPECT_EQ(doc->pages.size(), 2u);
+        for (const Primitive& it : p.items) {
+            if (it.kind == Primitive::Text)
+                texts << it.text;
+            if (it.kind == Primitive::Line)
+                lineLength += it.rect.height();
+            EXPECT_LE(it.rect.bottom(), mmToPt(200) + 0.01);
+        }
+    // No data source and no tables: the details print once. The tall header runs over pages,
+    // its line cut where each page ends, nothing lost.
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Arriba"), QStringLiteral("Abajo"), QStringLiteral("Detalle"), QStringLiteral("Fin")}));
+    EXPECT_NEAR(lineLength, mmToPt(450), 0.01);
+    EXPECT_EQ(doc->pages.size(), 3u);
 
     Report empty(parseReport(R"(<report version="1"><database><table name="t"/></database>
       <section kind="detail" height="5"><field ref="x" width="20" height="5"/></section>
@@ -539,4 +548,51 @@ TEST(SqlText, ParameterReferencesBecomePlaceholdersOutsideLiteralsAndComments)
         EXPECT_EQ(SqlCursor::translate(QString::fromUtf8(c.sql), &params).toStdString(), c.expected);
         EXPECT_EQ(params, c.parameters) << c.sql;
     }
+}
+
+TEST(Render, LongTextsSplitAtALineOverPages)
+{
+    QString error;
+    auto def = parseReport(R"(<report version="1" name="Notas">
+      <page size="A5"/>
+      <section kind="page-header" height="8"><text width="50" height="6">Encabezado</text></section>
+      <section kind="detail" height="6" keep-together="false">
+        <field ref="titulo" x="0" y="0" width="60" height="5" bold="true"/>
+        <field ref="texto" x="0" y="6" width="120" height="5" can-grow="true"/>
+      </section>
+      <section kind="page-footer" height="8"><special kind="page-n-of-m" width="50" height="6">{N}/{M}</special></section>
+    </report>)", {}, &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("línea %1 de las observaciones").arg(i, 3, 10, QLatin1Char('0'));
+    Report r(def);
+    r.setDataSource(std::make_shared<RowsCursor>(
+        QStringList{QStringLiteral("titulo"), QStringLiteral("texto")},
+        std::vector<std::vector<Value>>{{QStringLiteral("Primera"), QStringLiteral("corta")},
+                                        {QStringLiteral("Segunda"), lines.join('\n')}}));
+    auto doc = r.render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    ASSERT_GE(doc->pages.size(), 4u);
+    const double footerTop = mmToPt(210 - 10 - 8);
+    for (const Page& p : doc->pages) {
+        for (const Primitive& it : p.items) {
+            if (!it.text.contains('/')) {
+                EXPECT_LE(it.rect.bottom(), footerTop + 0.01) << it.text.left(30).toStdString();
+            }
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(writePdf(*doc, dir.filePath(QStringLiteral("n.pdf")), &error));
+    const QString text = zat::test::pdfText(dir.filePath(QStringLiteral("n.pdf")));
+    // Every line once and in order; the second row starts on the first page.
+    qsizetype at = 0;
+    for (const QString& l : lines) {
+        const qsizetype found = text.indexOf(l, at);
+        ASSERT_GE(found, 0) << l.toStdString();
+        EXPECT_EQ(text.count(l), 1) << l.toStdString();
+        at = found;
+    }
+    EXPECT_LT(text.indexOf(QStringLiteral("Segunda")), text.indexOf(QChar(0x0c)));
+    EXPECT_EQ(text.count(QStringLiteral("Encabezado")), int(doc->pages.size()));
 }
