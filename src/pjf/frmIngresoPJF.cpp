@@ -962,7 +962,7 @@ void frmIngresoPJF::openEditor(int index)
                 args[QStringLiteral("Alto")] = e.index == 8 ? 3000 : 5000;
             }
             if (!openWindow(QLatin1String(e.window), args)) {
-                ui::showMessage(QString::fromUtf8("El editor de tablas todavía no está disponible en esta versión."), windowTitle(),
+                ui::showMessage(QString::fromUtf8("Esta función todavía no está disponible en esta versión."), windowTitle(),
                                 ui::PromptIcon::Information);
                 return;
             }

@@ -31,6 +31,9 @@ class Grid;
 // Through the window registry the same values travel as the arguments "IdPjf", "Nombre",
 // "IdRelacion", "Relacion", "Actividad", "Modo", "TipoFunc", "ColorFondo", "ColorTexto",
 // "ColorBase" and "ColorObligatorio"; see openFrmIngresoPJF().
+// The form opens, through the same registry, the table editor "frmABM" (arguments "Tabla",
+// "Filtro", "Ancho", "Alto") and the places editor "frmABMPaisProvLoc"; while no subsystem has
+// registered them their buttons say so.
 namespace zat::pjf {
 
 class frmIngresoPJFCorreo;

@@ -739,6 +739,13 @@ TEST_F(PjfSaveTest, TitlesFollowTheModeAndAnUnchangedWindowClosesAtOnce)
         EXPECT_EQ(f.frm->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_TRUE(f.frm->explorerBar()->section("secEBar_DatosPersonales")->shown());
         EXPECT_TRUE(f.frm->explorerBar()->section("secEBar_Correo")->shown());
+        if (c.mode == 0) {
+            // Windows of later issues answer with a plain message.
+            f.click("cmdABM_0");
+            f.click("cmdABM_11");
+            EXPECT_EQ(p->texts(), QStringList(2, QString::fromUtf8("Esta función todavía no está disponible en esta versión.")));
+            p->clear();
+        }
         f.frm->cancelar();
         EXPECT_TRUE(p->texts().isEmpty());
         EXPECT_EQ(f.frm->result(), QDialog::Rejected);
