@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,11 +18,17 @@ int main(int argc, char** argv)
     setDefault("ZAT_TEST_BINARY_DIR", ZAT_TEST_BINARY_FOLDER);
     // Exported workbooks are not opened in a desktop application during tests.
     setDefault("ZAT_OPEN_EXPORTS", "0");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    // Settings written by tests go to a private folder, never the developer's own.
-    QStandardPaths::setTestModeEnabled(true);
+    // Each test process keeps its per-user settings, data and runtime files in folders of its
+    // own: tests run in parallel and must not see each other's saved choices, nor the
+    // developer's.
+    QTemporaryDir home;
+    const QByteArray base = home.path().toLocal8Bit();
+    qputenv("XDG_CONFIG_HOME", base + "/config");
+    qputenv("XDG_DATA_HOME", base + "/data");
+    qputenv("XDG_CACHE_HOME", base + "/cache");
+    QDir().mkpath(home.filePath("runtime"));
+    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     QApplication app(argc, argv);
     QApplication::setOrganizationName("ZAT");
     QApplication::setApplicationName("zat-tests");
