@@ -78,6 +78,17 @@ QString cellText(const QVariant& v)
     return v.toString();
 }
 
+// Prepares and runs a statement with its values bound in order.
+bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& values)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+
 QString sqlError(const QSqlError& e, const QString& routine)
 {
     return platformErrorText(e.nativeErrorCode(), e.text().trimmed(), routine);
@@ -305,14 +316,7 @@ bool PJFUserMode(qint32 idPjf, int& mode, QString& userName, bool& found, QStrin
                         + QStringLiteral("          WHERE id_pjf = ?) perfiles")
                         + QStringLiteral("  WHERE id_pjf = ?");
     QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        error = QStringLiteral(" Consulta si es o no usuario del sistema para pjf= ") + QString::number(idPjf);
-        return false;
-    }
-    q.addBindValue(idPjf);
-    q.addBindValue(idPjf);
-    if (!q.exec()) {
+    if (!execBound(q, sql, {idPjf, idPjf})) {
         error = QStringLiteral(" Consulta si es o no usuario del sistema para pjf= ") + QString::number(idPjf);
         return false;
     }
@@ -346,13 +350,7 @@ bool CargarPerfilesModulo(qint32 idPjf, QStringList& rows, QString& error)
                         + QStringLiteral("      AND pu.estado = 1")
                         + QStringLiteral(" ORDER BY 1,2");
     QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        error = QString::number(idPjf) + QStringLiteral(" errores en la carga de perfiles para el usuario ");
-        return false;
-    }
-    q.addBindValue(idPjf);
-    if (!q.exec()) {
+    if (!execBound(q, sql, {idPjf})) {
         error = QString::number(idPjf) + QStringLiteral(" errores en la carga de perfiles para el usuario ");
         return false;
     }
@@ -374,14 +372,7 @@ bool TienePermisosDeAdministrarUsuarios(qint32 idPjfUsuario, bool& allowed, QStr
                         + QStringLiteral(" pu.ID_MODULO=fp.ID_MODULO and ") + QStringLiteral(" pu.ID_PJF=? and")
                         + QStringLiteral(" fp.ID_FUNCION=? ");
     QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        error = q.lastError().text();
-        return false;
-    }
-    q.addBindValue(idPjfUsuario);
-    q.addBindValue(64);
-    if (!q.exec() || !q.next()) {
+    if (!execBound(q, sql, {idPjfUsuario, 64}) || !q.next()) {
         error = q.lastError().text();
         return false;
     }

@@ -345,10 +345,11 @@ bool DB_GetInterRelacionesPJF(qint32 idPjf, std::vector<InterRelacionPjf>& list,
 }
 
 namespace {
-bool readTipos(const QString& routine, const QString& head, const QString& input, std::vector<TipoItem>& list,
-               QString& error)
+// Relation types and client-state types share one element shape: id, nombre, descripcion.
+bool readTipos(const QString& routine, const QString& head, const QStringList& columns, const QString& input,
+               std::vector<TipoItem>& list, QString& error)
 {
-    const Call c{routine, head, {"P_ID_RELACION", "P_NOMBRE", "P_DESCRIPCION"}, {input}};
+    const Call c{routine, head, columns, {input}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, TipoItem& e) {
         e.id = number(q.value(0));
         e.nombre = text(q.value(1));
@@ -361,19 +362,14 @@ bool readTipos(const QString& routine, const QString& head, const QString& input
 bool DB_GetTiposActividad(qint32 idTipoRelacion, std::vector<TipoItem>& list, QString& error)
 {
     return readTipos(QStringLiteral("DB_GetTiposActividad"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset "),
+                     {"P_ID_RELACION", "P_NOMBRE", "P_DESCRIPCION"},
                      idTipoRelacion == 0 ? QStringLiteral("*") : idText(idTipoRelacion), list, error);
 }
 
 bool DB_GetTiposestadoPJF(const QString& idTipoRelacion, std::vector<TipoItem>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetTiposestadoPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_EST_CLIENTE(?,{resultset "),
-                 {"P_ID", "P_NOMBRE", "P_DESCRIPCION"}, {idTipoRelacion}};
-    return readResultSet(c, list, error, [](const QSqlQuery& q, TipoItem& e) {
-        e.id = number(q.value(0));
-        e.nombre = text(q.value(1));
-        e.descripcion = text(q.value(2));
-        return true;
-    });
+    return readTipos(QStringLiteral("DB_GetTiposestadoPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_EST_CLIENTE(?,{resultset "),
+                     {"P_ID", "P_NOMBRE", "P_DESCRIPCION"}, idTipoRelacion, list, error);
 }
 
 bool DB_GetCapacitaciones(const QString& filter, std::vector<CursoItem>& list, QString& error)
