@@ -862,3 +862,22 @@ TEST_F(PjfSaveTest, EmployeeModificationKeepsEmployeeDataPhotosFamilyAndTraining
     // A modification always rewrites the billing terms.
     EXPECT_EQ(count("pjf_cond_facturacion" + where), 1);
 }
+
+TEST_F(PjfSaveTest, AnUnreadableAmountEndsTheSaveWithTheBillingMessageAndNoRows)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    f.basics(QStringLiteral("Cliente Monto Malo"));
+    f.contacto(QStringLiteral("Fax"), QStringLiteral("4444"));
+    f.billing();
+    // The numeric filter lets several points through; the server refuses the amount.
+    f.type("txtMinimoValor", QStringLiteral("1.2.3"));
+    EXPECT_EQ(f.w<QLineEdit>("txtMinimoValor")->text(), QStringLiteral("1.2.3"));
+    f.click("cmdGrabar");
+    ASSERT_EQ(p->texts().size(), 2) << p->texts().join(" / ").toStdString();
+    EXPECT_TRUE(p->texts()[0].startsWith(QString::fromUtf8("Errores grabando datos de facturación "))) << p->texts()[0].toStdString();
+    EXPECT_EQ(p->shown()[0].request.title, f.frm->windowTitle());
+    EXPECT_EQ(p->texts()[1], QStringLiteral("Error grabando datos de la PJF"));
+    EXPECT_EQ(count("pjf WHERE nombre = 'Cliente Monto Malo'"), 0);
+    EXPECT_TRUE(f.frm->isVisible());
+}
