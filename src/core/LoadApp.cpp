@@ -124,6 +124,12 @@ QString GetReportPath(const QString& key)
     }
 }
 
+QString ConectionValue(const QString& key)
+{
+    const QByteArray raw = LeerArchivoIniBytes(QStringLiteral("Conection"), key, programIniFile());
+    return cipher::fromCp1252(cipher::XorDecrypt(raw, cipher::credentialsKey())).trimmed();
+}
+
 void LoadAplicationParameters()
 {
     VerifyStartConditions();

@@ -46,6 +46,9 @@ void ReadCXNFile(const QString& path, ApplicationInfo& info);
 // Reads "ZAT.INI" into programConstants(); a missing fatal key ends the program (ProgramEnd).
 void ReadConstantsformIni();
 QString GetReportPath(const QString& key);
+// A [Conection] value of the program's INI file ("UserName", "Password", "Server"), deciphered
+// with the credentials key.
+QString ConectionValue(const QString& key);
 // VerifyStartConditions, the application file, IniFileName, Version, the constants.
 void LoadAplicationParameters();
 

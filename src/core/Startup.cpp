@@ -11,7 +11,6 @@
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/IniFile.h"
-#include "dataaccess/XorCipher.h"
 #include "dataaccess/clsRecordset.h"
 #include "ui/Prompt.h"
 
@@ -37,12 +36,6 @@ HandOff& handOff()
 {
     static HandOff h;
     return h;
-}
-
-QString decipheredIni(const char* key)
-{
-    const QByteArray raw = LeerArchivoIniBytes(QStringLiteral("Conection"), QLatin1String(key), programIniFile());
-    return cipher::fromCp1252(cipher::XorDecrypt(raw, cipher::credentialsKey())).trimmed();
 }
 
 // A value that would change the connection string's items is wrapped in braces.
@@ -180,9 +173,9 @@ StartResult Main()
         LoadAplicationParameters();
 
         // 9-10
-        const QString user = decipheredIni("UserName");
-        const QString password = decipheredIni("Password");
-        const QString server = decipheredIni("Server");
+        const QString user = ConectionValue(QStringLiteral("UserName"));
+        const QString password = ConectionValue(QStringLiteral("Password"));
+        const QString server = ConectionValue(QStringLiteral("Server"));
         SharedControlFont() = QFont(QStringLiteral("Arial"), 10, QFont::Bold);
 
         // 11: native path first, the ODBC path as the fallback.

@@ -1,5 +1,8 @@
 #include "reports/ReportAudit.h"
 
+#include "admin/basMensajeria.h"
+#include "core/Globals.h"
+
 namespace zat::reports {
 
 namespace {
@@ -8,15 +11,23 @@ AuditSender& sender()
     static AuditSender s;
     return s;
 }
+
+// The program's message store, addressed to the signed-in user; it shows its own message.
+bool sendThroughMessageStore(int type, int importance, const QString& subject, const QString& body)
+{
+    QString error;
+    return admin::RDB_SendMail(qint16(type), qint16(importance), subject, body, LoginInfo.IdPjf, error) == 1;
+}
 } // namespace
 
 void setAuditSender(AuditSender s) { sender() = std::move(s); }
 
 bool auditReportGenerated(const QString& path)
 {
-    if (!sender())
-        return true;
-    return sender()(2, 2, QStringLiteral("Se generó el reporte ") + path, QString());
+    const QString subject = QStringLiteral("Se generó el reporte ") + path;
+    if (sender())
+        return sender()(2, 2, subject, QString());
+    return sendThroughMessageStore(2, 2, subject, QString());
 }
 
 } // namespace zat::reports

@@ -4,8 +4,7 @@
 #include <functional>
 
 // The audit event the report runner writes for every report it produces. It goes through the
-// program's message store (RDB_SendMail), which the administration subsystem installs here;
-// until one is installed the event is not written.
+// program's message store (RDB_SendMail); tests may install another sender.
 namespace zat::reports {
 
 // (type, importance, subject, body) -> false when the event could not be written; the sender

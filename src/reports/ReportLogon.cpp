@@ -3,25 +3,14 @@
 #include "core/LoadApp.h"
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
-#include "dataaccess/XorCipher.h"
 #include "reportengine/Output.h"
 
 namespace zat::reports {
 
-namespace {
-
-QString decipheredCredential(const char* key)
-{
-    const QByteArray raw = LeerArchivoIniBytes(QStringLiteral("Conection"), QLatin1String(key), programIniFile());
-    return cipher::fromCp1252(cipher::XorDecrypt(raw, cipher::credentialsKey())).trimmed();
-}
-
-} // namespace
-
 ReportLogon readReportLogon()
 {
     return {LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("odbc"), programIniFile()),
-            decipheredCredential("UserName"), decipheredCredential("Password")};
+            ConectionValue(QStringLiteral("UserName")), ConectionValue(QStringLiteral("Password"))};
 }
 
 bool logOnReports(zat::report::Application& app, QString* error)

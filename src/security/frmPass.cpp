@@ -6,7 +6,6 @@
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
 #include "dataaccess/DbError.h"
-#include "dataaccess/XorCipher.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
 #include "security/frmConfirmPass.h"
@@ -61,11 +60,7 @@ QPixmap signInPicture()
     return pm;
 }
 
-QString dbUserName()
-{
-    const QByteArray raw = LeerArchivoIniBytes(QStringLiteral("Conection"), QStringLiteral("UserName"), programIniFile());
-    return cipher::fromCp1252(cipher::XorDecrypt(raw, cipher::credentialsKey())).trimmed();
-}
+QString dbUserName() { return ConectionValue(QStringLiteral("UserName")); }
 
 } // namespace
 

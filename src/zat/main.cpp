@@ -4,6 +4,7 @@
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
+#include "reports/ReportWindows.h"
 #include "security/SignIn.h"
 #include "shell/MDIForm1.h"
 #include "ui/Prompt.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     zat::installMainWindow();
     zat::pjf::registerFrmPjf();
     zat::pjf::registerFrmIngresoPJF();
+    zat::reports::registerReportWindows();
     zat::security::installSignIn();
     const zat::StartResult start = zat::Main();
     const int code = start.running ? app.exec() : start.exitCode;
