@@ -335,10 +335,9 @@ void frmPjf::buildControls()
         fl->addWidget(box);
     }
     connect(chkAll, &QCheckBox::toggled, this, [this](bool on) {
+        // The first column stays shown whatever the choice.
         for (QCheckBox* box : chkCols)
-            if (box->isEnabled() && box->isVisible())
-                box->setChecked(on);
-            else if (box->isEnabled())
+            if (box->isEnabled())
                 box->setChecked(on);
     });
     fl->addWidget(new QLabel(GetCaption(cLblOrderBy)));
@@ -355,8 +354,7 @@ void frmPjf::buildControls()
     fl->addWidget(cmdGuardaFiltrosCol);
     connect(cmdGuardaFiltrosCol, &QPushButton::clicked, this, [this] { cmdGuardaFiltrosCol_Click(); });
 
-    ui::ExplorerBarSection* nuevo = vEBarMain->addSection(QStringLiteral("secEBar_Nuevo"), GetCaption(cSecNuevo));
-    Q_UNUSED(nuevo);
+    vEBarMain->addSection(QStringLiteral("secEBar_Nuevo"), GetCaption(cSecNuevo));
     ui::ExplorerBarSection* modif = vEBarMain->addSection(QStringLiteral("secEBar_Modif"), GetCaption(cSecModif));
     modif->addItem(QStringLiteral("itemEBar_Modif"), GetCaption(cItemModif));
     modif->addItem(QStringLiteral("itemEBar_Borrar"), GetCaption(cItemBorrar));
@@ -675,13 +673,18 @@ void frmPjf::limpiarDetalles()
     m_userMode = 0;
     detalles = PjfHandOver{};
     perfiles.clear();
+    vaciarPaneles();
+    lblCondifionIVA->clear();
+    lblCUIT->clear();
+}
+
+void frmPjf::vaciarPaneles()
+{
     for (ui::Grid* g : {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdEmpleados, grdInter,
                         grdActividad, itPerfiles})
         g->clearRows();
     vEBarDatosPersonales->clear();
     picDirecciones->clear();
-    lblCondifionIVA->clear();
-    lblCUIT->clear();
     lblUsername->clear();
     cmbFotos->clear();
     picFoto->clear();
@@ -744,6 +747,7 @@ bool frmPjf::GetDatosAdic()
 void frmPjf::refrescarPaneles()
 {
     const auto valid = [](qint32 id) { return id > 0; };
+    vaciarPaneles();
     // Addresses.
     try {
         vEBarDatosPersonales->clear();

@@ -131,6 +131,7 @@ private:
     void cargarTablas();
     void aplicarConfiguracion();
     void limpiarDetalles();
+    void vaciarPaneles();
     bool GetDatosAdic();
     void refrescarPaneles();
     void mostrarDireccion(int index);

@@ -196,6 +196,7 @@ TEST_F(PjfBrowser, SelectingARowFillsThePanels)
     EXPECT_EQ(f.itPerfiles->rows(), 0);
 
     select(f, 1);
+    EXPECT_EQ(f.grdContactos->rows(), scalar("SELECT count(*) FROM comunicaciones WHERE id_pjf = 1")); // replaced, not added
     EXPECT_TRUE(f.vEBarMain->item("itemEBar_DatosEmpleado")->itemEnabled());
     EXPECT_EQ(f.grdEmpleados->rows(), 4);
     EXPECT_EQ(f.grdEmpleados->cellText(1, 1), "12/04/1975");
