@@ -16,7 +16,7 @@ namespace zat::pjf {
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnDef {
     const char* campo;
     qint16 tipo;
     qint16 ancho;
@@ -24,7 +24,7 @@ struct ColumnSpec {
     bool tecnica;
 };
 
-const ColumnSpec kColumns[] = {
+const ColumnDef kColumns[] = {
     {"NRO_CLIENTE", 0, 50, "", false},
     {"NOMBRE_CLIENTE", 1, 180, "", false},
     {"NOM_TIPO_RELACION", 1, 90, "ID_TIPO_RELACION", false},
@@ -100,7 +100,7 @@ QList<ColumnaGrilla> DefinirColumnas(const std::function<QString(int)>& titulo, 
 {
     QList<ColumnaGrilla> out;
     qint16 n = 0;
-    for (const ColumnSpec& s : kColumns) {
+    for (const ColumnDef& s : kColumns) {
         ColumnaGrilla c;
         c.numero = ++n;
         c.campo = QString::fromLatin1(s.campo);
