@@ -168,9 +168,18 @@ TEST_F(PjfBrowser, QuotesCannotBeTypedAndColumnsFollowTheirBoxes)
     f.chkAll->setChecked(true);
     EXPECT_TRUE(f.grdData->columnVisible(3));
     f.chkCols[3]->setChecked(false);
+    f.cmbOrderBy->setCurrentIndex(f.cmbOrderBy->findText("Localidad"));
     f.cmdGuardaFiltrosCol_Click();
+    search(f, "Contenga", "Calle", "a");
+    f.cmdGuardaConfiguracion_Click();
     m_frm.reset();
     frmPjf& again = open();
+    EXPECT_EQ(again.cmbBusquedaCriterio->currentText(), "Contenga");
+    EXPECT_EQ(again.cmbBusquedaCols->currentText(), "Calle");
+    EXPECT_EQ(again.cmbOrderBy->currentText(), "Localidad");
+    QSqlQuery first(m_db->direct());
+    ASSERT_TRUE(first.exec("SELECT min(localidad) FROM vw_pjf WHERE upper(calle) LIKE '%A%'") && first.next());
+    EXPECT_EQ(again.grdData->cellText(0, 8), first.value(0).toString()); // the saved order and search
     EXPECT_FALSE(again.chkCols[3]->isChecked());
     EXPECT_FALSE(again.grdData->columnVisible(3));
     EXPECT_FALSE(again.grdData->columnVisible(18)); // technical
