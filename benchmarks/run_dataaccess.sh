@@ -1,18 +1,10 @@
 #!/usr/bin/env bash
 # Measures fetching 100,000 rows x 10 columns: psql's copy (the floor), a bare QSqlQuery and
 # clsRecordset on the native and the ODBC path, side by side in one run, and prints the ratios.
-#   bash benchmarks/run_dataaccess.sh        (after a build into build/)
+#   bash benchmarks/run_dataaccess.sh [BUILD_DIR]      (default build/)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bin="$root/build/bin/bench_dataaccess"
-[ -x "$bin" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
-state=$(mktemp -u /tmp/zatbench.XXXXXX.state)
-trap 'bash "$root/tests/support/pgcluster.sh" stop "$state" >/dev/null 2>&1 || true' EXIT
-bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server" >/dev/null
-. "$state"
-export PGHOST=$ZAT_PG_SOCKET PGPORT=$ZAT_PG_PORT
-PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "CREATE DATABASE bench OWNER zat" >/dev/null
-export PGPASSWORD=$ZAT_PG_PASSWORD
+. "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
+bench_start bench_dataaccess "${1:-}"
 psql -X -q -U zat -d bench <<'SQL'
 CREATE TABLE bench_rows(id integer PRIMARY KEY, nombre varchar(40), apellido varchar(40), importe numeric(12,2),
   fecha timestamp, cantidad integer, codigo varchar(10), activo boolean, tasa numeric(6,3), obs text);
@@ -37,9 +29,8 @@ print(f"{best:.1f}")
 PY
 )
 printf "psql \\copy (floor): %s ms\n" "$floor_ms"
-export ZAT_BENCH_USER=zat ZAT_BENCH_PASSWORD=$ZAT_PG_PASSWORD ZAT_BENCH_SERVER="$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
 out=$(mktemp)
-XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} "$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+"$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
 python3 - "$out" "$floor_ms" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))

@@ -3,19 +3,10 @@
 # statement log) and milliseconds on loopback, native and ODBC path side by side.
 #   bash benchmarks/run_pjfsave.sh [build folder]     (default build/)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bin="${1:-$root/build}/bin/bench_pjfsave"
-[ -x "$bin" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
-state=$(mktemp -u /tmp/zatbench.XXXXXX.state)
-trap '[ -n "${ZAT_KEEP_LOG:-}" ] && cp "$ZAT_PG_DIR/log/pg.log" "$ZAT_KEEP_LOG"; bash "$root/tests/support/pgcluster.sh" stop "$state" >/dev/null 2>&1 || true' EXIT
-bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server" >/dev/null
-. "$state"
-export PGHOST=$ZAT_PG_SOCKET PGPORT=$ZAT_PG_PORT
-PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres \
-  -c "CREATE DATABASE bench OWNER zat TEMPLATE $ZAT_PG_TEMPLATE" \
-  -c "ALTER DATABASE bench SET log_statement = 'all'" >/dev/null
-export ZAT_BENCH_USER=zat ZAT_BENCH_PASSWORD=$ZAT_PG_PASSWORD ZAT_BENCH_SERVER="$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+. "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
+bench_on_exit() { [ -z "${ZAT_KEEP_LOG:-}" ] || cp "$ZAT_PG_DIR/log/pg.log" "$ZAT_KEEP_LOG"; }
+bench_start bench_pjfsave "${1:-}" "zat_template"
+PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "ALTER DATABASE bench SET log_statement = 'all'" >/dev/null
 log="$ZAT_PG_DIR/log/pg.log"
 "$bin" --count-statements
 python3 - "$log" <<'PY'
