@@ -4,10 +4,13 @@
 #include "core/LoadApp.h"
 #include "core/ProgramEnd.h"
 #include "core/Regional.h"
+#include "core/Splash.h"
 #include "core/Startup.h"
 #include "core/UserSettings.h"
 #include "core/VbConvert.h"
 #include "ui/Prompt.h"
+
+#include <QLabel>
 
 using namespace zat;
 using zat::test::ProgramFolder;
@@ -165,4 +168,14 @@ TEST(ApplicationParameters, ApplicationFilePathFailures)
     EXPECT_EQ(applicationInfo().Version.count('.'), 2);
     EXPECT_EQ(programConstants().DiferenciaHoraria, 90);
     releaseInstanceLock();
+}
+
+TEST(Splash, ShowsProductVersionAndConnectingText)
+{
+    zat::frmSplash splash(QStringLiteral("1.2.3"));
+    QStringList texts;
+    for (const QLabel* l : splash.findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"ZAT", "1.2.3 Date: 23-Oct-2009", "Conectando con la base de datos..."}));
+    EXPECT_EQ(splash.cursor().shape(), Qt::WaitCursor);
 }
