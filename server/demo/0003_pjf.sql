@@ -122,7 +122,7 @@ BEGIN
      WHERE g.rel = 2;
     INSERT INTO pjf_escalas_honorarios (id_pjf, orden, desde, hasta, porcentual)
     SELECT id, 1, 0, 100000, 10 FROM g WHERE rel = 2
-    UNION ALL SELECT id, 2, 100000, 500000, 7.5 FROM g WHERE rel = 2;
+    UNION ALL SELECT id, 2, 100000.01, 500000, 7.5 FROM g WHERE rel = 2;
 
     -- Contacts of clients, written in both directions; the client receives certificates.
     CREATE TEMP TABLE par ON COMMIT DROP AS

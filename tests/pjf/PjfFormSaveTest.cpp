@@ -309,10 +309,9 @@ TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
     f.w<QLineEdit>("txtId_1")->clear();
     f.type("txtId_1", QStringLiteral("Cliente Renombrado"));
     f.billing();
-    // The stored scales touch at their ends; the user moves the second one up.
+    // The demo client's stored scales pass the check as they are.
     auto* escala = f.frm->correo()->grdEscala()->gridModel();
     ASSERT_EQ(escala->rows(), 2) << "demo scales";
-    escala->setText(1, 1, QStringLiteral("100000.01"));
     QString scales;
     EXPECT_TRUE(f.frm->correo()->checkEscalas(scales)) << scales.toStdString();
     f.click("cmdGrabar");
