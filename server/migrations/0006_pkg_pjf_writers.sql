@@ -150,109 +150,42 @@ EXCEPTION WHEN OTHERS THEN
     p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
 END $$;
 
-CREATE FUNCTION pkg_pjf.delete_contactos_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
+-- The list deletes of a PJF's save: every row of one list table goes. The table name is the
+-- caller's constant, never client input.
+CREATE FUNCTION pkg_util.delete_list_of_pjf(p_table text, in_id_pjf varchar,
+    OUT ejecuto_correctamente integer, OUT p_error varchar)
 LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
 BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM comunicaciones WHERE id_pjf = v_id;
+    EXECUTE format('DELETE FROM %I WHERE id_pjf = $1', p_table) USING pkg_util.to_id(in_id_pjf);
     ejecuto_correctamente := const.ek_true();
 EXCEPTION WHEN OTHERS THEN
     ejecuto_correctamente := const.ek_false();
     p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
 END $$;
+
+CREATE FUNCTION pkg_pjf.delete_contactos_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('comunicaciones', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_actividades_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM actividades_pjf WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('actividades_pjf', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_direcciones_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM direccion WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('direccion', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_documentos_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM registros_pjf WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('registros_pjf', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_fotos_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM fotos_pjf WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('fotos_pjf', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_familiares_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM familiares WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('familiares', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_estados_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM estados_pjf WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('estados_pjf', in_id_pjf) $$;
 
 CREATE FUNCTION pkg_pjf.delete_capacitaciones_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
-LANGUAGE plpgsql AS $$
-DECLARE
-    v_id integer;
-BEGIN
-    v_id := pkg_util.to_id(in_id_pjf);
-    DELETE FROM capacitaciones_empleado WHERE id_pjf = v_id;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
+LANGUAGE sql AS $$ SELECT * FROM pkg_util.delete_list_of_pjf('capacitaciones_empleado', in_id_pjf) $$;
 
 -- Inter-relations are stored in both directions, so both go.
 CREATE FUNCTION pkg_pjf.delete_inter_relaciones_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
