@@ -32,10 +32,14 @@ done
 mkdir -p "$demo/locale"
 [ -d "$demo/locale/en_SG.UTF-8" ] || localedef -i en_SG -f UTF-8 "$demo/locale/en_SG.UTF-8" 2>/dev/null || true
 export LOCPATH="$demo/locale"
-export LC_ALL=en_SG.UTF-8
 export ZAT_INSTANCE_LOCK="$demo/zat.lock"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$demo/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
 
-run=("$root/build/bin/zat" --program-dir "$program")
+# The locale is the program's, not this shell's (which does not read LOCPATH).
+run=(env LC_ALL=en_SG.UTF-8 "$root/build/bin/zat" --program-dir "$program")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under a virtual one (xvfb-run)."
   run=(xvfb-run -a "${run[@]}")
