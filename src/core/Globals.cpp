@@ -59,9 +59,8 @@ QSqlDatabase OleConnection()
     for (auto it = map.begin(); it != map.end(); ++it)
         if (it.value() == QLatin1String("QPSQL"))
             native = it.key();
-    auto braced = [](QString v) { return QLatin1Char('{') + v.replace('}', QStringLiteral("}}")) + QLatin1Char('}'); };
     belvar::openDatabase(kOle,
-                         QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;").arg(braced(user), braced(password), native, server),
+                         QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;").arg(belvar::connectionStringValue(user), belvar::connectionStringValue(password), native, server),
                          15);
     return QSqlDatabase::database(kOle, false);
 }

@@ -38,16 +38,6 @@ HandOff& handOff()
     return h;
 }
 
-// A value that would change the connection string's items is wrapped in braces.
-QString connectionValue(const QString& v)
-{
-    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('{')) && !v.contains(QLatin1Char('}')))
-        return v;
-    QString out = v;
-    out.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + out + QLatin1Char('}');
-}
-
 QString templateFor(const QString& driverName)
 {
     QString d = driverName;
@@ -186,7 +176,8 @@ StartResult Main()
             driver1 = QStringLiteral("PostgreSQL");
         if (driver2.isEmpty())
             driver2 = QStringLiteral("PostgreSQL Unicode");
-        const QStringList values{connectionValue(user), connectionValue(password), connectionValue(server)};
+        const QStringList values{belvar::connectionStringValue(user), belvar::connectionStringValue(password),
+                                 belvar::connectionStringValue(server)};
         QString connection = ReplacePlaceholders(templateFor(driver1), values);
         belvar::OpenError openError;
         if (!belvar::openDatabase(QStringLiteral("MainConnection"), connection, 15, &openError)) {

@@ -109,8 +109,8 @@ bool ClsConnection::OpenConnection(const QString& sPathIni)
     }
     // The driver named by BELVAR_DRIVER picks the path; by default the native one.
     const QString driver = qEnvironmentVariable("BELVAR_DRIVER", QStringLiteral("PostgreSQL"));
-    auto braced = [](QString v) { return QLatin1Char('{') + v.replace('}', QStringLiteral("}}")) + QLatin1Char('}'); };
-    return openString(QStringLiteral("UID=") + braced(m_userId) + QStringLiteral(";PWD=") + braced(m_userPassword)
+    return openString(QStringLiteral("UID=") + connectionStringValue(m_userId) + QStringLiteral(";PWD=")
+                      + connectionStringValue(m_userPassword)
                       + QStringLiteral(";DRIVER={") + driver + QStringLiteral("};SERVER=") + m_server);
 }
 #else

@@ -94,17 +94,6 @@ bool isService(const QString& name)
     return false;
 }
 
-// Braces only where a value needs them: the PostgreSQL driver reads them for PWD but not
-// for every keyword.
-QString braced(const QString& v)
-{
-    if (!v.contains(';') && !v.contains('{') && !v.contains('}') && v.trimmed() == v)
-        return v;
-    QString out = v;
-    out.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + out + QLatin1Char('}');
-}
-
 QString findOdbcLibrary(const QString& fileName)
 {
     const QString fromEnv = qEnvironmentVariable("ZAT_PSQLODBC_DIR");
@@ -122,6 +111,17 @@ QString findOdbcLibrary(const QString& fileName)
 }
 
 } // namespace
+
+// Braces only where a value needs them: the PostgreSQL driver reads them for PWD but not
+// for every keyword.
+QString connectionStringValue(const QString& v)
+{
+    if (!v.contains(';') && !v.contains('{') && !v.contains('}') && v.trimmed() == v)
+        return v;
+    QString out = v;
+    out.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + out + QLatin1Char('}');
+}
 
 void setDriverMap(const QHash<QString, QString>& map)
 {
@@ -236,7 +236,8 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
         if (target->port > 0)
             s += QStringLiteral("PORT=%1;").arg(target->port);
         s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
-                 .arg(braced(target->database), braced(target->user), braced(target->password));
+                 .arg(connectionStringValue(target->database), connectionStringValue(target->user),
+                      connectionStringValue(target->password));
         db.setDatabaseName(s);
         if (loginTimeoutSeconds > 0)
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSeconds));

@@ -35,6 +35,10 @@ struct ConnectionTarget {
 void setDriverMap(const QHash<QString, QString>& map);
 QHash<QString, QString> driverMap();
 
+// A value as it goes into a connection string: wrapped in braces (with "}" doubled) when it
+// holds ";", a brace or surrounding blanks, so it cannot add or change items.
+QString connectionStringValue(const QString& value);
+
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
                                                       QString* error = nullptr);
 
