@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dataaccess/Export.h"
+#include "dataaccess/Result.h"
+
+namespace belvar {
+
+class ClsConnection;
+
+// The one transaction scope of a save: begins on construction, rolls back unless commit()
+// succeeded. Failures of begin, commit and rollback are reported, never thrown, so a save
+// can end in a message from inside a slot.
+class BELVAR_EXPORT TransactionGuard {
+public:
+    explicit TransactionGuard(ClsConnection& connection);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    // Whether the transaction began; when not, began() holds why.
+    bool active() const { return m_active; }
+    const Status& began() const { return m_begin; }
+    Status commit();
+    // Rolls back if still active. The error, if any, is given back for those who care.
+    Status rollback();
+
+private:
+    ClsConnection& m_connection;
+    Status m_begin;
+    bool m_active = false;
+};
+
+} // namespace belvar
