@@ -4,9 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace belvar {
-class ClsConnection;
-}
+#include "dataaccess/Fwd.h"
 
 // The message store: internal mail (type 1) and the audit trail (types 2 and 3) share the
 // table MENSAJES. Statements run on the program's shared connection.

@@ -4,9 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace belvar {
-class ClsConnection;
-}
+#include "dataaccess/Fwd.h"
 
 // The program-wide records and connections that start-up fills.
 namespace zat {

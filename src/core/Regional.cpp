@@ -3,7 +3,8 @@
 #include "core/ProgramEnd.h"
 #include "ui/Prompt.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -76,8 +77,8 @@ QString GetLocaleValue(int item)
 bool RegionalSettingsOK(QString& message)
 {
     message.clear();
-    if (QApplication::instance())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (QGuiApplication::instance())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::tm t{};
     t.tm_year = 80;
     t.tm_mon = 0;
@@ -93,8 +94,8 @@ bool RegionalSettingsOK(QString& message)
         message = QStringLiteral("Configure el Separador de Decimales como '.' (punto) en 'Configuración Regional'");
     if (GetLocaleValue(15) != QLatin1String(","))
         message = QStringLiteral("Configure el Separador de Miles como ',' (coma) en 'Configuración Regional'");
-    if (QApplication::instance())
-        QApplication::restoreOverrideCursor();
+    if (QGuiApplication::instance())
+        QGuiApplication::restoreOverrideCursor();
     return message.isEmpty();
 }
 

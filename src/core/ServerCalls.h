@@ -3,9 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace belvar {
-class clsRecordset;
-}
+#include "dataaccess/Fwd.h"
 
 // The conventions of the server's packages, for the data routines: how a call failed and the
 // error text the calling window shows.

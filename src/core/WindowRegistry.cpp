@@ -1,8 +1,6 @@
 #include "core/WindowRegistry.h"
 
 #include <QHash>
-#include <QMdiArea>
-#include <QPointer>
 
 namespace zat {
 namespace {
@@ -11,12 +9,6 @@ QHash<QString, WindowOpener>& windows()
 {
     static QHash<QString, WindowOpener> w;
     return w;
-}
-
-QPointer<QMdiArea>& area()
-{
-    static QPointer<QMdiArea> a;
-    return a;
 }
 
 } // namespace
@@ -33,8 +25,5 @@ bool openWindow(const QString& name, const QVariantMap& arguments)
     (*it)(arguments);
     return true;
 }
-
-void setMdiArea(QMdiArea* a) { area() = a; }
-QMdiArea* mdiArea() { return area(); }
 
 } // namespace zat

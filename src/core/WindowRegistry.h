@@ -4,7 +4,6 @@
 #include <QVariantMap>
 #include <functional>
 
-class QMdiArea;
 
 // Windows of one subsystem open windows of another by name through this registry, so the
 // libraries never include each other in a circle. A subsystem registers its windows when the
@@ -17,9 +16,5 @@ void registerWindow(const QString& name, WindowOpener opener);
 bool hasWindow(const QString& name);
 // Opens the window; false when no subsystem has registered it.
 bool openWindow(const QString& name, const QVariantMap& arguments = {});
-
-// The frame that hosts the child windows, once the main window exists.
-void setMdiArea(QMdiArea* area);
-QMdiArea* mdiArea();
 
 } // namespace zat

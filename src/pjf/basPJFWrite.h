@@ -5,9 +5,7 @@
 #include <QString>
 #include <vector>
 
-namespace belvar {
-class ClsConnection;
-}
+#include "dataaccess/Fwd.h"
 
 // Writes of PJF records through the server package PKG_PJF, one call per element on
 // SharedConnection, and the save of a whole PJF in one transaction with its audit event.

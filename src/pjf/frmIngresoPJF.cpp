@@ -3,6 +3,7 @@
 #include "core/BasTools.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "pjf/frmIngresoPJFCorreo.h"

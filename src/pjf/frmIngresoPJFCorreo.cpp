@@ -2,6 +2,7 @@
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
+#include "forms/FormTools.h"
 #include "pjf/frmIngresoPJFInput.h"
 #include "ui/DataCombo.h"
 #include "ui/Grid.h"

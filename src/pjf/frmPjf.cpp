@@ -9,6 +9,7 @@
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
+#include "forms/FormTools.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "pjf/basPJFWrite.h"

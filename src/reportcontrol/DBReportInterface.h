@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 class QWidget;
-namespace belvar { class clsRecordset; }
+#include "dataaccess/Fwd.h"
 namespace zat::report { class Report; class DataCursor; class ReportViewer; }
 
 // The report control DBReport ("DBReports.DBReport") as hosts see it: create it through the

@@ -2,7 +2,7 @@
 
 #include "reportengine/DataCursor.h"
 
-namespace belvar { class clsRecordset; }
+#include "dataaccess/Fwd.h"
 
 namespace zat::tarvo {
 

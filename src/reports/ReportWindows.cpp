@@ -1,6 +1,7 @@
 #include "reports/ReportWindows.h"
 
 #include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
 #include "reports/frmReport.h"
 #include "reports/frmReportes.h"
 

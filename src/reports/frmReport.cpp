@@ -1,6 +1,7 @@
 #include "reports/frmReport.h"
 
 #include "core/BasTools.h"
+#include "forms/FormTools.h"
 #include "reportcontrol/ControlRegistry.h"
 
 namespace zat::reports {

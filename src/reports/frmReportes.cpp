@@ -4,6 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "core/WindowRegistry.h"
 #include "core/UserSettings.h"
+#include "forms/FormTools.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportAudit.h"
 #include "reports/ReportLogon.h"

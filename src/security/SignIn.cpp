@@ -1,6 +1,6 @@
 #include "security/SignIn.h"
 
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "security/frmPass.h"
 #include "ui/Prompt.h"
 

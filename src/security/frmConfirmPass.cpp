@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "forms/FormTools.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
 #include "ui/Prompt.h"

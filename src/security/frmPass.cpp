@@ -6,6 +6,7 @@
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
 #include "dataaccess/DbError.h"
+#include "forms/FormTools.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
 #include "security/frmConfirmPass.h"

@@ -1,55 +1,10 @@
 #include "ui/Prompt.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace zat::ui {
 namespace {
-
-QMessageBox::StandardButtons toButtons(PromptButtons b)
-{
-    switch (b) {
-    case PromptButtons::Ok: return QMessageBox::Ok;
-    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case PromptButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    }
-    return QMessageBox::Ok;
-}
-
-QMessageBox::StandardButton toButton(PromptAnswer a)
-{
-    switch (a) {
-    case PromptAnswer::Ok: return QMessageBox::Ok;
-    case PromptAnswer::Cancel: return QMessageBox::Cancel;
-    case PromptAnswer::Yes: return QMessageBox::Yes;
-    case PromptAnswer::No: return QMessageBox::No;
-    case PromptAnswer::Retry: return QMessageBox::Retry;
-    case PromptAnswer::Abort: return QMessageBox::Abort;
-    case PromptAnswer::Ignore: return QMessageBox::Ignore;
-    }
-    return QMessageBox::Ok;
-}
-
-PromptAnswer fromButton(int b)
-{
-    switch (b) {
-    case QMessageBox::Cancel: return PromptAnswer::Cancel;
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Retry: return PromptAnswer::Retry;
-    case QMessageBox::Abort: return PromptAnswer::Abort;
-    case QMessageBox::Ignore: return PromptAnswer::Ignore;
-    default: return PromptAnswer::Ok;
-    }
-}
 
 PromptAnswer firstButton(PromptButtons b)
 {
@@ -64,62 +19,18 @@ PromptAnswer firstButton(PromptButtons b)
     return PromptAnswer::Ok;
 }
 
-QMessageBox::Icon toIcon(PromptIcon i)
-{
-    switch (i) {
-    case PromptIcon::None: return QMessageBox::NoIcon;
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Warning: return QMessageBox::Warning;
-    case PromptIcon::Critical: return QMessageBox::Critical;
-    case PromptIcon::Question: return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-class QtPromptService : public PromptService {
+// Without a window system, or before one is installed, the person still reads what went wrong.
+class ConsolePromptService : public PromptService {
 public:
-    PromptAnswer message(const PromptRequest& r) override
-    {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            // A host without windows still tells the person what went wrong.
-            std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.text));
-            return r.defaultAnswer.value_or(firstButton(r.buttons));
-        }
-        QMessageBox box(toIcon(r.icon), r.title.isEmpty() ? programTitle() : r.title, r.text,
-                        toButtons(r.buttons), QApplication::activeWindow());
-        if (r.defaultAnswer)
-            box.setDefaultButton(toButton(*r.defaultAnswer));
-        if (r.systemModal)
-            box.setWindowModality(Qt::ApplicationModal);
-        return fromButton(box.exec());
-    }
-
-    std::optional<QString> input(const PromptRequest& r) override
-    {
-        bool ok = false;
-        const QString t = QInputDialog::getText(QApplication::activeWindow(), r.title, r.text,
-                                                QLineEdit::Normal, r.defaultValue, &ok);
-        if (!ok)
-            return std::nullopt;
-        return t;
-    }
-
-    std::optional<QString> file(const PromptRequest& r) override
-    {
-        const QString f = r.kind == PromptRequest::Kind::SaveFile
-            ? QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.defaultValue, r.filter)
-            : QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, r.defaultValue, r.filter);
-        if (f.isEmpty())
-            return std::nullopt;
-        return f;
-    }
-
-    int execModal(QDialog* dialog) override { return dialog->exec(); }
+    PromptAnswer message(const PromptRequest& r) override { return tellOnConsole(r); }
+    std::optional<QString> input(const PromptRequest&) override { return std::nullopt; }
+    std::optional<QString> file(const PromptRequest&) override { return std::nullopt; }
+    int execModal(QDialog*) override { return 0; }
 };
 
 std::unique_ptr<PromptService>& current()
 {
-    static std::unique_ptr<PromptService> service = std::make_unique<QtPromptService>();
+    static std::unique_ptr<PromptService> service = std::make_unique<ConsolePromptService>();
     return service;
 }
 
@@ -187,9 +98,21 @@ QString programTitle()
     return name.isEmpty() ? QStringLiteral("ZAT") : name;
 }
 
+PromptAnswer unattendedAnswer(const PromptRequest& request)
+{
+    return request.defaultAnswer.value_or(firstButton(request.buttons));
+}
+
+PromptAnswer tellOnConsole(const PromptRequest& request)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(request.title.isEmpty() ? programTitle() : request.title),
+                 qPrintable(request.text));
+    return unattendedAnswer(request);
+}
+
 PromptAnswer ScriptedPromptService::message(const PromptRequest& request)
 {
-    PromptAnswer a = request.defaultAnswer.value_or(firstButton(request.buttons));
+    PromptAnswer a = unattendedAnswer(request);
     if (!m_answers.empty()) {
         a = m_answers.front();
         m_answers.erase(m_answers.begin());
@@ -223,7 +146,7 @@ std::optional<QString> ScriptedPromptService::file(const PromptRequest& request)
 int ScriptedPromptService::execModal(QDialog* dialog)
 {
     if (m_modals.empty())
-        return QDialog::Rejected;
+        return 0; // QDialog::Rejected
     auto handler = std::move(m_modals.front());
     m_modals.erase(m_modals.begin());
     return handler(dialog);

@@ -42,7 +42,8 @@ public:
     virtual int execModal(QDialog* dialog) = 0;
 };
 
-// The service in use; the real one shows Qt dialogs.
+// The service in use: until a program installs the dialogs of ui/PromptDialogs.h, messages go
+// to the standard error stream and questions get their unattended answer.
 PromptService& prompts();
 // Replaces the service in use and answers the previous one.
 std::unique_ptr<PromptService> installPromptService(std::unique_ptr<PromptService> service);
@@ -60,6 +61,11 @@ std::optional<QString> askOpenFile(const QString& title, const QString& startPat
 std::optional<QString> askSaveFile(const QString& title, const QString& startPath,
                                    const QString& filter = {});
 int execModal(QDialog* dialog);
+
+// The answer a request gets when nobody is asked: its default, else its first button.
+PromptAnswer unattendedAnswer(const PromptRequest& request);
+// Writes the message to the standard error stream; answers unattendedAnswer().
+PromptAnswer tellOnConsole(const PromptRequest& request);
 
 // The title every message uses when a Part gives none: the application's display name.
 QString programTitle();

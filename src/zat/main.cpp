@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
@@ -8,6 +8,7 @@
 #include "security/SignIn.h"
 #include "shell/MDIForm1.h"
 #include "ui/Prompt.h"
+#include "ui/PromptDialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    zat::ui::installDialogPrompts();
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("ZAT"));
     // No display name of its own: the platform would add it to every window title.

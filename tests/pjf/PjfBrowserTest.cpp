@@ -8,6 +8,7 @@
 #include "pjf/frmPjf.h"
 #include "pjf/frmSplash_Ok_Cancel.h"
 #include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"

@@ -4,6 +4,7 @@
 #include "reportengine/Output.h"
 #include "reportengine/ReportViewer.h"
 #include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
 #include "reports/ReportAudit.h"
 #include "reports/ReportWindows.h"
 #include "reports/frmPrintPreview.h"

@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/Globals.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "security/Permission.h"

@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/Regional.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "security/SignIn.h"

@@ -6,7 +6,7 @@
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/ServerCalls.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "shell/MDIForm1.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Prompt.h"

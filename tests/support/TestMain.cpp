@@ -1,3 +1,5 @@
+#include "ui/PromptDialogs.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
     QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     QApplication app(argc, argv);
+    // As in the program: a test that scripts no answers meets the real dialogs.
+    zat::ui::installDialogPrompts();
     QApplication::setOrganizationName("ZAT");
     QApplication::setApplicationName("zat-tests");
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,6 +6,7 @@
 #include "ui/Prompt.h"
 
 #include "TestDatabase.h"
+#include "forms/FormTools.h"
 
 #include <QSqlQuery>
 

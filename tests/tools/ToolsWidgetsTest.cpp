@@ -1,5 +1,6 @@
 #include "core/BasTools.h"
 #include "core/UserSettings.h"
+#include "forms/FormTools.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 

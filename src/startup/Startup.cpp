@@ -1,11 +1,11 @@
-#include "core/Startup.h"
+#include "startup/Startup.h"
 
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramPaths.h"
 #include "core/ServerCalls.h"
-#include "core/Splash.h"
+#include "startup/Splash.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"

@@ -1,4 +1,4 @@
-#include "core/Splash.h"
+#include "startup/Splash.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "dataaccess/Export.h"
+
+// Declarations of the data-access classes for headers that only pass them by pointer or
+// reference.
+namespace belvar {
+class ClsConnection;
+class clsRecordset;
+class DbError;
+} // namespace belvar
