@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 
 const QRegularExpression& identifierRx()
@@ -162,4 +163,5 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
     return out;
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -14,6 +14,7 @@
 // A package is a schema of functions. Any other text passes unchanged with every parameter
 // an input.
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 struct TranslatedCall {
     enum class Kind { Plain, ResultSet, Function };
@@ -30,4 +31,5 @@ struct TranslatedCall {
 std::optional<TranslatedCall> translateCall(const QString& text, const QList<RecDirection>& directions,
                                             QString* error = nullptr);
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -21,6 +21,7 @@
 #include <memory>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 
 std::atomic<int> g_next{0};
@@ -219,4 +220,5 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
     return true;
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

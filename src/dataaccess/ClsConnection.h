@@ -7,6 +7,7 @@
 #include <QString>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 class Command;
 class Recordset;
@@ -75,4 +76,5 @@ private:
     bool m_open = false;
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

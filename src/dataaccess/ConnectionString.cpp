@@ -15,6 +15,7 @@
 #include <sqlext.h>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 
 QHash<QString, QString>& mapStorage()
@@ -313,4 +314,5 @@ void ensurePrivateOdbcConfig()
     qputenv("ODBCSYSINI", dir.toLocal8Bit());
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/Export.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,6 +21,7 @@ class QSqlQuery;
 // A DATABASE= (or PORT=) item in the string wins over the SERVER form; the database defaults
 // to ZAT_DATABASE or "zat".
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 struct ConnectionTarget {
     QString qtDriver;   // "QPSQL" or "QODBC"
@@ -59,4 +62,5 @@ QString sqlStateOf(const QSqlQuery& query);
 // PostgreSQL ODBC drivers with their logging off, unless the environment already names one.
 void ensurePrivateOdbcConfig();
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -3,6 +3,7 @@
 #include <QSqlError>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 DbError::DbError(QString number, QString description)
     : std::runtime_error(description.toStdString()), m_number(std::move(number)),
@@ -21,4 +22,5 @@ DbError DbError::from(const QSqlError& e, const QString& sqlState)
     return DbError(number, text);
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

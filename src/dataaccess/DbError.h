@@ -8,6 +8,7 @@
 class QSqlError;
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 // A failure of the database layer that the classes pass to their caller unchanged.
 // `number` is the SQLSTATE where the server gave one, else the driver's own code.
@@ -24,4 +25,5 @@ private:
     QString m_description;
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dataaccess/Export.h"
+
 // Cursor types, parameter directions and parameter data types, with the values the
 // callers and other programs use.
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 enum RecType : int {
     rtForwardOnly = 0,
@@ -62,4 +65,5 @@ enum DtType : int {
     rtWChar = 130,
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

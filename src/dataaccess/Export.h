@@ -9,3 +9,13 @@
 #else
 #define BELVAR_EXPORT
 #endif
+
+// The program's data access and the library Belvar are built from the same sources but differ
+// (connection strings against INI credentials). Each keeps its names in an inline namespace of
+// its own, so the two are distinct types with distinct symbols when one process holds both
+// (the report plugin carries the program's), while callers keep writing belvar::ClsConnection.
+#if defined(BELVAR_LIBRARY)
+#define BELVAR_VARIANT library
+#else
+#define BELVAR_VARIANT program
+#endif

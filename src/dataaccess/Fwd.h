@@ -5,7 +5,9 @@
 // Declarations of the data-access classes for headers that only pass them by pointer or
 // reference.
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 class ClsConnection;
 class clsRecordset;
 class DbError;
+} // namespace BELVAR_VARIANT
 } // namespace belvar

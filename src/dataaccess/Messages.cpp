@@ -3,6 +3,7 @@
 #include <cstdio>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 MessageHandler& handler()
 {
@@ -21,4 +22,5 @@ void showMessage(const QString& text, const QString& caption)
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

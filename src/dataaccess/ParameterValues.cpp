@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 
 bool isDateType(DtType t) { return t == rtDate || t == rtDBDate || t == rtDBTimeStamp || t == rtDBTime || t == rtFileTime; }
@@ -97,4 +98,5 @@ QVariant programParameterText(const QVariant& value)
     return QVariant(text.left(200));
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

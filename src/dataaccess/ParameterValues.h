@@ -5,6 +5,7 @@
 #include <QVariant>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 // The value bound for a parameter, converted by its declared type: text of a number stays
 // exact, text of a date becomes a date-time, and an empty text is NULL (as the program's
@@ -15,4 +16,5 @@ QVariant bindValue(const Parameter& p);
 // only the first 200 characters are kept.
 QVariant programParameterText(const QVariant& value);
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 
 DbError noCurrentRow()
@@ -209,4 +210,5 @@ void Recordset::requery()
     m_eof = m_bof = !any;
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -12,6 +12,7 @@
 // The command and the row cursor behind ClsConnection and clsRecordset: what the classes'
 // callers see of them is the classes' own interface.
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 struct Parameter {
     QString name;
@@ -79,4 +80,5 @@ private:
     QList<int> m_sizes;
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

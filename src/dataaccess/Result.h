@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dataaccess/Export.h"
+
 #include <QString>
 
 #include <optional>
 #include <utility>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 // What a failed routine hands back: the server's or driver's code where there is one
 // (SQLSTATE, a driver number) and the text shown to the person, in the system's own words.
@@ -74,4 +77,5 @@ private:
     Status m_status;
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -4,6 +4,7 @@
 #include "dataaccess/DbError.h"
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 namespace {
 template <typename F>
@@ -48,4 +49,5 @@ Status TransactionGuard::rollback()
     return attempt([&] { return m_connection.RollBackTransaction(); });
 }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -4,6 +4,7 @@
 #include "dataaccess/Result.h"
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 class ClsConnection;
 
@@ -30,4 +31,5 @@ private:
     bool m_active = false;
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -6,6 +6,7 @@
 #include "dataaccess/Recordset.h"
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 namespace {
 
 DbError noSuchItem()
@@ -138,4 +139,5 @@ bool clsRecordset::CloseRecordset()
 bool clsRecordset::Eof() const { return m_recordset->eof(); }
 bool clsRecordset::Bof() const { return m_recordset->bof(); }
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar

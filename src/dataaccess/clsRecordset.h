@@ -9,6 +9,7 @@
 #include <optional>
 
 namespace belvar {
+inline namespace BELVAR_VARIANT {
 
 class ClsConnection;
 class Command;
@@ -75,4 +76,5 @@ private:
     bool m_open = false;
 };
 
+} // namespace BELVAR_VARIANT
 } // namespace belvar
