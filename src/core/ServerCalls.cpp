@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/clsRecordset.h"
+#include "ui/SlotGuard.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,7 +24,7 @@ QString openErrorText(const QString& recordsetError, const QString& routine)
 
 QString platformErrorText(const QString& number, const QString& description, const QString& routine)
 {
-    return QStringLiteral(" Error ") + number + QLatin1Char('(') + description + QStringLiteral("), Funcion: ") + routine;
+    return ui::dbErrorText(number, description, routine);
 }
 
 bool OpenResultSetCall(belvar::clsRecordset& rs, const QString& routine, QString& error)
