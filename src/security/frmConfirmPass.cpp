@@ -4,11 +4,12 @@
 #include "core/BasTools.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
-#include "dataaccess/DbError.h"
+#include "dataaccess/TransactionGuard.h"
 #include "forms/FormTools.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
 #include "ui/Prompt.h"
+#include "ui/SlotGuard.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -22,33 +23,6 @@ enum Caption { cTitle = 0, cUser = 1, cOldPass = 2, cNewPass = 3, cConfirm = 4 }
 
 constexpr int kMinLength = 6;
 constexpr int kMaxLength = 20;
-
-// Rolls back unless committed, so a failure half-way through leaves the old password.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(belvar::ClsConnection& c) : m_connection(c) { m_connection.BeginTransaction(); }
-    ~TransactionGuard()
-    {
-        if (!m_done) {
-            try {
-                m_connection.RollBackTransaction();
-            } catch (const belvar::DbError&) {
-                // The connection is gone; the server dropped the transaction with it.
-            }
-        }
-    }
-    TransactionGuard(const TransactionGuard&) = delete;
-    TransactionGuard& operator=(const TransactionGuard&) = delete;
-    void commit()
-    {
-        m_connection.CommitTransaction();
-        m_done = true;
-    }
-
-private:
-    belvar::ClsConnection& m_connection;
-    bool m_done = false;
-};
 
 } // namespace
 
@@ -184,23 +158,25 @@ void frmConfirmPass::txtConf_Enter()
 
 void frmConfirmPass::savePassword()
 {
+    // A failed begin, write or commit ends in a message; the guard rolls back, so the old
+    // password stays.
+    auto tell = [this](const QString& text) { ui::showMessage(text, windowTitle(), ui::PromptIcon::Critical); };
+    auto serverText = [](const belvar::Status& s) {
+        return QStringLiteral(" Error ") + s.code() + QLatin1Char('(') + s.text() + QStringLiteral("), Funcion:DB_UpdatePass");
+    };
     bool saved = false;
-    try {
+    ui::guardSlot(QStringLiteral("DB_UpdatePass"), [&] {
+        belvar::TransactionGuard transaction(SharedConnection());
         QString error;
-        TransactionGuard transaction(SharedConnection());
-        if (DB_UpdatePass(m_idPjf, EncodePassword(txtPassNew->text()), error)) {
-            transaction.commit();
+        if (!transaction.active())
+            tell(serverText(transaction.began()));
+        else if (!DB_UpdatePass(m_idPjf, EncodePassword(txtPassNew->text()), error))
+            tell(error);
+        else if (const belvar::Status committed = transaction.commit(); !committed)
+            tell(serverText(committed));
+        else
             saved = true;
-        } else {
-            ui::showMessage(error, windowTitle(), ui::PromptIcon::Critical);
-        }
-    } catch (const belvar::DbError& e) {
-        ui::showMessage(QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description()
-                            + QStringLiteral("), Funcion:DB_UpdatePass"),
-                        windowTitle(), ui::PromptIcon::Critical);
-    } catch (const std::exception& e) {
-        ui::showMessage(QString::fromUtf8(e.what()), windowTitle(), ui::PromptIcon::Critical);
-    }
+    });
     if (saved) {
         // During sign-in nobody is signed in yet: the event belongs to the user who changed.
         const qint32 addressee = LoginInfo.IdPjf != -1 ? LoginInfo.IdPjf : m_idPjf;

@@ -118,6 +118,33 @@ protected:
                           .arg(pjf))
             .toInt();
     }
+    // jperez (no password yet) chooses one; `sql` runs while the change window is open. The
+    // save must fail with a critical message, keep the old password and write no audit row.
+    // Answers the message.
+    QString failedChangeMessage(const QString& sql)
+    {
+        onSignIn([&](frmPass& w) {
+            onChange([&](frmConfirmPass& c) {
+                db->exec(sql);
+                type(c.txtPassNew, "Nueva12");
+                type(c.txtConf, "Nueva12");
+                prompts->queueAnswer(ui::PromptAnswer::Yes);
+                enter(c.txtConf);
+                EXPECT_EQ(c.result(), int(QDialog::Rejected));
+            });
+            signInWith(w, "jperez", "");
+            esc(w.txtPass);
+        });
+        EXPECT_FALSE(Main().running);
+        EXPECT_GE(prompts->texts().size(), 2);
+        if (prompts->texts().size() < 2)
+            return {};
+        EXPECT_EQ(prompts->shown()[1].request.icon, ui::PromptIcon::Critical);
+        EXPECT_EQ(storedPassword(3), QString());
+        EXPECT_EQ(auditRows(3), 0);
+        return prompts->texts()[1];
+    }
+
     QString storedPassword(int pjf)
     {
         return scalar(QStringLiteral("SELECT coalesce(clave, '') FROM pjf WHERE id_pjf = %1").arg(pjf)).toString();
@@ -382,25 +409,22 @@ TEST_F(SignIn, ChangeBoxWithAWrongPasswordOpensNothing)
 
 TEST_F(SignIn, FailedSaveKeepsTheOldPasswordAndLeavesNoAuditRow)
 {
-    onSignIn([&](frmPass& w) {
-        onChange([&](frmConfirmPass& c) {
-            // The user is removed while the window is open: the server refuses the save.
-            db->exec("UPDATE pjf SET deleted = 1 WHERE id_pjf = 3");
-            type(c.txtPassNew, "Nueva12");
-            type(c.txtConf, "Nueva12");
-            prompts->queueAnswer(ui::PromptAnswer::Yes);
-            enter(c.txtConf);
-            EXPECT_EQ(c.result(), int(QDialog::Rejected));
-        });
-        signInWith(w, "jperez", "");
-        esc(w.txtPass);
-    });
-    EXPECT_FALSE(Main().running);
-    ASSERT_GE(prompts->texts().size(), 2);
-    EXPECT_EQ(prompts->texts()[1], QStringLiteral("No existe el PJF 3 (SQLSTATE P0002), Funcion:DB_UpdatePass"));
-    EXPECT_EQ(prompts->shown()[1].request.icon, ui::PromptIcon::Critical);
-    EXPECT_EQ(storedPassword(3), QString());
-    EXPECT_EQ(auditRows(3), 0);
+    // The user is removed while the window is open: the server refuses the save.
+    EXPECT_EQ(failedChangeMessage("UPDATE pjf SET deleted = 1 WHERE id_pjf = 3"),
+              QStringLiteral("No existe el PJF 3 (SQLSTATE P0002), Funcion:DB_UpdatePass"));
+}
+
+TEST_F(SignIn, RefusedCommitKeepsTheOldPasswordAndTellsTheServersReason)
+{
+    // The write goes through; the server refuses the transaction only when it commits.
+    const QString told = failedChangeMessage(
+        "CREATE FUNCTION refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'cambio rechazado al confirmar'; END $$;"
+        "CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER UPDATE ON pjf DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW WHEN (OLD.clave IS DISTINCT FROM NEW.clave) EXECUTE FUNCTION refuse_at_commit()");
+    EXPECT_TRUE(told.startsWith(" Error P0001(") && told.contains("cambio rechazado al confirmar")
+                && told.endsWith("), Funcion:DB_UpdatePass"))
+        << told.toStdString();
 }
 
 TEST_F(SignIn, MissingLanguageEntryEndsTheProgram)
