@@ -109,14 +109,14 @@ TEST(ZatIni, DefaultsMessagesAndFatalKeys)
 TEST(ZatIni, ReportPathsAndMissingFile)
 {
     ProgramFolder folder;
-    EXPECT_EQ(GetReportPath("FichaPJF"), folder.dir.path() + "/informes/ficha.rpt");
+    EXPECT_EQ(GetReportPath("FichaPJF"), folder.path() + "/informes/ficha.rpt");
     ui::ScopedScriptedPrompts prompts;
     EXPECT_EQ(LeerArchivoIni("Reports", "FichaPJF", folder.path("otro.ini")), QString());
     EXPECT_EQ(prompts->texts(), QStringList{"No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"});
     EXPECT_FALSE(ExisteArchivo(folder.path("otro.ini")));
     // File names match regardless of case: "zat.ini" finds "ZAT.INI".
     EXPECT_TRUE(ExisteArchivo(folder.path("zat.ini")));
-    EXPECT_FALSE(ExisteArchivo(folder.dir.path()));
+    EXPECT_FALSE(ExisteArchivo(folder.path()));
 }
 
 TEST(LanguageFiles, NumberEntriesInOrderWithoutGaps)

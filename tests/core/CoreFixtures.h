@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ProgramFolder.h"
 #include "QtPrinters.h"
-#include "core/ProgramPaths.h"
-#include "dataaccess/XorCipher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,55 +51,6 @@ public:
 
 private:
     bool m_ok = false;
-};
-
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-inline QByteArray cxnLines(const QStringList& lines)
-{
-    QByteArray out;
-    for (const QString& l : lines)
-        out += cipher::XorEncrypt(cipher::toCp1252(l), cipher::lineKey()) + "\r\n";
-    return out;
-}
-
-inline QByteArray enc(const QString& credential)
-{
-    return cipher::XorEncrypt(cipher::toCp1252(credential), cipher::credentialsKey());
-}
-
-// A program folder with both INI files and an application file.
-struct ProgramFolder {
-    QTemporaryDir dir;
-    ProgramFolder()
-    {
-        setProgramDir(dir.path());
-        setProgramName("zat");
-        writeZatIni("[DBConstants]\nMIN_RESULTSET_VAL=100\nMED_RESULTSET_VAL=500\nMAX_RESULTSET_VAL=10000\n"
-                    "[Financieros]\nIVA=21.0\nMaxItemsXFactura=20\nVENCIMIENTO=30\n"
-                    "[VALIDACIONES]\nDiferenciaHoraria=90\n[Reports]\nFichaPJF=informes\\ficha.rpt\n");
-        writeFile(path("cfg/zat.cxn"), cxnLines({"APP_USR_NAME=Laboratorio Central", "APP_CLIENT=Cliente S.A.",
-                                                 "MASTER_USERNAME=maestro", "MASTER_PASSWORD=Secreta1"}));
-    }
-    ~ProgramFolder()
-    {
-        setProgramDir({});
-        setProgramName({});
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    // The program's own INI "zat.ini" and the fixed "ZAT.INI" are two files here; where only
-    // one of them exists, names that differ in case find it.
-    void writeProgramIni(const QByteArray& conection, const QByteArray& extra = {})
-    {
-        writeFile(path("zat.ini"), "[Componentes]\nPathCXNInstalation=cfg\\zat.cxn\n" + conection + extra);
-    }
-    void writeZatIni(const QByteArray& text) { writeFile(path("ZAT.INI"), text); }
 };
 
 } // namespace zat::test

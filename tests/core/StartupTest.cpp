@@ -34,9 +34,7 @@ protected:
     }
     QByteArray conection(const QString& password, const QByteArray& drivers = {})
     {
-        const auto& s = zat::test::server();
-        return "[Conection]\nUserName=" + zat::test::enc(s.user) + "\nPassword=" + zat::test::enc(password)
-            + "\nServer=" + zat::test::enc(db->serverSpec()) + "\n" + drivers;
+        return zat::test::conectionSection(zat::test::server().user, password, db->serverSpec(), drivers);
     }
     QString password() const { return zat::test::server().password; }
 

@@ -1,5 +1,6 @@
 #include "../reportengine/ReportTestUtil.h"
-#include "../reports/ReportsFixture.h"
+#include "ProgramFolder.h"
+#include "TestDatabase.h"
 
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"

@@ -14,6 +14,7 @@
 #include "ui/Prompt.h"
 
 #include "TestDatabase.h"
+#include "Keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,17 +100,8 @@ public:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void type(const char* name, const QString& text)
-    {
-        // The test library asserts on non-ASCII key clicks: such characters go as text events.
-        for (const QChar ch : text) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(w(name), ch.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, w(name), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-    }
-    void enter(const char* name) { QTest::keyClick(w(name), Qt::Key_Return); }
+    void type(const char* name, const QString& text) { zat::test::type(w(name), text); }
+    void enter(const char* name) { zat::test::enter(w(name)); }
     void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
     void choose(const char* combo, const QString& text)
     {

@@ -1,4 +1,5 @@
 #include "../reportengine/ReportTestUtil.h"
+#include "PdfPrinterFolder.h"
 
 #include "reportcontrol/ControlRegistry.h"
 #include "reportcontrol/DBReportInterface.h"
@@ -36,14 +37,12 @@ class DBReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("ZAT_PDF_PRINTER_DIR", m_printed.path().toUtf8());
         QString error;
         m_widget.reset(zat::controls::createControl(QStringLiteral("DBReports.DBReport"), nullptr, &error));
         ASSERT_TRUE(m_widget) << error.toStdString();
         ctl = qobject_cast<IDBReport*>(m_widget.get());
         ASSERT_TRUE(ctl);
     }
-    void TearDown() override { qunsetenv("ZAT_PDF_PRINTER_DIR"); }
 
     void openFixture()
     {
@@ -52,10 +51,9 @@ protected:
         ctl->Report()->setPrintDateTime(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
     }
 
-    QStringList printedFiles() const { return QDir(m_printed.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
 
     zat::ui::ScopedScriptedPrompts prompts;
-    QTemporaryDir m_printed;
+    zat::test::PdfPrinterFolder m_printer;
     std::unique_ptr<QWidget> m_widget;
     IDBReport* ctl = nullptr;
 };
@@ -225,14 +223,13 @@ TEST_F(DBReportTest, PrinterCopiesZeroPrintsOneAndPrinterSetupStoresTheChoice)
     ctl->setDestination(rptToPrinter);
     ctl->setCopiesToPrint(0);
     ASSERT_TRUE(ctl->ExecuteReport()) << prompts->texts().join('|').toStdString();
-    ASSERT_EQ(printedFiles().size(), 1);
-    EXPECT_EQ(zat::test::pdfPages(QDir(m_printed.path()).filePath(printedFiles().front())), 1);
-    for (const QString& f : printedFiles())
-        QFile::remove(QDir(m_printed.path()).filePath(f));
+    ASSERT_EQ(m_printer.printed().size(), 1);
+    EXPECT_EQ(zat::test::pdfPages(m_printer.printed().front()), 1);
+    m_printer.clear();
     ctl->setCopiesToPrint(3);
     ASSERT_TRUE(ctl->ExecuteReport());
-    ASSERT_EQ(printedFiles().size(), 1);
-    EXPECT_EQ(zat::test::pdfPages(QDir(m_printed.path()).filePath(printedFiles().front())), 3);
+    ASSERT_EQ(m_printer.printed().size(), 1);
+    EXPECT_EQ(zat::test::pdfPages(m_printer.printed().front()), 3);
 
     prompts->queueModal([](QDialog* d) {
         // The dialog comes from the plugin's own copy of the engine: look at it by its parts.

@@ -1,5 +1,6 @@
 #include "../reportengine/ReportTestUtil.h"
-#include "ReportsFixture.h"
+#include "ProgramFolder.h"
+#include "TestDatabase.h"
 
 #include "reportengine/Output.h"
 #include "reportengine/ReportViewer.h"

@@ -1,4 +1,5 @@
 #include "../core/CoreFixtures.h"
+#include "Keys.h"
 #include "TestDatabase.h"
 
 #include "core/Globals.h"
@@ -17,11 +18,7 @@ using namespace zat::security;
 
 namespace {
 
-void type(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using test::type;
 
 class Permission : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "security/frmPass.h"
 #include "ui/DataCombo.h"
 #include "ui/Prompt.h"
+#include "Keys.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,13 +26,9 @@ using namespace zat::security;
 
 namespace {
 
-void type(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-void esc(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
+using test::enter;
+using test::esc;
+using test::type;
 
 // The program folder with the sign-in windows' language files, on a fresh demo database.
 class SignIn : public ::testing::Test {
@@ -61,9 +58,7 @@ protected:
     void writeIni(const QByteArray& languages = "[Lenguaje-0]\nfrmPass=lang\\frmPass.lng\n"
                                                 "frmConfirmPass=lang\\frmConfirmPass.lng\n")
     {
-        const auto& s = test::server();
-        folder.writeProgramIni("[Conection]\nUserName=" + test::enc(s.user) + "\nPassword=" + test::enc(s.password)
-                                   + "\nServer=" + test::enc(db->serverSpec()) + "\n",
+        folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
                                languages);
     }
     // The sign-in window as start-up shows it: `steps` act on it as the user would.

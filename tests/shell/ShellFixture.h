@@ -52,9 +52,7 @@ protected:
     // `drivers` adds lines to the [Conection] section (Driver1, Driver2).
     void writeIni(const QByteArray& drivers = {})
     {
-        const auto& s = server();
-        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.user) + "\nPassword=" + enc(s.password)
-                                   + "\nServer=" + enc(db->serverSpec()) + "\n" + drivers,
+        folder.writeProgramIni(conectionSection(server().user, server().password, db->serverSpec(), drivers),
                                "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n");
     }
 
