@@ -10,14 +10,10 @@
 
 namespace zat {
 
-namespace {
-
 QString fieldText(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
 }
-
-} // namespace
 
 // ---- lists
 

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 // Routines many windows share that need no widgets: lookup tables, the numeric key filter, the
@@ -37,6 +38,9 @@ enum LookupKind : int {
 };
 
 // ---- text
+
+// The text of a field; "" for a null one.
+QString fieldText(const QVariant& value);
 
 // The amount in Spanish words ("1234.5" -> "Un mil doscientos treinta y cuatro con 50/100");
 // "" outside -999999999..999999999 or for a text that is not a number.

@@ -38,11 +38,6 @@ struct WaitCursor {
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-QString fieldText(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 QPointer<QMdiArea>& frame()
 {
     static QPointer<QMdiArea> a;

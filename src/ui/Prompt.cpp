@@ -110,13 +110,25 @@ PromptAnswer tellOnConsole(const PromptRequest& request)
     return unattendedAnswer(request);
 }
 
+namespace {
+
+// Moves the next queued answer into `into`; false, leaving it as it was, when none is queued.
+template <typename T>
+bool takeNext(std::vector<T>& queue, T& into)
+{
+    if (queue.empty())
+        return false;
+    into = std::move(queue.front());
+    queue.erase(queue.begin());
+    return true;
+}
+
+} // namespace
+
 PromptAnswer ScriptedPromptService::message(const PromptRequest& request)
 {
     PromptAnswer a = unattendedAnswer(request);
-    if (!m_answers.empty()) {
-        a = m_answers.front();
-        m_answers.erase(m_answers.begin());
-    }
+    takeNext(m_answers, a);
     m_shown.push_back({request, {}});
     return a;
 }
@@ -124,10 +136,7 @@ PromptAnswer ScriptedPromptService::message(const PromptRequest& request)
 std::optional<QString> ScriptedPromptService::input(const PromptRequest& request)
 {
     std::optional<QString> t = request.defaultValue;
-    if (!m_texts.empty()) {
-        t = m_texts.front();
-        m_texts.erase(m_texts.begin());
-    }
+    takeNext(m_texts, t);
     m_shown.push_back({request, t.value_or(QString())});
     return t;
 }
@@ -135,20 +144,16 @@ std::optional<QString> ScriptedPromptService::input(const PromptRequest& request
 std::optional<QString> ScriptedPromptService::file(const PromptRequest& request)
 {
     std::optional<QString> f;
-    if (!m_files.empty()) {
-        f = m_files.front();
-        m_files.erase(m_files.begin());
-    }
+    takeNext(m_files, f);
     m_shown.push_back({request, f.value_or(QString())});
     return f;
 }
 
 int ScriptedPromptService::execModal(QDialog* dialog)
 {
-    if (m_modals.empty())
+    std::function<int(QDialog*)> handler;
+    if (!takeNext(m_modals, handler))
         return 0; // QDialog::Rejected
-    auto handler = std::move(m_modals.front());
-    m_modals.erase(m_modals.begin());
     return handler(dialog);
 }
 
