@@ -61,33 +61,35 @@ protected:
         folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
                                languages);
     }
-    // The sign-in window as start-up shows it: `steps` act on it as the user would.
-    void onSignIn(std::function<void(frmPass&)> steps)
+    // The next modal window, which must be a W: shown, acted on by `steps` as the user would,
+    // hidden; its result is the window's answer.
+    template <typename W>
+    void onModal(std::function<void(W&)> steps)
     {
-        prompts->queueModal([this, steps](QDialog* d) {
-            auto* w = qobject_cast<frmPass*>(d);
+        prompts->queueModal([steps](QDialog* d) {
+            auto* w = qobject_cast<W*>(d);
             EXPECT_TRUE(w);
             if (!w)
                 return int(QDialog::Rejected);
             w->show();
-            title = w->windowTitle();
             steps(*w);
             w->hide();
             return w->result();
         });
     }
+    // The sign-in window as start-up shows it.
+    void onSignIn(std::function<void(frmPass&)> steps)
+    {
+        onModal<frmPass>([this, steps](frmPass& w) {
+            title = w.windowTitle();
+            steps(w);
+        });
+    }
     void onChange(std::function<void(frmConfirmPass&)> steps)
     {
-        prompts->queueModal([this, steps](QDialog* d) {
-            auto* w = qobject_cast<frmConfirmPass*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
+        onModal<frmConfirmPass>([this, steps](frmConfirmPass& w) {
             ++changeWindows;
-            w->show();
-            steps(*w);
-            w->hide();
-            return w->result();
+            steps(w);
         });
     }
     void signInWith(frmPass& w, const QString& name, const QString& password)
