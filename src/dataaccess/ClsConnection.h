@@ -63,6 +63,9 @@ public:
 private:
     bool openString(const QString& connectionString);
     void applyCommandTimeOut();
+    // Reopens a session that has gone; refuses while a transaction it carried is not ended.
+    void ensureSession();
+    [[noreturn]] void fail(const QSqlError& error, const QString& sqlState = {});
 
     qint16 m_timeOut = 0;
     qint16 m_commandTimeOut = 0;
@@ -73,6 +76,10 @@ private:
     qint32 m_recordCount = 0;
     QString m_name;
     bool m_open = false;
+    bool m_inTransaction = false;
+    // The session went while a transaction was open: only its end is accepted.
+    bool m_transactionLost = false;
+    bool m_needsReopen = false;
 };
 
 } // namespace belvar
