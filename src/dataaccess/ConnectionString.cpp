@@ -180,14 +180,15 @@ bool sessionLost(const QSqlDatabase& db)
     if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
         const void* conn = *static_cast<void* const*>(h.constData());
         // The native driver marks itself closed when it finds its session gone, but keeps the
-        // session's handle; a close asked for lets the handle go.
+        // session's handle; a close asked for lets the handle go. A reopen that failed
+        // leaves an open error.
         if (!db.isOpen())
-            return conn != nullptr;
+            return conn != nullptr || db.isOpenError();
         const PQstatusFn status = pqStatus();
         return conn && status && status(conn) != 0; // 0: CONNECTION_OK
     }
     if (!db.isOpen())
-        return false;
+        return db.isOpenError();
     if (SQLHANDLE dbc = odbcHandle(h)) {
         SQLUINTEGER dead = SQL_CD_FALSE;
         if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))

@@ -43,10 +43,12 @@ public:
     ~RestartableServer() { run(QStringLiteral("stop"), {}); }
 
     // Stops the server (its sessions end) and starts it again.
+    void halt() { run(QStringLiteral("halt"), {}); }
+    void resume() { run(QStringLiteral("resume"), {}); }
     void restart()
     {
-        run(QStringLiteral("halt"), {});
-        run(QStringLiteral("resume"), {});
+        halt();
+        resume();
     }
     QString serverSpec() const { return QStringLiteral("%1:%2/loss").arg(m_info.socketDir).arg(m_info.port); }
     QString connectionString(const QString& driver) const
@@ -144,6 +146,15 @@ TEST_P(ConnectionLoss, NextActionReconnectsAfterAClearMessage)
     second.setSql("select count(*) from t");
     ASSERT_TRUE(second.OpenRecordset()) << second.error().toStdString();
     EXPECT_EQ(second.GetFieldValue(0).toInt(), 2);
+    second.CloseRecordset();
+
+    // A server that stays down a while: each action says so, the first after it is back works.
+    server.halt();
+    EXPECT_EQ(run("insert into t values (4)"), connectionLostText());
+    EXPECT_TRUE(run("insert into t values (5)").startsWith("No se pudo volver a conectar con la base de datos"));
+    server.resume();
+    EXPECT_EQ(run("insert into t values (6)"), QString());
+    EXPECT_EQ(server.ids(), "1,3,6");
 }
 
 TEST_P(ConnectionLoss, TransactionOpenWhenTheSessionWentIsNotContinued)
@@ -226,6 +237,19 @@ TEST_P(ConnectionLoss, ProgramWideConnectionsReopen)
     ASSERT_TRUE(zat::SharedConnection().OpenConnection(cs)) << zat::SharedConnection().error().toStdString();
     ASSERT_TRUE(zat::OleConnection().isOpen());
 
+    // Down for a while: the connections fail while it is, and come back with it.
+    server.halt();
+    for (auto get : {&zat::MainConnection, &zat::OleConnection}) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QSqlQuery lost(get());
+            EXPECT_FALSE(lost.exec(QStringLiteral("select 1")));
+        }
+    }
+    server.resume();
+    for (auto get : {&zat::MainConnection, &zat::OleConnection}) {
+        QSqlQuery next(get());
+        EXPECT_TRUE(next.exec(QStringLiteral("select 1")) && next.next()) << next.lastError().text().toStdString();
+    }
     server.restart();
     for (auto get : {&zat::MainConnection, &zat::OleConnection}) {
         QSqlQuery lost(get());
