@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "core/Globals.h"
+#include "core/ServerCalls.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -250,6 +251,13 @@ TEST_P(ConnectionLoss, ProgramWideConnectionsReopen)
         QSqlQuery next(get());
         EXPECT_TRUE(next.exec(QStringLiteral("select 1")) && next.next()) << next.lastError().text().toStdString();
     }
+    // The main window's clock check reads through a restart without ending the program.
+    server.restart();
+    QDateTime serverNow;
+    QString error;
+    EXPECT_TRUE(zat::ServerDateTime(serverNow, error)) << error.toStdString();
+    EXPECT_TRUE(serverNow.isValid());
+
     server.restart();
     for (auto get : {&zat::MainConnection, &zat::OleConnection}) {
         QSqlQuery lost(get());
