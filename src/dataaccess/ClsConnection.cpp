@@ -56,6 +56,12 @@ ClsConnection::~ClsConnection()
 
 QSqlDatabase ClsConnection::database() const { return QSqlDatabase::database(m_name, false); }
 
+QSqlDatabase ClsConnection::session()
+{
+    ensureSession();
+    return database();
+}
+
 void ClsConnection::setCommandTimeOut(qint16 seconds)
 {
     m_commandTimeOut = seconds;

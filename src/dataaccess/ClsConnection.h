@@ -59,6 +59,10 @@ public:
     bool isOpen() const { return m_open; }
     QString connectionName() const { return m_name; }
     QSqlDatabase database() const;
+    // The open session for statements run directly on it: reopened first when the server
+    // dropped it. Throws DbError when it cannot be had, or while a transaction it carried
+    // was lost and not yet ended.
+    QSqlDatabase session();
 
 private:
     bool openString(const QString& connectionString);

@@ -149,6 +149,14 @@ TEST_P(ConnectionLoss, NextActionReconnectsAfterAClearMessage)
     EXPECT_EQ(second.GetFieldValue(0).toInt(), 2);
     second.CloseRecordset();
 
+    // Statements run directly on the session get a reopened one after the loss, too.
+    server.restart();
+    QSqlQuery direct(conn.session());
+    EXPECT_FALSE(direct.exec(QStringLiteral("select 1")));
+    QSqlQuery again(conn.session());
+    EXPECT_TRUE(again.exec(QStringLiteral("select 1"))) << again.lastError().text().toStdString();
+    again = QSqlQuery();
+
     // A server that stays down a while: each action says so, the first after it is back works.
     server.halt();
     EXPECT_EQ(run("insert into t values (4)"), connectionLostText());
@@ -166,6 +174,7 @@ TEST_P(ConnectionLoss, TransactionOpenWhenTheSessionWentIsNotContinued)
     server.restart();
     EXPECT_EQ(run("insert into t values (2)"), connectionLostText());
     EXPECT_EQ(run("insert into t values (3)"), connectionLostText());
+    EXPECT_THROW(conn.session(), DbError);
     try {
         conn.CommitTransaction();
         ADD_FAILURE() << "a commit of a lost transaction reported success";
