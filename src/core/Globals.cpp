@@ -33,12 +33,22 @@ QString& OleConnectionString()
 static const QString kMain = QStringLiteral("MainConnection");
 static const QString kOle = QStringLiteral("OleConnection");
 
-QSqlDatabase MainConnection() { return QSqlDatabase::database(kMain, false); }
+// A connection whose session went (the server restarted) is opened again on its next use;
+// the statement that met the loss has failed and told the person so.
+static QSqlDatabase usable(const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (belvar::sessionLost(db))
+        belvar::reopenDatabase(name);
+    return db;
+}
+
+QSqlDatabase MainConnection() { return usable(kMain); }
 
 QSqlDatabase OleConnection()
 {
     if (QSqlDatabase::contains(kOle)) {
-        QSqlDatabase db = QSqlDatabase::database(kOle, false);
+        QSqlDatabase db = usable(kOle);
         if (db.isOpen())
             return db;
     }

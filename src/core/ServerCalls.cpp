@@ -1,6 +1,7 @@
 #include "core/ServerCalls.h"
 
 #include "core/Globals.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/clsRecordset.h"
 #include "ui/SlotGuard.h"
@@ -71,10 +72,29 @@ bool RunStatusCall(belvar::clsRecordset& rs, const QString& routine, QString& er
     }
 }
 
+namespace {
+
+// One row read on MainConnection. A read that met a session the server dropped (a restart)
+// runs once more on the reopened one: it changes nothing, and the clock check would otherwise
+// end the program for a server that is back.
+bool readMainRow(const QString& sql, QSqlQuery& q)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        q = QSqlQuery(MainConnection());
+        if (q.exec(sql) && q.next())
+            return true;
+        if (!belvar::sessionLost(QSqlDatabase::database(QStringLiteral("MainConnection"), false)))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ServerDateTime(QDateTime& now, QString& error)
 {
-    QSqlQuery q(MainConnection());
-    if (!q.exec(QStringLiteral("select localtimestamp")) || !q.next()) {
+    QSqlQuery q;
+    if (!readMainRow(QStringLiteral("select localtimestamp"), q)) {
         error = q.lastError().text();
         return false;
     }
@@ -84,8 +104,8 @@ bool ServerDateTime(QDateTime& now, QString& error)
 
 QString InstanceHostName()
 {
-    QSqlQuery q(MainConnection());
-    if (q.exec(QStringLiteral("select host_name from v$instance")) && q.next())
+    QSqlQuery q;
+    if (readMainRow(QStringLiteral("select host_name from v$instance"), q))
         return q.value(0).toString();
     return {};
 }

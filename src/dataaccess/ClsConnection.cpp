@@ -26,7 +26,15 @@ namespace {
 
 std::atomic<int> g_next{0};
 
-DbError queryError(const QSqlQuery& q) { return DbError::from(q.lastError(), sqlStateOf(q)); }
+DbError lostError() { return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText()); }
+
+// Text with a NUL character would be cut by one driver and refused by the other: it is
+// refused here, before anything is sent.
+void refuseNul(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        throw DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText());
+}
 
 } // namespace
 
@@ -49,6 +57,12 @@ ClsConnection::~ClsConnection()
 
 QSqlDatabase ClsConnection::database() const { return QSqlDatabase::database(m_name, false); }
 
+QSqlDatabase ClsConnection::session()
+{
+    ensureSession();
+    return database();
+}
+
 void ClsConnection::setCommandTimeOut(qint16 seconds)
 {
     m_commandTimeOut = seconds;
@@ -60,7 +74,38 @@ void ClsConnection::applyCommandTimeOut()
 {
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(int(m_commandTimeOut) * 1000)))
-        throw queryError(q);
+        fail(q.lastError(), sqlStateOf(q));
+}
+
+void ClsConnection::ensureSession()
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("3709"),
+                      QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
+    // Work of the lost transaction is gone with the session; what follows must not run on a
+    // new one as if it were still inside it.
+    if (m_transactionLost)
+        throw lostError();
+    if (!m_needsReopen && !sessionLost(database()))
+        return;
+    OpenError e;
+    if (!reopenDatabase(m_name, &e)) {
+        m_needsReopen = true;
+        throw DbError(e.number, QStringLiteral("No se pudo volver a conectar con la base de datos: ") + e.description);
+    }
+    m_needsReopen = false;
+    if (m_commandTimeOut > 0)
+        applyCommandTimeOut();
+}
+
+void ClsConnection::fail(const QSqlError& error, const QString& sqlState)
+{
+    if (isConnectionLostState(sqlState.isEmpty() ? error.nativeErrorCode() : sqlState) || sessionLost(database())) {
+        m_needsReopen = true;
+        m_transactionLost = m_inTransaction;
+        throw lostError();
+    }
+    throw DbError::from(error, sqlState);
 }
 
 bool ClsConnection::openString(const QString& connectionString)
@@ -71,6 +116,7 @@ bool ClsConnection::openString(const QString& connectionString)
         return false;
     }
     m_open = true;
+    m_inTransaction = m_transactionLost = m_needsReopen = false;
     if (m_commandTimeOut > 0)
         applyCommandTimeOut();
     return true;
@@ -131,30 +177,60 @@ bool ClsConnection::CloseConnection()
         QSqlDatabase::removeDatabase(m_name);
     }
     m_open = false;
+    m_inTransaction = m_transactionLost = m_needsReopen = false;
     return true;
 }
 
 bool ClsConnection::BeginTransaction()
 {
+    // A transaction lost before it was ended is over on the server: a new one starts clean.
+    m_transactionLost = false;
+    ensureSession();
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DbError::from(db.lastError());
+        fail(db.lastError());
+    m_inTransaction = true;
     return true;
 }
 
 bool ClsConnection::CommitTransaction()
 {
+    if (m_transactionLost) {
+        m_transactionLost = m_inTransaction = false;
+        throw lostError();
+    }
+    if (!m_open)
+        ensureSession();
     QSqlDatabase db = database();
+    // A driver may answer a commit on a dead session with success, having nothing to send.
+    if (m_needsReopen || sessionLost(db)) {
+        m_needsReopen = true;
+        m_inTransaction = false;
+        throw lostError();
+    }
     if (!db.commit())
-        throw DbError::from(db.lastError());
+        fail(db.lastError());
+    m_inTransaction = false;
     return true;
 }
 
 bool ClsConnection::RollBackTransaction()
 {
+    const bool gone = m_transactionLost || m_needsReopen;
+    m_transactionLost = m_inTransaction = false;
+    // The server discarded the work when the session ended.
+    if (gone)
+        return true;
+    if (!m_open)
+        ensureSession();
     QSqlDatabase db = database();
-    if (!db.rollback())
-        throw DbError::from(db.lastError());
+    if (!db.rollback()) {
+        if (sessionLost(db)) {
+            m_needsReopen = true;
+            return true;
+        }
+        fail(db.lastError());
+    }
     return true;
 }
 
@@ -165,16 +241,19 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
         showMessage(QStringLiteral("Debe pasar por parametro al menos el Recordset"), QStringLiteral("DllDataBase"));
         return true;
     }
-    if (!m_open)
-        throw DbError(QStringLiteral("3709"),
-                      QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
+    refuseNul(outputCmd ? outputCmd->text : m_sql);
+    if (outputCmd)
+        for (const Parameter& p : outputCmd->parameters)
+            if (p.direction != rtParamOutput && p.direction != rtParamReturnValue && p.value.metaType().id() == QMetaType::QString)
+                refuseNul(p.value.toString());
+    ensureSession();
 
     auto query = std::make_unique<QSqlQuery>(database());
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
 
     if (!outputCmd && !outputRs) {
         if (!query->exec(m_sql))
-            throw queryError(*query);
+            fail(query->lastError(), sqlStateOf(*query));
         m_recordCount = query->isSelect() ? qMax(query->size(), 0) : query->numRowsAffected();
         return true;
     }
@@ -183,7 +262,7 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
         const bool forwardOnly = m_recordsetType == rtForwardOnly || m_recordsetType == rtUnspected;
         query->setForwardOnly(forwardOnly);
         if (!query->exec(m_sql))
-            throw queryError(*query);
+            fail(query->lastError(), sqlStateOf(*query));
         outputRs->attach(std::move(query), forwardOnly, m_sql);
         return true;
     }
@@ -198,11 +277,11 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
 
     query->setForwardOnly(true);
     if (!query->prepare(call->sql))
-        throw queryError(*query);
+        fail(query->lastError(), sqlStateOf(*query));
     for (int index : call->boundParameters)
         query->addBindValue(bindValue(outputCmd->parameters[index]));
     if (!query->exec())
-        throw queryError(*query);
+        fail(query->lastError(), sqlStateOf(*query));
 
     if (call->kind == TranslatedCall::Kind::Function && !call->outputParameters.isEmpty()) {
         if (!query->next())

@@ -60,10 +60,17 @@ public:
     bool isOpen() const { return m_open; }
     QString connectionName() const { return m_name; }
     QSqlDatabase database() const;
+    // The open session for statements run directly on it: reopened first when the server
+    // dropped it. Throws DbError when it cannot be had, or while a transaction it carried
+    // was lost and not yet ended.
+    QSqlDatabase session();
 
 private:
     bool openString(const QString& connectionString);
     void applyCommandTimeOut();
+    // Reopens a session that has gone; refuses while a transaction it carried is not ended.
+    void ensureSession();
+    [[noreturn]] void fail(const QSqlError& error, const QString& sqlState = {});
 
     qint16 m_timeOut = 0;
     qint16 m_commandTimeOut = 0;
@@ -74,6 +81,10 @@ private:
     qint32 m_recordCount = 0;
     QString m_name;
     bool m_open = false;
+    bool m_inTransaction = false;
+    // The session went while a transaction was open: only its end is accepted.
+    bool m_transactionLost = false;
+    bool m_needsReopen = false;
 };
 
 } // namespace BELVAR_VARIANT

@@ -5,12 +5,17 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QDateTime>
+#include <QTimeZone>
 
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -111,7 +116,123 @@ QString findOdbcLibrary(const QString& fileName)
     return fileName;
 }
 
+// libpq's PQstatus, from the copy the native driver loaded; null when it is not loaded.
+using PQstatusFn = int (*)(const void*);
+PQstatusFn pqStatus()
+{
+    static const PQstatusFn f = [] {
+        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<PQstatusFn>(dlsym(lib, "PQstatus")) : PQstatusFn{};
+    }();
+    return f;
+}
+
+// The ODBC driver's connection handle, or null on the native path.
+SQLHANDLE odbcHandle(const QVariant& h)
+{
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<const SQLHANDLE*>(h.constData());
+}
+
+OpenError openErrorOf(const QSqlDatabase& db)
+{
+    const QSqlError e = db.lastError();
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    return {e.nativeErrorCode().isEmpty() ? QStringLiteral("-1") : e.nativeErrorCode(), maskPassword(text)};
+}
+
+// Sets the session's time zone to the client's, so the server's local time is the person's.
+void prepareSession(const QSqlDatabase& db)
+{
+    for (const QString& zone : {clientTimeZoneName(), clientTimeZoneOffset()}) {
+        if (zone.isEmpty())
+            continue;
+        QSqlQuery q(db);
+        // Bound, so a zone name can never become part of a statement.
+        if (q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"))) {
+            q.addBindValue(zone);
+            if (q.exec())
+                return;
+        }
+    }
+}
+
 } // namespace
+
+QString maskPassword(const QString& text)
+{
+    // A keyword, "=", then a value in braces (with "}}"), single or double quotes, or bare.
+    static const QRegularExpression re(
+        QStringLiteral(R"((\b(?:password|passwd|pwd)\s*=\s*)(\{(?:[^}]|\}\})*\}?|'(?:[^'\\]|\\.)*'?|"[^"]*"?|[^;\s]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(re, QStringLiteral("\\1****"));
+    return out;
+}
+
+bool sessionLost(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver())
+        return false;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
+        const void* conn = *static_cast<void* const*>(h.constData());
+        // The native driver marks itself closed when it finds its session gone, but keeps the
+        // session's handle; a close asked for lets the handle go. A reopen that failed
+        // leaves an open error.
+        if (!db.isOpen())
+            return conn != nullptr || db.isOpenError();
+        const PQstatusFn status = pqStatus();
+        return conn && status && status(conn) != 0; // 0: CONNECTION_OK
+    }
+    if (!db.isOpen())
+        return db.isOpenError();
+    if (SQLHANDLE dbc = odbcHandle(h)) {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+            return dead == SQL_CD_TRUE;
+    }
+    return false;
+}
+
+bool isConnectionLostState(const QString& state)
+{
+    // Class 08 (connection exception) and the server going down under the session.
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+        || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
+
+QString connectionLostText()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos. La operación no se completó y no se "
+                          "grabó nada de ella; la próxima operación vuelve a conectar.");
+}
+
+QString clientTimeZoneName() { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
+
+QString clientTimeZoneOffset()
+{
+    // Hours east of UTC, the numeric form the server reads in the SQL sign convention.
+    return QString::number(QDateTime::currentDateTime().offsetFromUtc() / 3600.0, 'g', 8);
+}
+
+bool reopenDatabase(const QString& connectionName, OpenError* error)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    db.close();
+    if (!db.open()) {
+        if (error)
+            *error = openErrorOf(db);
+        return false;
+    }
+    prepareSession(db);
+    return true;
+}
 
 // Braces only where a value needs them: the PostgreSQL driver reads them for PWD but not
 // for every keyword.
@@ -244,18 +365,13 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSeconds));
     }
     if (!db.open()) {
-        const QSqlError e = db.lastError();
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.driverText().trimmed();
-        if (!target->password.isEmpty())
-            text.replace(target->password, QStringLiteral("****"));
         if (error)
-            *error = {e.nativeErrorCode().isEmpty() ? QStringLiteral("-1") : e.nativeErrorCode(), text};
+            *error = openErrorOf(db);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         return false;
     }
+    prepareSession(db);
     return true;
 }
 
@@ -265,11 +381,9 @@ QString sqlStateOf(const QSqlQuery& query)
     const QSqlResult* result = query.result();
     if (!result)
         return e.nativeErrorCode();
-    const QVariant h = result->handle();
     // The ODBC driver hands out its statement handle; the native driver's code is the state.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
-        return e.nativeErrorCode();
-    SQLHANDLE stmt = *static_cast<const SQLHANDLE*>(h.constData());
+    const QVariant h = result->handle();
+    SQLHANDLE stmt = odbcHandle(h);
     if (!stmt)
         return e.nativeErrorCode();
     SQLCHAR state[6] = {0};
@@ -296,8 +410,10 @@ void ensurePrivateOdbcConfig()
         base = QDir::tempPath();
     const QString dir = base + QStringLiteral("/zat-odbc");
     QDir().mkpath(dir);
-    QFile f(dir + QStringLiteral("/odbcinst.ini"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Programs starting at the same moment each write the whole file aside and rename it into
+    // place, so the driver manager never reads a half-written one.
+    QSaveFile f(dir + QStringLiteral("/odbcinst.ini"));
+    if (!f.open(QIODevice::WriteOnly))
         return;
     QTextStream out(&f);
     const QString unicode = findOdbcLibrary(QStringLiteral("psqlodbcw.so"));
@@ -310,7 +426,8 @@ void ensurePrivateOdbcConfig()
     section(QStringLiteral("PostgreSQL Unicode"), unicode);
     section(QStringLiteral("PostgreSQL ANSI"), ansi);
     out.flush();
-    f.close();
+    if (!f.commit())
+        return;
     qputenv("ODBCSYSINI", dir.toLocal8Bit());
 }
 

@@ -58,6 +58,29 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
 // The SQLSTATE of the last failure of a query, from whichever driver ran it.
 QString sqlStateOf(const QSqlQuery& query);
 
+// The text of a driver's message with the password's own places masked: the values of the
+// password keywords it echoes ("password=..", "PWD=..", quoted or in braces). Other text,
+// even where it happens to contain the password's characters, is left as it is.
+QString maskPassword(const QString& text);
+
+// Whether the session of a connection that was opened has gone (server restart, network),
+// as the driver saw it on its last call; and whether an SQLSTATE says so.
+bool sessionLost(const QSqlDatabase& db);
+bool isConnectionLostState(const QString& sqlState);
+// What the person reads when it has: the operation did not complete and the next one
+// reconnects.
+QString connectionLostText();
+inline constexpr const char* kConnectionLostState = "08006";
+
+// Closes and opens again a named connection with the settings it was opened with; the
+// session is prepared as on the first open.
+bool reopenDatabase(const QString& connectionName, OpenError* error = nullptr);
+
+// The client's time zone as the server should use it: the system's IANA name, else the
+// current offset from UTC ("+hh:mm").
+QString clientTimeZoneName();
+QString clientTimeZoneOffset();
+
 // Points the ODBC driver manager at a private driver file (ODBCSYSINI) that registers the
 // PostgreSQL ODBC drivers with their logging off, unless the environment already names one.
 void ensurePrivateOdbcConfig();

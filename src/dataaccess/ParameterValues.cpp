@@ -74,6 +74,12 @@ QVariant bindValue(const Parameter& p)
     return v;
 }
 
+QString nulCharacterText()
+{
+    return QStringLiteral("El texto contiene un carácter nulo (código 0), que la base de datos no admite. "
+                          "Quítelo y vuelva a intentarlo.");
+}
+
 QVariant programParameterText(const QVariant& value)
 {
     QString text;

@@ -12,6 +12,11 @@ inline namespace BELVAR_VARIANT {
 // server always read it).
 QVariant bindValue(const Parameter& p);
 
+// A text value or statement with a NUL character is refused before it is sent: the drivers
+// would cut it or fail on it. The SQLSTATE is the server's own for that character.
+QString nulCharacterText();
+inline constexpr const char* kNulCharacterState = "22021";
+
 // The text the program's own SetParameter stores: double quotes become single quotes and
 // only the first 200 characters are kept.
 QVariant programParameterText(const QVariant& value);

@@ -52,3 +52,27 @@ TEST(ConnectionString, TheDriverMapDecidesThePath)
     setDriverMap({});
     EXPECT_EQ(parseConnectionString(QStringLiteral("DRIVER={PostgreSQL};SERVER=h;"))->qtDriver, QStringLiteral("QPSQL"));
 }
+
+TEST(ConnectionString, PasswordIsMaskedOnlyInItsOwnPlace)
+{
+    struct Case {
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        // Free text keeps every letter, however short the password that shares them.
+        {"could not translate host name \"dbhost\" to address", "could not translate host name \"dbhost\" to address"},
+        {"password authentication failed for user \"zat\"", "password authentication failed for user \"zat\""},
+        // An echoed connection string or conninfo loses only the value.
+        {"[unixODBC]bad string DRIVER={PostgreSQL Unicode};SERVER=h;PWD=ho;UID=a", "[unixODBC]bad string DRIVER={PostgreSQL Unicode};SERVER=h;PWD=****;UID=a"},
+        {"invalid option: host=h password=Clave-Muy-Secreta-123 dbname=zat", "invalid option: host=h password=**** dbname=zat"},
+        {"PWD={a;b}}c};UID=x", "PWD=****;UID=x"},
+        {"password = 'it\\'s long' dbname=x", "password = **** dbname=x"},
+        {"Password=\"q\"; User Id=z", "Password=****; User Id=z"},
+        {"pwd=s", "pwd=****"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(maskPassword(QString::fromUtf8(c.text)).toStdString(), c.masked);
+    }
+}

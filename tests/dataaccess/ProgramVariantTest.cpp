@@ -43,14 +43,20 @@ TEST_P(ProgramVariant, WrongPasswordFailsWithoutShowingIt)
 {
     ClsConnection conn;
     conn.setTimeOut(10);
-    QString s = connectionString();
-    const QString secret = QStringLiteral("Clave-Muy-Secreta-123");
-    s.replace(QRegularExpression("PWD=[^;]*;"), "PWD=" + secret + ";");
-    EXPECT_FALSE(conn.OpenConnection(s));
-    EXPECT_TRUE(conn.error().startsWith("Error ")) << conn.error().toStdString();
-    EXPECT_TRUE(conn.error().contains('(')) << conn.error().toStdString();
-    EXPECT_FALSE(conn.error().contains(secret));
-    EXPECT_FALSE(conn.isOpen());
+    // A short password shares letters with the driver's message, which must stay readable.
+    for (const QString& secret : {QStringLiteral("Clave-Muy-Secreta-123"), QStringLiteral("a"), QStringLiteral("ti")}) {
+        SCOPED_TRACE(secret.toStdString());
+        QString s = connectionString();
+        s.replace(QRegularExpression("PWD=[^;]*;"), "PWD=" + secret + ";");
+        EXPECT_FALSE(conn.OpenConnection(s));
+        EXPECT_TRUE(conn.error().startsWith("Error ")) << conn.error().toStdString();
+        EXPECT_TRUE(conn.error().contains("authentication failed")) << conn.error().toStdString();
+        EXPECT_FALSE(conn.error().contains("****")) << conn.error().toStdString();
+        if (secret.size() > 3) {
+            EXPECT_FALSE(conn.error().contains(secret));
+        }
+        EXPECT_FALSE(conn.isOpen());
+    }
     // The same object opens once the string is right, and again after a close.
     EXPECT_TRUE(conn.OpenConnection(connectionString())) << conn.error().toStdString();
     EXPECT_TRUE(conn.error().isEmpty());

@@ -3,6 +3,7 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/Messages.h"
+#include "dataaccess/ParameterValues.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/clsRecordset.h"
 
@@ -240,6 +241,41 @@ TEST_P(ServerCalls, ExecuteWithOnlyACommandAsksForARecordset)
     EXPECT_TRUE(conn.Execute(&cmd, nullptr));
     setMessageHandler({});
     EXPECT_EQ(shown, QStringList{"DllDataBase: Debe pasar por parametro al menos el Recordset"});
+}
+
+TEST_P(ServerCalls, TextWithNulIsRefusedBeforeItIsSent)
+{
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    // A parameter of a stored call.
+    clsRecordset rs;
+    rs.setConnection(&conn);
+    rs.AddParameter("P_FILTRO", rtVarChar, rtParamInput, std::nullopt, 4000);
+    rs.SetParameter(0, nul);
+    rs.setSql("{call PKG_T.GET_PADRES(?,{resultset 500, ID, NOMBRE, ERR_STATUS, ERRMSG})}  ");
+    EXPECT_FALSE(rs.OpenRecordset());
+    EXPECT_TRUE(rs.error().contains(nulCharacterText())) << rs.error().toStdString();
+
+    // The statement text, on the connection and through a recordset.
+    const int before = count("select count(*) from padre");
+    conn.setSql(QStringLiteral("insert into padre values (9, '") + nul + QStringLiteral("')"));
+    try {
+        conn.Execute();
+        ADD_FAILURE() << "a statement with a NUL character was sent";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), nulCharacterText());
+        EXPECT_EQ(e.number(), kNulCharacterState);
+    }
+    clsRecordset query;
+    query.setConnection(&conn);
+    query.setSql(QStringLiteral("select '") + nul + QStringLiteral("'"));
+    EXPECT_FALSE(query.OpenRecordset());
+    EXPECT_TRUE(query.error().contains(nulCharacterText()));
+    EXPECT_EQ(count("select count(*) from padre"), before);
+
+    // Nothing of the refusal stays on the connection.
+    conn.setSql("insert into padre values (9, 'Nueve')");
+    EXPECT_TRUE(conn.Execute());
+    EXPECT_EQ(count("select count(*) from padre where nombre = 'Nueve'"), 1);
 }
 
 ZAT_BOTH_PATHS(ServerCalls);

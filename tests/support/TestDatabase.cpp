@@ -12,10 +12,15 @@
 namespace zat::test {
 namespace {
 
-ServerInfo readState()
+ServerInfo readState() { return readServerState(qEnvironmentVariable("ZAT_TEST_DB_STATE")); }
+
+std::atomic<int> counter{0};
+
+} // namespace
+
+ServerInfo readServerState(const QString& path)
 {
     ServerInfo s;
-    const QString path = qEnvironmentVariable("ZAT_TEST_DB_STATE");
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return s;
@@ -35,10 +40,6 @@ ServerInfo readState()
     }
     return s;
 }
-
-std::atomic<int> counter{0};
-
-} // namespace
 
 const ServerInfo& server()
 {

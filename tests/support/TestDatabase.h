@@ -19,6 +19,9 @@ struct ServerInfo {
     QString templateName;
 };
 
+// Reads a state file that tests/support/pgcluster.sh wrote; empty fields when there is none.
+ServerInfo readServerState(const QString& stateFile);
+
 // Reads the state file the run's server fixture wrote; fails the test when there is none.
 const ServerInfo& server();
 

@@ -2,6 +2,8 @@
 # Starts or stops the private PostgreSQL server of a test run.
 #   pgcluster.sh start STATEFILE SERVERDIR   initdb, start, load SERVERDIR into zat_template
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
+#   pgcluster.sh halt STATEFILE              stop the server, keeping its folder and data
+#   pgcluster.sh resume STATEFILE            start a halted server again
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
 # ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR.
 set -euo pipefail
@@ -25,8 +27,23 @@ stop() {
   rm -f "$state"
 }
 
+pg_start() {
+  as_pg "$bindir/pg_ctl" -D "$1/data" -l "$1/log/pg.log" -w -t 60 \
+    -o "-p 5432 -k $1/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    start >/dev/null || { cat "$1/log/pg.log" >&2; exit 1; }
+}
+
 case "$cmd" in
   stop) stop; exit 0 ;;
+  halt|resume)
+    # shellcheck disable=SC1090
+    . "$state"
+    if [ "$cmd" = halt ]; then
+      as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m fast -w stop >/dev/null
+    else
+      pg_start "$ZAT_PG_DIR"
+    fi
+    exit 0 ;;
   start) ;;
   *) echo "pgcluster: start or stop" >&2; exit 2 ;;
 esac
@@ -47,9 +64,7 @@ as_pg "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=scram-sha-256 \
   --auth-host=scram-sha-256 --pwfile="$dir/pwfile" -E UTF8 --locale=C.UTF-8 >"$dir/log/initdb.log" 2>&1 \
   || { cat "$dir/log/initdb.log" >&2; exit 1; }
 rm -f "$dir/pwfile"
-as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log/pg.log" -w -t 60 \
-  -o "-p 5432 -k $dir/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-  start >/dev/null || { cat "$dir/log/pg.log" >&2; exit 1; }
+pg_start "$dir"
 
 cat >"$state" <<EOS
 ZAT_PG_DIR=$dir
