@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts or stops the private PostgreSQL server of a test run.
 #   pgcluster.sh start STATEFILE SERVERDIR   initdb, start, load SERVERDIR into zat_template
+#   pgcluster.sh start-empty STATEFILE       initdb and start only: a server as a new site has it
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
-# ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR.
+# ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty
+# server has only the superuser postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -27,11 +29,11 @@ stop() {
 
 case "$cmd" in
   stop) stop; exit 0 ;;
-  start) ;;
-  *) echo "pgcluster: start or stop" >&2; exit 2 ;;
+  start) serverdir=${3:?server folder} ;;
+  start-empty) ;;
+  *) echo "pgcluster: start, start-empty or stop" >&2; exit 2 ;;
 esac
 
-serverdir=${3:?server folder}
 stop
 # A short path: unix socket names are limited to about 100 characters.
 dir=$(mktemp -d /tmp/zatpg.XXXXXX)
@@ -51,6 +53,17 @@ as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log/pg.log" -w -t 60 \
   -o "-p 5432 -k $dir/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
   start >/dev/null || { cat "$dir/log/pg.log" >&2; exit 1; }
 
+if [ "$cmd" = start-empty ]; then
+  cat >"$state" <<EOS
+ZAT_PG_DIR=$dir
+ZAT_PG_SOCKET=$dir/sock
+ZAT_PG_PORT=5432
+ZAT_PG_ADMIN_PASSWORD=$admin_pw
+EOS
+  chmod 600 "$state"
+  echo "pgcluster: empty server ready in $dir"
+  exit 0
+fi
 cat >"$state" <<EOS
 ZAT_PG_DIR=$dir
 ZAT_PG_SOCKET=$dir/sock
