@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/UserSettings.h"
+#include "dataaccess/ClsConnection.h"
 #include "core/Startup.h"
 #include "security/SignIn.h"
 #include "security/basSecurity.h"
@@ -240,6 +241,15 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     EXPECT_EQ(db.scalar("SELECT string_agg(id_modulo::text, ',' ORDER BY id_modulo) FROM modulos").toString(), "1,2,3,4");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM funciones WHERE id_funcion IN (20, 40, 61, 64, 100, 110, 130, 140, 160, 170)").toInt(), 10);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM perfiles_por_usuario WHERE id_pjf = 7").toInt(), 1);
+    // The site's user still audits, with the site's own message types.
+    belvar::ClsConnection c;
+    ASSERT_TRUE(c.OpenConnection(QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
+                                     .arg(server().user, server().password, db.serverSpec())))
+        << c.error().toStdString();
+    QString error;
+    EXPECT_EQ(admin::RDB_SendMail(c, admin::tmAuditoria, 2, "Inicio", "Ingreso al sistema", 7, error), 1)
+        << error.toStdString();
+    c.CloseConnection();
 
     // An administrator added afterwards holds every profile, the site's own too.
     ASSERT_EQ(migrate(db.name(), {"--create-admin", "jefe"}, "Clave.2026\n").exitCode, 0);
