@@ -26,14 +26,12 @@ INSERT INTO localidades (id_localidad, id_provincia, id_pais, nombre) VALUES
  (30, 16, 4, 'São Paulo'), (31, 17, 4, 'Porto Alegre'), (32, 18, 5, 'Asunción'),
  (33, 19, 6, 'Santa Cruz de la Sierra'), (34, 20, 7, 'Madrid'), (35, 21, 8, 'Houston');
 
+-- Relation types 1, 2, 4, 5 and 10, register types 9 and 10, address type 1, department 3,
+-- the voucher types, letters, currencies, VAT classes and message types come with the
+-- migrations (0009_catalogo).
 INSERT INTO tipo_relacion (id_tipo_relacion, nombre, descripcion) VALUES
- (1, 'Empleado', 'Personal en relación de dependencia'),
- (2, 'Cliente', 'Clientes a los que se factura'),
  (3, 'Contacto', 'Personas de contacto de clientes y proveedores'),
- (4, 'Proveedor', 'Proveedores de insumos y servicios'),
- (5, 'Empresa Vinculada', 'Empresa listada junto a los clientes en gastos'),
- (6, 'Organismo', 'Organismos oficiales y de control'),
- (10, 'Empresa', 'Empresas del grupo');
+ (6, 'Organismo', 'Organismos oficiales y de control');
 
 INSERT INTO tipo_registro (id_tipo_registro, nombre, descripcion) VALUES
  (1, 'DNI', 'Documento Nacional de Identidad'),
@@ -43,9 +41,7 @@ INSERT INTO tipo_registro (id_tipo_registro, nombre, descripcion) VALUES
  (5, 'LE', 'Libreta de Enrolamiento'),
  (6, 'LC', 'Libreta Cívica'),
  (7, 'Legajo', 'Número de legajo interno'),
- (8, 'Matrícula', 'Matrícula profesional'),
- (9, 'Nro. Cliente', 'Número de cliente impreso en los comprobantes'),
- (10, 'Sujeto IVA', 'Indica si el cliente tributa IVA (0 = exento)');
+ (8, 'Matrícula', 'Matrícula profesional');
 
 INSERT INTO tipo_actividad (id_actividad, descripcion) VALUES
  (1, 'Agroindustria'), (2, 'Alimentos y Bebidas'), (3, 'Farmacéutica'), (4, 'Petróleo y Gas'),
@@ -53,7 +49,7 @@ INSERT INTO tipo_actividad (id_actividad, descripcion) VALUES
  (10, 'Laboratorio'), (11, 'Comercio'), (12, 'Construcción');
 
 INSERT INTO tipo_direccion (id_tipo_direccion, id_tipo_relacion, descripcion) VALUES
- (1, 2, 'Fiscal'), (2, 2, 'Entrega'), (3, 2, 'Administración'), (4, 2, 'Planta'),
+ (2, 2, 'Entrega'), (3, 2, 'Administración'), (4, 2, 'Planta'),
  (5, 1, 'Particular'), (6, 1, 'Laboral'),
  (7, 4, 'Comercial'), (8, 4, 'Depósito'),
  (9, 10, 'Sede Central'), (10, 10, 'Sucursal'),
@@ -99,7 +95,7 @@ INSERT INTO tipo_perfiles_usr (id_perfil, descripcion) VALUES
  (1, 'Supervisor'), (2, 'Operador'), (3, 'Consulta');
 
 INSERT INTO tipo_departamentos (id_tipo_departamento, nombre) VALUES
- (1, 'Dirección'), (2, 'Administración'), (3, 'Ventas'), (4, 'Laboratorio Químico'),
+ (1, 'Dirección'), (2, 'Administración'), (4, 'Laboratorio Químico'),
  (5, 'Microbiología'), (6, 'Recepción de Muestras'), (7, 'Sistemas'), (8, 'Calidad');
 
 INSERT INTO tipos_de_estados (id_estado, id_tipo_relacion, nombre, descripcion) VALUES
@@ -131,16 +127,6 @@ INSERT INTO tipo_formas_de_pago (id_tipo_forma_de_pago, nombre) VALUES
  (1, 'Contado'), (2, 'Cheque'), (3, 'Transferencia Bancaria'), (4, 'Cuenta Corriente 30 días'),
  (5, 'Cuenta Corriente 60 días'), (6, 'Tarjeta de Crédito');
 
-INSERT INTO tipos_de_monedas (id_moneda, abreviatura, nombre) VALUES
- (1, '$', 'Pesos'), (2, 'U$S', 'Dólares Estadounidenses');
-
-INSERT INTO tipos_de_comprobantes (id_tipo_comprobante, nombre) VALUES
- (1, 'Factura'), (2, 'Nota de Débito'), (3, 'Nota de Crédito'), (4, 'Recibo');
-
-INSERT INTO tipos_de_facturas (id_tipo_factura, nombre) VALUES (1, 'A'), (2, 'B'), (3, 'C');
-
-INSERT INTO tipos_de_items (id_tipo_de_item, nombre) VALUES (1, 'Gravado 21%'), (2, 'Gravado 10.5%');
-
 INSERT INTO items_a_facturar (id_item, codigo, nombre, id_tipo_item, importe, orden) VALUES
  (1, 'AN-001', 'Análisis fisicoquímico de agua', 1, 8500.00, 1),
  (2, 'AN-002', 'Análisis bacteriológico de agua', 1, 6200.00, 2),
@@ -168,9 +154,6 @@ INSERT INTO tipo_de_movimientos (id_tipo_comprobante, nombre, descripcion, suma_
  (2, 'ADE', 'Adelanto de cliente', 1),
  (3, 'ENV', 'Envío de muestras', 0),
  (4, 'DEV', 'Devolución', 1);
-
-INSERT INTO tipos_de_mensajes (id_tipo_de_mensaje, nombre) VALUES
- (1, 'Correo'), (2, 'Evento de Auditoría'), (3, 'Cambio de Configuración');
 
 INSERT INTO alias_de_campos (tabla, campo, alias) VALUES
  ('ITEMS_A_FACTURAR', 'ID_ITEM', 'Artículo'), ('ITEMS_A_FACTURAR', 'CODIGO', 'Código'),

@@ -175,9 +175,9 @@ VALUES (22, 0, 2, '30-70854321-6'), (23, 0, 2, '30-71234987-2');
 INSERT INTO pjf (id_pjf, nombre, usuario, clave, id_perfil) VALUES
  (1, 'Gómez, Martín', 'admin', '$argon2id$v=19$m=65536,t=2,p=1$hKWte6d+rXqpNYrIcX5pHw$/7HALn06WXAS0ClNY31sSJaLq+n0hrv8ycqDbv3ych8', 1),
  (2, 'Fernández, Lucía', 'lfernandez', '$argon2id$v=19$m=65536,t=2,p=1$o1MIz87QbDoLd+j4Vj6xvw$jWtQ4ZT4Dd6DaTVhtX9fmy6wwugKxjxWrHTdQ5i+9qI', 2),
- (3, 'Pérez, Julián', 'jperez', '', 2),
- (9999, 'Usuario Maestro', NULL, NULL, 1);
-INSERT INTO relacion (id_pjf, id_tipo_relacion) VALUES (1, 1), (2, 1), (3, 1), (9999, 1);
+ (3, 'Pérez, Julián', 'jperez', '', 2);
+-- PJF 9999, the master account's audit addressee, comes with the migrations.
+INSERT INTO relacion (id_pjf, id_tipo_relacion) VALUES (1, 1), (2, 1), (3, 1);
 INSERT INTO empleados (id_pjf, id_estado_civil, fecha_nacimiento, sexo, fecha_ingreso, id_tipo_departamento)
 VALUES (1, 2, '1975-04-12', 'M', '2008-02-01', 7), (2, 1, '1988-10-03', 'F', '2016-07-18', 3),
        (3, 1, '1992-01-25', 'M', '2021-03-08', 2);

@@ -1,10 +1,16 @@
-// Writes the enciphered values the program reads: the [Conection] credentials of its INI file
-// and the lines of an application file. For installers and administrators.
+// Writes the enciphered values the program reads: the [Conection] credentials of its INI file,
+// the lines of an application file and the stored form of a user's password. For installers
+// and administrators.
 #include "dataaccess/XorCipher.h"
+#include "security/basSecurity.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace zat::cipher;
 
@@ -34,32 +40,126 @@ static bool fits(const QString& text, const QByteArray& key, bool iniValue, QStr
     return true;
 }
 
+// Reads one secret line from standard input; on a terminal it asks for it without echo. False,
+// after saying so, when there is none.
+// Secrets never come on the command line, where the process list and the shell history
+// would keep them.
+static bool readSecret(const char* prompt, QByteArray* out)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "%s", prompt);
+        std::fflush(stderr);
+        if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+    }
+    std::string line;
+    bool got = false;
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+        got = true;
+        if (c == '\n')
+            break;
+        line.push_back(char(c));
+    }
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    *out = QByteArray::fromStdString(line);
+    if (!got)
+        std::fprintf(stderr, "zat-cipher: no password on standard input\n");
+    return got;
+}
+
+// The sign-in window's rules: its password box holds 6 to 20 characters and drops the
+// apostrophe and the double quote, so such a password could never be typed there.
+static bool signInPassword(const QString& password, QString* why)
+{
+    if (password.size() < 6 || password.size() > 20) {
+        *why = QStringLiteral("the password must have 6 to 20 characters");
+        return false;
+    }
+    if (password.contains(QLatin1Char('\'')) || password.contains(QLatin1Char('"'))) {
+        *why = QStringLiteral("the sign-in window cannot take ' or \" in a password");
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto usage = [] {
-        std::fprintf(stderr, "usage: zat-cipher conection USER PASSWORD SERVER   (prints the [Conection] section)\n"
-                             "       zat-cipher cxn < plain.txt > file.cxn         (enciphers application-file lines)\n"
-                             "       zat-cipher decipher-cxn < file.cxn\n");
+        std::fprintf(stderr, "usage: printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER\n"
+                             "                                     (prints the [Conection] section)\n"
+                             "       zat-cipher cxn < plain.txt > file.cxn   (enciphers application-file lines)\n"
+                             "       zat-cipher decipher-cxn < file.cxn\n"
+                             "       printf '%%s\\n' \"$PASSWORD\" | zat-cipher hash-password\n"
+                             "                                     (prints a user's stored password)\n"
+                             "On a terminal the password is asked for without echo.\n");
         return 2;
     };
     if (args.size() < 2)
         return usage();
     QString why;
-    if (args[1] == QLatin1String("conection") && args.size() == 5) {
+    if (args[1] == QLatin1String("conection")) {
+        if (args.size() == 5) {
+            std::fprintf(stderr, "zat-cipher: the password is no longer taken on the command line, where the process "
+                                 "list and the shell history keep it; pipe it in:\n"
+                                 "  printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER\n");
+            return 2;
+        }
+        if (args.size() != 4)
+            return usage();
+        QByteArray password;
+        if (!readSecret("Password: ", &password))
+            return 2;
+        const QString values[] = {args[2], QString::fromUtf8(password), args[3]};
         const QByteArray key = credentialsKey();
         QByteArray out = "[Conection]\r\n";
         const char* names[] = {"UserName", "Password", "Server"};
         for (int i = 0; i < 3; ++i) {
-            const QByteArray plain = toCp1252(args[2 + i]);
-            if (!fits(args[2 + i], key, true, &why)) {
+            if (!fits(values[i], key, true, &why)) {
                 std::fprintf(stderr, "zat-cipher: %s cannot be stored: %s\n", names[i], qPrintable(why));
                 return 1;
             }
-            out += QByteArray(names[i]) + '=' + XorEncrypt(plain, key) + "\r\n";
+            out += QByteArray(names[i]) + '=' + XorEncrypt(toCp1252(values[i]), key) + "\r\n";
         }
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return 0;
+    }
+    if (args[1] == QLatin1String("hash-password")) {
+        if (args.size() != 2)
+            return usage();
+        QByteArray first;
+        if (!readSecret("New password: ", &first))
+            return 2;
+        const QString password = QString::fromUtf8(first);
+        if (!signInPassword(password, &why)) {
+            std::fprintf(stderr, "zat-cipher: %s\n", qPrintable(why));
+            return 1;
+        }
+        if (::isatty(STDIN_FILENO)) {
+            QByteArray again;
+            if (!readSecret("Repeat it: ", &again) || again != first) {
+                std::fprintf(stderr, "zat-cipher: the two passwords differ\n");
+                return 1;
+            }
+        }
+        try {
+            const QByteArray stored = zat::security::EncodePassword(password).toLatin1() + '\n';
+            std::fwrite(stored.constData(), 1, size_t(stored.size()), stdout);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zat-cipher: %s\n", e.what());
+            return 1;
+        }
         return 0;
     }
     QFile in;

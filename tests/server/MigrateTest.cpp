@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "Migrate.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -7,29 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace zat::test;
-
-namespace {
-
-struct MigrateRun {
-    int exitCode;
-    QString output;
-};
-
-MigrateRun migrate(const QString& database, const QStringList& extra = {})
-{
-    const auto& s = server();
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", s.password);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", QStringList{QStringLiteral(ZAT_SERVER_DIR "/zat-migrate")} + extra +
-                        QStringList{"-h", s.socketDir, "-p", QString::number(s.port), "-U", s.user, database});
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAll())};
-}
-
-} // namespace
 
 // The administrator's path: an empty database, an upgrade that has nothing to do, and a
 // database newer than the files.

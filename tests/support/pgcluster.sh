@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts or stops the private PostgreSQL server of a test run.
 #   pgcluster.sh start STATEFILE SERVERDIR   initdb, start, load SERVERDIR into zat_template
+#   pgcluster.sh start-empty STATEFILE       initdb and start only: a server as a new site has it
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
 #   pgcluster.sh halt STATEFILE              stop the server, keeping its folder and data
 #   pgcluster.sh resume STATEFILE            start a halted server again
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
-# ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR.
+# ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty
+# server has only the superuser postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -44,11 +46,11 @@ case "$cmd" in
       pg_start "$ZAT_PG_DIR"
     fi
     exit 0 ;;
-  start) ;;
-  *) echo "pgcluster: start or stop" >&2; exit 2 ;;
+  start) serverdir=${3:?server folder} ;;
+  start-empty) ;;
+  *) echo "pgcluster: start, start-empty, stop, halt or resume" >&2; exit 2 ;;
 esac
 
-serverdir=${3:?server folder}
 stop
 # A short path: unix socket names are limited to about 100 characters.
 dir=$(mktemp -d /tmp/zatpg.XXXXXX)
@@ -66,6 +68,17 @@ as_pg "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=scram-sha-256 \
 rm -f "$dir/pwfile"
 pg_start "$dir"
 
+if [ "$cmd" = start-empty ]; then
+  cat >"$state" <<EOS
+ZAT_PG_DIR=$dir
+ZAT_PG_SOCKET=$dir/sock
+ZAT_PG_PORT=5432
+ZAT_PG_ADMIN_PASSWORD=$admin_pw
+EOS
+  chmod 600 "$state"
+  echo "pgcluster: empty server ready in $dir"
+  exit 0
+fi
 cat >"$state" <<EOS
 ZAT_PG_DIR=$dir
 ZAT_PG_SOCKET=$dir/sock
