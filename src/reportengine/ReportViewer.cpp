@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPainter>
@@ -134,9 +135,16 @@ bool ReportViewer::printWithDialog()
         return false;
     m_printer = *printer;
     QString error;
-    if (!printDocument(*m_doc, *printer, 1, &error)) {
+    PrintJob job;
+    if (!printDocument(*m_doc, *printer, 1, &error, &job)) {
         showError(error);
         return false;
+    }
+    if (m_notice) {
+        if (const QString notice = printJobNotice(job); !notice.isEmpty())
+            m_notice(notice);
+    } else {
+        announcePrintJob(job);
     }
     return true;
 }
@@ -161,10 +169,26 @@ bool ReportViewer::exportPdf(const QString& path)
     return true;
 }
 
-void ReportViewer::setPromptHooks(ModalRunner modal, ErrorSink error)
+void ReportViewer::setPromptHooks(ModalRunner modal, ErrorSink error, ErrorSink notice)
 {
     m_modal = std::move(modal);
     m_error = std::move(error);
+    m_notice = std::move(notice);
+}
+
+QString printJobNotice(const PrintJob& job)
+{
+    if (job.outputFile.isEmpty())
+        return {};
+    return QStringLiteral("La impresora \"%1\" grabó el documento en:\n%2")
+        .arg(job.printer, QDir::toNativeSeparators(job.outputFile));
+}
+
+void announcePrintJob(const PrintJob& job)
+{
+    const QString notice = printJobNotice(job);
+    if (!notice.isEmpty())
+        ui::showMessage(notice, QStringLiteral("Impresión"), ui::PromptIcon::Information);
 }
 
 void ReportViewer::showError(const QString& text)

@@ -424,8 +424,15 @@ TEST(Viewer, PagesZoomAndPrintThroughTheDialog)
     });
     ASSERT_TRUE(v.printWithDialog());
     EXPECT_EQ(zat::test::pdfPages(lastPrintJob().outputFile), v.pageCount());
+    // The person is told where the PDF printer put the file.
+    ASSERT_TRUE(prompts->last());
+    EXPECT_EQ(prompts->last()->text, QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n")
+                                         + lastPrintJob().outputFile);
+    EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Information);
+    prompts->clear();
     prompts->queueModal([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_FALSE(v.printWithDialog());
+    EXPECT_TRUE(prompts->texts().isEmpty());
     qunsetenv("ZAT_PDF_PRINTER_DIR");
 }
 

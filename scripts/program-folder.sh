@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Writes a program folder for `zat`: both INI files, the application file, the language files,
+# the report tree and the spreadsheet template. The demo and the tests use this one script.
+#
+#   printf '%s\n' "$PASSWORD" | bash scripts/program-folder.sh DIR USER SERVER
+#
+# The database password is read from standard input so that it never shows in a process list.
+# ZAT_CIPHER names the zat-cipher program (default build/bin/zat-cipher); ZAT_CXN_TEXT the plain
+# application file (default resources/demo/zat.cxn.txt). DIR is emptied first.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ $# -ne 3 ]; then
+  echo "usage: printf '%s\\n' PASSWORD | $0 DIR USER SERVER" >&2
+  exit 2
+fi
+dir=$1 user=$2 server=$3
+cipher=${ZAT_CIPHER:-$root/build/bin/zat-cipher}
+cxn_text=${ZAT_CXN_TEXT:-$root/resources/demo/zat.cxn.txt}
+IFS= read -r password || [ -n "$password" ] || { echo "$0: no password on standard input" >&2; exit 2; }
+
+# The [Conection] section. zat-cipher takes the password on standard input; a build older than
+# that still wants it as an argument.
+conection=$(printf '%s\n' "$password" | "$cipher" conection "$user" "$server" 2>/dev/null) \
+  || conection=$("$cipher" conection "$user" "$password" "$server")
+
+rm -rf "$dir"
+mkdir -p "$dir/cfg" "$dir/lang" "$dir/reports"
+cp "$root/resources/config/ZAT.INI" "$dir/ZAT.INI"
+{ cat "$root/resources/config/zat.ini.in"; printf '%s\n' "$conection"; } >"$dir/zat.ini"
+"$cipher" cxn <"$cxn_text" >"$dir/cfg/zat.cxn"
+cp -r "$root/resources/lang/." "$dir/lang/"
+# [Reports] Path=reports: the record card, the lists of the report runner and, in the same
+# folder (names match regardless of case), the export template "Reports/caratula.json".
+cp -r "$root/resources/reports/." "$dir/reports/"
+cp "$root/resources/templates/caratula.json" "$dir/reports/caratula.json"
