@@ -162,7 +162,7 @@ TEST_F(Runner, TickedReportsShareOneRowPerParameterName)
     tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
     tick(*w->grdReportes(), QStringLiteral("Altas de PJF"));
     EXPECT_EQ(column(*w->grdParametros(), 0),
-              (QStringList{QStringLiteral("Relacion"), QStringLiteral("Anio"), QStringLiteral("Nombre")}));
+              (QStringList{QStringLiteral("Relacion"), QStringLiteral("Año"), QStringLiteral("Nombre")}));
 }
 
 TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
@@ -172,7 +172,7 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
     tick(*w->grdReportes(), QStringLiteral("Altas de PJF"));
     setValue(*w->grdParametros(), QStringLiteral("Relacion"), QStringLiteral(" 2 "));
-    setValue(*w->grdParametros(), QStringLiteral("Anio"), QStringLiteral("2015"));
+    setValue(*w->grdParametros(), QStringLiteral("Año"), QStringLiteral("2015"));
     setValue(*w->grdParametros(), QStringLiteral("Nombre"), QStringLiteral("s"));
     w->cmdEjecutar_Click();
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
