@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -155,7 +157,14 @@ bool ReportViewer::exportPdf(const QString& path)
         return false;
     QString target = path;
     if (target.isEmpty()) {
-        const auto chosen = ui::askSaveFile(tr("Exportar"), m_doc->title + QStringLiteral(".pdf"),
+        // Proposed in the person's own folder (not wherever the program was started), under
+        // the report's title without characters a file name cannot hold.
+        QString name = m_doc->title.isEmpty() ? QStringLiteral("reporte") : m_doc->title;
+        name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        const auto chosen = ui::askSaveFile(tr("Exportar"), QDir(folder).filePath(name + QStringLiteral(".pdf")),
                                             QStringLiteral("PDF (*.pdf)"));
         if (!chosen)
             return false;

@@ -394,7 +394,7 @@ TEST_F(Runner, RestoredInTheFrameEveryNameAndPromptShowsWhole)
 
     zat::ui::Grid& params = *w->grdParametros();
     // A shared name shows the prompt of the first report that asks for it.
-    const QStringList prompts = {QStringLiteral("Tipo de relación"), QStringLiteral("Desde el año"),
+    const QStringList prompts = {QStringLiteral("Tipo de relación (1 empleado, 2 cliente, 4 proveedor)"), QStringLiteral("Desde el año"),
                                  QStringLiteral("Parte del nombre")};
     EXPECT_EQ(column(params, 2), prompts);
     const QFontMetrics fm(params.font());
