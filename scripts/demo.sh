@@ -17,16 +17,8 @@ PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d 
 
 # The program folder: both INI files, the application file, language and report files.
 program="$demo/program"
-rm -rf "$program"
-mkdir -p "$program/cfg"
-cp "$root/resources/config/ZAT.INI" "$program/ZAT.INI"
-{ cat "$root/resources/config/zat.ini.in"
-  "$root/build/bin/zat-cipher" conection "$ZAT_PG_USER" "$ZAT_PG_PASSWORD" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
-} >"$program/zat.ini"
-"$root/build/bin/zat-cipher" cxn <"$root/resources/demo/zat.cxn.txt" >"$program/cfg/zat.cxn"
-for d in lang reports templates; do
-  [ -d "$root/resources/$d" ] && cp -r "$root/resources/$d" "$program/"
-done
+printf '%s\n' "$ZAT_PG_PASSWORD" \
+  | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
 
 # The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",".
 mkdir -p "$demo/locale"

@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -381,10 +383,42 @@ bool ExportarGrillaExcel(const QString& title, const ui::Grid* grid, const QStri
         if (!writeGridWorkbook(title, *grid, path, sheetNumber, sheetName, tpl, rowCounter, colCounter, &error))
             return fail(error);
     }
-    if (closeFlag == 0 && openExportsEnabled() && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return fail(QStringLiteral("no se puede abrir ") + QDir::toNativeSeparators(path)
-                    + QStringLiteral(" con la aplicación de planillas"));
+    if (closeFlag == 0 && openExportsEnabled()
+        && !(spreadsheetApplicationInstalled() && QDesktopServices::openUrl(QUrl::fromLocalFile(path))))
+        offerExportFolder(path);
     return true;
+}
+
+bool spreadsheetApplicationInstalled()
+{
+    // The desktop's application lists: each installed .desktop file names the types it opens.
+    static const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("MimeType=") && line.mid(9).trimmed().split(';').contains(type))
+                    return true;
+        }
+    }
+    return false;
+}
+
+void offerExportFolder(const QString& path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    const ui::PromptAnswer a = ui::showMessage(
+        QStringLiteral("El libro se grabó en:\n") + file
+            + QStringLiteral("\n\nNo se pudo abrir con una aplicación de planillas. ¿Desea abrir la carpeta?"),
+        QStringLiteral("Reportes"), ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::Yes);
+    if (a == ui::PromptAnswer::Yes && !QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        ui::showMessage(QStringLiteral("No se pudo abrir la carpeta ") + QDir::toNativeSeparators(folder)
+                            + QStringLiteral(".\nEl libro está en ") + file,
+                        QStringLiteral("Reportes"), ui::PromptIcon::Information);
 }
 
 } // namespace zat::billing

@@ -52,10 +52,16 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
                        const QString& sheetName, const ExportTemplate& tpl, int& rowCounter, int& colCounter,
                        QString* error);
 
+// Whether the desktop lists an application that opens xlsx workbooks.
+bool spreadsheetApplicationInstalled();
+// Tells where a written workbook is when it could not be opened, and offers to open its folder.
+void offerExportFolder(const QString& path);
+
 // Exports the grid to a workbook in the temporary folder and opens it in the desktop's
-// spreadsheet application (unless the close flag is set or opening is switched off). A grid
-// without data rows exports nothing. Errors show "Errores generando reporte en excel : ...".
-// Answers whether a workbook was written.
+// spreadsheet application (unless the close flag is set or opening is switched off); where
+// none opens it, the person is told where it was written. A grid without data rows exports
+// nothing. Errors show "Errores generando reporte en excel : ...". Answers whether a workbook
+// was written.
 bool ExportarGrillaExcel(const QString& title, const ui::Grid* grid, const QString& fileName, qint16 sheetNumber,
                          const QString& sheetName, const QString& templateFlag, int& rowCounter, int& colCounter,
                          qint16 closeFlag);

@@ -5,9 +5,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -134,9 +137,16 @@ bool ReportViewer::printWithDialog()
         return false;
     m_printer = *printer;
     QString error;
-    if (!printDocument(*m_doc, *printer, 1, &error)) {
+    PrintJob job;
+    if (!printDocument(*m_doc, *printer, 1, &error, &job)) {
         showError(error);
         return false;
+    }
+    if (m_notice) {
+        if (const QString notice = printJobNotice(job); !notice.isEmpty())
+            m_notice(notice);
+    } else {
+        announcePrintJob(job);
     }
     return true;
 }
@@ -147,7 +157,14 @@ bool ReportViewer::exportPdf(const QString& path)
         return false;
     QString target = path;
     if (target.isEmpty()) {
-        const auto chosen = ui::askSaveFile(tr("Exportar"), m_doc->title + QStringLiteral(".pdf"),
+        // Proposed in the person's own folder (not wherever the program was started), under
+        // the report's title without characters a file name cannot hold.
+        QString name = m_doc->title.isEmpty() ? QStringLiteral("reporte") : m_doc->title;
+        name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        const auto chosen = ui::askSaveFile(tr("Exportar"), QDir(folder).filePath(name + QStringLiteral(".pdf")),
                                             QStringLiteral("PDF (*.pdf)"));
         if (!chosen)
             return false;
@@ -161,10 +178,26 @@ bool ReportViewer::exportPdf(const QString& path)
     return true;
 }
 
-void ReportViewer::setPromptHooks(ModalRunner modal, ErrorSink error)
+void ReportViewer::setPromptHooks(ModalRunner modal, ErrorSink error, ErrorSink notice)
 {
     m_modal = std::move(modal);
     m_error = std::move(error);
+    m_notice = std::move(notice);
+}
+
+QString printJobNotice(const PrintJob& job)
+{
+    if (job.outputFile.isEmpty())
+        return {};
+    return QStringLiteral("La impresora \"%1\" grabó el documento en:\n%2")
+        .arg(job.printer, QDir::toNativeSeparators(job.outputFile));
+}
+
+void announcePrintJob(const PrintJob& job)
+{
+    const QString notice = printJobNotice(job);
+    if (!notice.isEmpty())
+        ui::showMessage(notice, QStringLiteral("Impresión"), ui::PromptIcon::Information);
 }
 
 void ReportViewer::showError(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/Document.h"
+#include "reportengine/Output.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -48,7 +49,8 @@ public:
     // its own ways to run a modal dialog and to show an error.
     using ModalRunner = std::function<int(QDialog*)>;
     using ErrorSink = std::function<void(const QString&)>;
-    void setPromptHooks(ModalRunner modal, ErrorSink error);
+    // The notice sink tells where the PDF printer wrote a job; by default announcePrintJob.
+    void setPromptHooks(ModalRunner modal, ErrorSink error, ErrorSink notice = {});
 
     // The toolbar's print and export actions, callable by hosts and tests.
     bool printWithDialog();
@@ -63,6 +65,7 @@ private:
 
     ModalRunner m_modal;
     ErrorSink m_error;
+    ErrorSink m_notice;
     std::shared_ptr<const Document> m_doc;
     int m_page = 0;
     double m_zoom = 1.0;
@@ -88,6 +91,12 @@ public:
 private:
     QComboBox* m_list;
 };
+
+// The notice of a job the engine's PDF printer wrote (where the file went); empty for a job
+// a real printer received.
+QString printJobNotice(const PrintJob& job);
+// Shows that notice through the prompt service, when there is one.
+void announcePrintJob(const PrintJob& job);
 
 // Shows the printer dialog (through the prompt service's modal helper) and answers the chosen
 // device, or nothing when the user cancels.

@@ -4,13 +4,17 @@
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
 #include "reportengine/Output.h"
+#include "reportengine/ReportViewer.h"
 
 namespace zat::reports {
 
 ReportLogon readReportLogon()
 {
-    return {LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("odbc"), programIniFile()),
-            ConectionValue(QStringLiteral("UserName")), ConectionValue(QStringLiteral("Password"))};
+    // An empty value is the program's own server: one installation, one database.
+    QString server = LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("odbc"), programIniFile()).trimmed();
+    if (server.isEmpty())
+        server = ConectionValue(QStringLiteral("Server"));
+    return {server, ConectionValue(QStringLiteral("UserName")), ConectionValue(QStringLiteral("Password"))};
 }
 
 bool logOnReports(zat::report::Application& app, QString* error)
@@ -50,7 +54,11 @@ bool printReportFromIni(const QString& key, const QString& parameter, const zat:
     report->setEnableParameterPrompting(false);
     report->setPrinterName(printer);
     auto doc = report->render(error);
-    return doc && zat::report::printDocument(*doc, printer, copies, error);
+    zat::report::PrintJob job;
+    if (!doc || !zat::report::printDocument(*doc, printer, copies, error, &job))
+        return false;
+    zat::report::announcePrintJob(job);
+    return true;
 }
 
 QString reportFilePath(const QString& key)

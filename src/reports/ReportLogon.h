@@ -5,8 +5,8 @@
 #include <QString>
 
 // What the program's report runs share: the INI values of the reports' logon (section
-// "Reports" key "odbc", and the enciphered "Conection" user and password) and the path of a
-// report named in the INI file.
+// "Reports" key "odbc", or the "Conection" server when it is empty, and the enciphered
+// "Conection" user and password) and the path of a report named in the INI file.
 namespace zat::reports {
 
 struct ReportLogon {
@@ -22,7 +22,8 @@ bool logOnReports(zat::report::Application& app, QString* error);
 QString reportFilePath(const QString& key);
 // The printing of a report named in the INI file ("FichaPJF", "Factura", "Remito"): opens it,
 // logs on as above, gives the parameter its value, and prints `copies` copies on the device
-// without a dialog. False with the reason; nothing is printed then.
+// without a dialog; a job of the PDF printer tells where its file went. False with the reason;
+// nothing is printed then.
 bool printReportFromIni(const QString& key, const QString& parameter, const zat::report::Value& value,
                         const QString& printer, int copies, QString* error);
 // The program folder followed by a relative path (backslashes allowed), matched regardless of

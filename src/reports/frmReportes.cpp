@@ -14,11 +14,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTime>
 
@@ -49,6 +52,8 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Reporteador"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Restored from maximised it still shows both lists, the parameters and the buttons.
+    setMinimumSize(760, 460);
 
     m_lista = makeGrid(this, QStringLiteral("grdLista"));
     m_lista->setColumns({ui::GridColumn{QStringLiteral("Lista"), QStringLiteral("Lista"), 250}});
@@ -62,7 +67,9 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
     m_parametros = makeGrid(this, QStringLiteral("grdParametros"));
     ui::GridColumn valor{QStringLiteral("Valor"), QStringLiteral("Valor"), 200};
     valor.editable = true;
-    m_parametros->setColumns({ui::GridColumn{QStringLiteral("Parametro"), QStringLiteral("Parametro"), 200}, valor});
+    // The report's own prompt beside each value tells what to type.
+    ui::GridColumn prompt{QStringLiteral("Descripcion"), QStringLiteral("Descripción"), 300};
+    m_parametros->setColumns({ui::GridColumn{QStringLiteral("Parametro"), QStringLiteral("Parametro"), 200}, valor, prompt});
     m_parametros->hide();
 
     m_espere = new QLabel(this);
@@ -76,6 +83,8 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
     m_rem->setObjectName(QStringLiteral("cmdRem"));
     m_ejecutar = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString(), this);
     m_ejecutar->setObjectName(QStringLiteral("cmdEjecutar"));
+    m_rem->setToolTip(QStringLiteral("Cerrar"));
+    m_ejecutar->setToolTip(QStringLiteral("Generar los reportes marcados"));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Lista"), this), 0, 0);
@@ -113,12 +122,12 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
     m_folder = programRelativePath(LeerArchivoIni(QStringLiteral("Reports"), QStringLiteral("Path"), programIniFile()));
     if (!m_folder.endsWith(QLatin1Char('/')))
         m_folder += QLatin1Char('/');
-    m_visibles = std::make_unique<frmReportesVisibles>();
+    m_visibles = new frmReportesVisibles;
     m_visibles->applyViewerOptions(0);
     // In the program the viewer window is a child of the main frame too; closing it hides it
     // for the next run.
     if (QMdiArea* area = mdiArea()) {
-        QMdiSubWindow* frame = area->addSubWindow(m_visibles.get());
+        QMdiSubWindow* frame = area->addSubWindow(m_visibles);
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         frame->hide();
     }
@@ -127,10 +136,15 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
 
 frmReportes::~frmReportes()
 {
-    QWidget* frame = m_visibles ? m_visibles->parentWidget() : nullptr;
-    m_visibles.reset();
-    delete frame;
+    // The frame may have gone first, when the main frame closes with both windows in it.
+    if (m_visibles) {
+        QWidget* frame = m_visibles->parentWidget();
+        delete m_visibles.data();
+        delete frame;
+    }
 }
+
+frmReportesVisibles* frmReportes::visibles() const { return m_visibles.data(); }
 
 void frmReportes::fillLists()
 {
@@ -189,11 +203,48 @@ void frmReportes::grdReportes_Click()
             for (int r = 1; r < m_parametros->rows() && !known; ++r)
                 known = normal(m_parametros->cellText(r, 0)) == normal(name);
             if (!known)
-                m_parametros->addRow({name, QString()});
+                m_parametros->addRow({name, QString(), p.prompt()});
         }
     }
-    m_parametros->setColumnWidthPx(0, std::max(40, m_parametros->width() / 2));
     m_parametros->setVisible(m_parametros->rows() > 1);
+    fitColumns();
+}
+
+QSize frmReportes::sizeHint() const { return {1000, 640}; }
+
+void frmReportes::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void frmReportes::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitColumns();
+}
+
+void frmReportes::fitColumns()
+{
+    // Whole names: a column is as wide as its longest text, and the tick column stays in view.
+    const auto widest = [](const ui::Grid& g, int col) {
+        const QFontMetrics fm(g.font());
+        int w = 0;
+        for (int r = 0; r < g.rows(); ++r)
+            w = std::max(w, fm.horizontalAdvance(g.cellText(r, col)));
+        return w + 2 * fm.averageCharWidth() + 8;
+    };
+    const int tick = 24;
+    const int reportes = m_reportes->viewport()->width();
+    m_reportes->setColumnWidthPx(0, std::max({widest(*m_reportes, 0), reportes - tick - 8, 120}));
+    m_reportes->setColumnWidthPx(kTickColumn, tick);
+
+    const int available = m_parametros->viewport()->width();
+    const int name = std::max(widest(*m_parametros, 0), available / 4);
+    const int value = std::max(140, available / 4);
+    m_parametros->setColumnWidthPx(0, name);
+    m_parametros->setColumnWidthPx(1, value);
+    m_parametros->setColumnWidthPx(2, std::max(widest(*m_parametros, 2), available - name - value));
 }
 
 void frmReportes::cmdEjecutar_Click()

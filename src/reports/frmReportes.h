@@ -2,6 +2,7 @@
 
 #include "reportengine/Report.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -32,7 +33,7 @@ public:
     QLabel* lblEspere() const { return m_espere; }
     QPushButton* cmdEjecutar() const { return m_ejecutar; }
     QPushButton* cmdRem() const { return m_rem; }
-    frmReportesVisibles* visibles() const { return m_visibles.get(); }
+    frmReportesVisibles* visibles() const;
     QString reportsFolder() const { return m_folder; }
 
     // Event handlers (grid rows in grid numbering: row 0 is the header).
@@ -45,6 +46,12 @@ public:
     zat::report::Report* reportInSlot(int slot) const;
     int slotCount() const { return int(m_slots.size()); }
 
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Slot {
         std::unique_ptr<zat::report::Application> application;
@@ -52,6 +59,7 @@ private:
     };
 
     void fillLists();
+    void fitColumns();
     QString selectedList() const;
     QStringList tickedFiles() const;
     void produce(const QStringList& files);
@@ -64,7 +72,8 @@ private:
     QLabel* m_espere;
     QPushButton* m_rem;
     QPushButton* m_ejecutar;
-    std::unique_ptr<frmReportesVisibles> m_visibles;
+    // Its own window (in the program a child of the main frame too), deleted with the runner.
+    QPointer<frmReportesVisibles> m_visibles;
     std::vector<Slot> m_slots;
     bool m_rebuilding = false;
 };

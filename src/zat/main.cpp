@@ -1,14 +1,8 @@
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "startup/Startup.h"
-#include "dataaccess/Messages.h"
-#include "pjf/frmIngresoPJF.h"
-#include "pjf/frmPjf.h"
-#include "reports/ReportWindows.h"
-#include "security/SignIn.h"
-#include "shell/MDIForm1.h"
-#include "ui/Prompt.h"
 #include "ui/PromptDialogs.h"
+#include "zat/ProgramStart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("ZAT"));
     // No display name of its own: the platform would add it to every window title.
+    zat::program::installQtTranslations(app);
 
     QCommandLineParser options;
     options.addHelpOption();
@@ -30,15 +25,7 @@ int main(int argc, char** argv)
     if (options.isSet(QStringLiteral("program-dir")))
         zat::setProgramDir(options.value(QStringLiteral("program-dir")));
 
-    belvar::setMessageHandler([](const QString& text, const QString& caption) {
-        zat::ui::showMessage(text, caption, zat::ui::PromptIcon::Critical);
-    });
-
-    zat::installMainWindow();
-    zat::pjf::registerFrmPjf();
-    zat::pjf::registerFrmIngresoPJF();
-    zat::reports::registerReportWindows();
-    zat::security::installSignIn();
+    zat::program::registerProgramWindows();
     const zat::StartResult start = zat::Main();
     const int code = start.running ? app.exec() : start.exitCode;
     zat::CloseConnections();

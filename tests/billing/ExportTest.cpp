@@ -233,6 +233,56 @@ TEST_F(ExportTest, TheTemplateSetsTheLook)
     QDir(dir).removeRecursively();
 }
 
+// The desktop's application lists, in a folder of the test's own.
+struct DesktopApplications {
+    QString dir = QDir::temp().filePath("zat_apps_" + QString::number(QCoreApplication::applicationPid()));
+    QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    DesktopApplications()
+    {
+        QDir().mkpath(dir + "/applications");
+        qputenv("XDG_DATA_DIRS", dir.toUtf8());
+        qputenv("ZAT_OPEN_EXPORTS", "1");
+    }
+    ~DesktopApplications()
+    {
+        qputenv("XDG_DATA_DIRS", oldDirs);
+        qputenv("ZAT_OPEN_EXPORTS", "0");
+        QDir(dir).removeRecursively();
+    }
+    void add(const QByteArray& name, const QByteArray& mimeTypes)
+    {
+        QFile f(dir + "/applications/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true %f\nMimeType=" + mimeTypes + "\n");
+    }
+};
+
+TEST_F(ExportTest, WhereNoSpreadsheetApplicationOpensItThePersonIsToldWhereTheWorkbookIs)
+{
+    DesktopApplications apps;
+    apps.add("viewer.desktop", "image/png;text/plain;");
+    EXPECT_FALSE(zat::billing::spreadsheetApplicationInstalled());
+
+    Grid g(nullptr, GridKind::HeaderRow);
+    fillHeaderRowGrid(g);
+    TempWorkbook wb(QStringLiteral("zat_export_noapp_"));
+    int row = 1, colCounter = 0;
+    prompts->queueAnswer(zat::ui::PromptAnswer::No);
+    ASSERT_TRUE(ExportarGrillaExcel("Consulta", &g, wb.name, 1, "Hoja", "", row, colCounter, 0));
+    EXPECT_TRUE(QFile::exists(wb.path));
+    ASSERT_EQ(prompts->shown().size(), 1u) << prompts->texts().join('\n').toStdString();
+    const zat::ui::PromptRequest& asked = prompts->shown().front().request;
+    EXPECT_EQ(asked.text, "El libro se grabó en:\n" + QDir::toNativeSeparators(wb.path)
+                              + "\n\nNo se pudo abrir con una aplicación de planillas. ¿Desea abrir la carpeta?");
+    EXPECT_EQ(asked.buttons, zat::ui::PromptButtons::YesNo);
+    EXPECT_EQ(asked.title, "Reportes");
+    EXPECT_NE(asked.icon, zat::ui::PromptIcon::Critical);
+
+    // An application that lists the workbook type counts as one that opens it.
+    apps.add("hoja.desktop", "text/csv;application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;");
+    EXPECT_TRUE(zat::billing::spreadsheetApplicationInstalled());
+}
+
 TEST(ExportFilePath, StaysInTheTemporaryFolder)
 {
     for (const QString& name : {QStringLiteral("../../etc/passwd"), QStringLiteral("a\\b:c"), QStringLiteral(".."),

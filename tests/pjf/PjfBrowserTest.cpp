@@ -355,7 +355,8 @@ TEST_F(PjfBrowser, ExportsTheListAndPrintsTheRecordCard)
     ASSERT_EQ(int(m_program->printed().size()), before + 1) << prompts->texts().join("|").toStdString();
     const QString text = zat::test::squeezed(zat::test::pdfText(m_program->printed().back()));
     EXPECT_TRUE(text.contains("Nro PJF: 22")) << text.toStdString();
-    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+    // Only the PDF printer's notice of where the card went.
+    EXPECT_EQ(prompts->texts(), QStringList{"La impresora \"ZAT PDF\" grabó el documento en:\n" + m_program->printed().back()});
 }
 
 TEST_F(PjfBrowser, NewAndModifyOpenTheEntryFormOrSayItIsMissing)

@@ -424,8 +424,31 @@ TEST(Viewer, PagesZoomAndPrintThroughTheDialog)
     });
     ASSERT_TRUE(v.printWithDialog());
     EXPECT_EQ(zat::test::pdfPages(lastPrintJob().outputFile), v.pageCount());
+    // The person is told where the PDF printer put the file.
+    ASSERT_TRUE(prompts->last());
+    EXPECT_EQ(prompts->last()->text, QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n")
+                                         + lastPrintJob().outputFile);
+    EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Information);
+    prompts->clear();
     prompts->queueModal([](QDialog*) { return int(QDialog::Rejected); });
     EXPECT_FALSE(v.printWithDialog());
+    EXPECT_TRUE(prompts->texts().isEmpty());
+
+    // Export proposes the report's title in the person's own folder, and writes where chosen.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString target = home.filePath(QStringLiteral("elegido.pdf"));
+    prompts->queueFile(target);
+    ASSERT_TRUE(v.exportPdf());
+    qputenv("HOME", oldHome);
+    ASSERT_TRUE(prompts->last());
+    EXPECT_EQ(prompts->last()->kind, zat::ui::PromptRequest::Kind::SaveFile);
+    EXPECT_TRUE(prompts->last()->defaultValue.startsWith(home.path() + QLatin1Char('/')))
+        << prompts->last()->defaultValue.toStdString();
+    EXPECT_TRUE(prompts->last()->defaultValue.endsWith(doc->title + QStringLiteral(".pdf")))
+        << prompts->last()->defaultValue.toStdString();
+    EXPECT_EQ(zat::test::pdfPages(target), v.pageCount());
     qunsetenv("ZAT_PDF_PRINTER_DIR");
 }
 

@@ -21,6 +21,12 @@ TEST(FichaPJF, PrintsTheRecordCardOnTheSlotPrinterOrTheDefault)
         const int before = int(program.printed().size());
         ASSERT_TRUE(zat::ImprimirFichaPJF(22)) << prompts->texts().join('|').toStdString();
         ASSERT_EQ(int(program.printed().size()), before + 1) << slot.toStdString();
+        // The PDF printer's file is named to the person.
+        ASSERT_TRUE(prompts->last());
+        EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Information);
+        EXPECT_EQ(prompts->last()->text, QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n")
+                                             + program.printed().back());
+        prompts->clear();
     }
     const QString file = program.printed().back();
     EXPECT_EQ(zat::test::pdfPages(file), 1); // one copy

@@ -164,7 +164,7 @@ TEST_F(Runner, TickedReportsShareOneRowPerParameterName)
     tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
     tick(*w->grdReportes(), QStringLiteral("Altas de PJF"));
     EXPECT_EQ(column(*w->grdParametros(), 0),
-              (QStringList{QStringLiteral("Relacion"), QStringLiteral("Anio"), QStringLiteral("Nombre")}));
+              (QStringList{QStringLiteral("Relacion"), QStringLiteral("Año"), QStringLiteral("Nombre")}));
 }
 
 TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
@@ -174,7 +174,7 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
     tick(*w->grdReportes(), QStringLiteral("Altas de PJF"));
     setValue(*w->grdParametros(), QStringLiteral("Relacion"), QStringLiteral(" 2 "));
-    setValue(*w->grdParametros(), QStringLiteral("Anio"), QStringLiteral("2015"));
+    setValue(*w->grdParametros(), QStringLiteral("Año"), QStringLiteral("2015"));
     setValue(*w->grdParametros(), QStringLiteral("Nombre"), QStringLiteral("s"));
     w->cmdEjecutar_Click();
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
@@ -360,5 +360,50 @@ TEST_F(Runner, InsideTheMainFrameTheViewerWindowIsReusedAfterItIsClosed)
     w->cmdRem()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(area.subWindowList().isEmpty());
+    zat::setMdiArea(nullptr);
+}
+
+TEST_F(Runner, RestoredInTheFrameEveryNameAndPromptShowsWhole)
+{
+    // The frame of the main window on a 1280x800 screen.
+    QMdiArea area;
+    area.resize(1090, 730);
+    area.show();
+    zat::setMdiArea(&area);
+    zat::reports::registerReportWindows();
+    ASSERT_TRUE(zat::openWindow(QStringLiteral("frmReportes")));
+    frmReportes* w = nullptr;
+    for (QMdiSubWindow* s : area.subWindowList())
+        if (auto* r = qobject_cast<frmReportes*>(s->widget()))
+            w = r;
+    ASSERT_TRUE(w);
+    w->parentWidget()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.rect().contains(w->parentWidget()->geometry())) << w->parentWidget()->width();
+
+    w->grdLista_Click(rowOf(*w->grdLista(), QStringLiteral("Listados")));
+    tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
+    tick(*w->grdReportes(), QStringLiteral("Altas de PJF"));
+    QCoreApplication::processEvents();
+    for (QWidget* control : {static_cast<QWidget*>(w->grdLista()), static_cast<QWidget*>(w->grdReportes()),
+                             static_cast<QWidget*>(w->grdParametros()), static_cast<QWidget*>(w->cmdEjecutar()),
+                             static_cast<QWidget*>(w->cmdRem())})
+        EXPECT_TRUE(w->rect().contains(QRect(control->mapTo(w, QPoint(0, 0)), control->size())))
+            << control->objectName().toStdString();
+    // The tick column stays in view.
+    zat::ui::Grid& reports = *w->grdReportes();
+    EXPECT_LE(reports.columnViewportPosition(2) + reports.columnWidth(2), reports.viewport()->width());
+
+    zat::ui::Grid& params = *w->grdParametros();
+    // A shared name shows the prompt of the first report that asks for it.
+    const QStringList prompts = {QStringLiteral("Tipo de relación (1 empleado, 2 cliente, 4 proveedor)"), QStringLiteral("Desde el año"),
+                                 QStringLiteral("Parte del nombre")};
+    EXPECT_EQ(column(params, 2), prompts);
+    const QFontMetrics fm(params.font());
+    for (int r = 1; r < params.rows(); ++r)
+        for (int c : {0, 2})
+            EXPECT_GE(params.columnWidth(c), fm.horizontalAdvance(params.cellText(r, c)))
+                << params.cellText(r, c).toStdString();
+    EXPECT_LE(params.columnViewportPosition(1) + params.columnWidth(1), params.viewport()->width());
     zat::setMdiArea(nullptr);
 }

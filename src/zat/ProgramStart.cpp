@@ -1,0 +1,44 @@
+#include "zat/ProgramStart.h"
+
+#include "startup/Startup.h"
+#include "dataaccess/Messages.h"
+#include "pjf/frmIngresoPJF.h"
+#include "pjf/frmPjf.h"
+#include "reports/ReportWindows.h"
+#include "security/SignIn.h"
+#include "shell/MDIForm1.h"
+#include "ui/Prompt.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace zat::program {
+
+bool installQtTranslations(QCoreApplication& app)
+{
+    // The program's own texts are Spanish whatever the locale (which start-up requires to be
+    // one of DD/MM/YYYY dates), so Qt's must be too.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+void registerProgramWindows()
+{
+    belvar::setMessageHandler([](const QString& text, const QString& caption) {
+        ui::showMessage(text, caption, ui::PromptIcon::Critical);
+    });
+    installMainWindow();
+    pjf::registerFrmPjf();
+    pjf::registerFrmIngresoPJF();
+    reports::registerReportWindows();
+    security::installSignIn();
+}
+
+} // namespace zat::program

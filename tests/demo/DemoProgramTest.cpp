@@ -1,0 +1,343 @@
+#include "../core/CoreFixtures.h"
+#include "../reportengine/ReportTestUtil.h"
+#include "TestDatabase.h"
+
+#include "core/Globals.h"
+#include "core/Regional.h"
+#include "core/Startup.h"
+#include "core/UserSettings.h"
+#include "core/WindowRegistry.h"
+#include "pjf/frmIngresoPJF.h"
+#include "pjf/frmPjf.h"
+#include "reportengine/Output.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/frmReportes.h"
+#include "reports/frmReportesVisibles.h"
+#include "security/frmPass.h"
+#include "shell/MDIForm1.h"
+#include "ui/ExplorerBar.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+#include "zat/ProgramStart.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+using namespace zat;
+using zat::ui::PromptAnswer;
+
+namespace {
+
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+template <typename W = QWidget>
+W* child(QObject* parent, const char* name)
+{
+    W* found = parent ? parent->findChild<W*>(QLatin1String(name)) : nullptr;
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+int rowOf(const ui::Grid& g, const QString& text, int first = 1)
+{
+    for (int r = first; r < g.rows(); ++r)
+        if (g.cellText(r, 0) == text)
+            return r;
+    return -1;
+}
+
+QStringList workbookValues(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZAT_PYTHON), {QStringLiteral(ZAT_READ_XLSX), path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList out;
+    const QJsonObject data = QJsonDocument::fromJson(p.readAllStandardOutput()).object()["data"].toObject();
+    for (const QString& sheet : data.keys()) {
+        const QJsonObject cells = data[sheet].toObject()["cells"].toObject();
+        for (const QString& ref : cells.keys())
+            out << cells[ref].toObject()["v"].toVariant().toString();
+    }
+    return out;
+}
+
+// The path a "grabó ... en:\n<path>" notice names.
+QString noticedPath(const QString& notice)
+{
+    const qsizetype at = notice.indexOf(QLatin1String(":\n"));
+    return at < 0 ? QString() : notice.mid(at + 2).section(QLatin1Char('\n'), 0, 0);
+}
+
+// The demo's program folder, written by the demo's own script against a fresh copy of the
+// demo database, and the program's real start-up signed in as the demo's administrator.
+class DemoProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(locale.ok());
+        db = test::TestDatabase::create();
+        ASSERT_TRUE(db);
+        const auto& s = test::server();
+        const QString dir = work.filePath("program");
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
+        script.setProcessEnvironment(env);
+        script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", dir,
+                                              s.user, db->serverSpec()});
+        ASSERT_TRUE(script.waitForStarted());
+        script.write((s.password + "\n").toUtf8());
+        script.closeWriteChannel();
+        ASSERT_TRUE(script.waitForFinished(60000));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        oldDir = programDir();
+        setProgramDir(dir);
+        setProgramName(QStringLiteral("zat"));
+
+        // Printed files, exports and a desktop that lists no spreadsheet application.
+        QDir().mkpath(work.filePath("printed"));
+        QDir().mkpath(work.filePath("tmp"));
+        QDir().mkpath(work.filePath("share/applications"));
+        qputenv("ZAT_PDF_PRINTER_DIR", work.filePath("printed").toUtf8());
+        qputenv("TMPDIR", work.filePath("tmp").toUtf8());
+        qputenv("XDG_DATA_DIRS", work.filePath("share").toUtf8());
+        qputenv("ZAT_OPEN_EXPORTS", "1");
+        qputenv("ZAT_INSTANCE_LOCK", work.filePath("zat.lock").toLocal8Bit());
+        SaveUserSetting("zat", "LAST_USR", "");
+
+        program::registerProgramWindows();
+        prompts->queueModal([](QDialog* d) {
+            auto* w = qobject_cast<security::frmPass*>(d);
+            EXPECT_TRUE(w);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            type(w->txtName, QStringLiteral("admin"));
+            QTest::keyClick(w->txtName, Qt::Key_Return);
+            type(w->txtPass, QStringLiteral("admin2024"));
+            QTest::keyClick(w->txtPass, Qt::Key_Return);
+            w->hide();
+            return w->result();
+        });
+        const StartResult r = Main();
+        ASSERT_TRUE(r.running) << prompts->texts().join('|').toStdString();
+        main = mainWindow();
+        ASSERT_NE(main, nullptr);
+        main->setEndProgram([](int) {});
+        main->show();
+        ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    }
+
+    void TearDown() override
+    {
+        delete mainWindow();
+        CloseConnections();
+        releaseInstanceLock();
+        setSignInHandOff({});
+        setMainWindowHandOff({});
+        setProgramDir(oldDir);
+        for (const char* v : {"ZAT_PDF_PRINTER_DIR", "TMPDIR", "XDG_DATA_DIRS", "ZAT_INSTANCE_LOCK"})
+            qunsetenv(v);
+        qputenv("ZAT_OPEN_EXPORTS", "0");
+    }
+
+    // Opens a function of the main window and answers its window in the frame.
+    template <typename W>
+    W* openFunction(qint16 id)
+    {
+        main->AbrirForm(id);
+        QApplication::processEvents();
+        for (QMdiSubWindow* sub : mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget()))
+                return w;
+        ADD_FAILURE() << "function " << id << " opened no window; " << prompts->texts().join('|').toStdString();
+        return nullptr;
+    }
+
+    pjf::frmPjf* browserWith(const QString& name)
+    {
+        auto* f = openFunction<pjf::frmPjf>(61);
+        if (!f)
+            return nullptr;
+        search(f, name);
+        return f;
+    }
+
+    void search(pjf::frmPjf* f, const QString& name)
+    {
+        auto* cols = child<QComboBox>(f, "cmbBusquedaCols");
+        auto* mode = child<QComboBox>(f, "cmbBusquedaCriterio");
+        cols->setCurrentIndex(cols->findText(QStringLiteral("Nombre / Razón Social")));
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Contenga")));
+        auto* box = child<QLineEdit>(f, "txtDatoBusqueda");
+        box->setText(name);
+        EXPECT_TRUE(f->EjecutarConsulta()) << prompts->texts().join('|').toStdString();
+    }
+
+    test::ScopedLocale locale{"en_SG.UTF-8"};
+    QTemporaryDir work;
+    std::unique_ptr<test::TestDatabase> db;
+    ui::ScopedScriptedPrompts prompts;
+    QString oldDir;
+    MDIForm1* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoProgram, BrowserSearchesExportsAndPrintsTheRecordCard)
+{
+    pjf::frmPjf* f = browserWith(QStringLiteral("laboratorio anal"));
+    ASSERT_NE(f, nullptr);
+    auto* grid = child<ui::Grid>(f, "grdData");
+    ASSERT_NE(grid, nullptr);
+    int row = -1;
+    for (int r = 0; r < grid->rows() && row < 0; ++r)
+        if (grid->cellText(r, 0) == QLatin1String("22"))
+            row = r;
+    ASSERT_GE(row, 0) << "no PJF 22 in the search";
+    grid->selectRow(row);
+
+    // No spreadsheet application here: the person learns where the workbook went.
+    prompts->clear();
+    prompts->queueAnswer(PromptAnswer::No);
+    f->ItemClick(QStringLiteral("itemEBar_ImprimirGrilla"));
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    const QString notice = prompts->texts().front();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("El libro se grabó en:\n"))) << notice.toStdString();
+    const QString workbook = noticedPath(notice);
+    ASSERT_TRUE(QFile::exists(workbook)) << notice.toStdString();
+    EXPECT_TRUE(workbook.startsWith(work.filePath("tmp")));
+    const QStringList values = workbookValues(workbook);
+    EXPECT_TRUE(values.contains(QStringLiteral("Listado de PJF"))) << values.join('|').toStdString();
+    EXPECT_TRUE(values.contains(QStringLiteral("Laboratorio Analítico del Plata S.A."))) << values.join('|').toStdString();
+
+    // The record card goes to the PDF printer, which names its file.
+    prompts->clear();
+    f->ItemClick(QStringLiteral("itemEBar_ImprimirFicha"));
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    ASSERT_EQ(prompts->last()->icon, ui::PromptIcon::Information) << prompts->texts().join('|').toStdString();
+    const QString card = noticedPath(prompts->texts().front());
+    ASSERT_TRUE(card.startsWith(work.filePath("printed"))) << prompts->texts().front().toStdString();
+    const QString text = test::squeezed(test::pdfText(card));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nro PJF: 22"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Laboratorio Analítico del Plata S.A."))) << text.toStdString();
+}
+
+TEST_F(DemoProgram, TheReportRunnerPrintsAListingToThePdfPrinter)
+{
+    auto* w = openFunction<reports::frmReportes>(160);
+    ASSERT_NE(w, nullptr);
+    auto* lista = child<ui::Grid>(w, "grdLista");
+    auto* reportes = child<ui::Grid>(w, "grdReportes");
+    auto* parametros = child<ui::Grid>(w, "grdParametros");
+    ASSERT_TRUE(lista && reportes && parametros);
+    w->grdLista_Click(rowOf(*lista, QStringLiteral("Listados")));
+    const int report = rowOf(*reportes, QStringLiteral("PJF por relacion"));
+    ASSERT_GT(report, 0);
+    reportes->setCellText(report, 2, QStringLiteral("1"));
+    const int relacion = rowOf(*parametros, QStringLiteral("Relacion"));
+    const int nombre = rowOf(*parametros, QStringLiteral("Nombre"));
+    ASSERT_GT(relacion, 0);
+    ASSERT_GT(nombre, 0);
+    parametros->setCellText(relacion, 1, QStringLiteral("2"));
+    parametros->setCellText(nombre, 1, QStringLiteral("lab"));
+    QTest::mouseClick(child<QPushButton>(w, "cmdEjecutar"), Qt::LeftButton);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+
+    report::ReportViewer* viewer = w->visibles()->RepViewer(0);
+    ASSERT_TRUE(viewer->document());
+    prompts->queueModal([](QDialog* d) {
+        auto* pd = qobject_cast<report::PrinterDialog*>(d);
+        EXPECT_TRUE(pd);
+        if (!pd)
+            return int(QDialog::Rejected);
+        pd->setSelectedPrinter(report::pdfPrinterName());
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(viewer->printWithDialog()) << prompts->texts().join('|').toStdString();
+    ASSERT_EQ(prompts->texts().size(), 1);
+    const QString pdf = noticedPath(prompts->texts().front());
+    ASSERT_TRUE(pdf.startsWith(work.filePath("printed"))) << prompts->texts().front().toStdString();
+    const QString text = test::squeezed(test::pdfText(pdf));
+    // The title above the column headings, then the demo's clients.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("PJF de tipo Cliente Nombre contiene: lab Nro Nombre Contacto")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("123 Laboratorios López Hnos. S.A."))) << text.toStdString();
+}
+
+TEST_F(DemoProgram, TheEntryFormSavesANewEmployeeThatTheBrowserThenFinds)
+{
+    pjf::frmPjf* f = openFunction<pjf::frmPjf>(61);
+    ASSERT_NE(f, nullptr);
+    bool formShown = false;
+    prompts->queueModal([&](QDialog* d) {
+        auto* form = qobject_cast<pjf::frmIngresoPJF*>(d);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(QDialog::Rejected);
+        formShown = true;
+        form->show();
+        type(child<QLineEdit>(form, "txtId_1"), QStringLiteral("Empleada de Demostración"));
+        auto* tipos = child<QComboBox>(form, "cmbContactos");
+        const int celular = tipos->findText(QStringLiteral("Celular"));
+        EXPECT_GE(celular, 0);
+        tipos->setCurrentIndex(celular);
+        emit tipos->activated(celular);
+        type(child<QLineEdit>(form, "txtContactos_0"), QStringLiteral("15-4444-0000"));
+        QTest::mouseClick(child<QPushButton>(form, "cmdAddCont"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, "cmdGrabar"), Qt::LeftButton);
+        form->hide();
+        return form->result();
+    });
+    prompts->queueAnswer(PromptAnswer::No); // no other entry
+    f->ItemClick(QStringLiteral("ssebEBar_1"));
+    ASSERT_TRUE(formShown);
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec(QString::fromUtf8("SELECT count(*) FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf "
+                                         "WHERE p.nombre = 'Empleada de Demostración' AND r.id_tipo_relacion = 1")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1) << prompts->texts().join('|').toStdString();
+
+    search(f, QStringLiteral("de demostración"));
+    auto* grid = child<ui::Grid>(f, "grdData");
+    bool found = false;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->gridModel()->columnCount() && !found; ++c)
+            found = grid->cellText(r, c) == QString::fromUtf8("Empleada de Demostración");
+    EXPECT_TRUE(found);
+}
+
+// Standard dialogs speak the program's language.
+TEST(ProgramStart, QuestionBoxesAnswerSiAndNo)
+{
+    ASSERT_TRUE(program::installQtTranslations(*QCoreApplication::instance()));
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove(QLatin1Char('&'));
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ui::showMessage(QStringLiteral("¿Continúa?"), QStringLiteral("ZAT"), ui::PromptIcon::Question,
+                              ui::PromptButtons::YesNo),
+              PromptAnswer::No);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("No"), QStringLiteral("Sí")}));
+}
