@@ -27,14 +27,9 @@ fi
 rm -rf "$dir"
 mkdir -p "$dir/cfg" "$dir/lang" "$dir/reports"
 cp "$root/resources/config/ZAT.INI" "$dir/ZAT.INI"
-# The [Conection] section, written as zat-cipher prints it. zat-cipher takes the password on
-# standard input; a build older than that still wants it as an argument.
+# The [Conection] section, written as zat-cipher prints it (the password on its standard input).
 cp "$root/resources/config/zat.ini.in" "$dir/zat.ini"
-conection="$dir/conection.part"
-printf '%s\n' "$password" | "$cipher" conection "$user" "$server" >"$conection" 2>/dev/null \
-  || "$cipher" conection "$user" "$password" "$server" >"$conection"
-cat "$conection" >>"$dir/zat.ini"
-rm -f "$conection"
+printf '%s\n' "$password" | "$cipher" conection "$user" "$server" >>"$dir/zat.ini"
 "$cipher" cxn <"$cxn_text" >"$dir/cfg/zat.cxn"
 cp -r "$root/resources/lang/." "$dir/lang/"
 # [Reports] Path=reports: the record card, the lists of the report runner and, in the same
