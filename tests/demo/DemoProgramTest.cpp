@@ -3,8 +3,10 @@
 #include "TestDatabase.h"
 
 #include "core/Globals.h"
+#include "core/ProgramPaths.h"
+#include "forms/FormTools.h"
 #include "core/Regional.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
 #include "pjf/frmIngresoPJF.h"

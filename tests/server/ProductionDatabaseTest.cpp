@@ -6,7 +6,7 @@
 #include "core/Regional.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "security/SignIn.h"
 #include "security/basSecurity.h"
 #include "security/frmPass.h"
