@@ -19,6 +19,8 @@ public:
     // A message with the critical icon and an OK button.
     virtual void showError(const QString& text, const QString& title) = 0;
     virtual int execModal(QDialog* dialog) = 0;
+    // A message with the information icon and an OK button.
+    virtual void showNotice(const QString& text, const QString& title) = 0;
 };
 
 class ControlFactory {

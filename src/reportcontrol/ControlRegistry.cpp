@@ -22,6 +22,10 @@ public:
         ui::showMessage(text, title, ui::PromptIcon::Critical);
     }
     int execModal(QDialog* dialog) override { return ui::execModal(dialog); }
+    void showNotice(const QString& text, const QString& title) override
+    {
+        ui::showMessage(text, title, ui::PromptIcon::Information);
+    }
 };
 
 QStringList& extraFolders()

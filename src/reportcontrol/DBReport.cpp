@@ -52,7 +52,8 @@ DBReport::DBReport(QWidget* parent, controls::ControlHost* host) : QWidget(paren
     m_viewer->setGeometry(0, 0, width(), height());
     if (m_host)
         m_viewer->setPromptHooks([this](QDialog* d) { return m_host->execModal(d); },
-                                 [this](const QString& t) { m_host->showError(t, QStringLiteral("ExecuteReport")); });
+                                 [this](const QString& t) { m_host->showError(t, QStringLiteral("ExecuteReport")); },
+                                 [this](const QString& t) { m_host->showNotice(t, QStringLiteral("Impresión")); });
     m_capturarErrores = true;
     m_destination = rptToWindow;
     m_extraExtensions = QStringList{QString()};
@@ -272,10 +273,19 @@ bool DBReport::ExecuteReport()
             m_viewer->setPrinterName(m_printerName);
             m_viewer->setDocument(doc);
             break;
-        case rptToPrinter:
-            if (!zat::report::printDocument(*doc, r.printerName(), m_copies, &error))
+        case rptToPrinter: {
+            zat::report::PrintJob job;
+            if (!zat::report::printDocument(*doc, r.printerName(), m_copies, &error, &job))
                 throw Failure{error};
+            // Where no printer exists the job is a PDF file: the person learns where it is.
+            if (const QString notice = zat::report::printJobNotice(job); !notice.isEmpty()) {
+                if (m_host)
+                    m_host->showNotice(notice, QStringLiteral("Impresión"));
+                else
+                    zat::report::announcePrintJob(job);
+            }
             break;
+        }
         case rptToFile: {
             if (m_exportDestinationType != kDiskFile || m_exportFile.isEmpty())
                 throw Failure{QStringLiteral("No export file is set")};

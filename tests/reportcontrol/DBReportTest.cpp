@@ -7,6 +7,8 @@
 #include "reportengine/ReportViewer.h"
 #include "ui/Prompt.h"
 
+#include <QFileInfo>
+
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -225,6 +227,11 @@ TEST_F(DBReportTest, PrinterCopiesZeroPrintsOneAndPrinterSetupStoresTheChoice)
     ASSERT_TRUE(ctl->ExecuteReport()) << prompts->texts().join('|').toStdString();
     ASSERT_EQ(m_printer.printed().size(), 1);
     EXPECT_EQ(zat::test::pdfPages(m_printer.printed().front()), 1);
+    // The person is told where the PDF printer put the file.
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    EXPECT_TRUE(prompts->texts().last().contains(QFileInfo(m_printer.printed().front()).fileName()))
+        << prompts->texts().last().toStdString();
+    EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Information);
     m_printer.clear();
     ctl->setCopiesToPrint(3);
     ASSERT_TRUE(ctl->ExecuteReport());
