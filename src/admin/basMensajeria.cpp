@@ -44,7 +44,7 @@ QDateTime dateOrNone(const QVariant& v)
 bool updateMessage(const QString& sql, qint32 idMensaje, QString& error, const char* routine)
 {
     try {
-        QSqlQuery q(SharedConnection().database());
+        QSqlQuery q(SharedConnection().session());
         run(q, sql, {QVariant(idMensaje)});
         return true;
     } catch (const belvar::DbError& e) {
@@ -75,7 +75,7 @@ qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 impor
     try {
         if (!connection.isOpen())
             throw belvar::DbError(QStringLiteral("3709"), QStringLiteral("La conexión con la base de datos no está abierta"));
-        QSqlQuery q(connection.database());
+        QSqlQuery q(connection.session());
         run(q, sql, {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
                      QVariant(addressee)});
         return 1;
@@ -108,7 +108,7 @@ bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QSt
         sql += QStringLiteral("    AND m.deleted = TIMESTAMP '1900-01-01'");
     sql += QStringLiteral(" and m.ID_TIPO_DE_MENSAJE  in (1)");
     try {
-        QSqlQuery q(SharedConnection().database());
+        QSqlQuery q(SharedConnection().session());
         run(q, sql, values);
         QList<Mensaje> rows;
         while (q.next()) {
