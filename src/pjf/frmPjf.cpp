@@ -8,7 +8,6 @@
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
-#include "dataaccess/ClsConnection.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "pjf/basPJFWrite.h"
@@ -19,6 +18,7 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,10 +37,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace zat::pjf {
@@ -150,6 +152,14 @@ enum Caption : int {
 
 const QColor kGrey(128, 128, 128);
 
+// The hourglass for the life of a scope, whatever way it is left.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 ui::GridColumn col(const QString& header, int width)
 {
     ui::GridColumn c;
@@ -239,6 +249,8 @@ void frmPjf::buildControls()
     auto* right = new QSplitter(Qt::Vertical, splitter);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    m_splitRight = right;
 
     auto* top = new QWidget(right);
     auto* topLayout = new QVBoxLayout(top);
@@ -273,6 +285,7 @@ void frmPjf::buildControls()
     right->addWidget(panels);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 2);
+    right->setChildrenCollapsible(false);
 
     connect(grdData, &ui::Grid::rowSelected, this, [this](int row) { SeleccionarFila(row); });
     connect(grdData, &ui::Grid::headerClicked, this, [this](int c) { OrdenarGrillaPorColumna(grdData, c); });
@@ -374,6 +387,13 @@ void frmPjf::buildControls()
     ui::ExplorerBarSection* imp = vEBarMain->addSection(QStringLiteral("secEBar_Impresion"), GetCaption(cSecImpresion));
     imp->addItem(QStringLiteral("itemEBar_ImprimirGrilla"), GetCaption(cItemImprimirGrilla));
     imp->addItem(QStringLiteral("itemEBar_ImprimirFicha"), GetCaption(cItemImprimirFicha));
+    // The bar is as wide as its widest panel (search or columns, collapsed or not) plus the
+    // margins of bar, section and item and the room of its scroll bar, so nothing is cut.
+    {
+        const int panel = std::max(search->sizeHint().width(), filters->sizeHint().width());
+        const int chrome = 2 * (8 + 2 + 6) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * vEBarMain->frameWidth() + 4;
+        vEBarMain->setMinimumWidth(std::max(240, panel + chrome));
+    }
 
     // ---- detail panels
     auto* data = new QWidget;
@@ -383,10 +403,11 @@ void frmPjf::buildControls()
     picDirecciones = new QLabel(data);
     picDirecciones->setObjectName(QStringLiteral("picDirecciones"));
     picDirecciones->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    picDirecciones->setWordWrap(true);
     auto* addr = new QVBoxLayout;
     addr->addWidget(vEBarDatosPersonales, 1);
-    addr->addWidget(picDirecciones, 1);
-    dl->addLayout(addr, 1);
+    addr->addWidget(picDirecciones);
+    dl->addLayout(addr, 3);
     auto* contacts = new QVBoxLayout;
     vEBarContactos = new ui::ExplorerBar(data);
     vEBarContactos->setObjectName(QStringLiteral("vEBarContactos"));
@@ -400,7 +421,7 @@ void frmPjf::buildControls()
     contacts->addWidget(vEBarContactos);
     contacts->addWidget(grdContactos, 1);
     contacts->addWidget(grdDocumentos, 1);
-    dl->addLayout(contacts, 2);
+    dl->addLayout(contacts, 4);
     auto* states = new QVBoxLayout;
     vEBarEstadoCli = new ui::ExplorerBar(data);
     vEBarEstadoCli->setObjectName(QStringLiteral("vEBarEstadoCli"));
@@ -425,8 +446,16 @@ void frmPjf::buildControls()
     cond->addItem(QStringLiteral("itemEBar_Condiciones"), QString())->setControl(condBody);
     states->addWidget(vEBarEstadoCli);
     states->addWidget(grdEstadoCli, 1);
-    states->addWidget(vEBarCondiciones, 1);
-    dl->addLayout(states, 2);
+    // The billing box sits under the address, where the column has room for its lines.
+    addr->addWidget(vEBarCondiciones);
+    dl->addLayout(states, 4);
+    // Bars that only carry a title, or a title and two lines, take the height they need, and
+    // each column is at least as wide as its titles.
+    // The billing labels are empty until a PJF is chosen: the bar is sized for two lines now.
+    lblCondifionIVA->setText(GetCaption(cLblCondIva));
+    lblCUIT->setText(GetCaption(cLblCuit));
+    for (ui::ExplorerBar* bar : {vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+        ajustarBarra(bar);
     fraData = buildPanel(QStringLiteral("fraData"), data);
     connect(vEBarDatosPersonales, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         if (item)
@@ -485,9 +514,17 @@ void frmPjf::buildControls()
 
     auto* usr = new QWidget;
     auto* ul = new QVBoxLayout(usr);
+    auto* userLine = new QHBoxLayout;
+    auto* userTitle = new QLabel(GetCaption(cLblUsernameTit), usr);
     lblUsername = new QLabel(usr);
     lblUsername->setObjectName(QStringLiteral("lblUsername"));
-    ul->addWidget(lblUsername);
+    userTitle->setBuddy(lblUsername);
+    QFont bold = lblUsername->font();
+    bold.setBold(true);
+    lblUsername->setFont(bold);
+    userLine->addWidget(userTitle);
+    userLine->addWidget(lblUsername, 1);
+    ul->addLayout(userLine);
     itPerfiles = new ui::Grid(usr);
     itPerfiles->setObjectName(QStringLiteral("itPerfiles"));
     // Header "Modulo    |Perfil", widths 8000 and 2500 twips.
@@ -568,12 +605,12 @@ void frmPjf::cargarTablas()
     const QString a = GetCaption(cSexo0), b = GetCaption(cSexo1);
     const bool aFirst = a.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
     shared.sexos = {LookupItem{0, aFirst ? a : b}, LookupItem{1, aFirst ? b : a}};
-    CargarCriteriosBusqueda(cmbBusquedaCriterio, m_internalName);
+    CargarCriteriosBusqueda(cmbBusquedaCriterio, NombreConfiguracionUsuario(m_internalName));
 }
 
 void frmPjf::aplicarConfiguracion()
 {
-    const QString queryCols = m_internalName + QStringLiteral("_QuerysCols");
+    const QString queryCols = SeccionUsuario(m_internalName, QStringLiteral("QuerysCols"));
     const QString savedCol = GetUserSetting(queryCols, cmbBusquedaCols->objectName());
     if (!savedCol.isEmpty()) {
         int i = cmbBusquedaCols->findText(savedCol);
@@ -584,7 +621,7 @@ void frmPjf::aplicarConfiguracion()
         if (i >= 0)
             cmbBusquedaCols->setCurrentIndex(i);
     }
-    const QString filtros = m_internalName + QStringLiteral("_FiltrosCols");
+    const QString filtros = SeccionUsuario(m_internalName, QStringLiteral("FiltrosCols"));
     for (QCheckBox* box : chkCols) {
         const int i = box->property("columna").toInt();
         const QString v = GetUserSetting(filtros, QString::number(m_columnas[i].numero));
@@ -614,14 +651,14 @@ void frmPjf::criterioCambiado()
 
 void frmPjf::cmdGuardaConfiguracion_Click()
 {
-    const QString section = m_internalName + QStringLiteral("_QuerysCols");
+    const QString section = SeccionUsuario(m_internalName, QStringLiteral("QuerysCols"));
     SaveUserSetting(section, cmbBusquedaCriterio->objectName(), cmbBusquedaCriterio->currentText());
     SaveUserSetting(section, cmbBusquedaCols->objectName(), cmbBusquedaCols->currentText());
 }
 
 void frmPjf::cmdGuardaFiltrosCol_Click()
 {
-    const QString section = m_internalName + QStringLiteral("_FiltrosCols");
+    const QString section = SeccionUsuario(m_internalName, QStringLiteral("FiltrosCols"));
     for (QCheckBox* box : chkCols) {
         const int i = box->property("columna").toInt();
         SaveUserSetting(section, QString::number(m_columnas[i].numero), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -645,22 +682,45 @@ bool frmPjf::EjecutarConsulta()
         cond = ArmarCondicion(cmbBusquedaCriterio->currentText(), m_columnas.value(c).campo, txtDatoBusqueda->text());
     }
     const QString order = cmbOrderBy->currentData().toString();
-    QString error;
-    const bool ok = DB_GetDataPJF(grdData, m_columnas, cond, order, m_tipoRelacion, m_internalName, error, [this] {
+    const belvar::Result<ResultadoConsulta> r = ConsultarPJF(grdData, m_columnas, cond, order, m_tipoRelacion, m_internalName, [this] {
         stEstadoFilas->setText(QString::number(grdData->dataRowCount()));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    if (!ok) {
+    if (!r) {
         stEstadoTexto->clear();
-        showError(error);
+        showError(r.text());
         return false;
     }
+    mostrarBusqueda(r->condicion, r->orden);
     const int rows = grdData->dataRowCount();
     stEstadoTexto->setText(GetCaption(cMsgListo));
     stEstadoFilas->setText(rows == 0 ? QStringLiteral("0 ") + GetCaption(cMsgSinRegistros)
                                      : QString::number(rows) + QLatin1Char(' ') + GetCaption(cMsgRegistros));
     vEBarMain->section(QStringLiteral("secEBar_Modif"))->setExpanded(false);
     return true;
+}
+
+void frmPjf::mostrarBusqueda(const CriterioBusqueda& c, const QString& orden)
+{
+    // The controls show the search the list holds, whether typed or taken from the saved one.
+    const QSignalBlocker blockMode(cmbBusquedaCriterio);
+    const QSignalBlocker blockCol(cmbBusquedaCols);
+    const QSignalBlocker blockOrder(cmbOrderBy);
+    const int mode = cmbBusquedaCriterio->findText(c.modo);
+    if (mode >= 0)
+        cmbBusquedaCriterio->setCurrentIndex(mode);
+    if (!c.todos()) {
+        for (int i = 0; i < cmbBusquedaCols->count(); ++i)
+            if (m_columnas.value(cmbBusquedaCols->itemData(i).toInt()).campo.compare(c.campo, Qt::CaseInsensitive) == 0)
+                cmbBusquedaCols->setCurrentIndex(i);
+        txtDatoBusqueda->setText(c.valor);
+    } else {
+        txtDatoBusqueda->clear();
+    }
+    txtDatoBusqueda->setVisible(!c.todos());
+    const int o = cmbOrderBy->findData(orden);
+    if (o >= 0)
+        cmbOrderBy->setCurrentIndex(o);
 }
 
 void frmPjf::limpiarDetalles()
@@ -727,14 +787,14 @@ bool frmPjf::GetDatosAdic()
     // Billing labels.
     lblCondifionIVA->clear();
     lblCUIT->clear();
-    QSqlQuery q(MainConnection());
-    if (q.prepare(QStringLiteral("select   CUIT, tipo_iva.NOMBRE  tipo_iva from pjf_cond_facturacion,tipo_iva where "
-                                 "tipo_iva.ID_TIPO_IVA = pjf_cond_facturacion.ID_COND_IVA and  id_pjf=?"))) {
-        q.addBindValue(id);
-        if (q.exec() && q.next()) {
-            lblCUIT->setText(GetCaption(cLblCuit) + QLatin1Char(' ') + q.value(0).toString().trimmed());
-            lblCondifionIVA->setText(GetCaption(cLblCondIva) + QLatin1Char(' ') + q.value(1).toString().trimmed());
-        }
+    const belvar::Result<CondicionFacturacion> cond = LeerCondicionFacturacion(id);
+    if (!cond) {
+        showError(cond.text());
+        return false;
+    }
+    if (cond->found) {
+        lblCUIT->setText(GetCaption(cLblCuit) + QLatin1Char(' ') + cond->cuit);
+        lblCondifionIVA->setText(GetCaption(cLblCondIva) + QLatin1Char(' ') + cond->iva);
     }
     if (!DB_GetInterRelacionesPJF(id, detalles.interRelaciones, error)
         || !DB_GetActividadesPJF(id, detalles.actividades, error)) {
@@ -837,6 +897,8 @@ void frmPjf::refrescarPaneles()
             grdActividad->gridModel()->setRowForeColor(grdActividad->toModelRow(r), m_colorPreferido);
     }
     cargarPerfilUsuario();
+    for (ui::ExplorerBar* bar : {vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+        ajustarBarra(bar);
 }
 
 void frmPjf::mostrarDireccion(int index)
@@ -899,8 +961,10 @@ void frmPjf::cargarPerfilUsuario()
         }
     }
     bool admin = false;
-    if (!TienePermisosDeAdministrarUsuarios(LoginInfo.IdPjf, admin, error))
+    if (!TienePermisosDeAdministrarUsuarios(LoginInfo.IdPjf, admin, error)) {
         admin = false;
+        showError(error);
+    }
     m_puedeAdministrar = admin;
     for (QPushButton* b : {cmdPerfilUsuario, cmdSetUsr, cmdRevoke, cmdSuspend})
         b->setEnabled(admin);
@@ -912,10 +976,36 @@ QWidget* frmPjf::visiblePanel() const
     return panels->isHidden() ? nullptr : panels->currentWidget();
 }
 
+void frmPjf::ajustarBarra(ui::ExplorerBar* bar)
+{
+    // The bar's own hint is that of a scroll area; what it holds is its sections. Their
+    // layouts are asked afresh: texts set while the panel was hidden left them stale.
+    for (QLayout* l : bar->widget()->findChildren<QLayout*>())
+        l->invalidate();
+    int width = 0, height = 2 * 8;
+    for (ui::ExplorerBarSection* section : bar->sections()) {
+        const QSize hint = section->sizeHint();
+        width = std::max(width, hint.width());
+        height += hint.height() + 8;
+    }
+    bar->setFixedHeight(height + 2 * bar->frameWidth());
+    bar->setMinimumWidth(width + 2 * 8 + 2 * bar->frameWidth());
+}
+
 void frmPjf::mostrarPanel(QWidget* panel)
 {
     panels->setCurrentWidget(panel);
-    panels->show();
+    if (panels->isHidden()) {
+        panels->show();
+        // The list keeps the larger share when the panels come up.
+        const int total = m_splitRight->height();
+        if (total > 0)
+            m_splitRight->setSizes({total * 11 / 20, total - total * 11 / 20});
+    }
+    // Sized once shown: the layouts of hidden widgets answer stale hints.
+    if (panel == fraData)
+        for (ui::ExplorerBar* bar : {vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+            ajustarBarra(bar);
 }
 
 bool frmPjf::filaSeleccionada(bool warn)
@@ -1076,25 +1166,21 @@ void frmPjf::cmdSetUsr_Click()
             break;
         }
     }
-    QString error;
-    belvar::ClsConnection& conn = SharedConnection();
-    bool ok = conn.BeginTransaction();
-    if (!ok)
-        error = conn.error();
-    if (ok)
-        ok = security::DB_UpdateUsrName(m_idPjf, name, error);
-    if (ok && !conn.CommitTransaction()) {
-        ok = false;
-        error = conn.error();
+    belvar::Status stored;
+    {
+        const WaitCursor wait;
+        try {
+            stored = AsignarNombreUsuario(m_idPjf, name);
+        } catch (const std::exception& e) {
+            stored = belvar::Status::failure(QString::fromLocal8Bit(e.what()));
+        }
     }
-    if (!ok) {
-        conn.RollBackTransaction();
-        showError(error);
-    } else {
+    if (!stored)
+        showError(stored.text());
+    else
         ui::showMessage(GetCaption(cMsgUsuarioGrabado) + QLatin1Char(' ') + name, GetCaption(cTitUsuario), ui::PromptIcon::Information);
-    }
-    GetDatosAdic();
-    refrescarPaneles();
+    if (GetDatosAdic())
+        refrescarPaneles();
 }
 
 void frmPjf::cmdRevoke_Click(qint16 temporal)
@@ -1136,11 +1222,17 @@ void frmPjf::cmdPerfilUsuario_Click()
 {
     if (!m_puedeAdministrar)
         return;
+    // The access is audited only when the security manager is there to open.
+    const QString window = QStringLiteral("frmManagerSeguridad");
+    if (!hasWindow(window)) {
+        ui::showMessage(GetCaption(cMsgSeguridadPendiente), GetCaption(cCaption), ui::PromptIcon::Information);
+        return;
+    }
+    // A failed audit write shows its own message; the window opens either way.
     QString error;
     admin::RDB_SendMail(admin::tmAuditoria, 2, QStringLiteral("Seguridad"),
                         QStringLiteral("Accede a pantalla de seguridad desde la de PJF"), LoginInfo.IdPjf, error);
-    if (!openWindow(QStringLiteral("frmManagerSeguridad"), {}))
-        ui::showMessage(GetCaption(cMsgSeguridadPendiente), GetCaption(cCaption), ui::PromptIcon::Information);
+    openWindow(window, {});
 }
 
 QMdiSubWindow* frmPjf::subWindow() const
@@ -1182,7 +1274,8 @@ frmPjf* openFrmPjf(const QVariantMap& a)
         return nullptr;
     }
     if (sub) {
-        sub->resize(1000, 700);
+        // The browser takes the whole frame: its bar, the list and the detail panels need it.
+        sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
         sub->show();
         area->setActiveSubWindow(sub);
         frm->watchActivation();

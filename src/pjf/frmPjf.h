@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 
 namespace zat::ui {
@@ -139,11 +140,15 @@ private:
     void cargarPerfilUsuario();
     bool filaSeleccionada(bool warn);
     void mostrarPanel(QWidget* panel);
+    // A bar of the personal data panel as high and as wide as what it holds.
+    void ajustarBarra(ui::ExplorerBar* bar);
     void criterioCambiado();
+    void mostrarBusqueda(const CriterioBusqueda& c, const QString& orden);
     void showError(const QString& text);
     void abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo, qint16 tipoFunc);
     QMdiSubWindow* subWindow() const;
 
+    QSplitter* m_splitRight = nullptr;
     CaptionTable m_captions;
     QList<ColumnaGrilla> m_columnas;
     qint32 m_tipoRelacion = 0;
