@@ -454,7 +454,7 @@ void frmPjf::buildControls()
     // The billing labels are empty until a PJF is chosen: the bar is sized for two lines now.
     lblCondifionIVA->setText(GetCaption(cLblCondIva));
     lblCUIT->setText(GetCaption(cLblCuit));
-    for (ui::ExplorerBar* bar : {vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+    for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
         ajustarBarra(bar);
     fraData = buildPanel(QStringLiteral("fraData"), data);
     connect(vEBarDatosPersonales, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
@@ -897,7 +897,7 @@ void frmPjf::refrescarPaneles()
             grdActividad->gridModel()->setRowForeColor(grdActividad->toModelRow(r), m_colorPreferido);
     }
     cargarPerfilUsuario();
-    for (ui::ExplorerBar* bar : {vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+    for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
         ajustarBarra(bar);
 }
 
@@ -976,7 +976,7 @@ QWidget* frmPjf::visiblePanel() const
     return panels->isHidden() ? nullptr : panels->currentWidget();
 }
 
-void frmPjf::ajustarBarra(ui::ExplorerBar* bar)
+QSize frmPjf::contenidoBarra(ui::ExplorerBar* bar)
 {
     // The bar's own hint is that of a scroll area; what it holds is its sections. Their
     // layouts are asked afresh: texts set while the panel was hidden left them stale.
@@ -988,8 +988,19 @@ void frmPjf::ajustarBarra(ui::ExplorerBar* bar)
         width = std::max(width, hint.width());
         height += hint.height() + 8;
     }
-    bar->setFixedHeight(height + 2 * bar->frameWidth());
-    bar->setMinimumWidth(width + 2 * 8 + 2 * bar->frameWidth());
+    return {width + 2 * 8 + 2 * bar->frameWidth(), height + 2 * bar->frameWidth()};
+}
+
+void frmPjf::ajustarBarra(ui::ExplorerBar* bar)
+{
+    const QSize size = contenidoBarra(bar);
+    if (bar == vEBarDatosPersonales) {
+        // Addresses may be many: room for the title and three of them, the rest scrolls.
+        bar->setMinimumHeight(std::min(size.height(), 2 * 8 + 2 * bar->frameWidth() + 4 * (fontMetrics().height() + 10)));
+        return;
+    }
+    bar->setFixedHeight(size.height());
+    bar->setMinimumWidth(size.width());
 }
 
 void frmPjf::mostrarPanel(QWidget* panel)
@@ -1004,7 +1015,7 @@ void frmPjf::mostrarPanel(QWidget* panel)
     }
     // Sized once shown: the layouts of hidden widgets answer stale hints.
     if (panel == fraData)
-        for (ui::ExplorerBar* bar : {vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+        for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
             ajustarBarra(bar);
 }
 

@@ -142,6 +142,7 @@ private:
     void mostrarPanel(QWidget* panel);
     // A bar of the personal data panel as high and as wide as what it holds.
     void ajustarBarra(ui::ExplorerBar* bar);
+    QSize contenidoBarra(ui::ExplorerBar* bar);
     void criterioCambiado();
     void mostrarBusqueda(const CriterioBusqueda& c, const QString& orden);
     void showError(const QString& text);
