@@ -600,8 +600,14 @@ void frmPjf::RefreshBarraMenu()
 void frmPjf::cargarTablas()
 {
     PjfLookupTables& shared = SharedLookupTables();
+    QStringList failed;
     for (int kind : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14})
-        DB_CargaLookUpTables(shared.byKind[kind], kind, QStringLiteral("*"));
+        if (!DB_CargaLookUpTables(shared.byKind[kind], kind, QStringLiteral("*")))
+            failed << QString::number(kind);
+    // The reader shows nothing itself; a table that could not be read is told once for all.
+    if (!failed.isEmpty())
+        showError(QStringLiteral("ERROR Accediendo a DB, Funcion: DB_CargaLookUpTables (") + failed.join(QStringLiteral(", "))
+                  + QLatin1Char(')'));
     const QString a = GetCaption(cSexo0), b = GetCaption(cSexo1);
     const bool aFirst = a.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
     shared.sexos = {LookupItem{0, aFirst ? a : b}, LookupItem{1, aFirst ? b : a}};

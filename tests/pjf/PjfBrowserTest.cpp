@@ -525,16 +525,22 @@ TEST_F(PjfBrowser, ReadFailuresOfTheDetailsReachThePerson)
     struct Case {
         const char* table;
         const char* routine;
+        bool atLoad;
     } cases[] = {
-        {"tipo_iva", "LeerCondicionFacturacion"},
-        {"funciones_por_perfil", "TienePermisosDeAdministrarUsuarios"},
+        {"tipo_iva", "LeerCondicionFacturacion", false},
+        {"funciones_por_perfil", "TienePermisosDeAdministrarUsuarios", false},
+        {"paises", "DB_CargaLookUpTables (12)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         ScopedScriptedPrompts prompts;
+        if (c.atLoad)
+            m_db->exec(QString("ALTER TABLE %1 RENAME TO %1_fuera").arg(c.table));
         frmPjf& f = open();
-        m_db->exec(QString("ALTER TABLE %1 RENAME TO %1_fuera").arg(c.table));
-        f.grdData->selectRow(rowOf(f, 100));
+        if (!c.atLoad) {
+            m_db->exec(QString("ALTER TABLE %1 RENAME TO %1_fuera").arg(c.table));
+            f.grdData->selectRow(rowOf(f, 100));
+        }
         ASSERT_FALSE(prompts->texts().isEmpty()) << c.routine;
         EXPECT_TRUE(prompts->last()->text.contains(c.routine)) << prompts->last()->text.toStdString();
         EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
