@@ -287,11 +287,11 @@ void frmPjf::buildControls()
     right->setStretchFactor(1, 2);
     right->setChildrenCollapsible(false);
 
-    connect(grdData, &ui::Grid::rowSelected, this, [this](int row) { SeleccionarFila(row); });
+    connect(grdData, &ui::Grid::rowSelected, this, [this](int row) { seguro([&] { SeleccionarFila(row); }); });
     connect(grdData, &ui::Grid::headerClicked, this, [this](int c) { OrdenarGrillaPorColumna(grdData, c); });
     connect(vEBarMain, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         if (item)
-            ItemClick(item->key());
+            seguro([&] { ItemClick(item->key()); });
     });
 
     // ---- search and column controls, hosted by items of the bar
@@ -322,8 +322,8 @@ void frmPjf::buildControls()
     cmdGuardaConfiguracion->setToolTip(GetCaption(cCmdGuardaConfiguracionTip));
     sl->addWidget(cmdExecuteQuery, 3, 0);
     sl->addWidget(cmdGuardaConfiguracion, 3, 1);
-    connect(cmdExecuteQuery, &QPushButton::clicked, this, [this] { EjecutarConsulta(); });
-    connect(txtDatoBusqueda, &QLineEdit::returnPressed, this, [this] { EjecutarConsulta(); });
+    connect(cmdExecuteQuery, &QPushButton::clicked, this, [this] { seguro([this] { EjecutarConsulta(); }); });
+    connect(txtDatoBusqueda, &QLineEdit::returnPressed, this, [this] { seguro([this] { EjecutarConsulta(); }); });
     connect(cmdGuardaConfiguracion, &QPushButton::clicked, this, [this] { cmdGuardaConfiguracion_Click(); });
 
     auto* filters = new QWidget;
@@ -542,11 +542,11 @@ void frmPjf::buildControls()
     button(cmdBlankPass, "cmdBlankPass", cCmdBlankPass);
     button(cmdPerfilUsuario, "cmdPerfilUsuario", cCmdPerfilUsuario);
     ul->addLayout(ub);
-    connect(cmdSetUsr, &QPushButton::clicked, this, [this] { cmdSetUsr_Click(); });
-    connect(cmdRevoke, &QPushButton::clicked, this, [this] { cmdRevoke_Click(0); });
-    connect(cmdSuspend, &QPushButton::clicked, this, [this] { cmdRevoke_Click(1); });
-    connect(cmdBlankPass, &QPushButton::clicked, this, [this] { cmdBlankPass_Click(); });
-    connect(cmdPerfilUsuario, &QPushButton::clicked, this, [this] { cmdPerfilUsuario_Click(); });
+    connect(cmdSetUsr, &QPushButton::clicked, this, [this] { seguro([this] { cmdSetUsr_Click(); }); });
+    connect(cmdRevoke, &QPushButton::clicked, this, [this] { seguro([this] { cmdRevoke_Click(0); }); });
+    connect(cmdSuspend, &QPushButton::clicked, this, [this] { seguro([this] { cmdRevoke_Click(1); }); });
+    connect(cmdBlankPass, &QPushButton::clicked, this, [this] { seguro([this] { cmdBlankPass_Click(); }); });
+    connect(cmdPerfilUsuario, &QPushButton::clicked, this, [this] { seguro([this] { cmdPerfilUsuario_Click(); }); });
     fraPerfilUsr = buildPanel(QStringLiteral("fraPerfilUsr"), usr);
 
     panels->hide();
@@ -641,7 +641,7 @@ void frmPjf::aplicarConfiguracion()
             cmbOrderBy->setCurrentIndex(i);
     }
     criterioCambiado();
-    connect(cmbBusquedaCriterio, &QComboBox::currentIndexChanged, this, [this] { criterioCambiado(); });
+    connect(cmbBusquedaCriterio, &QComboBox::currentIndexChanged, this, [this] { seguro([this] { criterioCambiado(); }); });
 }
 
 void frmPjf::criterioCambiado()
@@ -670,6 +670,17 @@ void frmPjf::cmdGuardaFiltrosCol_Click()
         SaveUserSetting(section, QString::number(m_columnas[i].numero), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     SaveUserSetting(section, cmbOrderBy->objectName(), cmbOrderBy->currentText());
+}
+
+void frmPjf::seguro(const std::function<void()>& action)
+{
+    // A run-time error of an action ends in a message instead of leaving the event handler
+    // (the end of the program is not one of them).
+    try {
+        action();
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void frmPjf::showError(const QString& text)

@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -146,6 +148,7 @@ private:
     void criterioCambiado();
     void mostrarBusqueda(const CriterioBusqueda& c, const QString& orden);
     void showError(const QString& text);
+    void seguro(const std::function<void()>& action);
     void abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo, qint16 tipoFunc);
     QMdiSubWindow* subWindow() const;
 
