@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -481,7 +482,15 @@ void frmPjf::buildControls()
     auto* el = new QHBoxLayout(emp);
     grdEmpleados = new ui::Grid(emp);
     grdEmpleados->setObjectName(QStringLiteral("grdEmpleados"));
-    grdEmpleados->setColumns({col(QString(), 130), col(QString(), 180)});
+    {
+        // Caption and value rows: no header, the caption column as wide as its longest caption.
+        int captions = 130;
+        for (int c : {cEmpEstadoCivil, cEmpNacimiento, cEmpSexo, cEmpIngreso})
+            captions = std::max(captions, fontMetrics().horizontalAdvance(GetCaption(c)) + 16);
+        grdEmpleados->setColumns({col(QString(), captions), col(QString(), 180)});
+        grdEmpleados->horizontalHeader()->hide();
+        grdEmpleados->horizontalHeader()->setStretchLastSection(true);
+    }
     el->addWidget(grdEmpleados, 1);
     auto* photo = new QVBoxLayout;
     cmbFotos = new QComboBox(emp);

@@ -610,6 +610,13 @@ TEST_F(PjfBrowser, OpensFillingTheFrameWithNothingCut)
         EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width()) << bar->objectName().toStdString();
     // The list keeps the larger share of the height.
     EXPECT_GT(f->grdData->height(), f->visiblePanel()->height());
+    // The employee panel's captions show whole.
+    select(*f, 1);
+    f->ItemClick("itemEBar_DatosEmpleado");
+    ASSERT_EQ(f->visiblePanel(), f->fraEmpleado);
+    for (int r = 0; r < f->grdEmpleados->rows(); ++r)
+        EXPECT_GT(f->grdEmpleados->columnWidth(0), f->grdEmpleados->fontMetrics().horizontalAdvance(f->grdEmpleados->cellText(r, 0)))
+            << f->grdEmpleados->cellText(r, 0).toStdString();
     zat::setMdiArea(nullptr);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
 }
