@@ -169,6 +169,17 @@ ui::GridColumn col(const QString& header, int width)
     return c;
 }
 
+// A detail grid's columns are never narrower than their headers.
+void cabecerasEnteras(ui::Grid* grid)
+{
+    const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < grid->gridModel()->columnCountRaw(); ++c) {
+        const int need = fm.horizontalAdvance(grid->gridModel()->column(c).header.trimmed()) + 18;
+        if (grid->columnWidth(c) < need)
+            grid->setColumnWidthPx(c, need);
+    }
+}
+
 // Photos are stored with the other platform's folder separators; "X:\" is the root here and a
 // relative name lives in the program folder.
 QString localPhotoPath(const QString& stored)
@@ -558,6 +569,8 @@ void frmPjf::buildControls()
     connect(cmdPerfilUsuario, &QPushButton::clicked, this, [this] { seguro([this] { cmdPerfilUsuario_Click(); }); });
     fraPerfilUsr = buildPanel(QStringLiteral("fraPerfilUsr"), usr);
 
+    for (ui::Grid* g : {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdInter, grdActividad})
+        cabecerasEnteras(g);
     panels->hide();
 }
 

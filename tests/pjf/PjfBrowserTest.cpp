@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -610,6 +611,14 @@ TEST_F(PjfBrowser, OpensFillingTheFrameWithNothingCut)
         EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width()) << bar->objectName().toStdString();
     // The list keeps the larger share of the height.
     EXPECT_GT(f->grdData->height(), f->visiblePanel()->height());
+    // No header of a detail grid is cut.
+    for (zat::ui::Grid* g : {f->grdContactos, f->grdDocumentos, f->grdEstadoCli, f->grdFamiliares, f->grdCapacitacion,
+                             f->grdInter, f->grdActividad})
+        for (int c = 0; c < g->gridModel()->columnCountRaw(); ++c) {
+            const QString header = g->gridModel()->column(c).header.trimmed();
+            EXPECT_GT(g->columnWidth(c), g->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+                << g->objectName().toStdString() << " " << header.toStdString();
+        }
     // The employee panel's captions show whole.
     select(*f, 1);
     f->ItemClick("itemEBar_DatosEmpleado");
