@@ -3,6 +3,7 @@
 // the time to its first rows). Run it with benchmarks/run_pjf.sh, which starts a private
 // server with 100,000 generated PJF and prints the ratio and the peak memory.
 #include "core/Globals.h"
+#include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfBrowserData.h"
 #include "ui/Grid.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv)
     belvar::OpenError error;
     if (!belvar::openDatabase(QStringLiteral("MainConnection"), cs, 10, &error))
         qFatal("%s", qPrintable(error.description));
+    // The browser's list reads on the program-wide shared connection.
+    if (!zat::SharedConnection().OpenConnection(cs))
+        qFatal("%s", qPrintable(zat::SharedConnection().error()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,10 @@
 #include "core/Globals.h"
 #include "core/ServerCalls.h"
 #include "core/UserSettings.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
+#include "security/basSecurity.h"
 #include "ui/Grid.h"
 
 #include <QApplication>
@@ -57,7 +60,7 @@ const QString kModo = QStringLiteral("LAST_WHERE_MODE");
 const QString kCampo = QStringLiteral("LAST_WHERE_COL");
 const QString kValor = QStringLiteral("LAST_WHERE_VALUE");
 
-QString querysSection(const QString& internalName) { return internalName + QStringLiteral("_Querys"); }
+QString querysSection(const QString& internalName) { return SeccionUsuario(internalName, QStringLiteral("Querys")); }
 
 const ColumnaGrilla* findColumn(const QList<ColumnaGrilla>& columnas, const QString& campo)
 {
@@ -165,6 +168,16 @@ bool condicionSql(const CriterioBusqueda& c, const QList<ColumnaGrilla>& columna
     return true;
 }
 
+QString NombreConfiguracionUsuario(const QString& internalName)
+{
+    return QStringLiteral("U%1_").arg(LoginInfo.IdPjf) + internalName;
+}
+
+QString SeccionUsuario(const QString& internalName, const QString& suffix)
+{
+    return NombreConfiguracionUsuario(internalName) + QLatin1Char('_') + suffix;
+}
+
 CriterioBusqueda UltimaBusqueda(const QString& internalName)
 {
     CriterioBusqueda c;
@@ -187,12 +200,13 @@ void GuardarUltimaBusqueda(const QString& internalName, const CriterioBusqueda& 
     SaveUserSetting(querysSection(internalName), QStringLiteral("LAST_ORDER_BY"), order);
 }
 
-bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, CriterioBusqueda condicion, QString orden,
-                   qint32 mandatoryTipoRelacion, const QString& internalName, QString& error,
-                   const std::function<void()>& firstRows)
+belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas,
+                                               CriterioBusqueda condicion, QString orden,
+                                               qint32 mandatoryTipoRelacion, const QString& internalName,
+                                               const std::function<void()>& firstRows)
 {
     const QString routine = QStringLiteral("DB_GetDataPJF");
-    error.clear();
+    const auto failed = [&](const QSqlError& e) { return belvar::Result<ResultadoConsulta>::failure(sqlError(e, routine), e.nativeErrorCode()); };
     QStringList campos;
     for (const ColumnaGrilla& c : columnas)
         campos << c.campo.trimmed();
@@ -203,29 +217,36 @@ bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, Criteri
         condicion = UltimaBusqueda(internalName);
     if (orden.trimmed().isEmpty())
         orden = UltimoOrden(internalName);
-    // A saved order that is not one of the grid's columns is dropped, never sent.
+    // A saved order that is not one of the grid's columns is dropped, never sent; without one
+    // the rows come in PJF order.
     const ColumnaGrilla* orderCol = findColumn(columnas, orden);
+    if (!orderCol || orderCol->tecnica == -1)
+        orderCol = columnas.isEmpty() ? nullptr : &columnas.front();
     orden = orderCol ? orderCol->campo : QString();
 
-    QString bound;
-    bool hasValue = false;
-    if (!condicion.modo.isEmpty() && !condicion.empty()) {
-        QString piece;
-        if (!condicionSql(condicion, columnas, piece, bound)) {
-            // An unreadable saved search lists everything rather than failing for ever.
-            condicion = CriterioBusqueda{QStringLiteral("Todos"), {}, {}};
-        }
-        sql += mandatoryTipoRelacion != 0
-                   ? QStringLiteral(" and ID_TIPO_RELACION = ") + QString::number(mandatoryTipoRelacion)
-                   : QStringLiteral(" ");
-        if (!condicion.todos()) {
-            sql += QStringLiteral(" AND ") + piece;
-            hasValue = true;
-        }
-        if (!orden.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + orden;
-    } else {
-        condicion = CriterioBusqueda{};
+    // Nothing typed and nothing saved lists every row.
+    if (condicion.modo.isEmpty() || condicion.empty())
+        condicion = CriterioBusqueda{QStringLiteral("Todos"), {}, {}};
+    QString piece, bound;
+    if (!condicionSql(condicion, columnas, piece, bound)) {
+        // An unreadable saved search lists everything rather than failing for ever.
+        condicion = CriterioBusqueda{QStringLiteral("Todos"), {}, {}};
+    }
+    const bool hasValue = !condicion.todos();
+    if (condicion.todos()) {
+        condicion.campo.clear();
+        condicion.valor.clear();
+    }
+    sql += mandatoryTipoRelacion != 0 ? QStringLiteral(" and ID_TIPO_RELACION = ") + QString::number(mandatoryTipoRelacion)
+                                      : QStringLiteral(" ");
+    if (hasValue)
+        sql += QStringLiteral(" AND ") + piece;
+    if (!orden.isEmpty()) {
+        // The rows of one PJF stay together and keep one order from run to run.
+        sql += QStringLiteral(" ORDER BY ") + orden;
+        if (orden.compare(QLatin1String("NRO_CLIENTE"), Qt::CaseInsensitive) != 0)
+            sql += QStringLiteral(", NRO_CLIENTE");
+        sql += QStringLiteral(", ID_TIPO_RELACION");
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -235,33 +256,24 @@ bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, Criteri
 
     // The list is read through a cursor: the server plans for the first rows, which are shown
     // at once, and the rest follow in batches with the view told once at the end. The search
-    // value reaches the cursor through a transaction-local setting bound as a parameter.
-    QSqlDatabase db = MainConnection();
-    if (!db.transaction()) {
-        error = sqlError(db.lastError(), routine);
-        return false;
-    }
-    struct EndTransaction {
-        QSqlDatabase& db;
-        ~EndTransaction() { db.rollback(); } // read only: nothing to keep
-    } end{db};
-    QSqlQuery q(db);
+    // value reaches the cursor through a transaction-local setting bound as a parameter. The
+    // transaction only reads and is rolled back at the end.
+    belvar::ClsConnection& conn = SharedConnection();
+    belvar::TransactionGuard tx(conn);
+    if (!tx.active())
+        return belvar::Result<ResultadoConsulta>::failure(
+            platformErrorText(tx.began().code(), tx.began().text().trimmed(), routine), tx.began().code());
+    QSqlQuery q(conn.database());
     q.setForwardOnly(true);
     if (hasValue) {
-        if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)"))) {
-            error = sqlError(q.lastError(), routine);
-            return false;
-        }
+        if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
+            return failed(q.lastError());
         q.addBindValue(bound);
-        if (!q.exec()) {
-            error = sqlError(q.lastError(), routine);
-            return false;
-        }
+        if (!q.exec())
+            return failed(q.lastError());
     }
-    if (!q.exec(QStringLiteral("DECLARE zat_vw_pjf NO SCROLL CURSOR FOR ") + sql)) {
-        error = sqlError(q.lastError(), routine);
-        return false;
-    }
+    if (!q.exec(QStringLiteral("DECLARE zat_vw_pjf NO SCROLL CURSOR FOR ") + sql))
+        return failed(q.lastError());
 
     constexpr int kFirstRows = 200;
     constexpr int kBatch = 20000;
@@ -271,10 +283,9 @@ bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, Criteri
     bool cleared = false;
     for (int batch = kFirstRows;; batch = kBatch) {
         if (!q.exec(QStringLiteral("FETCH %1 FROM zat_vw_pjf").arg(batch))) {
-            error = sqlError(q.lastError(), routine);
             if (cleared)
                 grid->setRedraw(true);
-            return false;
+            return failed(q.lastError());
         }
         if (!cleared) {
             // Only once the list is readable do the old rows go.
@@ -301,7 +312,48 @@ bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, Criteri
     }
     grid->setRedraw(true);
     GuardarUltimaBusqueda(internalName, condicion, orden);
-    return true;
+    return ResultadoConsulta{rows, condicion, orden};
+}
+
+bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, CriterioBusqueda condicion, QString orden,
+                   qint32 mandatoryTipoRelacion, const QString& internalName, QString& error,
+                   const std::function<void()>& firstRows)
+{
+    const belvar::Result<ResultadoConsulta> r
+        = ConsultarPJF(grid, columnas, std::move(condicion), std::move(orden), mandatoryTipoRelacion, internalName, firstRows);
+    error = r.text();
+    return r.ok();
+}
+
+belvar::Result<CondicionFacturacion> LeerCondicionFacturacion(qint32 idPjf)
+{
+    const QString routine = QStringLiteral("LeerCondicionFacturacion");
+    QSqlQuery q(MainConnection());
+    if (!execBound(q,
+                   QStringLiteral("select   CUIT, tipo_iva.NOMBRE  tipo_iva from pjf_cond_facturacion,tipo_iva where "
+                                  "tipo_iva.ID_TIPO_IVA = pjf_cond_facturacion.ID_COND_IVA and  id_pjf=?"),
+                   {idPjf}))
+        return belvar::Result<CondicionFacturacion>::failure(sqlError(q.lastError(), routine), q.lastError().nativeErrorCode());
+    CondicionFacturacion c;
+    if (q.next()) {
+        c.found = true;
+        c.cuit = q.value(0).toString().trimmed();
+        c.iva = q.value(1).toString().trimmed();
+    } else if (q.lastError().isValid()) {
+        return belvar::Result<CondicionFacturacion>::failure(sqlError(q.lastError(), routine), q.lastError().nativeErrorCode());
+    }
+    return c;
+}
+
+belvar::Status AsignarNombreUsuario(qint32 idPjf, const QString& userName)
+{
+    belvar::TransactionGuard tx(SharedConnection());
+    if (!tx.active())
+        return tx.began();
+    QString error;
+    if (!security::DB_UpdateUsrName(idPjf, userName, error))
+        return belvar::Status::failure(error);
+    return tx.commit();
 }
 
 bool PJFUserMode(qint32 idPjf, int& mode, QString& userName, bool& found, QString& error)
@@ -373,7 +425,7 @@ bool TienePermisosDeAdministrarUsuarios(qint32 idPjfUsuario, bool& allowed, QStr
                         + QStringLiteral(" fp.ID_FUNCION=? ");
     QSqlQuery q(MainConnection());
     if (!execBound(q, sql, {idPjfUsuario, 64}) || !q.next()) {
-        error = q.lastError().text();
+        error = sqlError(q.lastError(), QStringLiteral("TienePermisosDeAdministrarUsuarios"));
         return false;
     }
     // COUNT(*) always answers a row: the right is held when the count is above 0.

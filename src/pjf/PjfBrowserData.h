@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,20 +53,46 @@ CriterioBusqueda ArmarCondicion(const QString& modo, const QString& campo, const
 // column or mode.
 bool condicionSql(const CriterioBusqueda& c, const QList<ColumnaGrilla>& columnas, QString& sql, QString& value);
 
-// Saved last search and order under the window's internal name.
+// The settings section of a window's internal name and a suffix ("Querys", "QuerysCols",
+// "FiltrosCols"). Saved searches belong to the signed-in user of the program, not to the
+// account of the operating system: the section carries the user's PJF id.
+QString SeccionUsuario(const QString& internalName, const QString& suffix);
+// The name CargarCriteriosBusqueda reads its "_QuerysCols" section under.
+QString NombreConfiguracionUsuario(const QString& internalName);
+
+// Saved last search and order under the window's internal name, for the signed-in user.
 CriterioBusqueda UltimaBusqueda(const QString& internalName);
 void GuardarUltimaBusqueda(const QString& internalName, const CriterioBusqueda& c, const QString& order);
 QString UltimoOrden(const QString& internalName);
 
-// Runs the query over VW_PJF and fills the grid (one row per record, columns in definition
-// order). An empty condition or order takes the saved one; both are saved afterwards. The grid
-// keeps its rows when the query fails. `firstRows` is called once the first rows are in.
+// The search a query applied after the saved values stood in for the empty ones: what the
+// window's controls show.
 struct ResultadoConsulta {
     int rows = 0;
+    CriterioBusqueda condicion; // "Todos" when everything is listed
+    QString orden;              // the campo the rows are ordered by
 };
+
+// Runs the query over VW_PJF and fills the grid (one row per record, columns in definition
+// order). An empty condition or order takes the saved one; with none saved every row is
+// listed in PJF order. Both are saved afterwards. The grid keeps its rows when the query
+// fails. `firstRows` is called once the first rows are in.
+belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas,
+                                               CriterioBusqueda condicion, QString orden,
+                                               qint32 mandatoryTipoRelacion, const QString& internalName,
+                                               const std::function<void()>& firstRows = {});
 bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, CriterioBusqueda condicion, QString orden,
                    qint32 mandatoryTipoRelacion, const QString& internalName, QString& error,
                    const std::function<void()>& firstRows = {});
+
+// The billing labels of a PJF: tax id and VAT condition; found false when it has no billing
+// terms.
+struct CondicionFacturacion {
+    bool found = false;
+    QString cuit;
+    QString iva;
+};
+belvar::Result<CondicionFacturacion> LeerCondicionFacturacion(qint32 idPjf);
 
 // ---- user access
 
@@ -74,6 +102,9 @@ bool PJFUserMode(qint32 idPjf, int& mode, QString& userName, bool& found, QStrin
 // "modulo|perfil" rows of the enabled profiles.
 bool CargarPerfilesModulo(qint32 idPjf, QStringList& rows, QString& error);
 bool TienePermisosDeAdministrarUsuarios(qint32 idPjfUsuario, bool& allowed, QString& error);
+// Stores a user name for a PJF in one transaction on SharedConnection: a failed begin, store
+// or commit answers its text and leaves nothing stored.
+belvar::Status AsignarNombreUsuario(qint32 idPjf, const QString& userName);
 // Revocation (temporal 0) or suspension (1) on SharedConnection.
 bool DB_Revoke_Usr(qint32 idPjf, qint16 temporal, QString& error);
 // A user name is trimmed, not empty, at most 20 characters and has no blank.

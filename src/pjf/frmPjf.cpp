@@ -8,7 +8,6 @@
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
-#include "dataaccess/ClsConnection.h"
 #include "forms/FormTools.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
@@ -20,6 +19,7 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,7 +29,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,10 +39,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace zat::pjf {
@@ -151,12 +154,31 @@ enum Caption : int {
 
 const QColor kGrey(128, 128, 128);
 
+// The hourglass for the life of a scope, whatever way it is left.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 ui::GridColumn col(const QString& header, int width)
 {
     ui::GridColumn c;
     c.header = header;
     c.width = width;
     return c;
+}
+
+// A detail grid's columns are never narrower than their headers.
+void cabecerasEnteras(ui::Grid* grid)
+{
+    const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < grid->gridModel()->columnCountRaw(); ++c) {
+        const int need = fm.horizontalAdvance(grid->gridModel()->column(c).header.trimmed()) + 18;
+        if (grid->columnWidth(c) < need)
+            grid->setColumnWidthPx(c, need);
+    }
 }
 
 // Photos are stored with the other platform's folder separators; "X:\" is the root here and a
@@ -240,6 +262,8 @@ void frmPjf::buildControls()
     auto* right = new QSplitter(Qt::Vertical, splitter);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    m_splitRight = right;
 
     auto* top = new QWidget(right);
     auto* topLayout = new QVBoxLayout(top);
@@ -274,12 +298,13 @@ void frmPjf::buildControls()
     right->addWidget(panels);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 2);
+    right->setChildrenCollapsible(false);
 
-    connect(grdData, &ui::Grid::rowSelected, this, [this](int row) { SeleccionarFila(row); });
+    connect(grdData, &ui::Grid::rowSelected, this, [this](int row) { seguro([&] { SeleccionarFila(row); }); });
     connect(grdData, &ui::Grid::headerClicked, this, [this](int c) { OrdenarGrillaPorColumna(grdData, c); });
     connect(vEBarMain, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         if (item)
-            ItemClick(item->key());
+            seguro([&] { ItemClick(item->key()); });
     });
 
     // ---- search and column controls, hosted by items of the bar
@@ -310,8 +335,8 @@ void frmPjf::buildControls()
     cmdGuardaConfiguracion->setToolTip(GetCaption(cCmdGuardaConfiguracionTip));
     sl->addWidget(cmdExecuteQuery, 3, 0);
     sl->addWidget(cmdGuardaConfiguracion, 3, 1);
-    connect(cmdExecuteQuery, &QPushButton::clicked, this, [this] { EjecutarConsulta(); });
-    connect(txtDatoBusqueda, &QLineEdit::returnPressed, this, [this] { EjecutarConsulta(); });
+    connect(cmdExecuteQuery, &QPushButton::clicked, this, [this] { seguro([this] { EjecutarConsulta(); }); });
+    connect(txtDatoBusqueda, &QLineEdit::returnPressed, this, [this] { seguro([this] { EjecutarConsulta(); }); });
     connect(cmdGuardaConfiguracion, &QPushButton::clicked, this, [this] { cmdGuardaConfiguracion_Click(); });
 
     auto* filters = new QWidget;
@@ -375,6 +400,13 @@ void frmPjf::buildControls()
     ui::ExplorerBarSection* imp = vEBarMain->addSection(QStringLiteral("secEBar_Impresion"), GetCaption(cSecImpresion));
     imp->addItem(QStringLiteral("itemEBar_ImprimirGrilla"), GetCaption(cItemImprimirGrilla));
     imp->addItem(QStringLiteral("itemEBar_ImprimirFicha"), GetCaption(cItemImprimirFicha));
+    // The bar is as wide as its widest panel (search or columns, collapsed or not) plus the
+    // margins of bar, section and item and the room of its scroll bar, so nothing is cut.
+    {
+        const int panel = std::max(search->sizeHint().width(), filters->sizeHint().width());
+        const int chrome = 2 * (8 + 2 + 6) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * vEBarMain->frameWidth() + 4;
+        vEBarMain->setMinimumWidth(std::max(240, panel + chrome));
+    }
 
     // ---- detail panels
     auto* data = new QWidget;
@@ -384,10 +416,11 @@ void frmPjf::buildControls()
     picDirecciones = new QLabel(data);
     picDirecciones->setObjectName(QStringLiteral("picDirecciones"));
     picDirecciones->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    picDirecciones->setWordWrap(true);
     auto* addr = new QVBoxLayout;
     addr->addWidget(vEBarDatosPersonales, 1);
-    addr->addWidget(picDirecciones, 1);
-    dl->addLayout(addr, 1);
+    addr->addWidget(picDirecciones);
+    dl->addLayout(addr, 3);
     auto* contacts = new QVBoxLayout;
     vEBarContactos = new ui::ExplorerBar(data);
     vEBarContactos->setObjectName(QStringLiteral("vEBarContactos"));
@@ -401,7 +434,7 @@ void frmPjf::buildControls()
     contacts->addWidget(vEBarContactos);
     contacts->addWidget(grdContactos, 1);
     contacts->addWidget(grdDocumentos, 1);
-    dl->addLayout(contacts, 2);
+    dl->addLayout(contacts, 4);
     auto* states = new QVBoxLayout;
     vEBarEstadoCli = new ui::ExplorerBar(data);
     vEBarEstadoCli->setObjectName(QStringLiteral("vEBarEstadoCli"));
@@ -426,8 +459,16 @@ void frmPjf::buildControls()
     cond->addItem(QStringLiteral("itemEBar_Condiciones"), QString())->setControl(condBody);
     states->addWidget(vEBarEstadoCli);
     states->addWidget(grdEstadoCli, 1);
-    states->addWidget(vEBarCondiciones, 1);
-    dl->addLayout(states, 2);
+    // The billing box sits under the address, where the column has room for its lines.
+    addr->addWidget(vEBarCondiciones);
+    dl->addLayout(states, 4);
+    // Bars that only carry a title, or a title and two lines, take the height they need, and
+    // each column is at least as wide as its titles.
+    // The billing labels are empty until a PJF is chosen: the bar is sized for two lines now.
+    lblCondifionIVA->setText(GetCaption(cLblCondIva));
+    lblCUIT->setText(GetCaption(cLblCuit));
+    for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+        ajustarBarra(bar);
     fraData = buildPanel(QStringLiteral("fraData"), data);
     connect(vEBarDatosPersonales, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         if (item)
@@ -453,7 +494,15 @@ void frmPjf::buildControls()
     auto* el = new QHBoxLayout(emp);
     grdEmpleados = new ui::Grid(emp);
     grdEmpleados->setObjectName(QStringLiteral("grdEmpleados"));
-    grdEmpleados->setColumns({col(QString(), 130), col(QString(), 180)});
+    {
+        // Caption and value rows: no header, the caption column as wide as its longest caption.
+        int captions = 130;
+        for (int c : {cEmpEstadoCivil, cEmpNacimiento, cEmpSexo, cEmpIngreso})
+            captions = std::max(captions, fontMetrics().horizontalAdvance(GetCaption(c)) + 16);
+        grdEmpleados->setColumns({col(QString(), captions), col(QString(), 180)});
+        grdEmpleados->horizontalHeader()->hide();
+        grdEmpleados->horizontalHeader()->setStretchLastSection(true);
+    }
     el->addWidget(grdEmpleados, 1);
     auto* photo = new QVBoxLayout;
     cmbFotos = new QComboBox(emp);
@@ -486,9 +535,17 @@ void frmPjf::buildControls()
 
     auto* usr = new QWidget;
     auto* ul = new QVBoxLayout(usr);
+    auto* userLine = new QHBoxLayout;
+    auto* userTitle = new QLabel(GetCaption(cLblUsernameTit), usr);
     lblUsername = new QLabel(usr);
     lblUsername->setObjectName(QStringLiteral("lblUsername"));
-    ul->addWidget(lblUsername);
+    userTitle->setBuddy(lblUsername);
+    QFont bold = lblUsername->font();
+    bold.setBold(true);
+    lblUsername->setFont(bold);
+    userLine->addWidget(userTitle);
+    userLine->addWidget(lblUsername, 1);
+    ul->addLayout(userLine);
     itPerfiles = new ui::Grid(usr);
     itPerfiles->setObjectName(QStringLiteral("itPerfiles"));
     // Header "Modulo    |Perfil", widths 8000 and 2500 twips.
@@ -506,13 +563,15 @@ void frmPjf::buildControls()
     button(cmdBlankPass, "cmdBlankPass", cCmdBlankPass);
     button(cmdPerfilUsuario, "cmdPerfilUsuario", cCmdPerfilUsuario);
     ul->addLayout(ub);
-    connect(cmdSetUsr, &QPushButton::clicked, this, [this] { cmdSetUsr_Click(); });
-    connect(cmdRevoke, &QPushButton::clicked, this, [this] { cmdRevoke_Click(0); });
-    connect(cmdSuspend, &QPushButton::clicked, this, [this] { cmdRevoke_Click(1); });
-    connect(cmdBlankPass, &QPushButton::clicked, this, [this] { cmdBlankPass_Click(); });
-    connect(cmdPerfilUsuario, &QPushButton::clicked, this, [this] { cmdPerfilUsuario_Click(); });
+    connect(cmdSetUsr, &QPushButton::clicked, this, [this] { seguro([this] { cmdSetUsr_Click(); }); });
+    connect(cmdRevoke, &QPushButton::clicked, this, [this] { seguro([this] { cmdRevoke_Click(0); }); });
+    connect(cmdSuspend, &QPushButton::clicked, this, [this] { seguro([this] { cmdRevoke_Click(1); }); });
+    connect(cmdBlankPass, &QPushButton::clicked, this, [this] { seguro([this] { cmdBlankPass_Click(); }); });
+    connect(cmdPerfilUsuario, &QPushButton::clicked, this, [this] { seguro([this] { cmdPerfilUsuario_Click(); }); });
     fraPerfilUsr = buildPanel(QStringLiteral("fraPerfilUsr"), usr);
 
+    for (ui::Grid* g : {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdInter, grdActividad})
+        cabecerasEnteras(g);
     panels->hide();
 }
 
@@ -564,17 +623,23 @@ void frmPjf::RefreshBarraMenu()
 void frmPjf::cargarTablas()
 {
     PjfLookupTables& shared = SharedLookupTables();
+    QStringList failed;
     for (int kind : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14})
-        DB_CargaLookUpTables(shared.byKind[kind], kind, QStringLiteral("*"));
+        if (!DB_CargaLookUpTables(shared.byKind[kind], kind, QStringLiteral("*")))
+            failed << QString::number(kind);
+    // The reader shows nothing itself; a table that could not be read is told once for all.
+    if (!failed.isEmpty())
+        showError(QStringLiteral("ERROR Accediendo a DB, Funcion: DB_CargaLookUpTables (") + failed.join(QStringLiteral(", "))
+                  + QLatin1Char(')'));
     const QString a = GetCaption(cSexo0), b = GetCaption(cSexo1);
     const bool aFirst = a.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
     shared.sexos = {LookupItem{0, aFirst ? a : b}, LookupItem{1, aFirst ? b : a}};
-    CargarCriteriosBusqueda(cmbBusquedaCriterio, m_internalName);
+    CargarCriteriosBusqueda(cmbBusquedaCriterio, NombreConfiguracionUsuario(m_internalName));
 }
 
 void frmPjf::aplicarConfiguracion()
 {
-    const QString queryCols = m_internalName + QStringLiteral("_QuerysCols");
+    const QString queryCols = SeccionUsuario(m_internalName, QStringLiteral("QuerysCols"));
     const QString savedCol = GetUserSetting(queryCols, cmbBusquedaCols->objectName());
     if (!savedCol.isEmpty()) {
         int i = cmbBusquedaCols->findText(savedCol);
@@ -585,7 +650,7 @@ void frmPjf::aplicarConfiguracion()
         if (i >= 0)
             cmbBusquedaCols->setCurrentIndex(i);
     }
-    const QString filtros = m_internalName + QStringLiteral("_FiltrosCols");
+    const QString filtros = SeccionUsuario(m_internalName, QStringLiteral("FiltrosCols"));
     for (QCheckBox* box : chkCols) {
         const int i = box->property("columna").toInt();
         const QString v = GetUserSetting(filtros, QString::number(m_columnas[i].numero));
@@ -599,7 +664,7 @@ void frmPjf::aplicarConfiguracion()
             cmbOrderBy->setCurrentIndex(i);
     }
     criterioCambiado();
-    connect(cmbBusquedaCriterio, &QComboBox::currentIndexChanged, this, [this] { criterioCambiado(); });
+    connect(cmbBusquedaCriterio, &QComboBox::currentIndexChanged, this, [this] { seguro([this] { criterioCambiado(); }); });
 }
 
 void frmPjf::criterioCambiado()
@@ -615,19 +680,30 @@ void frmPjf::criterioCambiado()
 
 void frmPjf::cmdGuardaConfiguracion_Click()
 {
-    const QString section = m_internalName + QStringLiteral("_QuerysCols");
+    const QString section = SeccionUsuario(m_internalName, QStringLiteral("QuerysCols"));
     SaveUserSetting(section, cmbBusquedaCriterio->objectName(), cmbBusquedaCriterio->currentText());
     SaveUserSetting(section, cmbBusquedaCols->objectName(), cmbBusquedaCols->currentText());
 }
 
 void frmPjf::cmdGuardaFiltrosCol_Click()
 {
-    const QString section = m_internalName + QStringLiteral("_FiltrosCols");
+    const QString section = SeccionUsuario(m_internalName, QStringLiteral("FiltrosCols"));
     for (QCheckBox* box : chkCols) {
         const int i = box->property("columna").toInt();
         SaveUserSetting(section, QString::number(m_columnas[i].numero), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     SaveUserSetting(section, cmbOrderBy->objectName(), cmbOrderBy->currentText());
+}
+
+void frmPjf::seguro(const std::function<void()>& action)
+{
+    // A run-time error of an action ends in a message instead of leaving the event handler
+    // (the end of the program is not one of them).
+    try {
+        action();
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void frmPjf::showError(const QString& text)
@@ -646,22 +722,45 @@ bool frmPjf::EjecutarConsulta()
         cond = ArmarCondicion(cmbBusquedaCriterio->currentText(), m_columnas.value(c).campo, txtDatoBusqueda->text());
     }
     const QString order = cmbOrderBy->currentData().toString();
-    QString error;
-    const bool ok = DB_GetDataPJF(grdData, m_columnas, cond, order, m_tipoRelacion, m_internalName, error, [this] {
+    const belvar::Result<ResultadoConsulta> r = ConsultarPJF(grdData, m_columnas, cond, order, m_tipoRelacion, m_internalName, [this] {
         stEstadoFilas->setText(QString::number(grdData->dataRowCount()));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    if (!ok) {
+    if (!r) {
         stEstadoTexto->clear();
-        showError(error);
+        showError(r.text());
         return false;
     }
+    mostrarBusqueda(r->condicion, r->orden);
     const int rows = grdData->dataRowCount();
     stEstadoTexto->setText(GetCaption(cMsgListo));
     stEstadoFilas->setText(rows == 0 ? QStringLiteral("0 ") + GetCaption(cMsgSinRegistros)
                                      : QString::number(rows) + QLatin1Char(' ') + GetCaption(cMsgRegistros));
     vEBarMain->section(QStringLiteral("secEBar_Modif"))->setExpanded(false);
     return true;
+}
+
+void frmPjf::mostrarBusqueda(const CriterioBusqueda& c, const QString& orden)
+{
+    // The controls show the search the list holds, whether typed or taken from the saved one.
+    const QSignalBlocker blockMode(cmbBusquedaCriterio);
+    const QSignalBlocker blockCol(cmbBusquedaCols);
+    const QSignalBlocker blockOrder(cmbOrderBy);
+    const int mode = cmbBusquedaCriterio->findText(c.modo);
+    if (mode >= 0)
+        cmbBusquedaCriterio->setCurrentIndex(mode);
+    if (!c.todos()) {
+        for (int i = 0; i < cmbBusquedaCols->count(); ++i)
+            if (m_columnas.value(cmbBusquedaCols->itemData(i).toInt()).campo.compare(c.campo, Qt::CaseInsensitive) == 0)
+                cmbBusquedaCols->setCurrentIndex(i);
+        txtDatoBusqueda->setText(c.valor);
+    } else {
+        txtDatoBusqueda->clear();
+    }
+    txtDatoBusqueda->setVisible(!c.todos());
+    const int o = cmbOrderBy->findData(orden);
+    if (o >= 0)
+        cmbOrderBy->setCurrentIndex(o);
 }
 
 void frmPjf::limpiarDetalles()
@@ -728,14 +827,14 @@ bool frmPjf::GetDatosAdic()
     // Billing labels.
     lblCondifionIVA->clear();
     lblCUIT->clear();
-    QSqlQuery q(MainConnection());
-    if (q.prepare(QStringLiteral("select   CUIT, tipo_iva.NOMBRE  tipo_iva from pjf_cond_facturacion,tipo_iva where "
-                                 "tipo_iva.ID_TIPO_IVA = pjf_cond_facturacion.ID_COND_IVA and  id_pjf=?"))) {
-        q.addBindValue(id);
-        if (q.exec() && q.next()) {
-            lblCUIT->setText(GetCaption(cLblCuit) + QLatin1Char(' ') + q.value(0).toString().trimmed());
-            lblCondifionIVA->setText(GetCaption(cLblCondIva) + QLatin1Char(' ') + q.value(1).toString().trimmed());
-        }
+    const belvar::Result<CondicionFacturacion> cond = LeerCondicionFacturacion(id);
+    if (!cond) {
+        showError(cond.text());
+        return false;
+    }
+    if (cond->found) {
+        lblCUIT->setText(GetCaption(cLblCuit) + QLatin1Char(' ') + cond->cuit);
+        lblCondifionIVA->setText(GetCaption(cLblCondIva) + QLatin1Char(' ') + cond->iva);
     }
     if (!DB_GetInterRelacionesPJF(id, detalles.interRelaciones, error)
         || !DB_GetActividadesPJF(id, detalles.actividades, error)) {
@@ -838,6 +937,8 @@ void frmPjf::refrescarPaneles()
             grdActividad->gridModel()->setRowForeColor(grdActividad->toModelRow(r), m_colorPreferido);
     }
     cargarPerfilUsuario();
+    for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+        ajustarBarra(bar);
 }
 
 void frmPjf::mostrarDireccion(int index)
@@ -900,8 +1001,10 @@ void frmPjf::cargarPerfilUsuario()
         }
     }
     bool admin = false;
-    if (!TienePermisosDeAdministrarUsuarios(LoginInfo.IdPjf, admin, error))
+    if (!TienePermisosDeAdministrarUsuarios(LoginInfo.IdPjf, admin, error)) {
         admin = false;
+        showError(error);
+    }
     m_puedeAdministrar = admin;
     for (QPushButton* b : {cmdPerfilUsuario, cmdSetUsr, cmdRevoke, cmdSuspend})
         b->setEnabled(admin);
@@ -913,10 +1016,47 @@ QWidget* frmPjf::visiblePanel() const
     return panels->isHidden() ? nullptr : panels->currentWidget();
 }
 
+QSize frmPjf::contenidoBarra(ui::ExplorerBar* bar)
+{
+    // The bar's own hint is that of a scroll area; what it holds is its sections. Their
+    // layouts are asked afresh: texts set while the panel was hidden left them stale.
+    for (QLayout* l : bar->widget()->findChildren<QLayout*>())
+        l->invalidate();
+    int width = 0, height = 2 * 8;
+    for (ui::ExplorerBarSection* section : bar->sections()) {
+        const QSize hint = section->sizeHint();
+        width = std::max(width, hint.width());
+        height += hint.height() + 8;
+    }
+    return {width + 2 * 8 + 2 * bar->frameWidth(), height + 2 * bar->frameWidth()};
+}
+
+void frmPjf::ajustarBarra(ui::ExplorerBar* bar)
+{
+    const QSize size = contenidoBarra(bar);
+    if (bar == vEBarDatosPersonales) {
+        // Addresses may be many: room for the title and three of them, the rest scrolls.
+        bar->setMinimumHeight(std::min(size.height(), 2 * 8 + 2 * bar->frameWidth() + 4 * (fontMetrics().height() + 10)));
+        return;
+    }
+    bar->setFixedHeight(size.height());
+    bar->setMinimumWidth(size.width());
+}
+
 void frmPjf::mostrarPanel(QWidget* panel)
 {
     panels->setCurrentWidget(panel);
-    panels->show();
+    if (panels->isHidden()) {
+        panels->show();
+        // The list keeps the larger share when the panels come up.
+        const int total = m_splitRight->height();
+        if (total > 0)
+            m_splitRight->setSizes({total * 11 / 20, total - total * 11 / 20});
+    }
+    // Sized once shown: the layouts of hidden widgets answer stale hints.
+    if (panel == fraData)
+        for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
+            ajustarBarra(bar);
 }
 
 bool frmPjf::filaSeleccionada(bool warn)
@@ -1077,25 +1217,21 @@ void frmPjf::cmdSetUsr_Click()
             break;
         }
     }
-    QString error;
-    belvar::ClsConnection& conn = SharedConnection();
-    bool ok = conn.BeginTransaction();
-    if (!ok)
-        error = conn.error();
-    if (ok)
-        ok = security::DB_UpdateUsrName(m_idPjf, name, error);
-    if (ok && !conn.CommitTransaction()) {
-        ok = false;
-        error = conn.error();
+    belvar::Status stored;
+    {
+        const WaitCursor wait;
+        try {
+            stored = AsignarNombreUsuario(m_idPjf, name);
+        } catch (const std::exception& e) {
+            stored = belvar::Status::failure(QString::fromLocal8Bit(e.what()));
+        }
     }
-    if (!ok) {
-        conn.RollBackTransaction();
-        showError(error);
-    } else {
+    if (!stored)
+        showError(stored.text());
+    else
         ui::showMessage(GetCaption(cMsgUsuarioGrabado) + QLatin1Char(' ') + name, GetCaption(cTitUsuario), ui::PromptIcon::Information);
-    }
-    GetDatosAdic();
-    refrescarPaneles();
+    if (GetDatosAdic())
+        refrescarPaneles();
 }
 
 void frmPjf::cmdRevoke_Click(qint16 temporal)
@@ -1137,11 +1273,17 @@ void frmPjf::cmdPerfilUsuario_Click()
 {
     if (!m_puedeAdministrar)
         return;
+    // The access is audited only when the security manager is there to open.
+    const QString window = QStringLiteral("frmManagerSeguridad");
+    if (!hasWindow(window)) {
+        ui::showMessage(GetCaption(cMsgSeguridadPendiente), GetCaption(cCaption), ui::PromptIcon::Information);
+        return;
+    }
+    // A failed audit write shows its own message; the window opens either way.
     QString error;
     admin::RDB_SendMail(admin::tmAuditoria, 2, QStringLiteral("Seguridad"),
                         QStringLiteral("Accede a pantalla de seguridad desde la de PJF"), LoginInfo.IdPjf, error);
-    if (!openWindow(QStringLiteral("frmManagerSeguridad"), {}))
-        ui::showMessage(GetCaption(cMsgSeguridadPendiente), GetCaption(cCaption), ui::PromptIcon::Information);
+    openWindow(window, {});
 }
 
 QMdiSubWindow* frmPjf::subWindow() const
@@ -1183,7 +1325,8 @@ frmPjf* openFrmPjf(const QVariantMap& a)
         return nullptr;
     }
     if (sub) {
-        sub->resize(1000, 700);
+        // The browser takes the whole frame: its bar, the list and the detail panels need it.
+        sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
         sub->show();
         area->setActiveSubWindow(sub);
         frm->watchActivation();

@@ -10,12 +10,15 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 
 namespace zat::ui {
@@ -139,11 +142,17 @@ private:
     void cargarPerfilUsuario();
     bool filaSeleccionada(bool warn);
     void mostrarPanel(QWidget* panel);
+    // A bar of the personal data panel as high and as wide as what it holds.
+    void ajustarBarra(ui::ExplorerBar* bar);
+    QSize contenidoBarra(ui::ExplorerBar* bar);
     void criterioCambiado();
+    void mostrarBusqueda(const CriterioBusqueda& c, const QString& orden);
     void showError(const QString& text);
+    void seguro(const std::function<void()>& action);
     void abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo, qint16 tipoFunc);
     QMdiSubWindow* subWindow() const;
 
+    QSplitter* m_splitRight = nullptr;
     CaptionTable m_captions;
     QList<ColumnaGrilla> m_columnas;
     qint32 m_tipoRelacion = 0;

@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zat::pjf {
 
 frmSplash_Ok_Cancel::frmSplash_Ok_Cancel(QWidget* parent)
@@ -30,7 +32,10 @@ frmSplash_Ok_Cancel::frmSplash_Ok_Cancel(QWidget* parent)
     value.width = 260;
     grdDatos->setColumns({caption, value});
     grdDatos->horizontalHeader()->hide();
-    grdDatos->setMinimumHeight(80);
+    // The value column takes the rest of the width; long names wrap out of sight nowhere.
+    grdDatos->horizontalHeader()->setStretchLastSection(true);
+    grdDatos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdDatos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(grdDatos);
 
     lblMotivo = new QLabel(QStringLiteral("Motivo de anulación"), this);
@@ -66,6 +71,14 @@ void frmSplash_Ok_Cancel::SetDatos(const QString& message, qint32 idPjf, const Q
     grdDatos->addRow({QStringLiteral("PJF Nº"), QString::number(idPjf)});
     grdDatos->addRow({QStringLiteral("Nombre"), nombre});
     grdDatos->addRow({QStringLiteral("Relación"), relacion});
+    // Three rows, shown whole; the dialog grows with a long name.
+    int height = 2 * grdDatos->frameWidth();
+    for (int r = 0; r < grdDatos->rows(); ++r)
+        height += grdDatos->rowHeight(r);
+    grdDatos->setFixedHeight(height);
+    const int width = grdDatos->columnWidth(0) + grdDatos->fontMetrics().horizontalAdvance(nombre) + 24;
+    grdDatos->setMinimumWidth(std::max(350, std::min(width, 900)));
+    txtMotivo->setFocus();
 }
 
 QString frmSplash_Ok_Cancel::GetMotivo() const { return txtMotivo->text().trimmed(); }

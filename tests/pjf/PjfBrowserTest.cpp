@@ -14,15 +14,18 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
@@ -73,6 +76,18 @@ protected:
         m_frm->SetInputParametros(0, 0, "PJF_Full");
         EXPECT_TRUE(m_frm->Load());
         return *m_frm;
+    }
+    // The browser as the main window opens it, in a frame of the given size.
+    frmPjf* openInFrame(QMdiArea& area, const QSize& size)
+    {
+        area.resize(size);
+        area.show();
+        zat::setMdiArea(&area);
+        registerFrmPjf();
+        if (!zat::openWindow("frmPjf", {{"tipoRelacion", 0}, {"aplicaConsultas", 0}, {"nombreInterno", "PJF_Full"}}))
+            return nullptr;
+        QMdiSubWindow* sub = area.subWindowList().value(0);
+        return sub ? qobject_cast<frmPjf*>(sub->widget()) : nullptr;
     }
     int scalar(const QString& sql)
     {
@@ -411,7 +426,9 @@ TEST_F(PjfBrowser, SearchesOnTheOdbcPath)
     ScopedScriptedPrompts prompts;
     zat::CloseConnections();
     ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString("PostgreSQL Unicode"), 10));
+    ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString("PostgreSQL Unicode")));
     ASSERT_EQ(zat::MainConnection().driverName(), "QODBC");
+    ASSERT_EQ(zat::SharedConnection().database().driverName(), "QODBC");
     frmPjf& f = open();
     EXPECT_EQ(f.grdData->rows(), scalar("SELECT count(*) FROM vw_pjf"));
     search(f, "Comienzo", "Nombre / Razón Social", "laboratorio anal");
@@ -425,14 +442,9 @@ TEST_F(PjfBrowser, OpensAsAChildOfTheFrameAndUnloadsWhenAnotherBecomesActive)
 {
     ScopedScriptedPrompts prompts;
     QMdiArea area;
-    area.resize(1200, 800);
-    area.show();
-    zat::setMdiArea(&area);
-    registerFrmPjf();
-    ASSERT_TRUE(zat::openWindow("frmPjf", {{"tipoRelacion", 0}, {"aplicaConsultas", 0}, {"nombreInterno", "PJF_Full"}}));
-    ASSERT_EQ(area.subWindowList().size(), 1);
-    QPointer<frmPjf> frm = qobject_cast<frmPjf*>(area.subWindowList()[0]->widget());
+    QPointer<frmPjf> frm = openInFrame(area, QSize(1200, 800));
     ASSERT_TRUE(frm);
+    ASSERT_EQ(area.subWindowList().size(), 1);
     EXPECT_EQ(frm->GetInternalName(), "PJF_Full");
     EXPECT_GT(frm->grdData->rows(), 0);
     EXPECT_FALSE(SharedLookupTables().byKind[12].empty()); // countries
@@ -443,6 +455,180 @@ TEST_F(PjfBrowser, OpensAsAChildOfTheFrameAndUnloadsWhenAnotherBecomesActive)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frm.isNull());
     EXPECT_TRUE(SharedLookupTables().byKind.empty());
+    zat::setMdiArea(nullptr);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, TheProfileButtonAuditsOnlyWhenTheSecurityManagerOpens)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    select(f, 1);
+    const QString audit = "SELECT count(*) FROM mensajes WHERE subject = 'Seguridad' AND body = "
+                          "'Accede a pantalla de seguridad desde la de PJF' AND a_pjf = 1";
+    ASSERT_TRUE(f.cmdPerfilUsuario->isEnabled());
+    ASSERT_FALSE(zat::hasWindow("frmManagerSeguridad"));
+    f.cmdPerfilUsuario->click();
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_EQ(prompts->texts()[0], f.GetCaption(58)); // no window to open
+    EXPECT_EQ(scalar(audit), 0);
+
+    int opened = 0;
+    zat::registerWindow("frmManagerSeguridad", [&](const QVariantMap&) { ++opened; });
+    f.cmdPerfilUsuario->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(scalar(audit), 1);
+    EXPECT_EQ(prompts->texts().size(), 1);
+}
+
+TEST_F(PjfBrowser, SavedSearchesBelongToTheUserAndTheControlsShowTheAppliedOne)
+{
+    ScopedScriptedPrompts prompts;
+    const int all = scalar("SELECT count(*) FROM vw_pjf");
+    const auto showsAll = [&](frmPjf& f, const char* who) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(f.grdData->rows(), all);
+        EXPECT_EQ(f.cmbBusquedaCriterio->currentText(), "Todos");
+        EXPECT_TRUE(f.txtDatoBusqueda->isHidden());
+        EXPECT_EQ(f.stEstadoFilas->text(), QString::number(all) + " " + f.GetCaption(52));
+        // No order chosen or saved: PJF order, the rows of one PJF together.
+        EXPECT_EQ(f.cmbOrderBy->currentText(), f.columnas()[0].titulo);
+        for (int r = 1; r < f.grdData->rows(); ++r)
+            ASSERT_LE(f.grdData->cellText(r - 1, 0).toInt(), f.grdData->cellText(r, 0).toInt()) << r;
+    };
+    // A search another program user left in this account's settings, in the old unkeyed form,
+    // is nobody's search now.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "ZAT", "ZAT").setValue("pjf_full_querys/last_where_mode", "Exacta");
+
+    zat::LoginInfo.IdPjf = 1;
+    showsAll(open(), "admin, first opening");
+    search(*m_frm, "Comienzo", "Nombre / Razón Social", "labor");
+    const int labor = m_frm->grdData->rows();
+    ASSERT_GT(labor, 0);
+    ASSERT_LT(labor, all);
+
+    zat::LoginInfo.IdPjf = 2;
+    showsAll(open(), "another user");
+
+    zat::LoginInfo.IdPjf = 1;
+    frmPjf& again = open();
+    EXPECT_EQ(again.grdData->rows(), labor);
+    EXPECT_EQ(again.cmbBusquedaCriterio->currentText(), "Comienzo");
+    EXPECT_EQ(again.cmbBusquedaCols->currentText(), "Nombre / Razón Social");
+    EXPECT_TRUE(again.txtDatoBusqueda->isVisibleTo(&again));
+    EXPECT_EQ(again.txtDatoBusqueda->text(), "LABOR");
+    EXPECT_EQ(again.stEstadoFilas->text(), QString::number(labor) + " " + again.GetCaption(52));
+    // What the controls show is what the button runs.
+    ASSERT_TRUE(again.EjecutarConsulta());
+    EXPECT_EQ(again.grdData->rows(), labor);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, ReadFailuresOfTheDetailsReachThePerson)
+{
+    struct Case {
+        const char* table;
+        const char* routine;
+        bool atLoad;
+    } cases[] = {
+        {"tipo_iva", "LeerCondicionFacturacion", false},
+        {"funciones_por_perfil", "TienePermisosDeAdministrarUsuarios", false},
+        {"paises", "DB_CargaLookUpTables (12)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ScopedScriptedPrompts prompts;
+        if (c.atLoad)
+            m_db->exec(QString("ALTER TABLE %1 RENAME TO %1_fuera").arg(c.table));
+        frmPjf& f = open();
+        if (!c.atLoad) {
+            m_db->exec(QString("ALTER TABLE %1 RENAME TO %1_fuera").arg(c.table));
+            f.grdData->selectRow(rowOf(f, 100));
+        }
+        ASSERT_FALSE(prompts->texts().isEmpty()) << c.routine;
+        EXPECT_TRUE(prompts->last()->text.contains(c.routine)) << prompts->last()->text.toStdString();
+        EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
+        m_db->exec(QString("ALTER TABLE %1_fuera RENAME TO %1").arg(c.table));
+        m_frm.reset();
+    }
+}
+
+TEST_F(PjfBrowser, AFailedUserNameStoreTellsWhyAndStoresNothing)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    select(f, 100);
+    // The server refuses a name another user holds: rolled back, its text shown.
+    prompts->queueAnswer(PromptAnswer::Yes);
+    prompts->queueText("ADMIN");
+    f.cmdSetUsr_Click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf = 100 AND usuario IS NOT NULL"), 0);
+    ASSERT_NE(prompts->last(), nullptr);
+    EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_TRUE(prompts->last()->text.contains("DB_UpdateUsrName")) << prompts->last()->text.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A transaction that cannot begin ends in its message too, from inside the slot.
+    prompts->clear();
+    zat::SharedConnection().CloseConnection();
+    prompts->queueAnswer(PromptAnswer::Yes);
+    prompts->queueText("mlopez");
+    f.cmdSetUsr->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE usuario = 'mlopez'"), 0);
+    ASSERT_NE(prompts->last(), nullptr);
+    EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_FALSE(prompts->last()->text.trimmed().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PjfBrowser, OpensFillingTheFrameWithNothingCut)
+{
+    ScopedScriptedPrompts prompts;
+    // The frame's child area of the main window at 1280x800.
+    QMdiArea area;
+    frmPjf* f = openInFrame(area, QSize(1100, 760));
+    ASSERT_TRUE(f);
+    QMdiSubWindow* sub = area.subWindowList().value(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->geometry(), area.viewport()->rect());
+    select(*f, 100);
+    QCoreApplication::processEvents();
+
+    // Every control of the bar's search panel shows whole within the bar.
+    QWidget* viewport = f->vEBarMain->viewport();
+    for (QWidget* w : std::initializer_list<QWidget*>{f->cmbBusquedaCols, f->cmbBusquedaCriterio, f->cmdExecuteQuery,
+                                                      f->cmdGuardaConfiguracion}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->sizeHint().width());
+        const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        EXPECT_LE(r.right(), viewport->width());
+    }
+    // The billing lines and the section titles of the personal data panel are not cut.
+    for (QLabel* l : {f->lblCondifionIVA, f->lblCUIT}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_FALSE(l->text().isEmpty());
+        EXPECT_GE(l->height(), l->sizeHint().height());
+        EXPECT_GE(l->width(), l->sizeHint().width());
+    }
+    for (zat::ui::ExplorerBar* bar : {f->vEBarContactos, f->vEBarEstadoCli, f->vEBarCondiciones})
+        EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width()) << bar->objectName().toStdString();
+    // The list keeps the larger share of the height.
+    EXPECT_GT(f->grdData->height(), f->visiblePanel()->height());
+    // No header of a detail grid is cut.
+    for (zat::ui::Grid* g : {f->grdContactos, f->grdDocumentos, f->grdEstadoCli, f->grdFamiliares, f->grdCapacitacion,
+                             f->grdInter, f->grdActividad})
+        for (int c = 0; c < g->gridModel()->columnCountRaw(); ++c) {
+            const QString header = g->gridModel()->column(c).header.trimmed();
+            EXPECT_GT(g->columnWidth(c), g->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+                << g->objectName().toStdString() << " " << header.toStdString();
+        }
+    // The employee panel's captions show whole.
+    select(*f, 1);
+    f->ItemClick("itemEBar_DatosEmpleado");
+    ASSERT_EQ(f->visiblePanel(), f->fraEmpleado);
+    for (int r = 0; r < f->grdEmpleados->rows(); ++r)
+        EXPECT_GT(f->grdEmpleados->columnWidth(0), f->grdEmpleados->fontMetrics().horizontalAdvance(f->grdEmpleados->cellText(r, 0)))
+            << f->grdEmpleados->cellText(r, 0).toStdString();
     zat::setMdiArea(nullptr);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
 }
