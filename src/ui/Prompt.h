@@ -61,6 +61,11 @@ std::optional<QString> askSaveFile(const QString& title, const QString& startPat
                                    const QString& filter = {});
 int execModal(QDialog* dialog);
 
+// Runs before any message, question, input box, file dialog or modal window appears, whatever
+// service is in use: a window that would cover it (the start-up splash) gets out of the way.
+// Answers the hook it replaces.
+std::function<void()> setBeforePromptHook(std::function<void()> hook);
+
 // The title every message uses when a Part gives none: the application's display name.
 QString programTitle();
 
