@@ -509,7 +509,10 @@ std::optional<qint32> MDIForm1::DiferenciaHoraria()
     QString error;
     if (!ServerDateTime(server, error) || !server.isValid())
         return std::nullopt;
-    const qint64 ms = server.msecsTo(m_clock());
+    // Wall clock against wall clock: the server's reading as it gave it, the client's in its
+    // own zone, both taken as plain readings so neither is shifted by the other's zone.
+    const auto reading = [](const QDateTime& t) { return QDateTime(t.date(), t.time(), Qt::UTC); };
+    const qint64 ms = reading(server).msecsTo(reading(m_clock().toLocalTime()));
     return qint32(qRound64(double(ms) / 1000.0));
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <ctime>
 
 using namespace zat;
 using zat::test::ShellTest;
@@ -324,6 +325,38 @@ TEST_F(ShellTest, ClockAheadOfTheServerEndsTheProgramBehindNever)
         EXPECT_FALSE(ended);
         EXPECT_EQ(prompts->texts(), QStringList());
     }
+}
+
+TEST_F(ShellTest, AServerInAnotherTimeZoneDoesNotTripTheClockCheck)
+{
+    // The client runs in UTC; sessions of the test's database default to Buenos Aires (UTC-3),
+    // so a session left in the server's zone reads a clock three hours behind the client's.
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    db->exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET timezone TO %L', current_database(), "
+             "'America/Argentina/Buenos_Aires'); END $$");
+    for (const QByteArray& drivers : {QByteArray(), QByteArray("Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n")}) {
+        SCOPED_TRACE(drivers.isEmpty() ? "native" : "ODBC");
+        writeIni(drivers);
+        ui::ScopedScriptedPrompts prompts;
+        MDIForm1* w = start("admin");
+        ASSERT_TRUE(w);
+        const std::optional<qint32> d = w->DiferenciaHoraria();
+        ASSERT_TRUE(d);
+        EXPECT_LE(std::abs(*d), 1);
+        w->Timer3Tick();
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(prompts->texts(), QStringList());
+        delete mainWindow();
+        CloseConnections();
+        releaseInstanceLock();
+    }
+    if (tz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tz);
+    tzset();
 }
 
 TEST_F(ShellTest, ClockCheckThatCannotReachTheServerEndsTheProgram)
