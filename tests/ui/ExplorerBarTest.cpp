@@ -1,6 +1,9 @@
 #include "ui/ExplorerBar.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -105,6 +108,97 @@ TEST_F(ExplorerBarTest, ItemsHostPanelsAndKeepTheirLook)
     QCoreApplication::sendEvent(alta, &enter);
     ASSERT_EQ(hovered.count(), 1);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+}
+
+TEST(ExplorerBarKeys, TabReachesTheBarArrowsMoveEnterOpens)
+{
+    // A window with a box before and after the bar, as the bar sits in the program's windows.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* bar = new ExplorerBar(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(bar);
+    layout->addWidget(after);
+    ExplorerBarSection* one = bar->addSection("secEBar_Uno", "Uno");
+    ExplorerBarItem* a = one->addItem("itemEBar_A", "A");
+    ExplorerBarItem* b = one->addItem("itemEBar_B", "B");
+    ExplorerBarItem* off = one->addItem("itemEBar_Apagado", "Apagado");
+    off->setItemEnabled(false);
+    ExplorerBarSection* two = bar->addSection("secEBar_Dos", "Dos");
+    ExplorerBarItem* c = two->addItem("itemEBar_C", "C");
+    two->addItem("itemEBar_Panel", "")->setControl(new QLabel("panel"));
+    window.resize(240, 420);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy clicked(bar, &ExplorerBar::itemClicked);
+    QSignalSpy hovered(bar, &ExplorerBar::itemHovered);
+    auto key = [&](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+
+    // Tab: into the bar at its first item, then out of it; Backtab back in.
+    before->setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), a);
+    EXPECT_EQ(hovered.count(), 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), a);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    // The arrows walk titles and the items that can open, across sections; Home and End go to
+    // the ends.
+    struct Step {
+        int key;
+        QWidget* lands;
+    };
+    a->setFocus();
+    for (const Step& s : {Step{Qt::Key_Down, b}, Step{Qt::Key_Down, two->header()}, Step{Qt::Key_Down, c},
+                          Step{Qt::Key_Down, c}, Step{Qt::Key_Up, two->header()}, Step{Qt::Key_Home, one->header()},
+                          Step{Qt::Key_Up, one->header()}, Step{Qt::Key_End, c}}) {
+        key(s.key);
+        EXPECT_EQ(QApplication::focusWidget(), s.lands) << s.lands->objectName().toStdString();
+    }
+    // The last one reached is where Tab comes back to.
+    after->setFocus();
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), c);
+    EXPECT_EQ(bar->currentStop(), c);
+
+    // Enter, the keypad's Enter and Space open the item with the focus.
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    for (const int k : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)})
+        key(k);
+    ASSERT_EQ(clicked.count(), 3);
+    for (const auto& args : clicked)
+        EXPECT_EQ(args.at(0).value<ExplorerBarItem*>(), b);
+
+    // The focus shows: the item looks different with and without it.
+    const QImage focused = b->grab().toImage();
+    after->setFocus();
+    EXPECT_NE(b->grab().toImage(), focused);
+
+    // Enter on a title folds its section; its items leave the walk.
+    b->setFocus();
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), one->header());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(one->expanded());
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), two->header());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(two->expanded());
+    EXPECT_EQ(bar->currentStop(), two->header());
+    bar->clear();
+    EXPECT_EQ(bar->currentStop(), nullptr);
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace
