@@ -14,11 +14,13 @@
 #include "ui/Prompt.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -132,6 +134,10 @@ void MDIForm1::buildControls()
 
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // A window opening leaves the others as they are: no un-maximising of the one that was
+    // active and no maximising of the new one because of it.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->viewport()->installEventFilter(this);
     middle->addWidget(m_mdi, 1);
 
     // Status bar.
@@ -608,8 +614,63 @@ void MDIForm1::changeEvent(QEvent* event)
         setWindowTitle(applicationInfo().UserName + QStringLiteral(" / ") + applicationInfo().Client);
 }
 
+void MDIForm1::watchChild(QMdiSubWindow* sub)
+{
+    if (sub->property("zatWatched").toBool())
+        return;
+    sub->setProperty("zatWatched", true);
+    sub->installEventFilter(this);
+    // Restored from maximised, a window that opened maximised would come back at the frame's
+    // default size, too small for its content.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((before & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    fitChild(sub);
+            });
+}
+
+void MDIForm1::fitChild(QMdiSubWindow* sub)
+{
+    const QSize area = m_mdi->viewport()->size();
+    if (area.isEmpty())
+        return;
+    const QSize size = sub->size().expandedTo(sub->sizeHint()).boundedTo(area);
+    if (size != sub->size())
+        sub->resize(size);
+    // Wholly inside the frame, title bar included.
+    const QRect g = sub->geometry();
+    const QPoint inside(qBound(0, g.x(), area.width() - g.width()), qBound(0, g.y(), area.height() - g.height()));
+    if (inside != g.topLeft())
+        sub->move(inside);
+}
+
+bool MDIForm1::closeChildWindows()
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        QPointer<QMdiSubWindow> child(sub);
+        if (!sub->close())
+            return false;
+        // Closed windows that are only hidden go as well.
+        delete child.data();
+    }
+    return true;
+}
+
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A child window made with the frame as its parent is not one yet when it is added; it is
+    // when it is polished, just before it first shows.
+    if (watched == m_mdi->viewport()
+        && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            watchChild(sub);
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && event->type() == QEvent::Show) {
+        if (!sub->property("zatShown").toBool()) {
+            sub->setProperty("zatShown", true);
+            if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                fitChild(sub);
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_picMail)
             AbrirForm(20);
@@ -621,6 +682,9 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 
 void MDIForm1::CambiarUsuario()
 {
+    // The new user must not inherit windows loaded with the previous user's rights.
+    if (!closeChildWindows())
+        return;
     // No poll or clock check may run while the connections are closed.
     const bool polling = m_timer1->isActive();
     m_timer1->stop();
