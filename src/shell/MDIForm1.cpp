@@ -646,13 +646,16 @@ void MDIForm1::fitChild(QMdiSubWindow* sub)
 
 bool MDIForm1::closeChildWindows()
 {
-    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-        QPointer<QMdiSubWindow> child(sub);
-        if (!sub->close())
+    // A window may own others of the frame (and delete them with it): each is taken only
+    // while it is still there.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        children << sub;
+    for (const QPointer<QMdiSubWindow>& sub : children)
+        if (sub && !sub->close())
             return false;
-        // Closed windows that are only hidden go as well.
-        delete child.data();
-    }
+    // Windows unloaded on closing go now, before the connections they read from close.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
 

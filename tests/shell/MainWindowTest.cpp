@@ -3,6 +3,7 @@
 #include "core/LoadApp.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
+#include "reports/ReportWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -645,16 +646,20 @@ TEST_F(ShellTest, OpeningAWindowLeavesTheOthersAsTheyAre)
 
 TEST_F(ShellTest, ChangeOfUserClosesEveryChildWindow)
 {
+    // The program's report runner (with the viewer window it keeps hidden in the frame) and a
+    // form window.
     QList<QPointer<QMdiSubWindow>> subs;
     bool closes = true;
-    registerWindow("frmReportes", [&](const QVariantMap&) { subs << openChild(true); });
+    reports::registerReportWindows();
     registerWindow("frmPjf", [&](const QVariantMap&) { subs << openChild(false, closes); });
     ui::ScopedScriptedPrompts prompts;
     MDIForm1* w = start("admin");
     ASSERT_TRUE(w);
     w->AbrirForm(61);
     w->AbrirForm(160);
-    ASSERT_EQ(w->mdi()->subWindowList().size(), 2);
+    ASSERT_EQ(w->mdi()->subWindowList().size(), 3);
+    for (QMdiSubWindow* sub : w->mdi()->subWindowList())
+        subs << sub;
 
     nextUser = "lfernandez";
     w->findChild<QToolButton*>("cmdCambiarUser")->click();
