@@ -694,6 +694,10 @@ void MDIForm1::CambiarUsuario()
     m_timer2->stop();
     m_timer3->stop();
     m_picMail->hide();
+    // The previous user's functions do not stay on screen while the next one signs in.
+    m_vbalOpciones->hide();
+    BorroDatosDePerfil();
+    m_lblMensajes->clear();
     CloseConnections();
     const StartResult start = Main();
     if (!start.running) {
@@ -703,9 +707,6 @@ void MDIForm1::CambiarUsuario()
     setEmpresa();
     // A different user may hold different modules.
     m_vbalModulos->removeSection(kSecModulos);
-    m_vbalOpciones->hide();
-    BorroDatosDePerfil();
-    m_lblMensajes->clear();
     try {
         if (!CargaModulos(LoginInfo.IdPjf)) {
             endProgram(1);

@@ -661,8 +661,17 @@ TEST_F(ShellTest, ChangeOfUserClosesEveryChildWindow)
     for (QMdiSubWindow* sub : w->mdi()->subWindowList())
         subs << sub;
 
+    // By the time the next user signs in, nothing of the previous one is left on screen.
+    bool clearAtSignIn = false;
+    setSignInHandOff([&] {
+        clearAtSignIn = w->mdi()->subWindowList().isEmpty() && w->vbalOpciones()->isHidden()
+                        && keys(functions(w)).isEmpty() && label(w, "lblModulo")->text().isEmpty();
+        signIn();
+    });
+    modules(w)->item("_1")->click();
     nextUser = "lfernandez";
     w->findChild<QToolButton*>("cmdCambiarUser")->click();
+    EXPECT_TRUE(clearAtSignIn);
     EXPECT_EQ(LoginInfo.UserName, "lfernandez");
     EXPECT_EQ(w->mdi()->subWindowList(), QList<QMdiSubWindow*>());
     for (const auto& sub : subs)
