@@ -77,6 +77,10 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(kFormName);
     m_clock = [] { return QDateTime::currentDateTime(); };
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addPixmap(shellPicture(ShellPicture::Programa, size));
+    setWindowIcon(icon);
     buildControls();
 }
 
@@ -670,8 +674,17 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && event->type() == QEvent::Show) {
         if (!sub->property("zatShown").toBool()) {
             sub->setProperty("zatShown", true);
+            // Without an icon of its own a child would show the toolkit's.
+            if (!sub->testAttribute(Qt::WA_SetWindowIcon)
+                && !(sub->widget() && sub->widget()->testAttribute(Qt::WA_SetWindowIcon)))
+                sub->setWindowIcon(windowIcon());
             if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
                 fitChild(sub);
+            // Openers size their window after it first shows, too: fit it again once they are done.
+            QTimer::singleShot(0, this, [this, child = QPointer<QMdiSubWindow>(sub)] {
+                if (child && !(child->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    fitChild(child);
+            });
         }
     }
     if (event->type() == QEvent::MouseButtonRelease) {

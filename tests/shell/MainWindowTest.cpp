@@ -546,10 +546,16 @@ private:
     bool m_closes;
 };
 
-QPointer<QMdiSubWindow> openChild(bool maximised, bool closes = true)
+// `size`: the size the window gives itself once shown, as the PJF browser does after its load.
+QPointer<QMdiSubWindow> openChild(bool maximised, bool closes = true, QSize size = {})
 {
     QMdiSubWindow* sub = mdiArea()->addSubWindow(new FormWindow(closes));
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (size.isValid()) {
+        sub->show();
+        sub->resize(size);
+        return sub;
+    }
     if (maximised)
         sub->showMaximized();
     else
@@ -609,33 +615,41 @@ TEST_F(ShellTest, OpeningAWindowLeavesTheOthersAsTheyAre)
     QList<QPointer<QMdiSubWindow>> subs;
     registerWindow("frmReportes", [&](const QVariantMap&) { subs << openChild(true); });
     registerWindow("frmPjf", [&](const QVariantMap&) { subs << openChild(false); });
+    registerWindow("frmFactura", [&](const QVariantMap&) { subs << openChild(false, true, QSize(1000, 700)); });
     ui::ScopedScriptedPrompts prompts;
     MDIForm1* w = start("admin");
     ASSERT_TRUE(w);
-    w->resize(1280, 800);
+    // The frame as on a 1280x800 screen (the test screen is smaller).
+    w->showNormal();
+    w->setGeometry(0, 0, 1280, 800);
     QApplication::processEvents();
     const QRect area(QPoint(0, 0), w->mdi()->viewport()->size());
 
     w->AbrirForm(160);
     w->AbrirForm(61);
     w->AbrirForm(61);
-    ASSERT_EQ(subs.size(), 3);
+    w->AbrirForm(100);
+    QApplication::processEvents();
+    ASSERT_EQ(subs.size(), 4);
     const QRect second = subs[1]->geometry();
     for (const auto& sub : subs)
         ASSERT_TRUE(sub);
     EXPECT_TRUE(subs[0]->isMaximized());
-    for (const auto& sub : {subs[1], subs[2]}) {
+    EXPECT_EQ(subs[3]->size(), QSize(1000, 700).boundedTo(area.size()));
+    for (const auto& sub : {subs[1], subs[2], subs[3]}) {
         EXPECT_FALSE(sub->isMaximized());
         // The whole form shows, inside the frame.
         EXPECT_GE(sub->widget()->width(), sub->widget()->sizeHint().width());
         EXPECT_GE(sub->widget()->height(), sub->widget()->sizeHint().height());
         EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
+        // The program's icon, not the toolkit's.
+        EXPECT_EQ(sub->windowIcon().cacheKey(), w->windowIcon().cacheKey());
     }
     w->AbrirForm(160);
     EXPECT_TRUE(subs[0]->isMaximized());
     EXPECT_EQ(subs[1]->geometry(), second);
     EXPECT_FALSE(subs[2]->isMaximized());
-    EXPECT_TRUE(subs[3]->isMaximized());
+    EXPECT_TRUE(subs[4]->isMaximized());
 
     // A window opened maximised comes back from it showing its content.
     subs[0]->showNormal();
