@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -324,6 +325,9 @@ ExplorerBar::ExplorerBar(QWidget* parent) : QScrollArea(parent), m_content(new Q
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab stops at the bar, which hands the focus on to its current title or item.
     setFocusPolicy(Qt::NoFocus);
+    // The content's size changes reach its own layout or, above it, the viewport.
+    m_content->installEventFilter(this);
+    viewport()->installEventFilter(this);
 }
 
 ExplorerBarSection* ExplorerBar::addSection(const QString& key, const QString& title, const QString& toolTip)
@@ -385,6 +389,14 @@ QList<QWidget*> ExplorerBar::stops() const
     return out;
 }
 
+void ExplorerBar::keepContentWidth()
+{
+    const int needed = m_content->minimumSizeHint().width() + 2 * frameWidth()
+                       + verticalScrollBar()->sizeHint().width();
+    if (minimumWidth() < needed && needed <= maximumWidth())
+        setMinimumWidth(needed);
+}
+
 QWidget* ExplorerBar::currentStop() const
 {
     const QList<QWidget*> all = stops();
@@ -436,6 +448,8 @@ bool ExplorerBar::focusNextPrevChild(bool next)
 
 bool ExplorerBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_content || watched == viewport()) && event->type() == QEvent::LayoutRequest)
+        keepContentWidth();
     auto* header = qobject_cast<QToolButton*>(watched);
     if (header && event->type() == QEvent::FocusIn) {
         stopFocused(header);

@@ -158,6 +158,9 @@ private:
     void updateTabStops();
     void moveFocus(QWidget* from, int key);
     void stopFocused(QWidget* stop);
+    // Never narrower than its content: the bar has no horizontal scroll bar, so a narrower
+    // bar would cut its panels off. Raises the minimum width only.
+    void keepContentWidth();
 
     QWidget* m_content;
     QPointer<QWidget> m_current;

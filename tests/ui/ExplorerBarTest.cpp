@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -199,6 +202,28 @@ TEST(ExplorerBarKeys, TabReachesTheBarArrowsMoveEnterOpens)
     bar->clear();
     EXPECT_EQ(bar->currentStop(), nullptr);
     EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(ExplorerBarPanels, AreNeverCutByANarrowBar)
+{
+    // As in the PJF browser: the bar beside a wide grid in a splitter of a window too narrow
+    // for both.
+    QSplitter window(Qt::Horizontal);
+    auto* bar = new ExplorerBar(&window);
+    bar->setMinimumWidth(120);
+    auto* grid = new QLabel(QString(200, QLatin1Char('x')), &window);
+    window.addWidget(bar);
+    window.addWidget(grid);
+    auto* panel = new QWidget;
+    auto* row = new QHBoxLayout(panel);
+    for (const char* text : {"Buscar", "Guardar criterio", "Borrar criterio"})
+        row->addWidget(new QPushButton(QLatin1String(text), panel));
+    bar->addSection("secEBar_Busqueda", "Búsqueda")->addItem("itemEBar_Criterio", "")->setControl(panel);
+    window.resize(700, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+    EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width());
 }
 
 } // namespace
