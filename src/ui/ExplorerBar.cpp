@@ -422,25 +422,65 @@ void ExplorerBar::stopFocused(QWidget* stop)
     ensureWidgetVisible(stop, 0, 4);
 }
 
+namespace {
+
+bool takesTab(const QWidget* w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled();
+}
+
+} // namespace
+
+QList<QWidget*> ExplorerBar::tabSequence() const
+{
+    QList<QWidget*> out;
+    if (QWidget* stop = currentStop())
+        out << stop;
+    // The fields of the panels that items hold, panel by panel, each in its own Tab order.
+    for (ExplorerBarSection* s : m_sections) {
+        if (!s->shown() || !s->expanded())
+            continue;
+        for (ExplorerBarItem* i : s->items()) {
+            QWidget* panel = i->control();
+            if (!panel)
+                continue;
+            for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain())
+                if (panel->isAncestorOf(w) && takesTab(w) && !out.contains(w))
+                    out << w;
+        }
+    }
+    return out;
+}
+
 void ExplorerBar::focusInEvent(QFocusEvent* event)
 {
     QScrollArea::focusInEvent(event);
-    if (QWidget* stop = currentStop())
-        stop->setFocus(event->reason());
+    const QList<QWidget*> sequence = tabSequence();
+    if (sequence.isEmpty())
+        return;
+    (event->reason() == Qt::BacktabFocusReason ? sequence.last() : sequence.first())->setFocus(event->reason());
 }
 
 bool ExplorerBar::focusNextPrevChild(bool next)
 {
-    // Tab leaves the bar, from wherever inside it the focus is, for the next widget of the
-    // window that takes Tab; the bar's own titles and items are the arrows' business.
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // Inside the bar Tab goes from the current title or item through the panels' fields.
+    const QList<QWidget*> sequence = tabSequence();
+    const qsizetype at = sequence.indexOf(window()->focusWidget());
+    const qsizetype to = at < 0 ? -1 : at + (next ? 1 : -1);
+    if (to >= 0 && to < sequence.size()) {
+        sequence[to]->setFocus(reason);
+        return true;
+    }
+    // Then it leaves the bar for the next widget of the window that takes Tab.
     for (QWidget* w = this;;) {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == this)
             return false;
         if (isAncestorOf(w) || w->window() != window())
             continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (takesTab(w)) {
+            w->setFocus(reason);
             return true;
         }
     }

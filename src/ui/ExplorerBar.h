@@ -16,8 +16,9 @@ class QVBoxLayout;
 // The explorer bar of the program's windows: a column of sections, each with a title bar that
 // collapses it and a list of items; an item is a clickable text with an icon, or hosts a panel.
 // From the keyboard the bar is one stop of its window's Tab order: Tab brings the focus to the
-// last item used (else the first), the arrow keys, Home and End move between the section
-// titles and the items, Enter or Space opens an item or folds a section.
+// last item used (else the first), then through the fields of the panels items hold; the
+// arrow keys, Home and End move between the section titles and the items, Enter or Space
+// opens an item or folds a section.
 namespace zat::ui {
 
 class ExplorerBar;
@@ -158,6 +159,8 @@ private:
     void updateTabStops();
     void moveFocus(QWidget* from, int key);
     void stopFocused(QWidget* stop);
+    // What Tab walks inside the bar: the current stop, then the fields of the items' panels.
+    QList<QWidget*> tabSequence() const;
     // Never narrower than its content: the bar has no horizontal scroll bar, so a narrower
     // bar would cut its panels off. Raises the minimum width only.
     void keepContentWidth();

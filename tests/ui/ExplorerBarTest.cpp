@@ -131,7 +131,13 @@ TEST(ExplorerBarKeys, TabReachesTheBarArrowsMoveEnterOpens)
     off->setItemEnabled(false);
     ExplorerBarSection* two = bar->addSection("secEBar_Dos", "Dos");
     ExplorerBarItem* c = two->addItem("itemEBar_C", "C");
-    two->addItem("itemEBar_Panel", "")->setControl(new QLabel("panel"));
+    auto* panel = new QWidget;
+    auto* fields = new QVBoxLayout(panel);
+    auto* first = new QLineEdit(panel);
+    auto* second = new QLineEdit(panel);
+    fields->addWidget(first);
+    fields->addWidget(second);
+    two->addItem("itemEBar_Panel", "")->setControl(panel);
     window.resize(240, 420);
     window.show();
     window.activateWindow();
@@ -141,17 +147,18 @@ TEST(ExplorerBarKeys, TabReachesTheBarArrowsMoveEnterOpens)
     QSignalSpy hovered(bar, &ExplorerBar::itemHovered);
     auto key = [&](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
 
-    // Tab: into the bar at its first item, then out of it; Backtab back in.
+    // Tab: into the bar at its first item, through the panel's fields, then out of it; Backtab
+    // the same way back.
     before->setFocus();
-    key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), a);
+    for (QWidget* lands : std::initializer_list<QWidget*>{a, first, second, after}) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), lands);
+    }
     EXPECT_EQ(hovered.count(), 1);
-    key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), after);
-    key(Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), a);
-    key(Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), before);
+    for (QWidget* lands : std::initializer_list<QWidget*>{second, first, a, before}) {
+        key(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), lands);
+    }
 
     // The arrows walk titles and the items that can open, across sections; Home and End go to
     // the ends.
@@ -167,8 +174,8 @@ TEST(ExplorerBarKeys, TabReachesTheBarArrowsMoveEnterOpens)
         EXPECT_EQ(QApplication::focusWidget(), s.lands) << s.lands->objectName().toStdString();
     }
     // The last one reached is where Tab comes back to.
-    after->setFocus();
-    key(Qt::Key_Backtab);
+    before->setFocus();
+    key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), c);
     EXPECT_EQ(bar->currentStop(), c);
 
