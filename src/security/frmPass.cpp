@@ -27,8 +27,15 @@
 namespace zat::security {
 namespace {
 
-enum Caption { cTitle = 0, cUser = 1, cPassword = 2, cProfile = 3, cChangePass = 4, cWrongPass = 5, cUserPrefix = 6,
-               cUnknownUser = 7 };
+// The window's own texts; the sign-in needs no language file.
+const QString kTitle = QStringLiteral("Ingreso de Usuario al Sistema");
+const QString kUser = QStringLiteral("Usuario");
+const QString kPassword = QStringLiteral("Password");
+const QString kProfile = QStringLiteral("Perfil");
+const QString kChangePass = QStringLiteral("&Cambio de contraseña...");
+const QString kWrongPass = QStringLiteral("Ingreso de Clave Errónea");
+const QString kUserPrefix = QStringLiteral("Usuario: ");
+const QString kUnknownUser = QStringLiteral("Usuario Incorrecto");
 
 const char* const kCompanies =
     "select nombre,pjf.id_pjf from pjf, relacion where relacion.ID_PJF=pjf.id_pjf and id_tipo_relacion=10";
@@ -127,18 +134,15 @@ frmPass::frmPass(QWidget* parent)
     Form_Load();
 }
 
-QString frmPass::caption(int entry) const { return entry < m_captions.size() ? m_captions[entry].Text : QString(); }
-
 void frmPass::Form_Load()
 {
     CentrarForm(this);
     LoadAplicationParameters();
-    LoadLanguageFile(QStringLiteral("frmPass"), 0, m_captions);
 
-    m_lblName->setText(caption(cUser));
-    m_lblPass->setText(caption(cPassword));
-    lblPerfil->setText(caption(cProfile));
-    chkChangePass->setText(caption(cChangePass));
+    m_lblName->setText(kUser);
+    m_lblPass->setText(kPassword);
+    lblPerfil->setText(kProfile);
+    chkChangePass->setText(kChangePass);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -209,8 +213,7 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         if (key != PassKey::Enter)
             return false;
 
-        // Language entries come trimmed: the blank after the prefix is the window's.
-        const QString prefix = caption(cUserPrefix) + QLatin1Char(' ');
+        const QString& prefix = kUserPrefix;
         const ApplicationInfo& app = applicationInfo();
         // The master account of the application file signs in without the server. Without a
         // master password in that file there is no master account.
@@ -224,7 +227,7 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         QString stored, fullName, error;
         qint32 id = 0, profile = 0;
         if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
-            ui::showMessage(prefix + name + QStringLiteral("\n\n") + caption(cUnknownUser), caption(cTitle),
+            ui::showMessage(prefix + name + QStringLiteral("\n\n") + kUnknownUser, kTitle,
                             ui::PromptIcon::Warning);
             txtName->setFocus();
             return true;
@@ -241,7 +244,7 @@ bool frmPass::txtPass_KeyPress(PassKey key)
             return true;
         }
         if (!matches) {
-            ui::showMessage(prefix + fullName.trimmed() + QStringLiteral("\n\n") + caption(cWrongPass), caption(cTitle),
+            ui::showMessage(prefix + fullName.trimmed() + QStringLiteral("\n\n") + kWrongPass, kTitle,
                             ui::PromptIcon::Warning);
             txtPass->setFocus();
             return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Language.h"
 #include "security/PasswordBox.h"
 
 #include <QDialog>
@@ -47,11 +46,9 @@ private:
     void chkChangePass_Click();
     void openChangePassword(qint32 idPjf, const QString& userName, const QString& currentPassword);
     void signedIn(const QString& storedPassword, qint32 idPjf);
-    QString caption(int entry) const;
 
     QLabel* m_lblName;
     QLabel* m_lblPass;
-    CaptionTable m_captions;
     qint32 m_idPjf = 0;
 };
 

@@ -100,6 +100,19 @@ QPixmap shellPicture(ShellPicture which, int size)
         p.setBrush(QColor(76, 175, 80));
         p.drawEllipse(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6));
         break;
+    case ShellPicture::Programa: {
+        // The product's teal with its initial, as on the sign-in window.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 128, 128));
+        p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.18, s * 0.18);
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        f.setPixelSize(qMax(6, int(s * 0.7)));
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("Z"));
+        break;
+    }
     }
     return pm;
 }

@@ -9,7 +9,8 @@ namespace zat {
 // Icons of both bars by index (0 is empty; 1 is the icon of items without one).
 QList<QIcon> ImageOpciones();
 
-enum class ShellPicture { Salir, CambiarUsuario, Mail, Alive };
+// Programa: the program's own icon, on the frame and its child windows.
+enum class ShellPicture { Salir, CambiarUsuario, Mail, Alive, Programa };
 QPixmap shellPicture(ShellPicture which, int size);
 
 } // namespace zat

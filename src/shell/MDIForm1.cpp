@@ -15,11 +15,13 @@
 #include "ui/Prompt.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -76,6 +78,10 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(kFormName);
     m_clock = [] { return QDateTime::currentDateTime(); };
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addPixmap(shellPicture(ShellPicture::Programa, size));
+    setWindowIcon(icon);
     buildControls();
 }
 
@@ -133,6 +139,10 @@ void MDIForm1::buildControls()
 
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // A window opening leaves the others as they are: no un-maximising of the one that was
+    // active and no maximising of the new one because of it.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->viewport()->installEventFilter(this);
     middle->addWidget(m_mdi, 1);
 
     // Status bar.
@@ -510,7 +520,10 @@ std::optional<qint32> MDIForm1::DiferenciaHoraria()
     QString error;
     if (!ServerDateTime(server, error) || !server.isValid())
         return std::nullopt;
-    const qint64 ms = server.msecsTo(m_clock());
+    // Wall clock against wall clock: the server's reading as it gave it, the client's in its
+    // own zone, both taken as plain readings so neither is shifted by the other's zone.
+    const auto reading = [](const QDateTime& t) { return QDateTime(t.date(), t.time(), Qt::UTC); };
+    const qint64 ms = reading(server).msecsTo(reading(m_clock().toLocalTime()));
     return qint32(qRound64(double(ms) / 1000.0));
 }
 
@@ -606,8 +619,75 @@ void MDIForm1::changeEvent(QEvent* event)
         setWindowTitle(applicationInfo().UserName + QStringLiteral(" / ") + applicationInfo().Client);
 }
 
+void MDIForm1::watchChild(QMdiSubWindow* sub)
+{
+    if (sub->property("zatWatched").toBool())
+        return;
+    sub->setProperty("zatWatched", true);
+    sub->installEventFilter(this);
+    // Restored from maximised, a window that opened maximised would come back at the frame's
+    // default size, too small for its content.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((before & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    fitChild(sub);
+            });
+}
+
+void MDIForm1::fitChild(QMdiSubWindow* sub)
+{
+    const QSize area = m_mdi->viewport()->size();
+    if (area.isEmpty())
+        return;
+    const QSize size = sub->size().expandedTo(sub->sizeHint()).boundedTo(area);
+    if (size != sub->size())
+        sub->resize(size);
+    // Wholly inside the frame, title bar included.
+    const QRect g = sub->geometry();
+    const QPoint inside(qBound(0, g.x(), area.width() - g.width()), qBound(0, g.y(), area.height() - g.height()));
+    if (inside != g.topLeft())
+        sub->move(inside);
+}
+
+bool MDIForm1::closeChildWindows()
+{
+    // A window may own others of the frame (and delete them with it): each is taken only
+    // while it is still there.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        children << sub;
+    for (const QPointer<QMdiSubWindow>& sub : children)
+        if (sub && !sub->close())
+            return false;
+    // Windows unloaded on closing go now, before the connections they read from close.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A child window made with the frame as its parent is not one yet when it is added; it is
+    // when it is polished, just before it first shows.
+    if (watched == m_mdi->viewport()
+        && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            watchChild(sub);
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && event->type() == QEvent::Show) {
+        if (!sub->property("zatShown").toBool()) {
+            sub->setProperty("zatShown", true);
+            // Without an icon of its own a child would show the toolkit's.
+            if (!sub->testAttribute(Qt::WA_SetWindowIcon)
+                && !(sub->widget() && sub->widget()->testAttribute(Qt::WA_SetWindowIcon)))
+                sub->setWindowIcon(windowIcon());
+            if (!(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                fitChild(sub);
+            // Openers size their window after it first shows, too: fit it again once they are done.
+            QTimer::singleShot(0, this, [this, child = QPointer<QMdiSubWindow>(sub)] {
+                if (child && !(child->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    fitChild(child);
+            });
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_picMail)
             AbrirForm(20);
@@ -619,12 +699,19 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 
 void MDIForm1::CambiarUsuario()
 {
+    // The new user must not inherit windows loaded with the previous user's rights.
+    if (!closeChildWindows())
+        return;
     // No poll or clock check may run while the connections are closed.
     const bool polling = m_timer1->isActive();
     m_timer1->stop();
     m_timer2->stop();
     m_timer3->stop();
     m_picMail->hide();
+    // The previous user's functions do not stay on screen while the next one signs in.
+    m_vbalOpciones->hide();
+    BorroDatosDePerfil();
+    m_lblMensajes->clear();
     CloseConnections();
     const StartResult start = Main();
     if (!start.running) {
@@ -634,9 +721,6 @@ void MDIForm1::CambiarUsuario()
     setEmpresa();
     // A different user may hold different modules.
     m_vbalModulos->removeSection(kSecModulos);
-    m_vbalOpciones->hide();
-    BorroDatosDePerfil();
-    m_lblMensajes->clear();
     try {
         if (!CargaModulos(LoginInfo.IdPjf)) {
             endProgram(1);

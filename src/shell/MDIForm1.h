@@ -9,6 +9,7 @@
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QProgressBar;
 class QTimer;
 class QToolButton;
@@ -46,7 +47,8 @@ public:
     void SetEsteticaBarras();
     // mode 1: granted look; mode 0: grey.
     static void RefreshColoresCbarItem(ui::ExplorerBarItem* item, int mode);
-    // Closes the three connections, signs in again and shows the new user's modules.
+    // Closes every child window (the change stops when one stays open), closes the three
+    // connections, signs in again and shows the new user's modules.
     void CambiarUsuario();
 
     // The client clock and the ending of the program, replaceable so tests can see them.
@@ -78,6 +80,11 @@ protected:
 
 private:
     void buildControls();
+    // A child window of the frame: it opens at a size that shows its content.
+    void watchChild(QMdiSubWindow* sub);
+    void fitChild(QMdiSubWindow* sub);
+    // Closes every child window; false when one refuses and stays open.
+    bool closeChildWindows();
     void moduloClick(ui::ExplorerBarItem* item);
     void moduloHover(ui::ExplorerBarItem* item);
     void funcionClick(ui::ExplorerBarItem* item);

@@ -1,5 +1,7 @@
 #include "startup/Splash.h"
 
+#include "ui/Prompt.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,6 +38,17 @@ frmSplash::frmSplash(const QString& version, QWidget* parent)
     layout->addSpacing(20);
     layout->addWidget(status);
     setFixedSize(420, 240);
+
+    m_previousHook = ui::setBeforePromptHook([this] {
+        hide();
+        if (m_previousHook)
+            m_previousHook();
+    });
+}
+
+frmSplash::~frmSplash()
+{
+    ui::setBeforePromptHook(std::move(m_previousHook));
 }
 
 } // namespace zat

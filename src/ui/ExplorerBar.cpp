@@ -1,8 +1,12 @@
 #include "ui/ExplorerBar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +26,7 @@ ExplorerBarItem::ExplorerBarItem(ExplorerBarSection* section, const QString& key
     l->addWidget(m_icon);
     l->addWidget(m_label, 1);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::ClickFocus);
     refresh();
 }
 
@@ -48,6 +53,8 @@ void ExplorerBarItem::setItemEnabled(bool enabled)
     m_enabled = enabled;
     setEnabled(enabled);
     refresh();
+    if (m_section && m_section->bar())
+        m_section->bar()->updateTabStops();
 }
 
 void ExplorerBarItem::setColors(const QColor& text, const QColor& hover)
@@ -73,6 +80,8 @@ void ExplorerBarItem::setControl(QWidget* panel)
     layout()->addWidget(panel);
     panel->show();
     setCursor(Qt::ArrowCursor);
+    if (m_section && m_section->bar())
+        m_section->bar()->updateTabStops();
 }
 
 void ExplorerBarItem::click()
@@ -104,6 +113,65 @@ void ExplorerBarItem::leaveEvent(QEvent* event)
     refresh();
 }
 
+void ExplorerBarItem::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        click();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (m_section && m_section->bar())
+            m_section->bar()->moveFocus(this, event->key());
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExplorerBarItem::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (ExplorerBar* bar = m_section ? m_section->bar() : nullptr) {
+        bar->stopFocused(this);
+        // Reaching an item from the keyboard tells what pointing at it tells.
+        emit bar->itemHovered(this);
+    }
+    update();
+}
+
+void ExplorerBarItem::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void ExplorerBarItem::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The item with the focus: a light band in the selection colour and the style's focus frame.
+    QPainter p(this);
+    QColor band = palette().color(QPalette::Highlight);
+    band.setAlpha(48);
+    p.fillRect(rect().adjusted(1, 1, -1, -1), band);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+    p.setPen(palette().color(QPalette::Highlight));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void ExplorerBarItem::refresh()
 {
     m_label->setText(m_text);
@@ -132,6 +200,9 @@ ExplorerBarSection::ExplorerBarSection(ExplorerBar* bar, const QString& key, con
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_header->setAutoRaise(true);
     m_header->setText(title);
+    m_header->setFocusPolicy(Qt::ClickFocus);
+    if (bar)
+        m_header->installEventFilter(bar);
     QFont f = m_header->font();
     f.setBold(true);
     m_header->setFont(f);
@@ -171,8 +242,18 @@ void ExplorerBarSection::setExpanded(bool expanded)
         return;
     m_expanded = expanded;
     refresh();
-    if (m_bar)
+    if (m_bar) {
+        m_bar->updateTabStops();
         emit m_bar->sectionToggled(this, expanded);
+    }
+}
+
+void ExplorerBarSection::setShown(bool shown)
+{
+    setVisible(shown);
+    m_shown = shown;
+    if (m_bar)
+        m_bar->updateTabStops();
 }
 
 void ExplorerBarSection::setColors(const QColor& titleText, const QColor& titleLight, const QColor& titleDark,
@@ -193,6 +274,8 @@ ExplorerBarItem* ExplorerBarSection::addItem(const QString& key, const QString& 
     m_bodyLayout->addWidget(item);
     item->show(); // also when the bar is already on screen
     m_items << item;
+    if (m_bar)
+        m_bar->updateTabStops();
     return item;
 }
 
@@ -209,6 +292,8 @@ void ExplorerBarSection::removeItem(const QString& key)
     if (ExplorerBarItem* i = item(key)) {
         m_items.removeOne(i);
         delete i;
+        if (m_bar)
+            m_bar->updateTabStops();
     }
 }
 
@@ -216,9 +301,12 @@ void ExplorerBarSection::refresh()
 {
     m_bodyWidget->setVisible(m_expanded);
     m_header->setArrowType(m_expanded ? Qt::UpArrow : Qt::DownArrow);
-    m_header->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 4px; text-align: left;"
-                                           " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %3); }")
-                                .arg(m_titleText.name(), m_titleLight.name(), m_titleDark.name()));
+    m_header->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid transparent; padding: 3px;"
+                                           " text-align: left; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                           " stop:0 %2, stop:1 %3); }"
+                                           " QToolButton:focus { border: 1px solid %4; }")
+                                .arg(m_titleText.name(), m_titleLight.name(), m_titleDark.name(),
+                                     palette().color(QPalette::Highlight).name()));
     QPalette p = m_bodyWidget->palette();
     p.setColor(QPalette::Window, m_body);
     m_bodyWidget->setPalette(p);
@@ -235,6 +323,11 @@ ExplorerBar::ExplorerBar(QWidget* parent) : QScrollArea(parent), m_content(new Q
     setWidget(m_content);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab stops at the bar, which hands the focus on to its current title or item.
+    setFocusPolicy(Qt::NoFocus);
+    // The content's size changes reach its own layout or, above it, the viewport.
+    m_content->installEventFilter(this);
+    viewport()->installEventFilter(this);
 }
 
 ExplorerBarSection* ExplorerBar::addSection(const QString& key, const QString& title, const QString& toolTip)
@@ -245,6 +338,7 @@ ExplorerBarSection* ExplorerBar::addSection(const QString& key, const QString& t
     m_layout->insertWidget(m_layout->count() - 1, s); // before the stretch
     s->show();
     m_sections << s;
+    updateTabStops();
     return s;
 }
 
@@ -261,6 +355,7 @@ void ExplorerBar::removeSection(const QString& key)
     if (ExplorerBarSection* s = section(key)) {
         m_sections.removeOne(s);
         delete s;
+        updateTabStops();
     }
 }
 
@@ -268,6 +363,7 @@ void ExplorerBar::clear()
 {
     qDeleteAll(m_sections);
     m_sections.clear();
+    updateTabStops();
 }
 
 ExplorerBarItem* ExplorerBar::item(const QString& key) const
@@ -276,6 +372,155 @@ ExplorerBarItem* ExplorerBar::item(const QString& key) const
         if (ExplorerBarItem* i = s->item(key))
             return i;
     return nullptr;
+}
+
+QList<QWidget*> ExplorerBar::stops() const
+{
+    QList<QWidget*> out;
+    for (ExplorerBarSection* s : m_sections) {
+        if (!s->shown())
+            continue;
+        out << s->header();
+        if (s->expanded())
+            for (ExplorerBarItem* i : s->items())
+                if (i->itemEnabled() && !i->control())
+                    out << i;
+    }
+    return out;
+}
+
+void ExplorerBar::keepContentWidth()
+{
+    const int needed = m_content->minimumSizeHint().width() + 2 * frameWidth()
+                       + verticalScrollBar()->sizeHint().width();
+    if (minimumWidth() < needed && needed <= maximumWidth())
+        setMinimumWidth(needed);
+}
+
+QWidget* ExplorerBar::currentStop() const
+{
+    const QList<QWidget*> all = stops();
+    if (m_current && all.contains(m_current.data()))
+        return m_current;
+    for (QWidget* w : all)
+        if (qobject_cast<ExplorerBarItem*>(w))
+            return w;
+    return all.value(0);
+}
+
+void ExplorerBar::updateTabStops()
+{
+    for (ExplorerBarSection* s : m_sections)
+        for (ExplorerBarItem* i : s->items())
+            i->setFocusPolicy(i->control() ? Qt::NoFocus : Qt::ClickFocus);
+    setFocusPolicy(currentStop() ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void ExplorerBar::stopFocused(QWidget* stop)
+{
+    m_current = stop;
+    ensureWidgetVisible(stop, 0, 4);
+}
+
+namespace {
+
+bool takesTab(const QWidget* w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled();
+}
+
+} // namespace
+
+QList<QWidget*> ExplorerBar::tabSequence() const
+{
+    QList<QWidget*> out;
+    if (QWidget* stop = currentStop())
+        out << stop;
+    // The fields of the panels that items hold, panel by panel, each in its own Tab order.
+    for (ExplorerBarSection* s : m_sections) {
+        if (!s->shown() || !s->expanded())
+            continue;
+        for (ExplorerBarItem* i : s->items()) {
+            QWidget* panel = i->control();
+            if (!panel)
+                continue;
+            for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain())
+                if (panel->isAncestorOf(w) && takesTab(w) && !out.contains(w))
+                    out << w;
+        }
+    }
+    return out;
+}
+
+void ExplorerBar::focusInEvent(QFocusEvent* event)
+{
+    QScrollArea::focusInEvent(event);
+    const QList<QWidget*> sequence = tabSequence();
+    if (sequence.isEmpty())
+        return;
+    (event->reason() == Qt::BacktabFocusReason ? sequence.last() : sequence.first())->setFocus(event->reason());
+}
+
+bool ExplorerBar::focusNextPrevChild(bool next)
+{
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // Inside the bar Tab goes from the current title or item through the panels' fields.
+    const QList<QWidget*> sequence = tabSequence();
+    const qsizetype at = sequence.indexOf(window()->focusWidget());
+    const qsizetype to = at < 0 ? -1 : at + (next ? 1 : -1);
+    if (to >= 0 && to < sequence.size()) {
+        sequence[to]->setFocus(reason);
+        return true;
+    }
+    // Then it leaves the bar for the next widget of the window that takes Tab.
+    for (QWidget* w = this;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return false;
+        if (isAncestorOf(w) || w->window() != window())
+            continue;
+        if (takesTab(w)) {
+            w->setFocus(reason);
+            return true;
+        }
+    }
+}
+
+bool ExplorerBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_content || watched == viewport()) && event->type() == QEvent::LayoutRequest)
+        keepContentWidth();
+    auto* header = qobject_cast<QToolButton*>(watched);
+    if (header && event->type() == QEvent::FocusIn) {
+        stopFocused(header);
+    } else if (header && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End) {
+            moveFocus(header, key);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            header->click();
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ExplorerBar::moveFocus(QWidget* from, int key)
+{
+    const QList<QWidget*> all = stops();
+    if (all.isEmpty())
+        return;
+    qsizetype at = all.indexOf(from);
+    switch (key) {
+    case Qt::Key_Up: at = at <= 0 ? 0 : at - 1; break;
+    case Qt::Key_Down: at = at < 0 ? 0 : qMin(at + 1, all.size() - 1); break;
+    case Qt::Key_Home: at = 0; break;
+    case Qt::Key_End: at = all.size() - 1; break;
+    default: return;
+    }
+    all[at]->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace zat::ui

@@ -15,6 +15,10 @@ class QVBoxLayout;
 
 // The explorer bar of the program's windows: a column of sections, each with a title bar that
 // collapses it and a list of items; an item is a clickable text with an icon, or hosts a panel.
+// From the keyboard the bar is one stop of its window's Tab order: Tab brings the focus to the
+// last item used (else the first), then through the fields of the panels items hold; the
+// arrow keys, Home and End move between the section titles and the items, Enter or Space
+// opens an item or folds a section.
 namespace zat::ui {
 
 class ExplorerBar;
@@ -51,6 +55,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
@@ -83,7 +91,7 @@ public:
     bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     // Shown or hidden as a whole (a hidden section takes no room).
-    void setShown(bool shown) { setVisible(shown); m_shown = shown; }
+    void setShown(bool shown);
     bool shown() const { return m_shown; }
     // Title text, the light and dark title colours and the body colour.
     void setColors(const QColor& titleText, const QColor& titleLight, const QColor& titleDark, const QColor& body);
@@ -96,6 +104,7 @@ public:
     ExplorerBarItem* item(const QString& key) const;
     QList<ExplorerBarItem*> items() const { return m_items; }
     void removeItem(const QString& key);
+    QToolButton* header() const { return m_header; }
 
 private:
     void refresh();
@@ -127,16 +136,37 @@ public:
     void clear();
     // Finds an item in any section.
     ExplorerBarItem* item(const QString& key) const;
+    // Where Tab brings the focus: the title or item that had it last, else the first item open
+    // to the keyboard, else the first title; null for an empty bar.
+    QWidget* currentStop() const;
 
 signals:
     void itemClicked(zat::ui::ExplorerBarItem* item);
     void itemHovered(zat::ui::ExplorerBarItem* item);
     void sectionToggled(zat::ui::ExplorerBarSection* section, bool expanded);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class ExplorerBarItem;
     friend class ExplorerBarSection;
+    // What the arrows walk, in order: the titles of shown sections and the items of open ones
+    // that are enabled and hold no panel.
+    QList<QWidget*> stops() const;
+    void updateTabStops();
+    void moveFocus(QWidget* from, int key);
+    void stopFocused(QWidget* stop);
+    // What Tab walks inside the bar: the current stop, then the fields of the items' panels.
+    QList<QWidget*> tabSequence() const;
+    // Never narrower than its content: the bar has no horizontal scroll bar, so a narrower
+    // bar would cut its panels off. Raises the minimum width only.
+    void keepContentWidth();
+
     QWidget* m_content;
+    QPointer<QWidget> m_current;
     QVBoxLayout* m_layout;
     QList<ExplorerBarSection*> m_sections;
     QList<QIcon> m_icons;

@@ -34,7 +34,26 @@ std::unique_ptr<PromptService>& current()
     return service;
 }
 
+std::function<void()>& beforePrompt()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void runBeforePrompt()
+{
+    if (const std::function<void()> hook = beforePrompt())
+        hook();
+}
+
 } // namespace
+
+std::function<void()> setBeforePromptHook(std::function<void()> hook)
+{
+    std::function<void()> previous = std::move(beforePrompt());
+    beforePrompt() = std::move(hook);
+    return previous;
+}
 
 PromptService& prompts() { return *current(); }
 
@@ -56,6 +75,7 @@ PromptAnswer showMessage(const QString& text, const QString& title, PromptIcon i
     r.buttons = buttons;
     r.defaultAnswer = defaultAnswer;
     r.systemModal = systemModal;
+    runBeforePrompt();
     return prompts().message(r);
 }
 
@@ -66,6 +86,7 @@ std::optional<QString> askText(const QString& text, const QString& title, const 
     r.text = text;
     r.title = title;
     r.defaultValue = defaultValue;
+    runBeforePrompt();
     return prompts().input(r);
 }
 
@@ -77,6 +98,7 @@ static std::optional<QString> askFile(PromptRequest::Kind kind, const QString& t
     r.title = title;
     r.defaultValue = startPath;
     r.filter = filter;
+    runBeforePrompt();
     return prompts().file(r);
 }
 
@@ -90,7 +112,11 @@ std::optional<QString> askSaveFile(const QString& title, const QString& startPat
     return askFile(PromptRequest::Kind::SaveFile, title, startPath, filter);
 }
 
-int execModal(QDialog* dialog) { return prompts().execModal(dialog); }
+int execModal(QDialog* dialog)
+{
+    runBeforePrompt();
+    return prompts().execModal(dialog);
+}
 
 QString programTitle()
 {

@@ -66,6 +66,10 @@ int execModal(QDialog* dialog);
 PromptAnswer unattendedAnswer(const PromptRequest& request);
 // Writes the message to the standard error stream; answers unattendedAnswer().
 PromptAnswer tellOnConsole(const PromptRequest& request);
+// Runs before any message, question, input box, file dialog or modal window appears, whatever
+// service is in use: a window that would cover it (the start-up splash) gets out of the way.
+// Answers the hook it replaces.
+std::function<void()> setBeforePromptHook(std::function<void()> hook);
 
 // The title every message uses when a Part gives none: the application's display name.
 QString programTitle();

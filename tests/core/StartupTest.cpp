@@ -8,8 +8,10 @@
 #include "dataaccess/ClsConnection.h"
 #include "ui/Prompt.h"
 
+#include <QApplication>
 #include <QLockFile>
 #include <QSqlQuery>
+#include <QWidget>
 
 using namespace zat;
 
@@ -178,4 +180,85 @@ TEST_F(Startup, ConstantFailuresAreTold)
     prompts->clear();
     GetZATConstants();
     EXPECT_EQ(prompts->texts(), QStringList{"Error: 6 Desbordamiento (Sub GetZATConstants)"});
+}
+
+namespace {
+
+// Answers like the scripted service and notes, for every message, whether the splash was on
+// screen when it appeared.
+class SplashWatchingPrompts : public ui::ScriptedPromptService {
+public:
+    ui::PromptAnswer message(const ui::PromptRequest& request) override
+    {
+        bool covered = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            covered = covered || (w->objectName() == QStringLiteral("frmSplash") && w->isVisible());
+        underSplash << covered;
+        return ScriptedPromptService::message(request);
+    }
+    QList<bool> underSplash;
+};
+
+} // namespace
+
+TEST_F(Startup, NoStartUpMessageHidesUnderTheSplash)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString firstMessage;
+    };
+    std::unique_ptr<QLockFile> other;
+    std::unique_ptr<zat::test::ScopedLocale> wrongRegion;
+    auto zatIni = [](const QByteArray& without = {}) {
+        QByteArray text = "[DBConstants]\nMIN_RESULTSET_VAL=100\nMED_RESULTSET_VAL=500\nMAX_RESULTSET_VAL=10000\n"
+                          "[Financieros]\nIVA=21\nMaxItemsXFactura=9\nVENCIMIENTO=30\n"
+                          "[VALIDACIONES]\nDiferenciaHoraria=90\n";
+        return without.isEmpty() ? text : text.replace(without, "");
+    };
+    const Case cases[] = {
+        {"no program INI", [&] {
+             QFile::remove(folder.path("zat.ini"));
+             QFile::remove(folder.path("ZAT.INI"));
+         },
+         "No se ha encontrado el archivo.INI de la aplicación, Consulte a Sistemas"},
+        {"second instance", [&] {
+             other = std::make_unique<QLockFile>(lockPath);
+             ASSERT_TRUE(other->tryLock(0));
+         }, "Verifique que la aplicación no se encuentre abierta."},
+        {"regional settings", [&] { wrongRegion = std::make_unique<zat::test::ScopedLocale>("zz_TEST.UTF-8"); },
+         "Configure el Separador de Decimales como '.' (punto) en 'Configuración Regional'"},
+        {"application file missing", [&] {
+             zat::test::writeFile(folder.path("zat.ini"),
+                                  "[Componentes]\nPathCXNInstalation=falta.cxn\n" + conection(password()));
+         }, "Error! Archivo no encontrado\n" + folder.path("falta.cxn")},
+        {"ZAT.INI key missing", [&] { folder.writeZatIni(zatIni("MaxItemsXFactura=9\n")); },
+         "Error! Leyendo archivo INI\n ReadConstantsformIni"},
+        {"wrong password", [&] { folder.writeProgramIni(conection(QStringLiteral("NoEsLaClave-77"))); },
+         "Imposible obtener conexión con la base de datos. Error "},
+        {"constant out of range", [&] {
+             db->exec("CREATE OR REPLACE FUNCTION const.ek_true() RETURNS integer LANGUAGE sql AS 'SELECT 40000'");
+         }, "Error: 6 Desbordamiento (Sub GetZATConstants)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.writeProgramIni(conection(password()));
+        folder.writeZatIni(zatIni());
+        c.arrange();
+        auto watching = std::make_unique<SplashWatchingPrompts>();
+        SplashWatchingPrompts* prompts = watching.get();
+        auto previous = ui::installPromptService(std::move(watching));
+        Main();
+        ASSERT_FALSE(prompts->texts().isEmpty());
+        EXPECT_TRUE(prompts->texts()[0].startsWith(c.firstMessage)) << prompts->texts()[0].toStdString();
+        EXPECT_FALSE(prompts->underSplash.contains(true));
+        ui::installPromptService(std::move(previous));
+        other.reset();
+        if (wrongRegion) {
+            wrongRegion.reset();
+            ASSERT_TRUE(std::setlocale(LC_ALL, "en_SG.UTF-8"));
+        }
+        CloseConnections();
+        releaseInstanceLock();
+    }
 }

@@ -16,6 +16,7 @@
 #include "Keys.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
@@ -40,9 +41,8 @@ protected:
         ASSERT_TRUE(db);
         qputenv("ZAT_INSTANCE_LOCK", folder.path("zat.lock").toLocal8Bit());
         QDir().mkpath(folder.path("lang"));
-        for (const char* f : {"frmPass.lng", "frmConfirmPass.lng"})
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/" + f,
-                                    folder.path(QStringLiteral("lang/") + f)));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmConfirmPass.lng",
+                                folder.path("lang/frmConfirmPass.lng")));
         writeIni();
         SaveUserSetting("zat", "LAST_USR", "");
         installSignIn();
@@ -55,8 +55,7 @@ protected:
         setSignInHandOff({});
         setMainWindowHandOff({});
     }
-    void writeIni(const QByteArray& languages = "[Lenguaje-0]\nfrmPass=lang\\frmPass.lng\n"
-                                                "frmConfirmPass=lang\\frmConfirmPass.lng\n")
+    void writeIni(const QByteArray& languages = "[Lenguaje-0]\nfrmConfirmPass=lang\\frmConfirmPass.lng\n")
     {
         folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
                                languages);
@@ -424,11 +423,28 @@ TEST_F(SignIn, RefusedCommitKeepsTheOldPasswordAndTellsTheServersReason)
         << told.toStdString();
 }
 
-TEST_F(SignIn, MissingLanguageEntryEndsTheProgram)
+TEST_F(SignIn, TheWindowKeepsItsOwnTextsWithoutALanguageFile)
 {
-    writeIni("[Lenguaje-0]\n");
-    EXPECT_FALSE(Main().running);
-    EXPECT_EQ(prompts->texts().value(0), QStringLiteral("No se encuentra entrada para Lenguaje en el archivo ZAT.INI"));
+    // The program folder has neither a language entry nor a language file for the window.
+    onSignIn([&](frmPass& w) {
+        QStringList labels;
+        for (const QLabel* l : w.findChildren<QLabel*>())
+            labels << l->text();
+        EXPECT_TRUE(labels.contains("Usuario"));
+        EXPECT_TRUE(labels.contains("Password"));
+        EXPECT_EQ(w.lblPerfil->text(), "Perfil");
+        EXPECT_EQ(w.chkChangePass->text(), QStringLiteral("&Cambio de contraseña..."));
+        signInWith(w, "lfernandez", "usuario2025");
+        signInWith(w, "nadie", "usuario2024");
+        signInWith(w, "lfernandez", "usuario2024");
+    });
+    const StartResult r = Main();
+    EXPECT_TRUE(r.running);
+    EXPECT_EQ(LoginInfo.IdPjf, 2);
+    ASSERT_EQ(prompts->texts(), QStringList({QString::fromUtf8("Usuario: Fernández, Lucía\n\nIngreso de Clave Errónea"),
+                                             "Usuario: nadie\n\nUsuario Incorrecto"}));
+    for (const auto& shown : prompts->shown())
+        EXPECT_EQ(shown.request.title, "Ingreso de Usuario al Sistema");
 }
 
 TEST_F(SignIn, WithoutAMainWindowTheProgramEndsAfterSigningIn)

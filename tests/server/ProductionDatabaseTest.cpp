@@ -56,7 +56,7 @@ protected:
         qputenv("ZAT_INSTANCE_LOCK", folder.path("zat.lock").toLocal8Bit());
         const QString resources = qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/";
         QDir().mkpath(folder.path("lang"));
-        for (const char* f : {"frmPass.lng", "frmConfirmPass.lng", "MDIForm1.lng"})
+        for (const QString& f : QDir(resources + "lang").entryList({QStringLiteral("*.lng")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(resources + "lang/" + f, folder.path(QStringLiteral("lang/") + f)));
         QFile shipped(resources + "config/ZAT.INI");
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));

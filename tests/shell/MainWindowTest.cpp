@@ -1,16 +1,24 @@
 #include "ShellFixture.h"
 
 #include "core/LoadApp.h"
+#include "forms/FormTools.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
+#include "reports/ReportWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
 #include <QImage>
 #include <QMdiArea>
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <ctime>
 
 using namespace zat;
 using zat::test::ShellTest;
@@ -326,6 +334,38 @@ TEST_F(ShellTest, ClockAheadOfTheServerEndsTheProgramBehindNever)
     }
 }
 
+TEST_F(ShellTest, AServerInAnotherTimeZoneDoesNotTripTheClockCheck)
+{
+    // The client runs in UTC; sessions of the test's database default to Buenos Aires (UTC-3),
+    // so a session left in the server's zone reads a clock three hours behind the client's.
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    db->exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET timezone TO %L', current_database(), "
+             "'America/Argentina/Buenos_Aires'); END $$");
+    for (const QByteArray& drivers : {QByteArray(), QByteArray("Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n")}) {
+        SCOPED_TRACE(drivers.isEmpty() ? "native" : "ODBC");
+        writeIni(drivers);
+        ui::ScopedScriptedPrompts prompts;
+        MDIForm1* w = start("admin");
+        ASSERT_TRUE(w);
+        const std::optional<qint32> d = w->DiferenciaHoraria();
+        ASSERT_TRUE(d);
+        EXPECT_LE(std::abs(*d), 1);
+        w->Timer3Tick();
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(prompts->texts(), QStringList());
+        delete mainWindow();
+        CloseConnections();
+        releaseInstanceLock();
+    }
+    if (tz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tz);
+    tzset();
+}
+
 TEST_F(ShellTest, ClockCheckThatCannotReachTheServerEndsTheProgram)
 {
     ui::ScopedScriptedPrompts prompts;
@@ -485,4 +525,183 @@ TEST_F(ShellTest, FrameRendersOffscreen)
     EXPECT_GT(colours.size(), 50) << path.toStdString();
     const QPoint inBar = w->vbalModulos()->mapTo(w, QPoint(w->vbalModulos()->width() / 2, w->vbalModulos()->height() - 5));
     EXPECT_EQ(QColor(image.pixel(inBar * image.devicePixelRatio())), QColor(Qt::white));
+}
+
+namespace {
+
+// A child window as the program's windows open one: a form that needs room, put in the frame
+// and shown normal or maximised. `closes` false makes it refuse to close (a pending edit).
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(bool closes = true) : m_closes(closes)
+    {
+        auto* form = new QFormLayout(this);
+        for (int i = 0; i < 14; ++i)
+            form->addRow(QStringLiteral("Dato número %1 de la ficha").arg(i + 1), new QLineEdit(this));
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { m_closes ? event->accept() : event->ignore(); }
+
+private:
+    bool m_closes;
+};
+
+// `size`: the size the window gives itself once shown, as the PJF browser does after its load.
+QPointer<QMdiSubWindow> openChild(bool maximised, bool closes = true, QSize size = {})
+{
+    QMdiSubWindow* sub = mdiArea()->addSubWindow(new FormWindow(closes));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (size.isValid()) {
+        sub->show();
+        sub->resize(size);
+        return sub;
+    }
+    if (maximised)
+        sub->showMaximized();
+    else
+        sub->show();
+    return sub;
+}
+
+} // namespace
+
+TEST_F(ShellTest, BothBarsWorkFromTheKeyboard)
+{
+    QStringList opened;
+    registerWindow("frmPjf", [&](const QVariantMap&) { opened << "frmPjf"; });
+    registerWindow("frmAuditoria", [&](const QVariantMap&) { opened << "frmAuditoria"; });
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("lfernandez");
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    auto focused = [] { return qobject_cast<ui::ExplorerBarItem*>(QApplication::focusWidget()); };
+
+    // Tab from the frame's buttons reaches the modules bar at its first module.
+    w->findChild<QToolButton*>("cmdsalir")->setFocus();
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused(), modules(w)->item("_1"));
+    // A module without grant says so when reached from the keyboard, as under the pointer.
+    key(Qt::Key_End);
+    EXPECT_EQ(focused(), modules(w)->item("_4"));
+    EXPECT_EQ(label(w, "lblMensajes")->text(), w->GetCaption(12));
+    key(Qt::Key_Home); // the bar's title
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), modules(w)->item("_1"));
+    EXPECT_EQ(label(w, "lblMensajes")->text(), "");
+
+    // Enter chooses the module; Tab goes on to its functions, Enter opens one.
+    key(Qt::Key_Return);
+    EXPECT_FALSE(w->vbalOpciones()->isHidden());
+    EXPECT_EQ(label(w, "lblModulo")->text(), "Administración");
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused(), functions(w)->item("_20"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), functions(w)->item("_61"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"frmPjf"});
+    EXPECT_TRUE(functions(w)->item("_61")->bold());
+    // Backtab returns to the module chosen.
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), modules(w)->item("_1"));
+    EXPECT_EQ(prompts->texts(), QStringList());
+}
+
+TEST_F(ShellTest, OpeningAWindowLeavesTheOthersAsTheyAre)
+{
+    QList<QPointer<QMdiSubWindow>> subs;
+    registerWindow("frmReportes", [&](const QVariantMap&) { subs << openChild(true); });
+    registerWindow("frmPjf", [&](const QVariantMap&) { subs << openChild(false); });
+    registerWindow("frmFactura", [&](const QVariantMap&) { subs << openChild(false, true, QSize(1000, 700)); });
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    // The frame as on a 1280x800 screen (the test screen is smaller).
+    w->showNormal();
+    w->setGeometry(0, 0, 1280, 800);
+    QApplication::processEvents();
+    const QRect area(QPoint(0, 0), w->mdi()->viewport()->size());
+
+    w->AbrirForm(160);
+    w->AbrirForm(61);
+    w->AbrirForm(61);
+    w->AbrirForm(100);
+    QApplication::processEvents();
+    ASSERT_EQ(subs.size(), 4);
+    const QRect second = subs[1]->geometry();
+    for (const auto& sub : subs)
+        ASSERT_TRUE(sub);
+    EXPECT_TRUE(subs[0]->isMaximized());
+    EXPECT_EQ(subs[3]->size(), QSize(1000, 700).boundedTo(area.size()));
+    for (const auto& sub : {subs[1], subs[2], subs[3]}) {
+        EXPECT_FALSE(sub->isMaximized());
+        // The whole form shows, inside the frame.
+        EXPECT_GE(sub->widget()->width(), sub->widget()->sizeHint().width());
+        EXPECT_GE(sub->widget()->height(), sub->widget()->sizeHint().height());
+        EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
+        // The program's icon, not the toolkit's.
+        EXPECT_EQ(sub->windowIcon().cacheKey(), w->windowIcon().cacheKey());
+    }
+    w->AbrirForm(160);
+    EXPECT_TRUE(subs[0]->isMaximized());
+    EXPECT_EQ(subs[1]->geometry(), second);
+    EXPECT_FALSE(subs[2]->isMaximized());
+    EXPECT_TRUE(subs[4]->isMaximized());
+
+    // A window opened maximised comes back from it showing its content.
+    subs[0]->showNormal();
+    EXPECT_GE(subs[0]->widget()->height(), subs[0]->widget()->sizeHint().height());
+    EXPECT_TRUE(area.contains(subs[0]->geometry()));
+    EXPECT_EQ(prompts->texts(), QStringList());
+}
+
+TEST_F(ShellTest, ChangeOfUserClosesEveryChildWindow)
+{
+    // The program's report runner (with the viewer window it keeps hidden in the frame) and a
+    // form window.
+    QList<QPointer<QMdiSubWindow>> subs;
+    bool closes = true;
+    reports::registerReportWindows();
+    registerWindow("frmPjf", [&](const QVariantMap&) { subs << openChild(false, closes); });
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    w->AbrirForm(61);
+    w->AbrirForm(160);
+    ASSERT_EQ(w->mdi()->subWindowList().size(), 3);
+    for (QMdiSubWindow* sub : w->mdi()->subWindowList())
+        subs << sub;
+
+    // By the time the next user signs in, nothing of the previous one is left on screen.
+    bool clearAtSignIn = false;
+    setSignInHandOff([&] {
+        clearAtSignIn = w->mdi()->subWindowList().isEmpty() && w->vbalOpciones()->isHidden()
+                        && keys(functions(w)).isEmpty() && label(w, "lblModulo")->text().isEmpty();
+        signIn();
+    });
+    modules(w)->item("_1")->click();
+    nextUser = "lfernandez";
+    w->findChild<QToolButton*>("cmdCambiarUser")->click();
+    EXPECT_TRUE(clearAtSignIn);
+    EXPECT_EQ(LoginInfo.UserName, "lfernandez");
+    EXPECT_EQ(w->mdi()->subWindowList(), QList<QMdiSubWindow*>());
+    for (const auto& sub : subs)
+        EXPECT_FALSE(sub);
+
+    // A window that will not close (its edit kept) keeps the change of user from happening.
+    closes = false;
+    w->AbrirForm(61);
+    nextUser = "admin";
+    w->CambiarUsuario();
+    EXPECT_EQ(LoginInfo.UserName, "lfernandez");
+    EXPECT_EQ(label(w, "lblNombre")->text(), "lfernandez");
+    EXPECT_EQ(w->mdi()->subWindowList().size(), 1);
+    EXPECT_TRUE(MainConnection().isOpen());
+    EXPECT_TRUE(w->Timer3()->isActive());
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(prompts->texts(), QStringList());
 }

@@ -1,6 +1,12 @@
 #include "ui/ExplorerBar.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -105,6 +111,126 @@ TEST_F(ExplorerBarTest, ItemsHostPanelsAndKeepTheirLook)
     QCoreApplication::sendEvent(alta, &enter);
     ASSERT_EQ(hovered.count(), 1);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+}
+
+TEST(ExplorerBarKeys, TabReachesTheBarArrowsMoveEnterOpens)
+{
+    // A window with a box before and after the bar, as the bar sits in the program's windows.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* bar = new ExplorerBar(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(bar);
+    layout->addWidget(after);
+    ExplorerBarSection* one = bar->addSection("secEBar_Uno", "Uno");
+    ExplorerBarItem* a = one->addItem("itemEBar_A", "A");
+    ExplorerBarItem* b = one->addItem("itemEBar_B", "B");
+    ExplorerBarItem* off = one->addItem("itemEBar_Apagado", "Apagado");
+    off->setItemEnabled(false);
+    ExplorerBarSection* two = bar->addSection("secEBar_Dos", "Dos");
+    ExplorerBarItem* c = two->addItem("itemEBar_C", "C");
+    auto* panel = new QWidget;
+    auto* fields = new QVBoxLayout(panel);
+    auto* first = new QLineEdit(panel);
+    auto* second = new QLineEdit(panel);
+    fields->addWidget(first);
+    fields->addWidget(second);
+    two->addItem("itemEBar_Panel", "")->setControl(panel);
+    window.resize(240, 420);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy clicked(bar, &ExplorerBar::itemClicked);
+    QSignalSpy hovered(bar, &ExplorerBar::itemHovered);
+    auto key = [&](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+
+    // Tab: into the bar at its first item, through the panel's fields, then out of it; Backtab
+    // the same way back.
+    before->setFocus();
+    for (QWidget* lands : std::initializer_list<QWidget*>{a, first, second, after}) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), lands);
+    }
+    EXPECT_EQ(hovered.count(), 1);
+    for (QWidget* lands : std::initializer_list<QWidget*>{second, first, a, before}) {
+        key(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), lands);
+    }
+
+    // The arrows walk titles and the items that can open, across sections; Home and End go to
+    // the ends.
+    struct Step {
+        int key;
+        QWidget* lands;
+    };
+    a->setFocus();
+    for (const Step& s : {Step{Qt::Key_Down, b}, Step{Qt::Key_Down, two->header()}, Step{Qt::Key_Down, c},
+                          Step{Qt::Key_Down, c}, Step{Qt::Key_Up, two->header()}, Step{Qt::Key_Home, one->header()},
+                          Step{Qt::Key_Up, one->header()}, Step{Qt::Key_End, c}}) {
+        key(s.key);
+        EXPECT_EQ(QApplication::focusWidget(), s.lands) << s.lands->objectName().toStdString();
+    }
+    // The last one reached is where Tab comes back to.
+    before->setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), c);
+    EXPECT_EQ(bar->currentStop(), c);
+
+    // Enter, the keypad's Enter and Space open the item with the focus.
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    for (const int k : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)})
+        key(k);
+    ASSERT_EQ(clicked.count(), 3);
+    for (const auto& args : clicked)
+        EXPECT_EQ(args.at(0).value<ExplorerBarItem*>(), b);
+
+    // The focus shows: the item looks different with and without it.
+    const QImage focused = b->grab().toImage();
+    after->setFocus();
+    EXPECT_NE(b->grab().toImage(), focused);
+
+    // Enter on a title folds its section; its items leave the walk.
+    b->setFocus();
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), one->header());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(one->expanded());
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), two->header());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(two->expanded());
+    EXPECT_EQ(bar->currentStop(), two->header());
+    bar->clear();
+    EXPECT_EQ(bar->currentStop(), nullptr);
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(ExplorerBarPanels, AreNeverCutByANarrowBar)
+{
+    // As in the PJF browser: the bar beside a wide grid in a splitter of a window too narrow
+    // for both.
+    QSplitter window(Qt::Horizontal);
+    auto* bar = new ExplorerBar(&window);
+    bar->setMinimumWidth(120);
+    auto* grid = new QLabel(QString(200, QLatin1Char('x')), &window);
+    window.addWidget(bar);
+    window.addWidget(grid);
+    auto* panel = new QWidget;
+    auto* row = new QHBoxLayout(panel);
+    for (const char* text : {"Buscar", "Guardar criterio", "Borrar criterio"})
+        row->addWidget(new QPushButton(QLatin1String(text), panel));
+    bar->addSection("secEBar_Busqueda", "Búsqueda")->addItem("itemEBar_Criterio", "")->setControl(panel);
+    window.resize(700, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+    EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width());
 }
 
 } // namespace
