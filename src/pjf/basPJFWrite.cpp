@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
 #include "ui/Prompt.h"
 
@@ -93,34 +94,6 @@ bool forEachElement(const List& list, QString& error, Call call)
 } // namespace
 
 // ---- transactions
-
-TransactionGuard::TransactionGuard(belvar::ClsConnection& connection)
-    : m_connection(connection)
-{
-    m_begun = m_open = m_connection.BeginTransaction();
-}
-
-TransactionGuard::~TransactionGuard() { rollback(); }
-
-bool TransactionGuard::commit()
-{
-    if (!m_open)
-        return false;
-    m_open = false;
-    return m_connection.CommitTransaction();
-}
-
-void TransactionGuard::rollback()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        m_connection.RollBackTransaction();
-    } catch (...) {
-        // A failed rollback leaves nothing more to undo here.
-    }
-}
 
 bool DB_BeginTransaction() { return SharedConnection().BeginTransaction(); }
 bool DB_CommitTransaction() { return SharedConnection().CommitTransaction(); }
@@ -419,6 +392,13 @@ struct SaveRun {
     }
 };
 
+// A failed begin or commit in the connection's words where it has them.
+QString transactionText(const belvar::Status& s)
+{
+    const QString connection = SharedConnection().error().trimmed();
+    return connection.isEmpty() ? s.text() : connection;
+}
+
 // The first element of a list is set: the save writes the list.
 template <typename List, typename Pred>
 bool holdsElements(const List& list, Pred pred)
@@ -434,9 +414,9 @@ bool saveNew(qint16 funcType, PjfSaveSource& source, SaveRun& run, qint32& newId
     newId = id;
     PjfSaveLists l;
     source.buildSaveLists(id, l);
-    TransactionGuard tx(SharedConnection());
-    if (!tx.begun()) {
-        run.error = SharedConnection().error();
+    belvar::TransactionGuard tx(SharedConnection());
+    if (!tx.active()) {
+        run.error = transactionText(tx.began());
         return false;
     }
     QString& e = run.error;
@@ -498,8 +478,8 @@ bool saveNew(qint16 funcType, PjfSaveSource& source, SaveRun& run, qint32& newId
         return false;
     if (!WritePjfSaveAudit(QStringLiteral("Alta de PJF") + QString::number(id), e))
         return false;
-    if (!tx.commit()) {
-        e = SharedConnection().error();
+    if (const belvar::Status done = tx.commit(); !done) {
+        e = transactionText(done);
         return false;
     }
     return true;
@@ -509,9 +489,9 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
 {
     PjfSaveLists l;
     source.buildSaveLists(id, l);
-    TransactionGuard tx(SharedConnection());
-    if (!tx.begun()) {
-        run.error = SharedConnection().error();
+    belvar::TransactionGuard tx(SharedConnection());
+    if (!tx.active()) {
+        run.error = transactionText(tx.began());
         return false;
     }
     QString& e = run.error;
@@ -569,8 +549,8 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
         return false;
     if (!WritePjfSaveAudit(QStringLiteral("Modificacion de PJF") + QString::number(id), e))
         return false;
-    if (!tx.commit()) {
-        e = SharedConnection().error();
+    if (const belvar::Status done = tx.commit(); !done) {
+        e = transactionText(done);
         return false;
     }
     return true;
@@ -583,11 +563,17 @@ bool SaveData(qint16 mode, qint16 funcType, qint32 shownId, PjfSaveSource& sourc
     SaveRun run;
     newId = 0;
     bool ok;
-    if (mode == 1) {
-        newId = shownId;
-        ok = saveModification(shownId, source, run);
-    } else {
-        ok = saveNew(funcType, source, run, newId);
+    try {
+        if (mode == 1) {
+            newId = shownId;
+            ok = saveModification(shownId, source, run);
+        } else {
+            ok = saveNew(funcType, source, run, newId);
+        }
+    } catch (const belvar::DbError& e) {
+        // A lost connection can surface as a throw from the connection itself.
+        run.error = QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), Funcion:SaveData");
+        ok = false;
     }
     if (ok)
         return true;

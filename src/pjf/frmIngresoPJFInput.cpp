@@ -3,14 +3,76 @@
 #include "core/BasTools.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace zat::pjf {
 
 namespace {
+
+// The person moved into the box; a window that comes back keeps the caret where it was.
+bool selectsOnFocus(const QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString withoutQuotes(QString text)
+{
+    text.remove(QLatin1Char('\''));
+    text.remove(QLatin1Char('"'));
+    return text;
+}
+
+// Whatever way text got into the box, the quotes leave it and the length holds.
+void enforceText(QWidget* widget, const KeyRules& rules)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (rules.maxLength > 0)
+            line->setMaxLength(rules.maxLength);
+        if (!rules.discardQuotes)
+            return;
+        QObject::connect(line, &QLineEdit::textChanged, line, [line](const QString& text) {
+            const QString clean = withoutQuotes(text);
+            if (clean == text)
+                return;
+            const int cursor = int(withoutQuotes(text.left(line->cursorPosition())).size());
+            line->setText(clean);
+            line->setCursorPosition(cursor);
+        });
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+        const bool quotes = rules.discardQuotes;
+        const int limit = rules.maxLength;
+        if (!quotes && limit <= 0)
+            return;
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, quotes, limit] {
+            const QString text = box->toPlainText();
+            QString clean = quotes ? withoutQuotes(text) : text;
+            if (limit > 0 && clean.size() > limit)
+                clean.truncate(limit);
+            if (clean == text)
+                return;
+            const int cursor = std::min(int(box->textCursor().position()), int(clean.size()));
+            box->setPlainText(clean);
+            QTextCursor c = box->textCursor();
+            c.setPosition(cursor);
+            box->setTextCursor(c);
+        });
+    }
+}
 
 class KeyRulesFilter : public QObject {
 public:
@@ -18,7 +80,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && m_rules.selectAllOnFocus) {
+        if (event->type() == QEvent::FocusIn && m_rules.selectAllOnFocus && selectsOnFocus(static_cast<QFocusEvent*>(event))) {
             // After the focus change has settled, or the click would undo the selection.
             if (auto* line = qobject_cast<QLineEdit*>(watched))
                 QTimer::singleShot(0, line, [line] { line->selectAll(); });
@@ -55,6 +117,7 @@ private:
 
 void installKeyRules(QWidget* widget, KeyRules rules)
 {
+    enforceText(widget, rules);
     widget->installEventFilter(new KeyRulesFilter(widget, std::move(rules)));
 }
 

@@ -11,9 +11,12 @@ class QWidget;
 namespace zat::pjf {
 
 struct KeyRules {
-    bool discardQuotes = false;
+    bool discardQuotes = false;    // typed, pasted, dropped or set: ' and " never stay
     bool numeric = false;          // keys pass through SoloNumericos
+    // The whole text is selected when the person moves into the box (Tab, click, shortcut),
+    // never when the window merely becomes active again or the program moves the focus.
     bool selectAllOnFocus = false;
+    int maxLength = 0;             // the stored column's length; 0 = no limit
     std::function<void()> onEnter; // Enter (or Return) is consumed when set
     std::function<void()> onKey;   // every other key that reaches the box
 };

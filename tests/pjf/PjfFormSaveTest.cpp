@@ -480,14 +480,15 @@ TEST_F(PjfSaveTest, ValidationStopsAtTheFirstMissingItemInOrder)
              f.contacto(QStringLiteral("Teléfono"), QStringLiteral("1"));
              f.contacto(QStringLiteral("Fax"), QStringLiteral("2"));
              f.rightClick("grdContactos", 2);
-             f.frm->findChild<zat::ui::Grid*>("grdContactos")->gridModel()->setCellForeColor(0, 0, QColor(0, 128, 128));
+             // The preferred state lives in the records; two preferred rows can only come from there.
+             f.frm->document().comunicaciones[0].comunicacion_preferida = 1;
          },
          {"Debe definir solo un contacto preferido", complete}},
         {[&] {
              f.rightClick("grdContactos", 1);
              f.documento(QStringLiteral("DNI"), QStringLiteral("1"));
              f.rightClick("grdDocumento", 1);
-             f.frm->findChild<zat::ui::Grid*>("grdDocumento")->gridModel()->setCellForeColor(0, 0, QColor(128, 128, 128));
+             f.frm->document().documentos[0].id_registro_orden = 1;
          },
          {"Debe definir un documento preferido", complete}},
         // The billing check shows nothing of its own.
@@ -766,51 +767,63 @@ TEST_F(PjfSaveTest, TheRegistryOpensTheFormWithItsArguments)
     EXPECT_EQ(title, QString::fromUtf8("Alta de nueva Persona Jurídica Física - Cliente"));
 }
 
-TEST(frmIngresoPJFCorreo, MailRoutingFollowsTheAddressAndInterRelationRows)
+TEST(frmIngresoPJFCorreo, MailRoutingIsAViewOverTheAddressAndInterRelationRecords)
 {
+    PjfDocument doc;
+    doc.setup(0, 0, 0, QString(), 2, QStringLiteral("Cliente"));
     frmIngresoPJFCorreo c;
-    // Addresses: the own-address rows stay parallel to the address grid.
-    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionAgregada, 1,
-                               {"", "", "1", "Fiscal", frmIngresoPJFCorreo::lineaDireccion("Mitre", "", "", "Salta")});
-    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionAgregada, 2, {"77", "ACME", "2", "Entrega", "x"});
+    c.setDocument(&doc);
+    // Addresses: one own-address row per address record, with the record's flags.
+    DireccionPjf fiscal;
+    fiscal.id_pjf = 1;
+    fiscal.tipo = QStringLiteral("Fiscal");
+    fiscal.id_tipo_dir = 1;
+    fiscal.calle = QStringLiteral("Mitre");
+    fiscal.localidad = QStringLiteral("Salta");
+    DireccionPjf entrega = fiscal;
+    entrega.tipo = QStringLiteral("Entrega");
+    entrega.id_tipo_dir = 2;
+    entrega.calle = QStringLiteral("Ruta 8");
+    entrega.altura = QStringLiteral("12");
+    entrega.dpto = QStringLiteral("B");
+    entrega.localidad.clear();
+    doc.direcciones = {fiscal, entrega};
+    c.renderMailGrids();
     zat::ui::GridModel* own = c.grdDireccionesPropias()->gridModel();
     ASSERT_EQ(own->rows(), 2);
     EXPECT_EQ(own->rowTexts(0), (QStringList{"0", "-", "0", "1", "Fiscal", "Mitre ---(Salta)", "0", "0"}));
-    EXPECT_EQ(own->rowTexts(1).mid(0, 3), (QStringList{"77", "ACME", "1"}));
-    EXPECT_EQ(frmIngresoPJFCorreo::lineaDireccion("Mitre", "12", "B", ""), QStringLiteral("Mitre 12-B "));
-    c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionModificada, 2, {"77", "ACME", "3", "Planta", "Ruta 8"});
-    EXPECT_EQ(own->rowTexts(1).mid(3, 3), (QStringList{"3", "Planta", "Ruta 8"}));
-    own->setText(1, 6, "1");
+    EXPECT_EQ(own->rowTexts(1).mid(2, 4), (QStringList{"1", "2", "Entrega", "Ruta 8 12-B "}));
+    // A tick lands on the record, and stays with it when an address before it goes.
+    own->setData(own->index(1, 6), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(doc.direcciones[1].fa, 1);
+    EXPECT_EQ(doc.direcciones[1].pr, 0);
+    doc.direcciones.erase(doc.direcciones.begin());
     c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionQuitada, 1);
     ASSERT_EQ(own->rows(), 1);
-    c.ActualizarGrillaDireccionesCorreo(500);
-    std::vector<DireccionPjf> dirs(2);
-    dirs[0].id_pjf = 500;
-    dirs[1].id_pjf = 500;
-    dirs[1].id_domicilio_orden = 1;
-    c.AgregarDatosCorreo(dirs);
-    EXPECT_EQ(dirs[0].fa, 1);
-    EXPECT_EQ(dirs[0].pr, 0);
-    EXPECT_EQ(dirs[1].fa, 0); // no row of its own
+    EXPECT_EQ(own->rowTexts(0).mid(2), (QStringList{"0", "2", "Entrega", "Ruta 8 12-B ", "1", "0"}));
 
     // Inter-relations: ticks become cg and co; a row that stops sharing is greyed and cleared.
     CorreoRowData r{"", "", "3", "Factura a", "", 42, "Pagador SA", true};
     c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionAgregada, 1, r);
     zat::ui::GridModel* rel = c.grdDireccionesIndirectas()->gridModel();
-    rel->setText(0, 7, "1");
+    ASSERT_EQ(rel->rows(), 1);
+    rel->setData(rel->index(0, 7), Qt::Checked, Qt::CheckStateRole);
     std::vector<InterRelacionPjf> list(1);
     list[0].id_pjf1 = 500;
     list[0].id_pjf2 = 42;
-    c.AgregarDatosCorreoInterrelacion(500, list);
+    doc.prepareInterRelations(500, list);
     EXPECT_EQ(list[0].cg, 0);
     EXPECT_EQ(list[0].co, 1);
     r.comparteCorreo = false;
     c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionModificada, 1, r);
     EXPECT_EQ(rel->text(0, 7), QStringLiteral("0"));
+    EXPECT_EQ(doc.relacionados[0].flags[1], 0);
     rel->setData(rel->index(0, 6), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(rel->text(0, 6), QStringLiteral("0"));
+    EXPECT_EQ(doc.relacionados[0].flags[0], 0);
     c.ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::InterRelacionQuitada, 1);
     EXPECT_EQ(rel->rows(), 0);
+    EXPECT_TRUE(doc.relacionados.empty());
 }
 
 TEST_F(PjfSaveTest, EmployeeModificationKeepsEmployeeDataPhotosFamilyAndTraining)
