@@ -121,7 +121,8 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
     auto stored = DB_GetCondFacturacion(m_idPjf);
     if (!stored)
         return fail(stored.status());
-    if (stored->has_value())
+    m_hadTerms = stored->has_value();
+    if (m_hadTerms)
         terms = **stored;
     return {};
 }
@@ -137,7 +138,19 @@ void PjfDocument::setContactoPreferido(size_t index)
 void PjfDocument::setDocumentoPreferido(size_t index)
 {
     for (size_t i = 0; i < documentos.size(); ++i)
-        documentos[i].id_registro_orden = i == index ? 0 : qint16(i + 1);
+        if (i == index)
+            documentos[i].id_registro_orden = 0;
+        else if (documentos[i].id_registro_orden == 0)
+            documentos[i].id_registro_orden = nextDocumentoOrden();
+}
+
+qint16 PjfDocument::nextDocumentoOrden() const
+{
+    qint16 top = 0;
+    for (const DocumentoPjf& d : documentos)
+        top = std::max(top, d.id_registro_orden);
+    // A new row takes its position counted from 1 unless a stored order lies beyond it.
+    return qint16(std::max(int(top) + 1, int(documentos.size()) + 1));
 }
 
 void PjfDocument::setDireccionPreferida(size_t index)
@@ -263,10 +276,8 @@ void PjfDocument::buildSaveLists(qint32 idPjf, PjfSaveLists& l)
         l.comunicaciones = orEmpty(l.comunicaciones);
     }
     if (m_sections.documentos) {
+        // Each document keeps the order it was stored with, so an untouched save changes nothing.
         l.documentos = stamp(documentos);
-        for (size_t i = 0; i < l.documentos.size(); ++i)
-            if (l.documentos[i].id_registro_orden != 0)
-                l.documentos[i].id_registro_orden = qint16(i + 1);
         l.documentos = orEmpty(l.documentos);
     }
     if (m_sections.direcciones) {
@@ -314,6 +325,9 @@ void PjfDocument::prepareInterRelations(qint32 idPjf, std::vector<InterRelacionP
 
 bool PjfDocument::storeBilling(qint32 idPjf)
 {
+    // A PJF without terms and without the billing section gets no row of defaults.
+    if (m_mode == 1 && !m_hadTerms && !m_sections.correo)
+        return true;
     QString error;
     if (!DB_DeleteCondFacturacion(idPjf, error)) {
         ui::showMessage(QString::fromUtf8("Errores borrando datos de facturación o escalas de honorarios") + error, messageTitle,

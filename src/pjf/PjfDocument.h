@@ -83,6 +83,8 @@ public:
     void setDocumentoPreferido(size_t index);
     void setDireccionPreferida(size_t index);
     bool documentoPreferido(size_t index) const { return documentos.at(index).id_registro_orden == 0; }
+    // An order no document holds yet.
+    qint16 nextDocumentoOrden() const;
 
     // Mail routing of related PJF (the Part's actions 3 to 5, by 0-based row).
     void addRelacionado(const CorreoRowData& data, int interRow);
@@ -106,6 +108,7 @@ private:
     QString m_relacion;
     PjfSections m_sections;
     QString m_loadError;
+    bool m_hadTerms = false;
 };
 
 } // namespace zat::pjf

@@ -222,7 +222,8 @@ bool DB_AddNewContactos(qint32 idPjf, const std::vector<ContactoPjf>& list, QStr
             .number("ID_TIPO_COMUNICACION", c.id_tipo_comunicacion)
             .text("DESCRIPCION", 250, c.contacto.trimmed())
             .number("COMUNICACION_PREFERIDA", c.comunicacion_preferida)
-            .text("OBSERVACIONES", 2000, c.observaciones.trimmed())
+            // Blank observations are stored as one space, as the other blank texts are.
+            .text("OBSERVACIONES", 2000, blankToSpace(c.observaciones))
             .ok(QStringLiteral("DB_AddNewContactos"), error);
     });
 }

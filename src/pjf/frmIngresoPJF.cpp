@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QComboBox>
 #include <QGridLayout>
@@ -748,7 +749,7 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
         list[size_t(selected - 1)] = d;
     } else {
         const bool any = std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
-        d.id_registro_orden = any ? qint16(list.size() + 1) : 0;
+        d.id_registro_orden = any ? m_doc.nextDocumentoOrden() : 0;
         list.push_back(d);
     }
     renderDocumentos();
@@ -1053,6 +1054,13 @@ bool frmIngresoPJF::ValidateData()
 void frmIngresoPJF::grabar()
 {
     // Nothing escapes a slot: every failure ends in a message and the form stays open.
+    if (!m_doc.loadError().isEmpty()) {
+        // What could not be read is never written back as defaults.
+        ui::showMessage(m_doc.loadError(), windowTitle(), ui::PromptIcon::Critical);
+        ui::showMessage(QStringLiteral("Error grabando datos de la PJF"), QString::fromUtf8("Contacte Soporte Técnico"),
+                        ui::PromptIcon::Critical);
+        return;
+    }
     if (!ValidateData()) {
         // The focus set by the check comes back to its input once the message is closed.
         ui::showMessage(QStringLiteral("Complete los datos obligatorios que faltan cargarse"), windowTitle(), ui::PromptIcon::Warning);
@@ -1092,6 +1100,9 @@ void frmIngresoPJF::grabar()
 
 void frmIngresoPJF::cancelar()
 {
+    if (m_asking)
+        return;
+    const QScopedValueRollback<bool> asking(m_asking, true);
     if (m_modified) {
         const QString q = QStringLiteral("Hay modificaciones sin grabar. ") + QStringLiteral("\r") + QStringLiteral("Desea salir de todas formas ?");
         if (ui::showMessage(q, windowTitle(), ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)

@@ -132,6 +132,7 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_asking = false; // the cancel question is up
     qint32 m_savedId = 0;
     PjfDocument m_doc;
 

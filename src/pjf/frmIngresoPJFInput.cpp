@@ -97,6 +97,8 @@ public:
             m_rules.onEnter();
             return true;
         }
+        if (key->key() == Qt::Key_Escape)
+            return false; // leaving changes nothing
         const QString text = key->text();
         if (!text.isEmpty()) {
             if (m_rules.discardQuotes && (text.contains(QLatin1Char('\'')) || text.contains(QLatin1Char('"'))))
