@@ -196,6 +196,28 @@ belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 i
     return list;
 }
 
+belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 idPjf)
+{
+    auto q = runRead(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, certificados_generales, certificados_oficiales, "
+                                    "facturas_generales, facturas_oficiales, otros_generales, otros_oficiales, "
+                                    "solicitudes_generales, solicitudes_oficiales FROM inter_relaciones "
+                                    "WHERE ? IN (id_pjf1, id_pjf2)"),
+                     idPjf, "DB_GetInterRelacionFlags");
+    if (!q)
+        return q.status();
+    std::vector<InterRelacionFlags> list;
+    while (q.value().next()) {
+        InterRelacionFlags f;
+        f.idPjf1 = q.value().value(0).toInt();
+        f.idPjf2 = q.value().value(1).toInt();
+        f.idTipo1 = qint16(q.value().value(2).toInt());
+        for (int i = 0; i < 8; ++i)
+            f.flags[i] = qint16(q.value().value(3 + i).toInt());
+        list.push_back(f);
+    }
+    return list;
+}
+
 belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPjf)
 {
     auto q = runRead(QStringLiteral(" SELECT   id_domicilio_orden, facturas, presupuestos FROM vw_direccion d, pjf p")

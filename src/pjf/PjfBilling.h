@@ -19,6 +19,7 @@ struct EscalaHonorarios {
     QString desde;
     QString hasta;
     QString porcentual;
+    bool operator==(const EscalaHonorarios&) const = default;
 };
 
 struct CondFacturacion {
@@ -31,6 +32,7 @@ struct CondFacturacion {
     QString minimo;
     QString maximo;
     std::vector<EscalaHonorarios> escalas; // in screen order
+    bool operator==(const CondFacturacion&) const = default;
 };
 
 // -1, 0, 1 for two decimal texts ("1000", "1000.50", "-3"); std::nullopt when either is not a number.
@@ -61,6 +63,15 @@ struct CorreoRelacionado {
     bool greyed = false;
 };
 belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 idPjf);
+
+// The stored mail flags of every inter-relation row in which the PJF takes part, either end.
+struct InterRelacionFlags {
+    qint32 idPjf1 = 0;
+    qint32 idPjf2 = 0;
+    qint16 idTipo1 = 0;
+    qint16 flags[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // cg, co, fg, fo, og, oo, sg, so
+};
+belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 idPjf);
 
 // The stored invoice (fa) and quotation (pr) flags of the PJF's addresses, by address order.
 struct CorreoDireccion {

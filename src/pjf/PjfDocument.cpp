@@ -100,7 +100,7 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
         if (r.id_pjf1 > 0)
             kept.interRelaciones.push_back(r);
 
-    // The mail routing and billing terms: a read that fails must never come back as defaults.
+    // The mail flags, routing and billing terms: a read that fails must never come back as defaults.
     auto fail = [this](const belvar::Status& s) {
         m_loadError = s.text();
         return s;
@@ -114,6 +114,19 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
                     d.fa = c.fa;
                     d.pr = c.pr;
                 }
+    auto stamps = DB_GetInterRelacionFlags(m_idPjf);
+    if (!stamps)
+        return fail(stamps.status());
+    for (InterRelacionPjf& r : kept.interRelaciones)
+        for (const InterRelacionFlags& f : *stamps) {
+            if (f.idPjf1 == m_idPjf && f.idPjf2 == r.id_pjf2 && f.idTipo1 == r.id_rel1) {
+                qint16* own[8] = {&r.cg, &r.co, &r.fg, &r.fo, &r.og, &r.oo, &r.sg, &r.so};
+                for (int i = 0; i < 8; ++i)
+                    *own[i] = f.flags[i];
+            } else if (f.idPjf1 == r.id_pjf2 && f.idPjf2 == m_idPjf && f.idTipo1 == r.id_rel2) {
+                std::copy(std::begin(f.flags), std::end(f.flags), r.flags_inversos);
+            }
+        }
     auto related = DB_GetCorreoRelacionados(m_idPjf);
     if (!related)
         return fail(related.status());
@@ -124,6 +137,7 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
     m_hadTerms = stored->has_value();
     if (m_hadTerms)
         terms = **stored;
+    m_loadedTerms = terms;
     return {};
 }
 
@@ -312,12 +326,11 @@ void PjfDocument::prepareInterRelations(qint32 idPjf, std::vector<InterRelacionP
     for (InterRelacionPjf& e : list) {
         if (e.id_pjf1 != idPjf)
             continue;
+        // The ticks give cg and co; the other six flags stay as they were read.
         for (const CorreoRelacionado& c : relacionados)
             if (c.idPjf == e.id_pjf2) {
-                // The ticks give cg and co; the other six flags go back as they were stored.
-                qint16* flags[8] = {&e.cg, &e.co, &e.fg, &e.fo, &e.og, &e.oo, &e.sg, &e.so};
-                for (int f = 0; f < 8; ++f)
-                    *flags[f] = c.flags[f];
+                e.cg = c.flags[0];
+                e.co = c.flags[1];
                 break;
             }
     }
@@ -325,8 +338,8 @@ void PjfDocument::prepareInterRelations(qint32 idPjf, std::vector<InterRelacionP
 
 bool PjfDocument::storeBilling(qint32 idPjf)
 {
-    // A PJF without terms and without the billing section gets no row of defaults.
-    if (m_mode == 1 && !m_hadTerms && !m_sections.correo)
+    // A PJF without terms whose defaults nobody touched gets no row of defaults.
+    if (m_mode == 1 && !m_hadTerms && terms == m_loadedTerms)
         return true;
     QString error;
     if (!DB_DeleteCondFacturacion(idPjf, error)) {

@@ -109,6 +109,7 @@ private:
     PjfSections m_sections;
     QString m_loadError;
     bool m_hadTerms = false;
+    CondFacturacion m_loadedTerms; // as shown after loading
 };
 
 } // namespace zat::pjf

@@ -356,8 +356,12 @@ bool DB_AddNewInterRelacionPJF(qint32 idPjf, const std::vector<InterRelacionPjf>
             .number("P_ID_TIPO_RELACION1", r.id_rel2)
             .number("P_ID_TIPO_RELACION2", r.id_rel1)
             .text("P_OBSERVACIONES", 2000, r.observaciones.trimmed());
-        for (const char* flag : {"P_CO", "P_CG", "P_FO", "P_FG", "P_OO", "P_OG", "P_SO", "P_SG"})
-            back.number(flag, 0);
+        // The other end's own flags, as read (none for a new relation). The parameters pair
+        // each official kind before its general one.
+        const std::pair<const char*, int> flags[] = {{"P_CO", 1}, {"P_CG", 0}, {"P_FO", 3}, {"P_FG", 2},
+                                                     {"P_OO", 5}, {"P_OG", 4}, {"P_SO", 7}, {"P_SG", 6}};
+        for (auto [flag, index] : flags)
+            back.number(flag, r.flags_inversos[index]);
         return back.number("P_CORREO", r.correo).ok(function, error);
     });
 }

@@ -947,10 +947,13 @@ TEST_F(PjfDocumentTest, AnUntouchedSaveStoresExactlyWhatWasLoaded)
     // Client 101 shares its mail with a contact whose certificate tick sits in a greyed row.
     ASSERT_EQ(scalar("SELECT certificados_generales FROM inter_relaciones WHERE id_pjf1 = 101 AND comparte_correo = 1 LIMIT 1").toInt(), 1);
     QList<qint32> ids{101};
-    for (const QString& r : rows("SELECT min(r.id_pjf) FROM relacion r WHERE r.id_tipo_relacion IN (1, 2) AND r.id_pjf <> 101 "
+    // A client, an employee and a contact, whose own row of the relation with 101 carries flags too.
+    m_db->exec(QStringLiteral("UPDATE inter_relaciones SET facturas_oficiales = 1 WHERE id_pjf1 = 106 AND id_pjf2 = 101"));
+    for (const QString& r : rows("SELECT min(r.id_pjf) FROM relacion r WHERE r.id_tipo_relacion IN (1, 2, 3) AND r.id_pjf <> 101 "
                                  "AND EXISTS (SELECT 1 FROM comunicaciones c WHERE c.id_pjf = r.id_pjf) GROUP BY r.id_tipo_relacion"))
         ids << r.toInt();
-    ASSERT_GE(ids.size(), 3) << "demo data"; // 101, a client and an employee
+    ASSERT_EQ(ids.size(), 4) << "demo data";
+    ASSERT_TRUE(ids.contains(106));
     for (const qint32 id : ids) {
         SCOPED_TRACE(id);
         ScopedScriptedPrompts p;
@@ -959,14 +962,16 @@ TEST_F(PjfDocumentTest, AnUntouchedSaveStoresExactlyWhatWasLoaded)
         PjfDocument doc;
         prepareDocument(doc, id);
         ASSERT_TRUE(doc.load(HandOver()).ok());
-        if (doc.sections().correo) {
-            EXPECT_FALSE(doc.validate().has_value()) << int(doc.validate()->field);
-        }
+        // A contact has no billing terms to pass the check with; its save still runs here.
+        const bool valid = !doc.validate().has_value();
+        EXPECT_TRUE(valid || relation(id) == 3);
         qint32 saved = 0;
         ASSERT_TRUE(doc.save(saved)) << p->texts().join(" / ").toStdString();
         EXPECT_EQ(saved, id);
         EXPECT_EQ(dump(id), before);
 
+        if (!valid)
+            continue;
         // The window over the same records: open, press "Grabar", nothing else.
         handOver(id);
         FormDriver f(1, relation(id) == 1 ? 9 : 8, id, nombre(id), relation(id));
