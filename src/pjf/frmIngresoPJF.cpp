@@ -235,8 +235,15 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
         connect(b, &QPushButton::clicked, this, [this, i = i] { openEditor(i); });
     connect(user->findChild<QPushButton*>(QStringLiteral("cmdABM_3")), &QPushButton::clicked, this, [this] { openEditor(3); });
 
+    installDatosBasicosKeys();
+    return panel;
+}
+
+// Keys of the basic panel: Enter moves on or takes the inputs, quotes never get in, and the
+// text boxes hold no more than their columns (pjf, comunicaciones, registros_pjf).
+void frmIngresoPJF::installDatosBasicosKeys()
+{
     const auto mark = [this] { markModified(); };
-    // Text boxes hold no more than their columns (pjf, comunicaciones, registros_pjf, direccion).
     installKeyRules(m_txtId1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 50, .onEnter = [this] { m_cmbActividad->setFocus(); },
                                .onKey = mark});
     installKeyRules(m_cmbActividad, {.onEnter = [this] { addActividad(); m_cmbContactos->setFocus(); }});
@@ -252,7 +259,6 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     wireListGrid(m_grdContactos, &frmIngresoPJF::showContacto, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     wireListGrid(m_grdDocumento, &frmIngresoPJF::showDocumento, {m_txtDocumento}, m_cmdRemDoc);
     connect(m_cmbDocumento, &QComboBox::currentIndexChanged, this, [this] { showTipoDocumento(); });
-    return panel;
 }
 
 QWidget* frmIngresoPJF::buildDireccion()

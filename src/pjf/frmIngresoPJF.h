@@ -75,6 +75,7 @@ protected:
 private:
     void buildPanels();
     QWidget* buildDatosBasicos();
+    void installDatosBasicosKeys();
     QWidget* buildDireccion();
     void buildExplorerBar();
     void resetPanels();

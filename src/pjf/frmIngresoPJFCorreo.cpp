@@ -49,8 +49,15 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
+    m_tabs->addTab(buildDestinos(), QString::fromUtf8("Destinos de Documentación"));
+    m_tabs->addTab(buildFacturacion(), QString::fromUtf8("Parámetros de Facturación"));
+    connectMailGrids();
+    connectFacturacion();
+}
 
-    // "Destinos de Documentación"
+// "Destinos de Documentación"
+QWidget* frmIngresoPJFCorreo::buildDestinos()
+{
     auto* destinos = new QWidget(m_tabs);
     auto* dl = new QVBoxLayout(destinos);
     m_propias = new ui::Grid(destinos, ui::GridKind::HeaderRow);
@@ -75,8 +82,12 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
                          destinos);
     legend->setStyleSheet(QStringLiteral("color: blue"));
     dl->addWidget(legend);
-    m_tabs->addTab(destinos, QString::fromUtf8("Destinos de Documentación"));
-    // Ticks go to the records; a greyed related row keeps its boxes clear.
+    return destinos;
+}
+
+// Ticks go to the records; a greyed related row keeps its boxes clear.
+void frmIngresoPJFCorreo::connectMailGrids()
+{
     connect(m_propias->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
         if (m_rendering || !m_doc)
             return;
@@ -96,8 +107,11 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
                     m->setText(r, c, QStringLiteral("0"));
                 }
     });
+}
 
-    // "Parámetros de Facturación"
+// "Parámetros de Facturación"
+QWidget* frmIngresoPJFCorreo::buildFacturacion()
+{
     auto* facturacion = new QWidget(m_tabs);
     auto* fl = new QVBoxLayout(facturacion);
     auto* gravamenes = new QGroupBox(QStringLiteral("Gravamenes"), facturacion);
@@ -163,9 +177,14 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
     eb->addStretch();
     el->addLayout(eb);
     fl->addLayout(el);
-    m_tabs->addTab(facturacion, QString::fromUtf8("Parámetros de Facturación"));
     connect(add, &QPushButton::clicked, this, &frmIngresoPJFCorreo::addEscalaRow);
     connect(rem, &QPushButton::clicked, this, &frmIngresoPJFCorreo::removeMarkedEscalas);
+    return facturacion;
+}
+
+// The billing inputs write into the document's terms.
+void frmIngresoPJFCorreo::connectFacturacion()
+{
     m_escala->installEventFilter(this);
 
     // Lengths of the columns they are stored in (pjf_cond_facturacion).

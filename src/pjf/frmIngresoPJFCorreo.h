@@ -70,6 +70,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildDestinos();
+    QWidget* buildFacturacion();
+    void connectMailGrids();
+    void connectFacturacion();
     void renderEscalas();
     void comboChosen(ui::DataCombo* combo, QString CondFacturacion::*field);
 
