@@ -286,19 +286,26 @@ QWidget* frmIngresoPJF::buildDireccion()
         if (i == 5)
             box->setMaximumHeight(48);
         m_txtDireccion << box;
-        g->addWidget(new QLabel(QString::fromUtf8(boxLabels[i]), frame), 2 + (i / 4) * 2, i % 4);
+        auto* label = new QLabel(QString::fromUtf8(boxLabels[i]), frame);
+        label->setBuddy(box);
+        if (i < 6) {
+            g->addWidget(label, 2 + (i / 4) * 2, i % 4);
+        } else {
+            // Sector, Oficina and Destinatario carry their "Campos Obligatorios" mark beside the label.
+            auto* chk = named(new QCheckBox(QStringLiteral("obligatorio"), frame), QStringLiteral("ChkDireccion_%1").arg(i));
+            chk->setToolTip(QString::fromUtf8("Marca el campo %1 como obligatorio").arg(QString::fromUtf8(boxLabels[i])));
+            chk->setChecked(true);
+            m_chkDireccion << chk;
+            auto* row = new QHBoxLayout;
+            row->addWidget(label);
+            row->addStretch();
+            row->addWidget(chk);
+            g->addLayout(row, 2 + (i / 4) * 2, i % 4);
+        }
         g->addWidget(box, 3 + (i / 4) * 2, i % 4);
         installKeyRules(box, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = kDireccionLength[i],
                               .onEnter = [this, i] { direccionEnter(i); },
                               .onKey = [this] { markModified(); }});
-    }
-    // Each box of Sector, Oficina and Destinatario carries its "Campos Obligatorios" mark.
-    for (int i = 6; i <= 8; ++i) {
-        auto* chk = named(new QCheckBox(QStringLiteral("%1 obligatorio").arg(QString::fromUtf8(boxLabels[i])), frame),
-                          QStringLiteral("ChkDireccion_%1").arg(i));
-        chk->setChecked(true);
-        m_chkDireccion << chk;
-        g->addWidget(chk, 8, i - 6);
     }
     auto* add = button(QStringLiteral("+"), "cmdAddDir", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemDir = button(QStringLiteral("-"), "cmdRemDir", frame, QString::fromUtf8("Elimina la dirección de la grilla"));
@@ -490,8 +497,10 @@ void frmIngresoPJF::resetPanels()
                                     col("Obs", 215), col("Sector", 215), col("Oficina", 215), col("Destinatario", 215),
                                     col("Campos Obligatorios", 215), col("ID_TIPO_DIR", 0, false), col("ID_PAIS", 0, false),
                                     col("ID_PROVINCIA", 0, false), col("ID_LOCALIDAD", 0, false)});
-    for (ui::Grid* g : {m_grdContactos, m_grdDocumento, m_grdDireccion})
+    for (ui::Grid* g : {m_grdContactos, m_grdDocumento, m_grdDireccion}) {
         g->setProperty("tag", QString());
+        fitColumnsToHeaders(g);
+    }
     setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
     setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);

@@ -53,6 +53,8 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
     m_tabs->addTab(buildFacturacion(), QString::fromUtf8("Parámetros de Facturación"));
     connectMailGrids();
     connectFacturacion();
+    fitColumnsToHeaders(m_propias);
+    fitColumnsToHeaders(m_indirectas);
 }
 
 // "Destinos de Documentación"
@@ -255,6 +257,7 @@ void frmIngresoPJFCorreo::SeteFrameFacturacion()
     m_escala->setColumns({column(" ", 500, ui::GridCellKind::CheckBox, true), column("Desde $", 900, ui::GridCellKind::Text, true),
                           column("Hasta $", 900, ui::GridCellKind::Text, true),
                           column("Porcentual", 900, ui::GridCellKind::Text, true)});
+    fitColumnsToHeaders(m_escala);
     CargarCombosFacturacion(m_formaPago, m_condIva, m_moneda);
     if (m_doc) {
         m_doc->terms = CondFacturacion{};

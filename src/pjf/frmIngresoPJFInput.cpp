@@ -1,6 +1,9 @@
 #include "pjf/frmIngresoPJFInput.h"
 
 #include "core/BasTools.h"
+#include "ui/Grid.h"
+
+#include <QHeaderView>
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -138,6 +141,14 @@ void setInputText(QWidget* widget, const QString& text)
         line->setText(text);
     else if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
         box->setPlainText(text);
+}
+
+void fitColumnsToHeaders(ui::Grid* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (!grid->isColumnHidden(c))
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), header->sectionSizeHint(c)));
 }
 
 } // namespace zat::pjf

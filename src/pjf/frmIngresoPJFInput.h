@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace zat::ui {
+class Grid;
+}
+
 // Key rules shared by the inputs of the PJF entry form: the quote characters discarded, the
 // numeric filter, Enter handed to the form and every key marking the form modified.
 namespace zat::pjf {
@@ -27,5 +31,8 @@ void installKeyRules(QWidget* widget, KeyRules rules);
 // Text of a line edit or multi-line box; setting it likewise.
 QString inputText(const QWidget* widget);
 void setInputText(QWidget* widget, const QString& text);
+
+// Widens every shown column that is narrower than its header, so no title is cut.
+void fitColumnsToHeaders(ui::Grid* grid);
 
 } // namespace zat::pjf
