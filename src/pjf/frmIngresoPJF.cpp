@@ -29,6 +29,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -141,6 +143,10 @@ void frmIngresoPJF::buildPanels()
     m_actCancelar->setToolTip(QStringLiteral("Cancela los cambios realizados"));
     connect(m_actGrabar, &QAction::triggered, this, &frmIngresoPJF::grabar);
     connect(m_actCancelar, &QAction::triggered, this, &frmIngresoPJF::cancelar);
+    // The toolbar's buttons leave the focus where the person was typing.
+    for (QAction* a : {m_actGrabar, m_actCancelar})
+        if (QWidget* b = toolbar->widgetForAction(a))
+            b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(toolbar);
     m_bar = named(new ui::ExplorerBar(this), QStringLiteral("vEBarMain"));
     layout->addWidget(m_bar);
@@ -399,6 +405,9 @@ void frmIngresoPJF::showEvent(QShowEvent* event)
     if (!m_loaded)
         loadWindow();
     QDialog::showEvent(event);
+    // A hidden window keeps no focus: the name box takes it once the window shows.
+    if (!focusWidget() || focusWidget() == this)
+        m_txtId1->setFocus(Qt::OtherFocusReason);
 }
 
 // Escape asks as "Cancelar" does; the close box never asks.
@@ -1032,27 +1041,46 @@ void frmIngresoPJF::openEditor(int index)
 
 void frmIngresoPJF::showMissing(const PjfMissing& missing)
 {
-    switch (missing.field) {
+    if (missing.field == PjfField::Actividad)
+        m_cmbActividad->setFocus();
+    if (!missing.message.isEmpty())
+        ui::showMessage(missing.message, windowTitle(), ui::PromptIcon::Warning);
+    focusMissing(missing.field);
+}
+
+// The section of the missing input opens, the input gets the focus and comes into view.
+void frmIngresoPJF::focusMissing(PjfField field)
+{
+    QWidget* target = nullptr;
+    switch (field) {
     case PjfField::Nombre:
-        expandDatosBasicos();
+        target = m_txtId1;
         break;
     case PjfField::Actividad:
-        m_cmbActividad->setFocus();
-        ui::showMessage(missing.message, windowTitle(), ui::PromptIcon::Warning);
+        target = m_cmbActividad;
         break;
     case PjfField::Contactos:
+        target = m_grdContactos;
+        break;
     case PjfField::Documentos:
-        ui::showMessage(missing.message, windowTitle(), ui::PromptIcon::Warning);
-        expandSection(QStringLiteral("secEBar_DatosPersonales"));
-        (missing.field == PjfField::Contactos ? m_grdContactos : m_grdDocumento)->setFocus();
+        target = m_grdDocumento;
         break;
     default:
         // Billing items have no message of their own: the section opens on the missing input.
         expandSection(QStringLiteral("secEBar_Correo"));
-        m_correo->focusMissing(missing.field);
-        m_bar->ensureWidgetVisible(QApplication::focusWidget() ? QApplication::focusWidget() : m_correo);
+        m_correo->focusMissing(field);
+        target = m_correo->focusWidget();
         break;
     }
+    if (field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos)
+        expandSection(QStringLiteral("secEBar_DatosPersonales"));
+    if (target && field <= PjfField::Documentos)
+        target->setFocus(Qt::OtherFocusReason);
+    // Once the opened section has its geometry.
+    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(target)] {
+        if (target)
+            m_bar->ensureWidgetVisible(target);
+    });
 }
 
 bool frmIngresoPJF::ValidateData()
@@ -1077,8 +1105,10 @@ void frmIngresoPJF::grabar()
         return;
     }
     if (!ValidateData()) {
-        // The focus set by the check comes back to its input once the message is closed.
         ui::showMessage(QStringLiteral("Complete los datos obligatorios que faltan cargarse"), windowTitle(), ui::PromptIcon::Warning);
+        // After the message the focus goes (back) to the input the check stopped at.
+        if (const std::optional<PjfMissing> missing = m_doc.validate())
+            focusMissing(missing->field);
         return;
     }
     qint32 id = 0;

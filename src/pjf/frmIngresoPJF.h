@@ -91,6 +91,7 @@ private:
     void renderDirecciones();
     // After a failed validation: the Part's message, then the section and input it names.
     void showMissing(const PjfMissing& missing);
+    void focusMissing(PjfField field);
     void fitToScreen();
     QString titleText() const;
 
