@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -405,9 +406,13 @@ void frmIngresoPJF::showEvent(QShowEvent* event)
     if (!m_loaded)
         loadWindow();
     QDialog::showEvent(event);
-    // A hidden window keeps no focus: the name box takes it once the window shows.
-    if (!focusWidget() || focusWidget() == this)
-        m_txtId1->setFocus(Qt::OtherFocusReason);
+    // A hidden window keeps no focus: the name box takes it once the window is up.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, m_txtId1, [this] {
+            activateWindow();
+            if (m_txtId1->isVisible() && m_txtId1->isEnabled())
+                m_txtId1->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 // Escape asks as "Cancelar" does; the close box never asks.

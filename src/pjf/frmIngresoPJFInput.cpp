@@ -3,6 +3,7 @@
 #include "core/BasTools.h"
 #include "ui/Grid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include <QEvent>
@@ -146,9 +147,14 @@ void setInputText(QWidget* widget, const QString& text)
 void fitColumnsToHeaders(ui::Grid* grid)
 {
     QHeaderView* header = grid->horizontalHeader();
-    for (int c = 0; c < header->count(); ++c)
-        if (!grid->isColumnHidden(c))
-            grid->setColumnWidth(c, std::max(grid->columnWidth(c), header->sectionSizeHint(c)));
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < header->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        const int wanted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(title) + 2 * metrics.averageCharWidth() + 8);
+        grid->setColumnWidth(c, std::max(grid->columnWidth(c), wanted));
+    }
 }
 
 } // namespace zat::pjf
