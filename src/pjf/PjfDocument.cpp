@@ -71,14 +71,15 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
         if (d.id_pjf > 0)
             documentos.push_back(d);
     // The detail sections have no panel on this form: their lists go back as they came.
+    bool estadosCiviles = true;
     for (const EmpleadoPjf& e : h.empleados)
         if (e.id_pjf > 0) {
             kept.empleado = e;
             LookupList estados;
-            if (DB_CargaLookUpTables(estados, lkEstadoCivil, QStringLiteral("*")))
-                for (const LookupEntry& s : estados)
-                    if (s.description == e.desc_est_civil.trimmed())
-                        kept.empleado.id_estado_civil = s.id;
+            estadosCiviles = DB_CargaLookUpTables(estados, lkEstadoCivil, QStringLiteral("*"));
+            for (const LookupEntry& s : estados)
+                if (s.description == e.desc_est_civil.trimmed())
+                    kept.empleado.id_estado_civil = s.id;
         }
     for (const FotoPjf& f : h.fotos)
         if (f.id_tipo_foto > 0) {
@@ -105,6 +106,8 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
         m_loadError = s.text();
         return s;
     };
+    if (!estadosCiviles) // the marital state would be written back as none
+        return fail(belvar::Status::failure(QStringLiteral("Errores cargando estados civiles")));
     if (auto own = DB_GetCorreoDirecciones(m_idPjf); !own)
         return fail(own.status());
     else

@@ -88,11 +88,12 @@ QString comboId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->current
 // Selects the entry whose text is given; none when no entry has it.
 void selectByText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text.trimmed())); }
 
-const LookupList& codeList(int kind, const QString& filter)
+// A code list of the shared tables, read once; a list that cannot be read is said so.
+const LookupList& codeList(int kind, const QString& filter, const QString& failure)
 {
     LookupList& list = SharedLookupTables().byKind[kind];
-    if (list.empty())
-        DB_CargaLookUpTables(list, kind, filter);
+    if (list.empty() && !DB_CargaLookUpTables(list, kind, filter))
+        ui::showMessage(failure, QString(), ui::PromptIcon::Critical);
     return list;
 }
 
@@ -525,13 +526,23 @@ void frmIngresoPJF::resetPanels()
 void frmIngresoPJF::fillCombos()
 {
     const QString star = QStringLiteral("*");
-    CargarComboLookup(m_cmbActividad, codeList(lkTipoActividad, star), QStringLiteral("Errores cargando actividades"));
-    CargarComboLookup(m_cmbContactos, codeList(lkTipoComunicacion, star), QStringLiteral("Errores cargando comunicaciones"));
-    CargarComboLookup(m_cmbDocumento, codeList(lkTipoRegistro, star), QStringLiteral("Errores cargando documentos"));
-    CargarComboLookup(m_cmbPerfil, codeList(lkPerfilesUsr, star), QStringLiteral("Errores cargando perfiles"));
-    CargarComboLookup(m_cmbDirecciones, codeList(lkTipoDireccion, QString::number(m_idRelacion)),
-                      QStringLiteral("Errores cargando tipos de dirección"));
-    CargarComboLookup(m_cmbPais, codeList(lkPaises, star), QStringLiteral("Errores cargando paises"));
+    const struct {
+        QComboBox* combo;
+        int kind;
+        QString filter;
+        const char* failure;
+    } lists[] = {
+        {m_cmbActividad, lkTipoActividad, star, "Errores cargando actividades"},
+        {m_cmbContactos, lkTipoComunicacion, star, "Errores cargando comunicaciones"},
+        {m_cmbDocumento, lkTipoRegistro, star, "Errores cargando documentos"},
+        {m_cmbPerfil, lkPerfilesUsr, star, "Errores cargando perfiles"},
+        {m_cmbDirecciones, lkTipoDireccion, QString::number(m_idRelacion), "Errores cargando tipos de dirección"},
+        {m_cmbPais, lkPaises, star, "Errores cargando paises"},
+    };
+    for (const auto& l : lists) {
+        const QString failure = QString::fromUtf8(l.failure);
+        CargarComboLookup(l.combo, codeList(l.kind, l.filter, failure), failure);
+    }
     // The first country's provinces and the first province's localities.
     const bool loading = m_loading;
     m_loading = false;
@@ -816,9 +827,14 @@ void frmIngresoPJF::removeDocumento()
 
 void frmIngresoPJF::showTipoDocumento()
 {
-    // The description is a hint next to the combo; a failed read leaves it blank.
+    if (m_cmbDocumento->currentIndex() < 0) {
+        m_lblDescDocumento->clear();
+        return;
+    }
     const auto text = DB_GetDescripcionTipoRegistro(comboId(m_cmbDocumento));
     m_lblDescDocumento->setText(text.valueOr(QString()));
+    if (!text)
+        ui::showMessage(text.text(), windowTitle(), ui::PromptIcon::Critical);
 }
 
 // ---- activities
