@@ -101,42 +101,50 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
         if (r.id_pjf1 > 0)
             kept.interRelaciones.push_back(r);
 
-    // The mail flags, routing and billing terms: a read that fails must never come back as defaults.
-    auto fail = [this](const belvar::Status& s) {
-        m_loadError = s.text();
-        return s;
-    };
     if (!estadosCiviles) // the marital state would be written back as none
         return fail(belvar::Status::failure(QStringLiteral("Errores cargando estados civiles")));
-    if (auto own = DB_GetCorreoDirecciones(m_idPjf); !own)
-        return fail(own.status());
-    else
-        for (const CorreoDireccion& c : *own)
-            for (DireccionPjf& d : direcciones)
-                if (d.id_domicilio_orden == c.orden) {
-                    d.fa = c.fa;
-                    d.pr = c.pr;
-                }
+    const belvar::Status routing = loadMailRouting();
+    return routing ? routing : fail(routing);
+}
+
+belvar::Status PjfDocument::fail(const belvar::Status& s)
+{
+    m_loadError = s.text();
+    return s;
+}
+
+// The mail flags, routing and billing terms: a read that fails must never come back as defaults.
+belvar::Status PjfDocument::loadMailRouting()
+{
+    auto own = DB_GetCorreoDirecciones(m_idPjf);
+    if (!own)
+        return own.status();
+    for (const CorreoDireccion& c : *own)
+        for (DireccionPjf& d : direcciones)
+            if (d.id_domicilio_orden == c.orden) {
+                d.fa = c.fa;
+                d.pr = c.pr;
+            }
     auto stamps = DB_GetInterRelacionFlags(m_idPjf);
     if (!stamps)
-        return fail(stamps.status());
+        return stamps.status();
     for (InterRelacionPjf& r : kept.interRelaciones)
         for (const InterRelacionFlags& f : *stamps) {
             if (f.idPjf1 == m_idPjf && f.idPjf2 == r.id_pjf2 && f.idTipo1 == r.id_rel1) {
-                qint16* own[8] = {&r.cg, &r.co, &r.fg, &r.fo, &r.og, &r.oo, &r.sg, &r.so};
+                qint16* mine[8] = {&r.cg, &r.co, &r.fg, &r.fo, &r.og, &r.oo, &r.sg, &r.so};
                 for (int i = 0; i < 8; ++i)
-                    *own[i] = f.flags[i];
+                    *mine[i] = f.flags[i];
             } else if (f.idPjf1 == r.id_pjf2 && f.idPjf2 == m_idPjf && f.idTipo1 == r.id_rel2) {
                 std::copy(std::begin(f.flags), std::end(f.flags), r.flags_inversos);
             }
         }
     auto related = DB_GetCorreoRelacionados(m_idPjf);
     if (!related)
-        return fail(related.status());
+        return related.status();
     relacionados = *related;
     auto stored = DB_GetCondFacturacion(m_idPjf);
     if (!stored)
-        return fail(stored.status());
+        return stored.status();
     m_hadTerms = stored->has_value();
     if (m_hadTerms)
         terms = **stored;

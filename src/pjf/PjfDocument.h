@@ -101,6 +101,9 @@ public:
     QString saveTitle() const override { return messageTitle; }
 
 private:
+    belvar::Status loadMailRouting();
+    belvar::Status fail(const belvar::Status& s);
+
     qint16 m_mode = 0;
     qint16 m_funcType = 0;
     qint32 m_idPjf = 0;

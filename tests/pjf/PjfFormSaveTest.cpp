@@ -969,6 +969,13 @@ TEST_F(PjfDocumentTest, AnUntouchedSaveStoresExactlyWhatWasLoaded)
         ASSERT_TRUE(doc.save(saved)) << p->texts().join(" / ").toStdString();
         EXPECT_EQ(saved, id);
         EXPECT_EQ(dump(id), before);
+        // The same on the ODBC path of the writes.
+        zat::SharedConnection().CloseConnection();
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL Unicode"))));
+        ASSERT_TRUE(doc.save(saved)) << p->texts().join(" / ").toStdString();
+        EXPECT_EQ(dump(id), before);
+        zat::SharedConnection().CloseConnection();
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString()));
 
         if (!valid)
             continue;
