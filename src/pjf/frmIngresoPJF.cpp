@@ -391,12 +391,20 @@ void frmIngresoPJF::buildExplorerBar()
         sec->setShown(s.shown);
     }
     connect(m_bar, &ui::ExplorerBar::sectionToggled, this, [this](ui::ExplorerBarSection* s, bool expanded) {
-        if (!expanded)
+        if (!expanded || m_loading)
             return;
+        QWidget* first = nullptr;
         if (s->key() == QLatin1String("secEBar_DatosPersonales"))
-            m_txtId1->setFocus();
+            first = m_txtId1;
         else if (s->key() == QLatin1String("secEBar_Direccion"))
-            m_cmbDirecciones->setFocus();
+            first = m_cmbDirecciones;
+        if (first)
+            first->setFocus();
+        // The opened section comes into view once it has its geometry.
+        QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(first ? first : static_cast<QWidget*>(s))] {
+            if (target)
+                m_bar->ensureWidgetVisible(target);
+        });
     });
 }
 
@@ -464,6 +472,7 @@ void frmIngresoPJF::loadWindow()
 // Opens at the size its content asks for, within the screen's work area.
 void frmIngresoPJF::fitToScreen()
 {
+    const QScopedValueRollback<bool> measuring(m_loading, true); // no focus moves meanwhile
     for (ui::ExplorerBarSection* s : m_bar->sections())
         if (s->shown())
             s->setExpanded(true);

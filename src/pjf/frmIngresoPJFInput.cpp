@@ -2,6 +2,7 @@
 
 #include "core/BasTools.h"
 #include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -153,7 +154,10 @@ void fitColumnsToHeaders(ui::Grid* grid)
             continue;
         const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
         const int wanted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(title) + 2 * metrics.averageCharWidth() + 8);
-        grid->setColumnWidth(c, std::max(grid->columnWidth(c), wanted));
+        // Kept in the column itself, which the grid applies again whenever its rows are reset.
+        ui::GridColumn& column = grid->gridModel()->columnRef(c);
+        column.width = std::max(column.width, wanted);
+        grid->setColumnWidth(c, std::max(grid->columnWidth(c), column.width));
     }
 }
 
