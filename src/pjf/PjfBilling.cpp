@@ -1,10 +1,13 @@
 #include "pjf/PjfBilling.h"
 
+#include "core/BasTools.h"
+#include "forms/FormTools.h"
 #include "core/Globals.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/clsRecordset.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -108,18 +111,34 @@ bool CheckEscalas(const std::vector<EscalaHonorarios>& rows, QString& text)
     return text.isEmpty();
 }
 
-bool LoadCondFacturacion(qint32 idPjf, CondFacturacion& terms)
+namespace {
+
+// A read on MainConnection with one input; the failure's text names the routine.
+belvar::Result<QSqlQuery> runRead(const QString& sql, const QVariant& input, const char* function)
 {
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts as exact text
-    q.prepare(QStringLiteral(" SELECT   ") + QStringLiteral("     VENCIMIENTO, ")
-              + QStringLiteral("     ID_FORMA_DE_PAGO , nvl(CUIT,' ') CUIT , ID_COND_IVA , nvl(ING_BRUTO,' ') ING_BRUTO,ID_MONEDA, MINIMO ,MAXIMO")
-              + QStringLiteral("     FROM PJF_COND_FACTURACION ") + QStringLiteral("    WHERE id_pjf = ?"));
-    q.addBindValue(QString::number(idPjf));
-    if (!q.exec() || !q.next())
-        return false;
-    auto text = [&q](const char* name) { return q.value(QLatin1String(name)).toString(); };
+    if (!q.prepare(sql) || (q.addBindValue(input), !q.exec()))
+        return belvar::Result<QSqlQuery>::failure(q.lastError().text() + QStringLiteral(", Funcion:") + QLatin1String(function),
+                                                  q.lastError().nativeErrorCode());
+    return q;
+}
+
+} // namespace
+
+belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPjf)
+{
+    auto q = runRead(QStringLiteral(" SELECT   ") + QStringLiteral("     VENCIMIENTO, ")
+                         + QStringLiteral("     ID_FORMA_DE_PAGO , CUIT , ID_COND_IVA , ING_BRUTO,ID_MONEDA, MINIMO ,MAXIMO")
+                         + QStringLiteral("     FROM PJF_COND_FACTURACION ") + QStringLiteral("    WHERE id_pjf = ?"),
+                     QString::number(idPjf), "DB_GetCondFacturacion");
+    if (!q)
+        return q.status();
+    if (!q.value().next())
+        return std::optional<CondFacturacion>();
+    CondFacturacion terms;
+    auto text = [&q](const char* name) { return q.value().value(QLatin1String(name)).toString(); };
     terms.vencimiento = text("VENCIMIENTO");
     terms.idFormaDePago = text("ID_FORMA_DE_PAGO");
     terms.cuit = text("CUIT");
@@ -128,18 +147,103 @@ bool LoadCondFacturacion(qint32 idPjf, CondFacturacion& terms)
     terms.idMoneda = text("ID_MONEDA");
     terms.minimo = text("MINIMO");
     terms.maximo = text("MAXIMO");
-    terms.escalas.clear();
-    QSqlQuery s(MainConnection());
-    s.setForwardOnly(true);
-    s.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    s.prepare(QStringLiteral(" SELECT   0,") + QStringLiteral("     Desde,") + QStringLiteral("     Hasta,")
-              + QStringLiteral("     PORCENTUAL") + QStringLiteral("     FROM PJF_ESCALAS_HONORARIOS")
-              + QStringLiteral("    WHERE id_pjf = ? order by orden"));
-    s.addBindValue(QString::number(idPjf));
-    if (s.exec())
-        while (s.next())
-            terms.escalas.push_back({s.value(1).toString(), s.value(2).toString(), s.value(3).toString()});
-    return true;
+    auto s = runRead(QStringLiteral(" SELECT   0,") + QStringLiteral("     Desde,") + QStringLiteral("     Hasta,")
+                         + QStringLiteral("     PORCENTUAL") + QStringLiteral("     FROM PJF_ESCALAS_HONORARIOS")
+                         + QStringLiteral("    WHERE id_pjf = ? order by orden"),
+                     QString::number(idPjf), "DB_GetCondFacturacion");
+    if (!s)
+        return s.status();
+    while (s.value().next())
+        terms.escalas.push_back({s.value().value(1).toString(), s.value().value(2).toString(), s.value().value(3).toString()});
+    return std::optional<CondFacturacion>(std::move(terms));
+}
+
+void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda)
+{
+    CargarComboFK(formaDePago, QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
+    CargarComboFK(condIva, QStringLiteral("Select nombre,id_tipo_iva from tipo_iva order by 2"));
+    CargarComboFK(moneda, QStringLiteral("Select nombre,id_moneda from tipos_de_monedas order by 2"));
+}
+
+belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 idPjf)
+{
+    auto r = runRead(
+        QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, '',certificados_generales,"
+                       "certificados_oficiales,facturas_generales,facturas_oficiales,otros_generales,otros_oficiales,"
+                       "solicitudes_generales,solicitudes_oficiales,id_tipo_relacion1")
+            + QStringLiteral("   FROM inter_relaciones, pjf p1, pjf p2, tipo_inter_relaciones t") + QStringLiteral("  WHERE ")
+            + QStringLiteral("    COMPARTE_CORREO = 1 AND ") + QStringLiteral("    p1.id_pjf = id_pjf1")
+            + QStringLiteral("    AND p2.id_pjf = id_pjf2") + QStringLiteral("    AND t.id_tipo_inter_relacion = id_tipo_relacion1")
+            + QStringLiteral("    AND t.id_tipo_relacionado = id_tipo_relacion2")
+            + QStringLiteral("    AND (id_pjf1 = ? ) order by  abs(id_tipo_relacion1) ,id_tipo_relacion1 desc"),
+        QString::number(idPjf), "DB_GetCorreoRelacionados");
+    if (!r)
+        return r.status();
+    std::vector<CorreoRelacionado> list;
+    while (r.value().next()) {
+        CorreoRelacionado c;
+        c.idTipo = r.value().value(0).toString().trimmed();
+        c.relacion = r.value().value(1).toString().trimmed();
+        c.idPjf = r.value().value(2).toInt();
+        c.razonSocial = r.value().value(3).toString().trimmed();
+        c.orden = r.value().value(4).toString().trimmed();
+        c.direccion = r.value().value(5).toString().trimmed();
+        for (int f = 0; f < 8; ++f)
+            c.flags[f] = qint16(r.value().value(6 + f).toInt());
+        const int fg = std::abs(int(c.flags[2]));
+        c.greyed = fg != 2 && fg != 3;
+        list.push_back(c);
+    }
+    return list;
+}
+
+belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 idPjf)
+{
+    auto q = runRead(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, certificados_generales, certificados_oficiales, "
+                                    "facturas_generales, facturas_oficiales, otros_generales, otros_oficiales, "
+                                    "solicitudes_generales, solicitudes_oficiales FROM inter_relaciones "
+                                    "WHERE ? IN (id_pjf1, id_pjf2)"),
+                     idPjf, "DB_GetInterRelacionFlags");
+    if (!q)
+        return q.status();
+    std::vector<InterRelacionFlags> list;
+    while (q.value().next()) {
+        InterRelacionFlags f;
+        f.idPjf1 = q.value().value(0).toInt();
+        f.idPjf2 = q.value().value(1).toInt();
+        f.idTipo1 = qint16(q.value().value(2).toInt());
+        for (int i = 0; i < 8; ++i)
+            f.flags[i] = qint16(q.value().value(3 + i).toInt());
+        list.push_back(f);
+    }
+    return list;
+}
+
+belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPjf)
+{
+    auto q = runRead(QStringLiteral(" SELECT   id_domicilio_orden, facturas, presupuestos FROM vw_direccion d, pjf p")
+                         + QStringLiteral("    WHERE d.id_pjf = p.id_pjf") + QStringLiteral("    and p.id_pjf=?")
+                         + QStringLiteral(" ORDER BY d.id_pjf, id_domicilio_orden"),
+                     QString::number(idPjf), "DB_GetCorreoDirecciones");
+    if (!q)
+        return q.status();
+    std::vector<CorreoDireccion> list;
+    while (q.value().next())
+        list.push_back({qint16(q.value().value(0).toInt()), qint16(q.value().value(1).toInt()), qint16(q.value().value(2).toInt())});
+    return list;
+}
+
+belvar::Result<QString> DB_GetDescripcionTipoRegistro(const QString& idTipoRegistro)
+{
+    auto q = runRead(QStringLiteral("  SELECT descripcion ") + QStringLiteral("    FROM TIPO_REGISTRO ") + QStringLiteral("   WHERE ")
+                         + QStringLiteral("        id_tipo_registro = ? "),
+                     idTipoRegistro.toInt(), "DB_GetDescripcionTipoRegistro");
+    if (!q)
+        return q.status();
+    QString text;
+    while (q.value().next())
+        text = q.value().value(0).toString();
+    return text;
 }
 
 bool DB_DeleteCondFacturacion(qint32 idPjf, QString& error)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "dataaccess/Result.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
+
+namespace zat::ui {
+class DataCombo;
+}
 
 // The billing terms of a client (PJF_COND_FACTURACION) and its fee scales
 // (PJF_ESCALAS_HONORARIOS). Amounts travel as the text typed; they are compared as exact
@@ -13,6 +19,7 @@ struct EscalaHonorarios {
     QString desde;
     QString hasta;
     QString porcentual;
+    bool operator==(const EscalaHonorarios&) const = default;
 };
 
 struct CondFacturacion {
@@ -25,6 +32,7 @@ struct CondFacturacion {
     QString minimo;
     QString maximo;
     std::vector<EscalaHonorarios> escalas; // in screen order
+    bool operator==(const CondFacturacion&) const = default;
 };
 
 // -1, 0, 1 for two decimal texts ("1000", "1000.50", "-3"); std::nullopt when either is not a number.
@@ -34,9 +42,47 @@ std::optional<int> compareDecimalText(const QString& a, const QString& b);
 // Answers false (and leaves the text) when a row is out of order or unreadable.
 bool CheckEscalas(const std::vector<EscalaHonorarios>& rows, QString& text);
 
-// Loads the stored terms and scales on MainConnection; any failure ends silently, keeping
-// what was read. Answers whether a terms row came back.
-bool LoadCondFacturacion(qint32 idPjf, CondFacturacion& terms);
+// Loads the stored terms and scales on MainConnection. No terms row gives std::nullopt; a
+// failed read gives its message, never defaults.
+belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPjf);
+
+// The three lists of the billing tab (payment forms, VAT conditions, currencies).
+void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda);
+
+// A related PJF that shares correspondence, as the mail routing shows it: the eight mail
+// flags of the stored inter-relation (cg, co, fg, fo, og, oo, sg, so) and whether its boxes
+// are greyed (facturas_generales neither 2 nor 3 in absolute value).
+struct CorreoRelacionado {
+    QString idTipo;  // inter-relation type
+    QString relacion;
+    qint32 idPjf = 0; // the other PJF
+    QString razonSocial;
+    QString orden = QStringLiteral("0");
+    QString direccion;
+    qint16 flags[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool greyed = false;
+};
+belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 idPjf);
+
+// The stored mail flags of every inter-relation row in which the PJF takes part, either end.
+struct InterRelacionFlags {
+    qint32 idPjf1 = 0;
+    qint32 idPjf2 = 0;
+    qint16 idTipo1 = 0;
+    qint16 flags[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // cg, co, fg, fo, og, oo, sg, so
+};
+belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 idPjf);
+
+// The stored invoice (fa) and quotation (pr) flags of the PJF's addresses, by address order.
+struct CorreoDireccion {
+    qint16 orden = 0;
+    qint16 fa = 0;
+    qint16 pr = 0;
+};
+belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPjf);
+
+// The description of a register type ("" when it has none).
+belvar::Result<QString> DB_GetDescripcionTipoRegistro(const QString& idTipoRegistro);
 
 // Within the save's transaction on SharedConnection. The error is the recordset's text.
 bool DB_DeleteCondFacturacion(qint32 idPjf, QString& error);

@@ -177,6 +177,9 @@ struct InterRelacionPjf {
     qint16 sg = 0;
     qint16 so = 0;
     qint16 correo = 0; // 1 = the two share correspondence
+    // The other PJF's own row of this relation keeps its stored mail flags (cg … so, in the
+    // order above) when the relation is written again; 0 unless they were read.
+    qint16 flags_inversos[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 // ---- code-table items

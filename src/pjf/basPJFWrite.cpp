@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
 #include "ui/Prompt.h"
 
@@ -93,34 +94,6 @@ bool forEachElement(const List& list, QString& error, Call call)
 } // namespace
 
 // ---- transactions
-
-TransactionGuard::TransactionGuard(belvar::ClsConnection& connection)
-    : m_connection(connection)
-{
-    m_begun = m_open = m_connection.BeginTransaction();
-}
-
-TransactionGuard::~TransactionGuard() { rollback(); }
-
-bool TransactionGuard::commit()
-{
-    if (!m_open)
-        return false;
-    m_open = false;
-    return m_connection.CommitTransaction();
-}
-
-void TransactionGuard::rollback()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        m_connection.RollBackTransaction();
-    } catch (...) {
-        // A failed rollback leaves nothing more to undo here.
-    }
-}
 
 bool DB_BeginTransaction() { return SharedConnection().BeginTransaction(); }
 bool DB_CommitTransaction() { return SharedConnection().CommitTransaction(); }
@@ -249,7 +222,8 @@ bool DB_AddNewContactos(qint32 idPjf, const std::vector<ContactoPjf>& list, QStr
             .number("ID_TIPO_COMUNICACION", c.id_tipo_comunicacion)
             .text("DESCRIPCION", 250, c.contacto.trimmed())
             .number("COMUNICACION_PREFERIDA", c.comunicacion_preferida)
-            .text("OBSERVACIONES", 2000, c.observaciones.trimmed())
+            // Blank observations are stored as one space, as the other blank texts are.
+            .text("OBSERVACIONES", 2000, blankToSpace(c.observaciones))
             .ok(QStringLiteral("DB_AddNewContactos"), error);
     });
 }
@@ -382,8 +356,12 @@ bool DB_AddNewInterRelacionPJF(qint32 idPjf, const std::vector<InterRelacionPjf>
             .number("P_ID_TIPO_RELACION1", r.id_rel2)
             .number("P_ID_TIPO_RELACION2", r.id_rel1)
             .text("P_OBSERVACIONES", 2000, r.observaciones.trimmed());
-        for (const char* flag : {"P_CO", "P_CG", "P_FO", "P_FG", "P_OO", "P_OG", "P_SO", "P_SG"})
-            back.number(flag, 0);
+        // The other end's own flags, as read (none for a new relation). The parameters pair
+        // each official kind before its general one.
+        const std::pair<const char*, int> flags[] = {{"P_CO", 1}, {"P_CG", 0}, {"P_FO", 3}, {"P_FG", 2},
+                                                     {"P_OO", 5}, {"P_OG", 4}, {"P_SO", 7}, {"P_SG", 6}};
+        for (auto [flag, index] : flags)
+            back.number(flag, r.flags_inversos[index]);
         return back.number("P_CORREO", r.correo).ok(function, error);
     });
 }
@@ -419,6 +397,13 @@ struct SaveRun {
     }
 };
 
+// A failed begin or commit in the connection's words where it has them.
+QString transactionText(const belvar::Status& s)
+{
+    const QString connection = SharedConnection().error().trimmed();
+    return connection.isEmpty() ? s.text() : connection;
+}
+
 // The first element of a list is set: the save writes the list.
 template <typename List, typename Pred>
 bool holdsElements(const List& list, Pred pred)
@@ -434,9 +419,9 @@ bool saveNew(qint16 funcType, PjfSaveSource& source, SaveRun& run, qint32& newId
     newId = id;
     PjfSaveLists l;
     source.buildSaveLists(id, l);
-    TransactionGuard tx(SharedConnection());
-    if (!tx.begun()) {
-        run.error = SharedConnection().error();
+    belvar::TransactionGuard tx(SharedConnection());
+    if (!tx.active()) {
+        run.error = transactionText(tx.began());
         return false;
     }
     QString& e = run.error;
@@ -498,8 +483,8 @@ bool saveNew(qint16 funcType, PjfSaveSource& source, SaveRun& run, qint32& newId
         return false;
     if (!WritePjfSaveAudit(QStringLiteral("Alta de PJF") + QString::number(id), e))
         return false;
-    if (!tx.commit()) {
-        e = SharedConnection().error();
+    if (const belvar::Status done = tx.commit(); !done) {
+        e = transactionText(done);
         return false;
     }
     return true;
@@ -509,9 +494,9 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
 {
     PjfSaveLists l;
     source.buildSaveLists(id, l);
-    TransactionGuard tx(SharedConnection());
-    if (!tx.begun()) {
-        run.error = SharedConnection().error();
+    belvar::TransactionGuard tx(SharedConnection());
+    if (!tx.active()) {
+        run.error = transactionText(tx.began());
         return false;
     }
     QString& e = run.error;
@@ -569,8 +554,8 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
         return false;
     if (!WritePjfSaveAudit(QStringLiteral("Modificacion de PJF") + QString::number(id), e))
         return false;
-    if (!tx.commit()) {
-        e = SharedConnection().error();
+    if (const belvar::Status done = tx.commit(); !done) {
+        e = transactionText(done);
         return false;
     }
     return true;
@@ -583,11 +568,17 @@ bool SaveData(qint16 mode, qint16 funcType, qint32 shownId, PjfSaveSource& sourc
     SaveRun run;
     newId = 0;
     bool ok;
-    if (mode == 1) {
-        newId = shownId;
-        ok = saveModification(shownId, source, run);
-    } else {
-        ok = saveNew(funcType, source, run, newId);
+    try {
+        if (mode == 1) {
+            newId = shownId;
+            ok = saveModification(shownId, source, run);
+        } else {
+            ok = saveNew(funcType, source, run, newId);
+        }
+    } catch (const belvar::DbError& e) {
+        // A lost connection can surface as a throw from the connection itself.
+        run.error = QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), Funcion:SaveData");
+        ok = false;
     }
     if (ok)
         return true;

@@ -12,23 +12,6 @@
 // Every routine answers true (or the new id) and leaves the only report of a failure in `error`.
 namespace zat::pjf {
 
-// Rolls the shared connection's transaction back unless it was committed.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(belvar::ClsConnection& connection);
-    ~TransactionGuard();
-    TransactionGuard(const TransactionGuard&) = delete;
-    TransactionGuard& operator=(const TransactionGuard&) = delete;
-    bool begun() const { return m_begun; }
-    bool commit();
-    void rollback();
-
-private:
-    belvar::ClsConnection& m_connection;
-    bool m_begun = false;
-    bool m_open = false;
-};
-
 bool DB_BeginTransaction();
 bool DB_CommitTransaction();
 // Errors are ignored.

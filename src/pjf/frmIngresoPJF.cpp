@@ -17,6 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,7 +31,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,6 +41,9 @@ namespace zat::pjf {
 namespace {
 
 const QColor kModifyBack = ui::colorFromBgr(0xC0FFFF);
+
+// Lengths of the direccion columns behind the nine address boxes.
+constexpr int kDireccionLength[9] = {250, 250, 250, 250, 250, 250, 50, 100, 100};
 
 // Grid columns of the communications, documents and addresses grids.
 enum { cContacto = 0, cValor, cObservaciones, cId };
@@ -80,11 +89,12 @@ QString comboId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->current
 // Selects the entry whose text is given; none when no entry has it.
 void selectByText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text.trimmed())); }
 
-const LookupList& codeList(int kind, const QString& filter)
+// A code list of the shared tables, read once; a list that cannot be read is said so.
+const LookupList& codeList(int kind, const QString& filter, const QString& failure)
 {
     LookupList& list = SharedLookupTables().byKind[kind];
-    if (list.empty())
-        DB_CargaLookUpTables(list, kind, filter);
+    if (list.empty() && !DB_CargaLookUpTables(list, kind, filter))
+        ui::showMessage(failure, QString(), ui::PromptIcon::Critical);
     return list;
 }
 
@@ -136,11 +146,15 @@ void frmIngresoPJF::buildPanels()
     m_actCancelar->setToolTip(QStringLiteral("Cancela los cambios realizados"));
     connect(m_actGrabar, &QAction::triggered, this, &frmIngresoPJF::grabar);
     connect(m_actCancelar, &QAction::triggered, this, &frmIngresoPJF::cancelar);
+    // The toolbar's buttons leave the focus where the person was typing.
+    for (QAction* a : {m_actGrabar, m_actCancelar})
+        if (QWidget* b = toolbar->widgetForAction(a))
+            b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(toolbar);
     m_bar = named(new ui::ExplorerBar(this), QStringLiteral("vEBarMain"));
     layout->addWidget(m_bar);
     m_correo = new frmIngresoPJFCorreo(this);
-    resize(900, 700);
+    m_correo->setDocument(&m_doc);
 }
 
 QWidget* frmIngresoPJF::buildDatosBasicos()
@@ -153,7 +167,10 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_txtId0 = named(new QLineEdit(ident), QStringLiteral("txtId_0"));
     m_txtId0->setEnabled(false);
     m_txtId1 = named(new QLineEdit(ident), QStringLiteral("txtId_1"));
-    m_txtId1->setMaxLength(50);
+    connect(m_txtId1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_loading)
+            m_doc.datos.nombre = text.trimmed();
+    });
     il->addWidget(new QLabel(QStringLiteral("Id PJF"), ident), 0, 0);
     il->addWidget(m_txtId0, 0, 1);
     il->addWidget(new QLabel(QString::fromUtf8("Nombre / Razón Social"), ident), 1, 0);
@@ -227,23 +244,30 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
         connect(b, &QPushButton::clicked, this, [this, i = i] { openEditor(i); });
     connect(user->findChild<QPushButton*>(QStringLiteral("cmdABM_3")), &QPushButton::clicked, this, [this] { openEditor(3); });
 
+    installDatosBasicosKeys();
+    return panel;
+}
+
+// Keys of the basic panel: Enter moves on or takes the inputs, quotes never get in, and the
+// text boxes hold no more than their columns (pjf, comunicaciones, registros_pjf).
+void frmIngresoPJF::installDatosBasicosKeys()
+{
     const auto mark = [this] { markModified(); };
-    installKeyRules(m_txtId1, {.discardQuotes = true, .selectAllOnFocus = true, .onEnter = [this] { m_cmbActividad->setFocus(); },
+    installKeyRules(m_txtId1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 50, .onEnter = [this] { m_cmbActividad->setFocus(); },
                                .onKey = mark});
     installKeyRules(m_cmbActividad, {.onEnter = [this] { addActividad(); m_cmbContactos->setFocus(); }});
     installKeyRules(m_cmbContactos, {.onEnter = [this] { m_txtContactos0->setFocus(); }});
-    installKeyRules(m_txtContactos0, {.discardQuotes = true, .selectAllOnFocus = true,
+    installKeyRules(m_txtContactos0, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 250,
                                       .onEnter = [this] { takeContacto(false, false); }, .onKey = mark});
-    installKeyRules(m_txtContactos1, {.discardQuotes = true, .selectAllOnFocus = true,
+    installKeyRules(m_txtContactos1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 2000,
                                       .onEnter = [this] { takeContacto(true, false); }, .onKey = mark});
     installKeyRules(m_cmbDocumento, {.onEnter = [this] { m_txtDocumento->setFocus(); }});
-    installKeyRules(m_txtDocumento, {.discardQuotes = true, .numeric = true, .selectAllOnFocus = true,
+    installKeyRules(m_txtDocumento, {.discardQuotes = true, .numeric = true, .selectAllOnFocus = true, .maxLength = 250,
                                      .onEnter = [this] { takeDocumento(false); }, .onKey = mark});
 
     wireListGrid(m_grdContactos, &frmIngresoPJF::showContacto, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     wireListGrid(m_grdDocumento, &frmIngresoPJF::showDocumento, {m_txtDocumento}, m_cmdRemDoc);
     connect(m_cmbDocumento, &QComboBox::currentIndexChanged, this, [this] { showTipoDocumento(); });
-    return panel;
 }
 
 QWidget* frmIngresoPJF::buildDireccion()
@@ -271,16 +295,26 @@ QWidget* frmIngresoPJF::buildDireccion()
         if (i == 5)
             box->setMaximumHeight(48);
         m_txtDireccion << box;
-        g->addWidget(new QLabel(QString::fromUtf8(boxLabels[i]), frame), 2 + (i / 4) * 2, i % 4);
+        auto* label = new QLabel(QString::fromUtf8(boxLabels[i]), frame);
+        label->setBuddy(box);
+        if (i < 6) {
+            g->addWidget(label, 2 + (i / 4) * 2, i % 4);
+        } else {
+            // Sector, Oficina and Destinatario carry their "Campos Obligatorios" mark beside the label.
+            auto* chk = named(new QCheckBox(QStringLiteral("obligatorio"), frame), QStringLiteral("ChkDireccion_%1").arg(i));
+            chk->setToolTip(QString::fromUtf8("Marca el campo %1 como obligatorio").arg(QString::fromUtf8(boxLabels[i])));
+            chk->setChecked(true);
+            m_chkDireccion << chk;
+            auto* row = new QHBoxLayout;
+            row->addWidget(label);
+            row->addStretch();
+            row->addWidget(chk);
+            g->addLayout(row, 2 + (i / 4) * 2, i % 4);
+        }
         g->addWidget(box, 3 + (i / 4) * 2, i % 4);
-        installKeyRules(box, {.discardQuotes = true, .selectAllOnFocus = true, .onEnter = [this, i] { direccionEnter(i); },
+        installKeyRules(box, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = kDireccionLength[i],
+                              .onEnter = [this, i] { direccionEnter(i); },
                               .onKey = [this] { markModified(); }});
-    }
-    for (int i = 6; i <= 8; ++i) {
-        auto* chk = named(new QCheckBox(frame), QStringLiteral("ChkDireccion_%1").arg(i));
-        chk->setChecked(true);
-        m_chkDireccion << chk;
-        g->addWidget(chk, 8, i - 6);
     }
     auto* add = button(QStringLiteral("+"), "cmdAddDir", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemDir = button(QStringLiteral("-"), "cmdRemDir", frame, QString::fromUtf8("Elimina la dirección de la grilla"));
@@ -332,13 +366,13 @@ void frmIngresoPJF::buildExplorerBar()
     };
     const Section sections[] = {
         {"secEBar_DatosPersonales", "Datos Básicos", "Ingreso de básicos de la PJF", true},
-        {"secEBar_Empleado", "Datos &Empleado", "Datos asociados al empleado de la empresa", m_secEmpleado},
-        {"secEBar_Direccion", "&Dirección", "Ingreso de Direcciones de la PJF", m_secDirecciones},
-        {"secEBar_Correo", "Parámetros de Facturación y opciones de Correo", "", m_secCorreo},
-        {"secEBar_Familiares", "&Familiares", "Ingreso de Datos de familiares de una PJF", m_secFamiliares},
-        {"secEBar_EstadoPjf", "Estados &PJF", "Estados asignados a la PJF", m_secEstados},
-        {"secEBar_Capacitacion", "&Capacitación", "Datos de capacitación asociados a la PJF", m_secCapacitacion},
-        {"secEBar_InterRelacion", "&Inter Relaciones", "Datos de Inter Relacion entre PJF's", m_secInterRelaciones},
+        {"secEBar_Empleado", "Datos &Empleado", "Datos asociados al empleado de la empresa", m_doc.sections().empleado},
+        {"secEBar_Direccion", "&Dirección", "Ingreso de Direcciones de la PJF", m_doc.sections().direcciones},
+        {"secEBar_Correo", "Parámetros de Facturación y opciones de Correo", "", m_doc.sections().correo},
+        {"secEBar_Familiares", "&Familiares", "Ingreso de Datos de familiares de una PJF", m_doc.sections().familiares},
+        {"secEBar_EstadoPjf", "Estados &PJF", "Estados asignados a la PJF", m_doc.sections().estados},
+        {"secEBar_Capacitacion", "&Capacitación", "Datos de capacitación asociados a la PJF", m_doc.sections().capacitacion},
+        {"secEBar_InterRelacion", "&Inter Relaciones", "Datos de Inter Relacion entre PJF's", m_doc.sections().interRelaciones},
     };
     for (const Section& s : sections) {
         // Sections of the detail panels still to come are not offered.
@@ -358,12 +392,20 @@ void frmIngresoPJF::buildExplorerBar()
         sec->setShown(s.shown);
     }
     connect(m_bar, &ui::ExplorerBar::sectionToggled, this, [this](ui::ExplorerBarSection* s, bool expanded) {
-        if (!expanded)
+        if (!expanded || m_loading)
             return;
+        QWidget* first = nullptr;
         if (s->key() == QLatin1String("secEBar_DatosPersonales"))
-            m_txtId1->setFocus();
+            first = m_txtId1;
         else if (s->key() == QLatin1String("secEBar_Direccion"))
-            m_cmbDirecciones->setFocus();
+            first = m_cmbDirecciones;
+        if (first)
+            first->setFocus();
+        // The opened section comes into view once it has its geometry.
+        QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(first ? first : static_cast<QWidget*>(s))] {
+            if (target)
+                m_bar->ensureWidgetVisible(target);
+        });
     });
 }
 
@@ -374,14 +416,24 @@ void frmIngresoPJF::showEvent(QShowEvent* event)
     if (!m_loaded)
         loadWindow();
     QDialog::showEvent(event);
+    // A hidden window keeps no focus: the name box takes it once the window is up.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, m_txtId1, [this] {
+            activateWindow();
+            if (m_txtId1->isVisible() && m_txtId1->isEnabled())
+                m_txtId1->setFocus(Qt::OtherFocusReason);
+        });
 }
 
-void frmIngresoPJF::changeEvent(QEvent* event)
+// Escape asks as "Cancelar" does; the close box never asks.
+void frmIngresoPJF::keyPressEvent(QKeyEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_txtId1 && m_txtId1->isVisible()
-        && m_txtId1->isEnabled())
-        m_txtId1->setFocus();
-    QDialog::changeEvent(event);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelar();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString frmIngresoPJF::titleText() const
@@ -404,37 +456,32 @@ void frmIngresoPJF::loadWindow()
     m_loading = true;
     setWindowTitle(titleText());
     m_correo->setCaption(windowTitle());
-    m_kept = PjfSaveLists{};
-    setSectionFlags();
+    m_doc.setup(m_mode, m_funcType, m_idPjf, m_nombre, m_idRelacion, m_relacion);
+    m_doc.messageTitle = windowTitle();
     buildExplorerBar();
     resetPanels();
     m_correo->SeteFrameFacturacion();
-    CargarComboFK(m_correo->cmbCondIva(), QStringLiteral("Select nombre,id_tipo_iva from tipo_iva order by 2"));
-    CargarComboFK(m_correo->cmbMoneda(), QStringLiteral("Select nombre,id_moneda from tipos_de_monedas order by 2"));
-    m_correo->cmbCondIva()->setCurrentIndex(-1);
-    m_correo->cmbMoneda()->setCurrentIndex(-1);
     m_modified = false;
     m_loading = false;
     if (m_mode == 1)
         loadPjf();
     expandDatosBasicos();
+    fitToScreen();
     CentrarForm(this);
 }
 
-void frmIngresoPJF::setSectionFlags()
+// Opens at the size its content asks for, within the screen's work area.
+void frmIngresoPJF::fitToScreen()
 {
-    const qint16 f = m_funcType;
-    const bool clientes = f == 0 || f == 8 || f == 11 || f == 12;
-    const bool empleados = f == 2 || f == 9;
-    m_secDirecciones = clientes || empleados || f == 1;
-    m_secCorreo = clientes;
-    m_secContactos = clientes || empleados || f == 1 || f == 4;
-    m_secDocumentos = clientes || empleados;
-    m_secEmpleado = empleados || f == 5;
-    m_secFamiliares = empleados;
-    m_secEstados = clientes || empleados;
-    m_secCapacitacion = empleados || f == 6;
-    m_secInterRelaciones = clientes || empleados || f == 10;
+    const QScopedValueRollback<bool> measuring(m_loading, true); // no focus moves meanwhile
+    for (ui::ExplorerBarSection* s : m_bar->sections())
+        if (s->shown())
+            s->setExpanded(true);
+    const QSize wanted = sizeHint().expandedTo(QSize(1000, 700));
+    for (ui::ExplorerBarSection* s : m_bar->sections())
+        s->setExpanded(s->key() == QLatin1String("secEBar_DatosPersonales"));
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(wanted.boundedTo(area.size() - QSize(16, 40)));
 }
 
 void frmIngresoPJF::resetPanels()
@@ -453,6 +500,7 @@ void frmIngresoPJF::resetPanels()
     if (m_back.isValid())
         m_correo->setColors(m_back, m_text);
 
+    m_doc.clearLists();
     for (QWidget* w : {static_cast<QWidget*>(m_txtId0), static_cast<QWidget*>(m_txtId1),
                        static_cast<QWidget*>(m_txtContactos0), static_cast<QWidget*>(m_txtContactos1),
                        static_cast<QWidget*>(m_txtDocumento), static_cast<QWidget*>(m_txtUsuario)})
@@ -462,7 +510,6 @@ void frmIngresoPJF::resetPanels()
     for (QCheckBox* c : m_chkDireccion)
         c->setChecked(true);
     m_chkAcceso->setChecked(false);
-    m_lstActividad->clear();
     m_lblDescDocumento->clear();
 
     if (m_grdContactos->gridModel()->columnCountRaw() == 0)
@@ -476,26 +523,36 @@ void frmIngresoPJF::resetPanels()
                                     col("Campos Obligatorios", 215), col("ID_TIPO_DIR", 0, false), col("ID_PAIS", 0, false),
                                     col("ID_PROVINCIA", 0, false), col("ID_LOCALIDAD", 0, false)});
     for (ui::Grid* g : {m_grdContactos, m_grdDocumento, m_grdDireccion}) {
-        g->clearRows();
         g->setProperty("tag", QString());
+        fitColumnsToHeaders(g);
     }
     setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
     setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
-    m_correo->resetMailGrids();
+    renderAll();
     fillCombos();
 }
 
 void frmIngresoPJF::fillCombos()
 {
     const QString star = QStringLiteral("*");
-    CargarComboLookup(m_cmbActividad, codeList(lkTipoActividad, star), QStringLiteral("Errores cargando actividades"));
-    CargarComboLookup(m_cmbContactos, codeList(lkTipoComunicacion, star), QStringLiteral("Errores cargando comunicaciones"));
-    CargarComboLookup(m_cmbDocumento, codeList(lkTipoRegistro, star), QStringLiteral("Errores cargando documentos"));
-    CargarComboLookup(m_cmbPerfil, codeList(lkPerfilesUsr, star), QStringLiteral("Errores cargando perfiles"));
-    CargarComboLookup(m_cmbDirecciones, codeList(lkTipoDireccion, QString::number(m_idRelacion)),
-                      QStringLiteral("Errores cargando tipos de dirección"));
-    CargarComboLookup(m_cmbPais, codeList(lkPaises, star), QStringLiteral("Errores cargando paises"));
+    const struct {
+        QComboBox* combo;
+        int kind;
+        QString filter;
+        const char* failure;
+    } lists[] = {
+        {m_cmbActividad, lkTipoActividad, star, "Errores cargando actividades"},
+        {m_cmbContactos, lkTipoComunicacion, star, "Errores cargando comunicaciones"},
+        {m_cmbDocumento, lkTipoRegistro, star, "Errores cargando documentos"},
+        {m_cmbPerfil, lkPerfilesUsr, star, "Errores cargando perfiles"},
+        {m_cmbDirecciones, lkTipoDireccion, QString::number(m_idRelacion), "Errores cargando tipos de dirección"},
+        {m_cmbPais, lkPaises, star, "Errores cargando paises"},
+    };
+    for (const auto& l : lists) {
+        const QString failure = QString::fromUtf8(l.failure);
+        CargarComboLookup(l.combo, codeList(l.kind, l.filter, failure), failure);
+    }
     // The first country's provinces and the first province's localities.
     const bool loading = m_loading;
     m_loading = false;
@@ -503,79 +560,88 @@ void frmIngresoPJF::fillCombos()
     m_loading = loading;
 }
 
-void frmIngresoPJF::expandDatosBasicos()
+void frmIngresoPJF::expandSection(const QString& key)
 {
-    if (ui::ExplorerBarSection* s = m_bar->section(QStringLiteral("secEBar_DatosPersonales"))) {
+    if (ui::ExplorerBarSection* s = m_bar->section(key)) {
         s->setExpanded(true);
         m_bar->ensureWidgetVisible(s);
     }
+}
+
+void frmIngresoPJF::expandDatosBasicos()
+{
+    expandSection(QStringLiteral("secEBar_DatosPersonales"));
     m_txtId1->setFocus();
 }
 
 void frmIngresoPJF::loadPjf()
 {
     m_loading = true;
-    const PjfHandOver& h = HandOver();
     m_txtId0->setText(QString::number(m_idPjf));
     m_txtId1->setText(m_nombre.trimmed());
     if (!m_actividad.trimmed().isEmpty())
         selectByText(m_cmbActividad, m_actividad);
     m_chkAcceso->setEnabled(false);
-    for (const ActividadPjf& a : h.actividades)
-        if (a.id_pjf > 0) {
-            auto* item = new QListWidgetItem(a.descripcion, m_lstActividad);
-            item->setData(Qt::UserRole, a.id_act);
-        }
-    for (const ContactoPjf& c : h.comunicaciones)
-        if (c.id_pjf > 0) {
-            const int row = m_grdContactos->addRow({c.descripcion, c.contacto, c.observaciones, QString::number(c.id_tipo_comunicacion)});
-            setPreferred(m_grdContactos, row, c.comunicacion_preferida == 1);
-        }
-    for (const DireccionPjf& d : h.direcciones)
-        if (d.id_pjf > 0) {
-            const int row = m_grdDireccion->addRow({d.tipo, d.pais, d.provincia, d.localidad, d.calle, d.altura, d.piso, d.dpto, d.cp,
-                                                    d.observaciones, d.sector, d.oficina, d.destinatario, d.campos_obligatorios,
-                                                    QString::number(d.id_tipo_dir), QString::number(d.id_pais),
-                                                    QString::number(d.id_prov), QString::number(d.id_loc)});
-            setPreferred(m_grdDireccion, row, d.direccion_preferida.trimmed().toInt() == 1);
-        }
-    for (const DocumentoPjf& d : h.documentos)
-        if (d.id_pjf > 0) {
-            const int row = m_grdDocumento->addRow({d.descripcion, d.valor, QString::number(d.id_tipo_registro)});
-            setPreferred(m_grdDocumento, row, d.id_registro_orden == 0);
-        }
-    // The detail sections have no panel here yet: their lists go back as they came.
-    for (const EmpleadoPjf& e : h.empleados)
-        if (e.id_pjf > 0) {
-            m_kept.empleado = e;
-            LookupList estados;
-            if (DB_CargaLookUpTables(estados, lkEstadoCivil, QStringLiteral("*")))
-                for (const LookupEntry& s : estados)
-                    if (s.description == e.desc_est_civil.trimmed())
-                        m_kept.empleado.id_estado_civil = s.id;
-        }
-    for (const FotoPjf& f : h.fotos)
-        if (f.id_tipo_foto > 0) {
-            FotoPjf copy = f;
-            copy.path = GetFotoPath(f.path);
-            copy.file_name = GetFotoFileName(f.path);
-            m_kept.fotos.push_back(copy);
-        }
-    for (const FamiliarPjf& f : h.familiares)
-        if (f.id_pjf > 0)
-            m_kept.familiares.push_back(f);
-    for (const EstadoPjf& s : h.estados)
-        if (s.id_pjf > 0)
-            m_kept.estados.push_back(s);
-    for (const CapacitacionPjf& c : h.capacitaciones)
-        if (c.id_pjf > 0)
-            m_kept.capacitaciones.push_back(c);
-    for (const InterRelacionPjf& r : h.interRelaciones)
-        if (r.id_pjf1 > 0)
-            m_kept.interRelaciones.push_back(r);
-    m_correo->CargarDatosGrdCorreo(m_idPjf);
-    m_correo->CargarDatosFacturacion(m_idPjf);
+    const belvar::Status loaded = m_doc.load(HandOver());
+    renderAll();
+    m_correo->renderFacturacion();
     m_loading = false;
+    if (!loaded)
+        ui::showMessage(QStringLiteral("Errores cargando datos de la PJF ") + loaded.text(), windowTitle(), ui::PromptIcon::Critical);
+}
+
+// ---- the views over the document
+
+void frmIngresoPJF::renderAll()
+{
+    renderActividades();
+    renderContactos();
+    renderDocumentos();
+    renderDirecciones();
+}
+
+void frmIngresoPJF::renderActividades()
+{
+    const int current = m_lstActividad->currentRow();
+    m_lstActividad->clear();
+    for (const ActividadPjf& a : m_doc.actividades) {
+        auto* item = new QListWidgetItem(a.descripcion, m_lstActividad);
+        item->setData(Qt::UserRole, a.id_act);
+    }
+    if (current >= 0 && current < m_lstActividad->count())
+        m_lstActividad->setCurrentRow(current);
+}
+
+void frmIngresoPJF::renderContactos()
+{
+    m_grdContactos->clearRows();
+    for (const ContactoPjf& c : m_doc.comunicaciones) {
+        const int row = m_grdContactos->addRow({c.descripcion, c.contacto, c.observaciones, QString::number(c.id_tipo_comunicacion)});
+        setPreferred(m_grdContactos, row, c.comunicacion_preferida == 1);
+    }
+}
+
+void frmIngresoPJF::renderDocumentos()
+{
+    m_grdDocumento->clearRows();
+    for (size_t i = 0; i < m_doc.documentos.size(); ++i) {
+        const DocumentoPjf& d = m_doc.documentos[i];
+        const int row = m_grdDocumento->addRow({d.descripcion, d.valor, QString::number(d.id_tipo_registro)});
+        setPreferred(m_grdDocumento, row, m_doc.documentoPreferido(i));
+    }
+}
+
+void frmIngresoPJF::renderDirecciones()
+{
+    m_grdDireccion->clearRows();
+    for (const DireccionPjf& d : m_doc.direcciones) {
+        const int row = m_grdDireccion->addRow({d.tipo, d.pais, d.provincia, d.localidad, d.calle, d.altura, d.piso, d.dpto, d.cp,
+                                                d.observaciones, d.sector, d.oficina, d.destinatario, d.campos_obligatorios,
+                                                QString::number(d.id_tipo_dir), QString::number(d.id_pais),
+                                                QString::number(d.id_prov), QString::number(d.id_loc)});
+        setPreferred(m_grdDireccion, row, d.direccion_preferida.trimmed().toInt() == 1);
+    }
+    m_correo->renderMailGrids();
 }
 
 // ---- preferred rows and grid modes
@@ -610,20 +676,24 @@ void frmIngresoPJF::setPreferred(ui::Grid* grid, int row, bool preferred)
     grid->gridModel()->setCellForeColor(r, 0, preferred ? std::optional<QColor>(m_base) : std::optional<QColor>(m_text));
 }
 
+// The right-clicked row becomes the only preferred one, in the records and on screen.
 void frmIngresoPJF::makeOnlyPreferred(ui::Grid* grid, int row)
 {
-    for (int r = 1; r < grid->rows(); ++r)
-        setPreferred(grid, r, r == row);
-}
-
-bool frmIngresoPJF::anyPreferred(ui::Grid* grid) const { return preferredCount(grid) > 0; }
-
-int frmIngresoPJF::preferredCount(ui::Grid* grid) const
-{
-    int n = 0;
-    for (int r = 1; r < grid->rows(); ++r)
-        n += isPreferred(grid, r) ? 1 : 0;
-    return n;
+    const size_t index = size_t(row - 1);
+    if (grid == m_grdContactos && index < m_doc.comunicaciones.size()) {
+        m_doc.setContactoPreferido(index);
+        renderContactos();
+    } else if (grid == m_grdDocumento && index < m_doc.documentos.size()) {
+        m_doc.setDocumentoPreferido(index);
+        renderDocumentos();
+    } else if (grid == m_grdDireccion && index < m_doc.direcciones.size()) {
+        m_doc.setDireccionPreferida(index);
+        renderDirecciones();
+    } else {
+        return;
+    }
+    grid->selectRow(row);
+    markModified();
 }
 
 void frmIngresoPJF::setModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove)
@@ -646,18 +716,23 @@ void frmIngresoPJF::takeContacto(bool fromObservations, bool fromButton)
     const QString valor = m_txtContactos0->text().trimmed();
     if (valor.isEmpty())
         return;
-    const QStringList cells{m_cmbContactos->currentText(), valor, m_txtContactos1->toPlainText().trimmed(), comboId(m_cmbContactos)};
+    ContactoPjf c;
+    c.id_pjf = std::max(m_idPjf, 1);
+    c.descripcion = m_cmbContactos->currentText();
+    c.contacto = valor;
+    c.observaciones = m_txtContactos1->toPlainText().trimmed();
+    c.id_tipo_comunicacion = qint16(comboId(m_cmbContactos).toInt());
+    auto& list = m_doc.comunicaciones;
     const int selected = m_grdContactos->selectedRow();
-    if (inModifyMode(m_grdContactos) && selected >= 1) {
-        const bool preferred = isPreferred(m_grdContactos, selected);
-        for (int c = 0; c < cells.size(); ++c)
-            m_grdContactos->setCellText(selected, c, cells[c]);
-        setPreferred(m_grdContactos, selected, preferred);
+    if (inModifyMode(m_grdContactos) && selected >= 1 && size_t(selected) <= list.size()) {
+        c.comunicacion_preferida = list[size_t(selected - 1)].comunicacion_preferida;
+        list[size_t(selected - 1)] = c;
     } else {
-        const bool first = !anyPreferred(m_grdContactos);
-        const int row = m_grdContactos->addRow(cells);
-        setPreferred(m_grdContactos, row, first);
+        const bool any = std::any_of(list.begin(), list.end(), [](const ContactoPjf& x) { return x.comunicacion_preferida == 1; });
+        c.comunicacion_preferida = any ? 0 : 1;
+        list.push_back(c);
     }
+    renderContactos();
     setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     m_txtContactos0->clear();
     m_txtContactos1->clear();
@@ -671,25 +746,29 @@ void frmIngresoPJF::takeContacto(bool fromObservations, bool fromButton)
 
 void frmIngresoPJF::showContacto(int row)
 {
-    if (m_loading || row < 1)
+    if (m_loading || row < 1 || size_t(row) > m_doc.comunicaciones.size())
         return;
-    selectByText(m_cmbContactos, m_grdContactos->cellText(row, cContacto));
-    m_txtContactos0->setText(m_grdContactos->cellText(row, cValor));
-    m_txtContactos1->setPlainText(m_grdContactos->cellText(row, cObservaciones));
+    const ContactoPjf& c = m_doc.comunicaciones[size_t(row - 1)];
+    selectByText(m_cmbContactos, c.descripcion);
+    m_txtContactos0->setText(c.contacto);
+    m_txtContactos1->setPlainText(c.observaciones);
 }
 
 void frmIngresoPJF::removeContacto()
 {
     const int row = m_grdContactos->selectedRow();
-    if (row < 1)
+    auto& list = m_doc.comunicaciones;
+    if (row < 1 || size_t(row) > list.size())
         return;
-    m_grdContactos->gridModel()->removeRowAt(m_grdContactos->toModelRow(row));
+    list.erase(list.begin() + (row - 1));
+    // With three rows or more left, the row before the last takes the preference.
+    const bool any = std::any_of(list.begin(), list.end(), [](const ContactoPjf& x) { return x.comunicacion_preferida == 1; });
+    if (!any && list.size() >= 3)
+        list[list.size() - 2].comunicacion_preferida = 1;
+    renderContactos();
     setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     m_txtContactos0->clear();
     m_txtContactos1->clear();
-    // With three rows or more left, the row before the last takes the preference.
-    if (!anyPreferred(m_grdContactos) && m_grdContactos->dataRowCount() >= 3)
-        setPreferred(m_grdContactos, m_grdContactos->rows() - 2, true);
     markModified();
     m_txtContactos0->setFocus();
 }
@@ -702,27 +781,28 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
     if (numero.isEmpty())
         return;
     const QString id = comboId(m_cmbDocumento);
+    auto& list = m_doc.documentos;
     const int selected = m_grdDocumento->selectedRow();
-    const bool modify = inModifyMode(m_grdDocumento) && selected >= 1;
-    if (!modify) {
-        for (int r = 1; r < m_grdDocumento->rows(); ++r)
-            if (m_grdDocumento->cellText(r, dId) == id) {
-                ui::showMessage(QStringLiteral("No puede cargar dos tipos de documentos iguales para el mismo pjf"),
-                                QString::fromUtf8("Validación"), ui::PromptIcon::Critical);
-                return;
-            }
+    const bool modify = inModifyMode(m_grdDocumento) && selected >= 1 && size_t(selected) <= list.size();
+    if (!modify && std::any_of(list.begin(), list.end(), [&](const DocumentoPjf& d) { return QString::number(d.id_tipo_registro) == id; })) {
+        ui::showMessage(QStringLiteral("No puede cargar dos tipos de documentos iguales para el mismo pjf"), QString::fromUtf8("Validación"),
+                        ui::PromptIcon::Critical);
+        return;
     }
-    const QStringList cells{m_cmbDocumento->currentText(), numero, id};
+    DocumentoPjf d;
+    d.id_pjf = std::max(m_idPjf, 1);
+    d.descripcion = m_cmbDocumento->currentText();
+    d.valor = numero;
+    d.id_tipo_registro = qint16(id.toInt());
     if (modify) {
-        const bool preferred = isPreferred(m_grdDocumento, selected);
-        for (int c = 0; c < cells.size(); ++c)
-            m_grdDocumento->setCellText(selected, c, cells[c]);
-        setPreferred(m_grdDocumento, selected, preferred);
+        d.id_registro_orden = list[size_t(selected - 1)].id_registro_orden;
+        list[size_t(selected - 1)] = d;
     } else {
-        const bool first = !anyPreferred(m_grdDocumento);
-        const int row = m_grdDocumento->addRow(cells);
-        setPreferred(m_grdDocumento, row, first);
+        const bool any = std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
+        d.id_registro_orden = any ? m_doc.nextDocumentoOrden() : 0;
+        list.push_back(d);
     }
+    renderDocumentos();
     setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
     m_txtDocumento->clear();
     markModified();
@@ -732,37 +812,39 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
 
 void frmIngresoPJF::showDocumento(int row)
 {
-    if (m_loading || row < 1)
+    if (m_loading || row < 1 || size_t(row) > m_doc.documentos.size())
         return;
-    selectByText(m_cmbDocumento, m_grdDocumento->cellText(row, dTipo));
-    m_txtDocumento->setText(m_grdDocumento->cellText(row, dNumero));
+    selectByText(m_cmbDocumento, m_doc.documentos[size_t(row - 1)].descripcion);
+    m_txtDocumento->setText(m_doc.documentos[size_t(row - 1)].valor);
 }
 
 void frmIngresoPJF::removeDocumento()
 {
     const int row = m_grdDocumento->selectedRow();
-    if (row < 1)
+    auto& list = m_doc.documentos;
+    if (row < 1 || size_t(row) > list.size())
         return;
-    m_grdDocumento->gridModel()->removeRowAt(m_grdDocumento->toModelRow(row));
+    list.erase(list.begin() + (row - 1));
+    const bool any = std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
+    if (!any && list.size() >= 3)
+        m_doc.setDocumentoPreferido(list.size() - 2);
+    renderDocumentos();
     setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
     m_txtDocumento->clear();
-    if (!anyPreferred(m_grdDocumento) && m_grdDocumento->dataRowCount() >= 3)
-        setPreferred(m_grdDocumento, m_grdDocumento->rows() - 2, true);
     markModified();
     m_txtDocumento->setFocus();
 }
 
 void frmIngresoPJF::showTipoDocumento()
 {
-    QSqlQuery q(MainConnection());
-    q.prepare(QStringLiteral("  SELECT descripcion ") + QStringLiteral("    FROM TIPO_REGISTRO ") + QStringLiteral("   WHERE ")
-              + QStringLiteral("        id_tipo_registro = ? "));
-    q.addBindValue(comboId(m_cmbDocumento));
-    QString text;
-    if (q.exec())
-        while (q.next())
-            text = q.value(0).toString();
-    m_lblDescDocumento->setText(text);
+    if (m_cmbDocumento->currentIndex() < 0) {
+        m_lblDescDocumento->clear();
+        return;
+    }
+    const auto text = DB_GetDescripcionTipoRegistro(comboId(m_cmbDocumento));
+    m_lblDescDocumento->setText(text.valueOr(QString()));
+    if (!text)
+        ui::showMessage(text.text(), windowTitle(), ui::PromptIcon::Critical);
 }
 
 // ---- activities
@@ -771,26 +853,32 @@ void frmIngresoPJF::addActividad()
 {
     if (m_cmbActividad->currentIndex() < 0)
         return;
-    const QVariant id = m_cmbActividad->currentData();
-    for (int i = 0; i < m_lstActividad->count(); ++i)
-        if (m_lstActividad->item(i)->data(Qt::UserRole) == id) {
+    const qint32 id = m_cmbActividad->currentData().toInt();
+    for (const ActividadPjf& a : m_doc.actividades)
+        if (a.id_act == id) {
             ui::showMessage(QStringLiteral("La Actividad Seleccionada ya existe en la lista"), windowTitle(), ui::PromptIcon::Warning);
             return;
         }
-    auto* item = new QListWidgetItem(m_cmbActividad->currentText(), m_lstActividad);
-    item->setData(Qt::UserRole, id);
-    m_lstActividad->setCurrentItem(item);
+    ActividadPjf a;
+    a.id_pjf = std::max(m_idPjf, 1);
+    a.id_act = id;
+    a.descripcion = m_cmbActividad->currentText();
+    m_doc.actividades.push_back(a);
+    renderActividades();
+    m_lstActividad->setCurrentRow(m_lstActividad->count() - 1);
     markModified();
 }
 
 void frmIngresoPJF::removeActividad()
 {
-    if (QListWidgetItem* item = m_lstActividad->currentItem()) {
-        delete item;
-        if (m_lstActividad->count() > 0)
-            m_lstActividad->setCurrentRow(0);
-        markModified();
-    }
+    const int row = m_lstActividad->currentRow();
+    if (row < 0 || size_t(row) >= m_doc.actividades.size())
+        return;
+    m_doc.actividades.erase(m_doc.actividades.begin() + row);
+    renderActividades();
+    if (m_lstActividad->count() > 0)
+        m_lstActividad->setCurrentRow(0);
+    markModified();
 }
 
 // ---- addresses
@@ -835,15 +923,23 @@ void frmIngresoPJF::provinciaChosen()
     CargarComboLookup(m_cmbLocalidad, list, QStringLiteral("Errores cargando localidades"));
 }
 
-CorreoRowData frmIngresoPJF::correoDireccion(int row) const
+DireccionPjf frmIngresoPJF::direccionFromInputs() const
 {
-    CorreoRowData d;
-    d.idPjf = m_txtId0->text();
-    d.nombre = m_txtId1->text();
-    d.tipoId = m_grdDireccion->cellText(row, aIdTipo);
-    d.tipoNombre = m_grdDireccion->cellText(row, aTipo);
-    d.direccion = frmIngresoPJFCorreo::lineaDireccion(m_grdDireccion->cellText(row, aCalle), m_grdDireccion->cellText(row, aAltura),
-                                                     m_grdDireccion->cellText(row, aDto), m_grdDireccion->cellText(row, aLocalidad));
+    DireccionPjf d;
+    d.id_pjf = std::max(m_idPjf, 1);
+    d.tipo = m_cmbDirecciones->currentText();
+    d.pais = m_cmbPais->currentText();
+    d.provincia = m_cmbProvincia->currentText();
+    d.localidad = m_cmbLocalidad->currentText();
+    QString* boxes[] = {&d.calle, &d.altura, &d.piso, &d.dpto, &d.cp, &d.observaciones, &d.sector, &d.oficina, &d.destinatario};
+    for (int i = 0; i < 9; ++i)
+        *boxes[i] = inputText(m_txtDireccion[i]);
+    for (QCheckBox* c : m_chkDireccion)
+        d.campos_obligatorios += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    d.id_tipo_dir = qint16(comboId(m_cmbDirecciones).toInt());
+    d.id_pais = qint16(comboId(m_cmbPais).toInt());
+    d.id_prov = qint16(comboId(m_cmbProvincia).toInt());
+    d.id_loc = qint16(comboId(m_cmbLocalidad).toInt());
     return d;
 }
 
@@ -854,8 +950,8 @@ void frmIngresoPJF::direccionEnter(int box)
         return;
     if (!inModifyMode(m_grdDireccion)) {
         const QString tipo = comboId(m_cmbDirecciones);
-        for (int r = 1; r < m_grdDireccion->rows(); ++r)
-            if (m_grdDireccion->cellText(r, aIdTipo) == tipo) {
+        for (const DireccionPjf& d : m_doc.direcciones)
+            if (QString::number(d.id_tipo_dir) == tipo) {
                 const QString q = QStringLiteral(
                                       "Atención, ya existe un tipo de dirección en la grilla como la que intenta agregar ahora.")
                     + QStringLiteral("\r\n")
@@ -879,27 +975,21 @@ void frmIngresoPJF::takeDireccion()
 {
     if (inputText(m_txtDireccion[0]).trimmed().isEmpty())
         return;
-    QStringList cells{m_cmbDirecciones->currentText(), m_cmbPais->currentText(), m_cmbProvincia->currentText(),
-                      m_cmbLocalidad->currentText()};
-    for (QWidget* box : m_txtDireccion)
-        cells << inputText(box);
-    QString campos;
-    for (QCheckBox* c : m_chkDireccion)
-        campos += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
-    cells << campos << comboId(m_cmbDirecciones) << comboId(m_cmbPais) << comboId(m_cmbProvincia) << comboId(m_cmbLocalidad);
+    DireccionPjf d = direccionFromInputs();
+    auto& list = m_doc.direcciones;
     const int selected = m_grdDireccion->selectedRow();
-    if (inModifyMode(m_grdDireccion) && selected >= 1) {
-        for (int c = 0; c < cells.size(); ++c)
-            m_grdDireccion->setCellText(selected, c, cells[c]);
-        setPreferred(m_grdDireccion, selected, m_grdDireccion->dataRowCount() == 1);
-        m_correo->ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionModificada, selected, correoDireccion(selected));
+    if (inModifyMode(m_grdDireccion) && selected >= 1 && size_t(selected) <= list.size()) {
+        const DireccionPjf& old = list[size_t(selected - 1)];
+        d.fa = old.fa; // the mail routing of the row stays with it
+        d.pr = old.pr;
+        d.direccion_preferida = list.size() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+        list[size_t(selected - 1)] = d;
         setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
     } else {
-        const bool first = m_grdDireccion->dataRowCount() == 0;
-        const int row = m_grdDireccion->addRow(cells);
-        setPreferred(m_grdDireccion, row, first);
-        m_correo->ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionAgregada, row, correoDireccion(row));
+        d.direccion_preferida = list.empty() ? QStringLiteral("1") : QStringLiteral("0");
+        list.push_back(d);
     }
+    renderDirecciones();
     for (QWidget* box : m_txtDireccion)
         setInputText(box, QString());
     markModified();
@@ -908,28 +998,30 @@ void frmIngresoPJF::takeDireccion()
 
 void frmIngresoPJF::showDireccion(int row)
 {
-    if (m_loading || row < 1)
+    if (m_loading || row < 1 || size_t(row) > m_doc.direcciones.size())
         return;
-    selectByText(m_cmbDirecciones, m_grdDireccion->cellText(row, aTipo));
-    selectByText(m_cmbPais, m_grdDireccion->cellText(row, aPais));
+    const DireccionPjf d = m_doc.direcciones[size_t(row - 1)];
+    selectByText(m_cmbDirecciones, d.tipo);
+    selectByText(m_cmbPais, d.pais);
     paisChosen();
-    selectByText(m_cmbProvincia, m_grdDireccion->cellText(row, aProvincia));
+    selectByText(m_cmbProvincia, d.provincia);
     provinciaChosen();
-    selectByText(m_cmbLocalidad, m_grdDireccion->cellText(row, aLocalidad));
+    selectByText(m_cmbLocalidad, d.localidad);
+    const QString boxes[] = {d.calle, d.altura, d.piso, d.dpto, d.cp, d.observaciones, d.sector, d.oficina, d.destinatario};
     for (int i = 0; i < 9; ++i)
-        setInputText(m_txtDireccion[i], m_grdDireccion->cellText(row, aCalle + i));
-    const QString campos = m_grdDireccion->cellText(row, aCampos);
+        setInputText(m_txtDireccion[i], boxes[i]);
     for (int i = 0; i < 3; ++i)
-        m_chkDireccion[i]->setChecked(campos.mid(i, 1) == QLatin1String("1"));
+        m_chkDireccion[i]->setChecked(d.campos_obligatorios.mid(i, 1) == QLatin1String("1"));
 }
 
 void frmIngresoPJF::removeDireccion()
 {
     const int row = m_grdDireccion->selectedRow();
-    if (row < 1)
+    auto& list = m_doc.direcciones;
+    if (row < 1 || size_t(row) > list.size())
         return;
-    m_correo->ActualizarDatosGrdCorreo(frmIngresoPJFCorreo::DireccionQuitada, row);
-    m_grdDireccion->gridModel()->removeRowAt(m_grdDireccion->toModelRow(row));
+    list.erase(list.begin() + (row - 1));
+    renderDirecciones();
     setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
     for (QWidget* box : m_txtDireccion)
         setInputText(box, QString());
@@ -978,173 +1070,88 @@ void frmIngresoPJF::openEditor(int index)
 
 // ---- validation, save, cancel
 
+void frmIngresoPJF::showMissing(const PjfMissing& missing)
+{
+    if (missing.field == PjfField::Actividad)
+        m_cmbActividad->setFocus();
+    if (!missing.message.isEmpty())
+        ui::showMessage(missing.message, windowTitle(), ui::PromptIcon::Warning);
+    focusMissing(missing.field);
+}
+
+// The section of the missing input opens, the input gets the focus and comes into view.
+void frmIngresoPJF::focusMissing(PjfField field)
+{
+    QWidget* target = nullptr;
+    switch (field) {
+    case PjfField::Nombre:
+        target = m_txtId1;
+        break;
+    case PjfField::Actividad:
+        target = m_cmbActividad;
+        break;
+    case PjfField::Contactos:
+        target = m_grdContactos;
+        break;
+    case PjfField::Documentos:
+        target = m_grdDocumento;
+        break;
+    default:
+        // Billing items have no message of their own: the section opens on the missing input.
+        expandSection(QStringLiteral("secEBar_Correo"));
+        m_correo->focusMissing(field);
+        target = m_correo->focusWidget();
+        break;
+    }
+    if (field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos)
+        expandSection(QStringLiteral("secEBar_DatosPersonales"));
+    if (target && field <= PjfField::Documentos)
+        target->setFocus(Qt::OtherFocusReason);
+    // Once the opened section has its geometry.
+    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(target)] {
+        if (target)
+            m_bar->ensureWidgetVisible(target);
+    });
+}
+
 bool frmIngresoPJF::ValidateData()
 {
-    if (m_txtId1->text().trimmed().isEmpty()) {
-        expandDatosBasicos();
+    const std::optional<PjfMissing> missing = m_doc.validate();
+    if (missing) {
+        showMissing(*missing);
         return false;
     }
-    const bool empleado = m_funcType == 2 || m_funcType == 9;
-    if (!empleado && m_lstActividad->count() == 0) {
-        m_cmbActividad->setFocus();
-        ui::showMessage(QStringLiteral("Debe asignarle al menos una actividad."), windowTitle(), ui::PromptIcon::Warning);
-        return false;
-    }
-    const int contactos = preferredCount(m_grdContactos);
-    if (contactos != 1) {
-        ui::showMessage(contactos == 0 ? QStringLiteral("Debe definir un contacto preferido")
-                                       : QStringLiteral("Debe definir solo un contacto preferido"),
-                        windowTitle(), ui::PromptIcon::Warning);
-        expandDatosBasicos();
-        m_grdContactos->setFocus();
-        return false;
-    }
-    if (m_grdDocumento->dataRowCount() > 0) {
-        const int documentos = preferredCount(m_grdDocumento);
-        if (documentos != 1) {
-            ui::showMessage(documentos == 0 ? QStringLiteral("Debe definir un documento preferido")
-                                            : QStringLiteral("Debe definir solo un documento preferido"),
-                            windowTitle(), ui::PromptIcon::Warning);
-            expandDatosBasicos();
-            m_grdDocumento->setFocus();
-            return false;
-        }
-    }
-    // The training check belongs to its section, which has nothing to check yet.
-    if (!empleado && m_secCorreo && !m_correo->checkFacturacion())
-        return false;
     m_modified = false;
     return true;
 }
 
-void frmIngresoPJF::buildSaveLists(qint32 idPjf, PjfSaveLists& l)
-{
-    l = PjfSaveLists{};
-    l.datos.id_pjf = idPjf;
-    l.datos.nombre = m_txtId1->text().trimmed();
-    l.datos.id_perfil = QStringLiteral("0");
-    if (m_chkAcceso->isChecked()) {
-        l.datos.id_perfil = m_cmbPerfil->currentData().toString();
-        l.datos.usuario = m_txtUsuario->text().trimmed();
-    }
-    l.datos.id_rel = m_idRelacion;
-    for (int i = 0; i < m_lstActividad->count(); ++i) {
-        ActividadPjf a;
-        a.id_pjf = idPjf;
-        a.id_act = m_lstActividad->item(i)->data(Qt::UserRole).toInt();
-        a.descripcion = m_lstActividad->item(i)->text();
-        a.pref = i == 0 ? 1 : 0;
-        l.actividades.push_back(a);
-    }
-    // An empty grid gives one zeroed element, which the save treats as no elements.
-    if (m_secContactos) {
-        for (int r = 1; r < m_grdContactos->rows(); ++r) {
-            ContactoPjf c;
-            c.id_pjf = idPjf;
-            c.id_comunicacion_orden = qint16(r - 1);
-            c.id_tipo_comunicacion = qint16(m_grdContactos->cellText(r, cId).toInt());
-            c.descripcion = m_grdContactos->cellText(r, cContacto);
-            c.contacto = m_grdContactos->cellText(r, cValor);
-            c.comunicacion_preferida = isPreferred(m_grdContactos, r) ? 1 : 0;
-            c.observaciones = m_grdContactos->cellText(r, cObservaciones);
-            l.comunicaciones.push_back(c);
-        }
-        if (l.comunicaciones.empty())
-            l.comunicaciones.emplace_back();
-    }
-    if (m_secDocumentos) {
-        for (int r = 1; r < m_grdDocumento->rows(); ++r) {
-            DocumentoPjf d;
-            d.id_pjf = idPjf;
-            d.valor = m_grdDocumento->cellText(r, dNumero);
-            d.descripcion = m_grdDocumento->cellText(r, dTipo);
-            d.id_tipo_registro = qint16(m_grdDocumento->cellText(r, dId).toInt());
-            d.id_registro_orden = isPreferred(m_grdDocumento, r) ? 0 : qint16(r);
-            l.documentos.push_back(d);
-        }
-        if (l.documentos.empty())
-            l.documentos.emplace_back();
-    }
-    if (m_secDirecciones) {
-        for (int r = 1; r < m_grdDireccion->rows(); ++r) {
-            DireccionPjf d;
-            auto cell = [&](int c) { return m_grdDireccion->cellText(r, c); };
-            d.id_pjf = idPjf;
-            d.id_domicilio_orden = qint16(r - 1);
-            d.id_tipo_dir = qint16(cell(aIdTipo).trimmed().toInt());
-            d.id_pais = qint16(cell(aIdPais).trimmed().toInt());
-            d.id_prov = qint16(cell(aIdProv).trimmed().toInt());
-            d.id_loc = qint16(cell(aIdLoc).trimmed().toInt());
-            d.tipo = cell(aTipo);
-            d.pais = cell(aPais);
-            d.provincia = cell(aProvincia);
-            d.localidad = cell(aLocalidad);
-            d.calle = cell(aCalle);
-            d.altura = cell(aAltura);
-            d.piso = cell(aPiso);
-            d.dpto = cell(aDto);
-            d.cp = cell(aCp);
-            d.observaciones = cell(aObs);
-            d.sector = cell(aSector);
-            d.oficina = cell(aOficina);
-            d.destinatario = cell(aDestinatario);
-            d.campos_obligatorios = cell(aCampos);
-            d.direccion_preferida = isPreferred(m_grdDireccion, r) ? QStringLiteral("1") : QStringLiteral("0");
-            l.direcciones.push_back(d);
-        }
-        if (l.direcciones.empty())
-            l.direcciones.emplace_back();
-    }
-    // Sections without a panel yet: what was loaded goes back under the id.
-    l.empleado = m_kept.empleado;
-    if (l.empleado.id_pjf > 0)
-        l.empleado.id_pjf = idPjf;
-    auto restamp = [idPjf](auto list) {
-        for (auto& e : list)
-            e.id_pjf = idPjf;
-        return list;
-    };
-    l.fotos = restamp(m_kept.fotos);
-    l.familiares = restamp(m_kept.familiares);
-    l.estados = restamp(m_kept.estados);
-    for (size_t i = 0; i < l.estados.size(); ++i)
-        l.estados[i].id_estado_pjf = qint16(i);
-    l.capacitaciones = restamp(m_kept.capacitaciones);
-    for (size_t i = 0; i < l.capacitaciones.size(); ++i)
-        l.capacitaciones[i].orden = qint16(i);
-    l.interRelaciones = m_kept.interRelaciones;
-    for (InterRelacionPjf& r : l.interRelaciones)
-        r.id_pjf1 = idPjf;
-}
-
-void frmIngresoPJF::prepareAddresses(qint32 idPjf, std::vector<DireccionPjf>& direcciones)
-{
-    m_correo->ActualizarGrillaDireccionesCorreo(idPjf);
-    m_correo->AgregarDatosCorreo(direcciones);
-}
-
-void frmIngresoPJF::prepareInterRelations(qint32 idPjf, std::vector<InterRelacionPjf>& interRelaciones)
-{
-    m_correo->AgregarDatosCorreoInterrelacion(idPjf, interRelaciones);
-}
-
-bool frmIngresoPJF::storeBilling(qint32 idPjf)
-{
-    m_correo->setCaption(windowTitle());
-    return m_correo->storeBilling(idPjf);
-}
-
 void frmIngresoPJF::grabar()
 {
+    // Nothing escapes a slot: every failure ends in a message and the form stays open.
+    if (!m_doc.loadError().isEmpty()) {
+        // What could not be read is never written back as defaults.
+        ui::showMessage(m_doc.loadError(), windowTitle(), ui::PromptIcon::Critical);
+        ui::showMessage(QStringLiteral("Error grabando datos de la PJF"), QString::fromUtf8("Contacte Soporte Técnico"),
+                        ui::PromptIcon::Critical);
+        return;
+    }
     if (!ValidateData()) {
         ui::showMessage(QStringLiteral("Complete los datos obligatorios que faltan cargarse"), windowTitle(), ui::PromptIcon::Warning);
+        // After the message the focus goes (back) to the input the check stopped at.
+        if (const std::optional<PjfMissing> missing = m_doc.validate())
+            focusMissing(missing->field);
         return;
     }
     qint32 id = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = SaveData(m_mode, m_funcType, m_mode == 1 ? m_txtId0->text().toInt() : 0, *this, id);
-    QApplication::restoreOverrideCursor();
+    m_doc.messageTitle = windowTitle();
+    bool ok = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        ok = m_doc.save(id);
+    }
     if (!ok) {
+        m_modified = true;
         ui::showMessage(QStringLiteral("Error grabando datos de la PJF"), QString::fromUtf8("Contacte Soporte Técnico"),
                         ui::PromptIcon::Critical);
         return;
@@ -1157,9 +1164,7 @@ void frmIngresoPJF::grabar()
         if (ui::showMessage(q, windowTitle(), ui::PromptIcon::Warning, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
             != ui::PromptAnswer::No) {
             m_loading = true;
-            m_kept = PjfSaveLists{};
             resetPanels();
-            setSectionFlags();
             expandDatosBasicos();
             m_loading = false;
             m_modified = false;
@@ -1171,6 +1176,9 @@ void frmIngresoPJF::grabar()
 
 void frmIngresoPJF::cancelar()
 {
+    if (m_asking)
+        return;
+    const QScopedValueRollback<bool> asking(m_asking, true);
     if (m_modified) {
         const QString q = QStringLiteral("Hay modificaciones sin grabar. ") + QStringLiteral("\r") + QStringLiteral("Desea salir de todas formas ?");
         if (ui::showMessage(q, windowTitle(), ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
@@ -1182,7 +1190,7 @@ void frmIngresoPJF::cancelar()
 
 void frmIngresoPJF::closeEvent(QCloseEvent* event)
 {
-    m_kept = PjfSaveLists{};
+    m_doc.clearLists();
     QDialog::closeEvent(event);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "pjf/basPJFWrite.h"
-#include "pjf/PjfRecords.h"
+#include "pjf/PjfDocument.h"
 
 #include <QColor>
 #include <QDialog>
@@ -22,7 +21,9 @@ class Grid;
 } // namespace zat::ui
 
 // The PJF entry form: one PJF with its basic data, activities, communications, documents,
-// addresses, billing terms and mail routing, saved in one transaction.
+// addresses, billing terms and mail routing, saved in one transaction. The form is a view
+// over a PjfDocument: every take, removal and tick changes the document's records, the grids
+// are drawn from them, and the save reads the records (docs/window-pattern.md).
 //
 // The opener calls, before showing it modally:
 //   SetIDPjf(id, name, relation type id, relation name, activity text)  (id 0 for a new PJF)
@@ -37,9 +38,8 @@ class Grid;
 namespace zat::pjf {
 
 class frmIngresoPJFCorreo;
-struct CorreoRowData;
 
-class frmIngresoPJF : public QDialog, public PjfSaveSource {
+class frmIngresoPJF : public QDialog {
     Q_OBJECT
 public:
     explicit frmIngresoPJF(QWidget* parent = nullptr);
@@ -65,36 +65,40 @@ public:
     // True when the row's first cell is drawn in the base colour.
     bool isPreferred(ui::Grid* grid, int row) const;
 
-    // PjfSaveSource
-    void buildSaveLists(qint32 idPjf, PjfSaveLists& lists) override;
-    void prepareAddresses(qint32 idPjf, std::vector<DireccionPjf>& direcciones) override;
-    void prepareInterRelations(qint32 idPjf, std::vector<InterRelacionPjf>& interRelaciones) override;
-    bool storeBilling(qint32 idPjf) override;
-    QString saveTitle() const override { return windowTitle(); }
+    PjfDocument& document() { return m_doc; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildPanels();
     QWidget* buildDatosBasicos();
+    void installDatosBasicosKeys();
     QWidget* buildDireccion();
     void buildExplorerBar();
     void resetPanels();
-    void setSectionFlags();
     void fillCombos();
     void loadPjf();
     void expandDatosBasicos();
+    void expandSection(const QString& key);
+    // Shows the document's lists again.
+    void renderAll();
+    void renderActividades();
+    void renderContactos();
+    void renderDocumentos();
+    void renderDirecciones();
+    // After a failed validation: the Part's message, then the section and input it names.
+    void showMissing(const PjfMissing& missing);
+    void focusMissing(PjfField field);
+    void fitToScreen();
     QString titleText() const;
 
     // Grids
     void wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes, QPushButton* remove);
     void setPreferred(ui::Grid* grid, int row, bool preferred);
     void makeOnlyPreferred(ui::Grid* grid, int row);
-    bool anyPreferred(ui::Grid* grid) const;
-    int preferredCount(ui::Grid* grid) const;
     void setModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove);
     bool inModifyMode(ui::Grid* grid) const;
 
@@ -114,7 +118,7 @@ private:
     void paisChosen();
     void provinciaChosen();
     void openEditor(int index);
-    CorreoRowData correoDireccion(int row) const;
+    DireccionPjf direccionFromInputs() const;
 
     void markModified() { if (!m_loading) m_modified = true; }
 
@@ -127,15 +131,12 @@ private:
     QString m_relacion;
     QString m_actividad;
     QColor m_back, m_text, m_base, m_mandatory;
-    bool m_secDirecciones = false, m_secCorreo = false, m_secContactos = false, m_secDocumentos = false,
-         m_secCapacitacion = false, m_secEmpleado = false, m_secFamiliares = false, m_secEstados = false,
-         m_secInterRelaciones = false;
     bool m_modified = false;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_asking = false; // the cancel question is up
     qint32 m_savedId = 0;
-    // Lists of the sections still to come, kept as loaded so a save leaves them intact.
-    PjfSaveLists m_kept;
+    PjfDocument m_doc;
 
     // Controls
     QAction* m_actGrabar = nullptr;

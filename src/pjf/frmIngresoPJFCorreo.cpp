@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace zat::pjf {
@@ -40,15 +40,6 @@ enum { pId = 0, pRazon, pOrden, pTipoId, pTipo, pDireccion, pFacturas, pPresupue
 // Related grid columns.
 enum { iTipo = 0, iRelacion, iIdPjf, iRazon, iOrden, iDireccion, iFacturas, iPresupuestos };
 
-// The first eight columns of the current row, trimmed.
-QStringList firstEight(const QSqlQuery& q)
-{
-    QStringList cells;
-    for (int c = 0; c < 8; ++c)
-        cells << q.value(c).toString().trimmed();
-    return cells;
-}
-
 QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
 } // namespace
@@ -59,8 +50,17 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
+    m_tabs->addTab(buildDestinos(), QString::fromUtf8("Destinos de Documentación"));
+    m_tabs->addTab(buildFacturacion(), QString::fromUtf8("Parámetros de Facturación"));
+    connectMailGrids();
+    connectFacturacion();
+    fitColumnsToHeaders(m_propias);
+    fitColumnsToHeaders(m_indirectas);
+}
 
-    // "Destinos de Documentación"
+// "Destinos de Documentación"
+QWidget* frmIngresoPJFCorreo::buildDestinos()
+{
     auto* destinos = new QWidget(m_tabs);
     auto* dl = new QVBoxLayout(destinos);
     m_propias = new ui::Grid(destinos, ui::GridKind::HeaderRow);
@@ -85,16 +85,36 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
                          destinos);
     legend->setStyleSheet(QStringLiteral("color: blue"));
     dl->addWidget(legend);
-    m_tabs->addTab(destinos, QString::fromUtf8("Destinos de Documentación"));
-    // A greyed related row keeps its boxes clear.
+    return destinos;
+}
+
+// Ticks go to the records; a greyed related row keeps its boxes clear.
+void frmIngresoPJFCorreo::connectMailGrids()
+{
+    connect(m_propias->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+        if (m_rendering || !m_doc)
+            return;
+        for (int r = tl.row(); r <= br.row() && r < int(m_doc->direcciones.size()); ++r) {
+            m_doc->direcciones[size_t(r)].fa = m_propias->gridModel()->isChecked(r, pFacturas) ? 1 : 0;
+            m_doc->direcciones[size_t(r)].pr = m_propias->gridModel()->isChecked(r, pPresupuestos) ? 1 : 0;
+        }
+    });
     connect(m_indirectas->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+        if (m_rendering || !m_doc)
+            return;
+        ui::GridModel* m = m_indirectas->gridModel();
         for (int r = tl.row(); r <= br.row(); ++r)
             for (int c = std::max(tl.column(), int(iFacturas)); c <= std::min(br.column(), int(iPresupuestos)); ++c)
-                if (greyed(r) && m_indirectas->gridModel()->text(r, c) != QLatin1String("0"))
-                    m_indirectas->gridModel()->setText(r, c, QStringLiteral("0"));
+                if (!m_doc->setRelacionadoFlag(size_t(r), c == iFacturas, m->isChecked(r, c))) {
+                    const QScopedValueRollback<bool> guard(m_rendering, true);
+                    m->setText(r, c, QStringLiteral("0"));
+                }
     });
+}
 
-    // "Parámetros de Facturación"
+// "Parámetros de Facturación"
+QWidget* frmIngresoPJFCorreo::buildFacturacion()
+{
     auto* facturacion = new QWidget(m_tabs);
     auto* fl = new QVBoxLayout(facturacion);
     auto* gravamenes = new QGroupBox(QStringLiteral("Gravamenes"), facturacion);
@@ -160,13 +180,68 @@ frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
     eb->addStretch();
     el->addLayout(eb);
     fl->addLayout(el);
-    m_tabs->addTab(facturacion, QString::fromUtf8("Parámetros de Facturación"));
     connect(add, &QPushButton::clicked, this, &frmIngresoPJFCorreo::addEscalaRow);
     connect(rem, &QPushButton::clicked, this, &frmIngresoPJFCorreo::removeMarkedEscalas);
+    return facturacion;
+}
+
+// The billing inputs write into the document's terms.
+void frmIngresoPJFCorreo::connectFacturacion()
+{
     m_escala->installEventFilter(this);
 
-    for (QLineEdit* box : {m_vencimiento, m_minimo, m_maximo})
-        installKeyRules(box, {.numeric = true});
+    // Lengths of the columns they are stored in (pjf_cond_facturacion).
+    installKeyRules(m_cuit, {.discardQuotes = true, .maxLength = 20});
+    installKeyRules(m_ingBruto, {.discardQuotes = true, .maxLength = 20});
+    installKeyRules(m_vencimiento, {.numeric = true, .maxLength = 9});
+    for (QLineEdit* box : {m_minimo, m_maximo})
+        installKeyRules(box, {.numeric = true, .maxLength = 15});
+    const std::pair<QLineEdit*, QString CondFacturacion::*> boxes[] = {
+        {m_vencimiento, &CondFacturacion::vencimiento}, {m_cuit, &CondFacturacion::cuit}, {m_ingBruto, &CondFacturacion::ingBruto},
+        {m_minimo, &CondFacturacion::minimo}, {m_maximo, &CondFacturacion::maximo}};
+    for (auto [box, field] : boxes)
+        connect(box, &QLineEdit::textChanged, this, [this, field = field](const QString& text) {
+            if (!m_rendering && m_doc)
+                m_doc->terms.*field = text;
+        });
+    comboChosen(m_formaPago, &CondFacturacion::idFormaDePago);
+    comboChosen(m_condIva, &CondFacturacion::idCondIva);
+    comboChosen(m_moneda, &CondFacturacion::idMoneda);
+    connect(m_escala->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+        if (m_rendering || !m_doc)
+            return;
+        for (int r = tl.row(); r <= br.row() && r < int(m_doc->terms.escalas.size()); ++r) {
+            EscalaHonorarios& e = m_doc->terms.escalas[size_t(r)];
+            e = {m_escala->gridModel()->text(r, 1), m_escala->gridModel()->text(r, 2), m_escala->gridModel()->text(r, 3)};
+        }
+    });
+}
+
+void frmIngresoPJFCorreo::comboChosen(ui::DataCombo* combo, QString CondFacturacion::*field)
+{
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, field] {
+        if (!m_rendering && m_doc)
+            m_doc->terms.*field = combo->currentIndex() >= 0 ? combo->currentValue() : QString();
+    });
+}
+
+void frmIngresoPJFCorreo::focusMissing(PjfField field)
+{
+    m_tabs->setCurrentIndex(1);
+    switch (field) {
+    case PjfField::FormaDePago:
+        m_formaPago->setFocus();
+        break;
+    case PjfField::CondIva:
+        m_condIva->setFocus();
+        break;
+    case PjfField::Moneda:
+        m_moneda->setFocus();
+        break;
+    default:
+        m_escala->setFocus();
+        break;
+    }
 }
 
 void frmIngresoPJFCorreo::setColors(const QColor& background, const QColor& text)
@@ -183,70 +258,62 @@ void frmIngresoPJFCorreo::SeteFrameFacturacion()
     m_escala->setColumns({column(" ", 500, ui::GridCellKind::CheckBox, true), column("Desde $", 900, ui::GridCellKind::Text, true),
                           column("Hasta $", 900, ui::GridCellKind::Text, true),
                           column("Porcentual", 900, ui::GridCellKind::Text, true)});
-    m_escala->clearRows();
-    CargarComboFK(m_formaPago, QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
-    m_formaPago->setCurrentIndex(m_formaPago->count() > 0 ? 0 : -1);
-    m_vencimiento->setText(QStringLiteral("30"));
+    fitColumnsToHeaders(m_escala);
+    CargarCombosFacturacion(m_formaPago, m_condIva, m_moneda);
+    if (m_doc) {
+        m_doc->terms = CondFacturacion{};
+        if (m_formaPago->count() > 0)
+            m_doc->terms.idFormaDePago = m_formaPago->columnText(0, QStringLiteral("ID"));
+    }
+    renderFacturacion();
 }
 
-void frmIngresoPJFCorreo::resetMailGrids()
+void frmIngresoPJFCorreo::renderFacturacion()
 {
-    m_propias->clearRows();
-    m_indirectas->clearRows();
-}
-
-void frmIngresoPJFCorreo::CargarDatosFacturacion(qint32 idPjf)
-{
-    CondFacturacion t;
-    if (!LoadCondFacturacion(idPjf, t))
+    if (!m_doc)
         return;
+    const QScopedValueRollback<bool> guard(m_rendering, true);
+    const CondFacturacion& t = m_doc->terms;
     m_vencimiento->setText(t.vencimiento);
     m_cuit->setText(t.cuit);
     m_ingBruto->setText(t.ingBruto);
     m_minimo->setText(t.minimo);
     m_maximo->setText(t.maximo);
     for (auto [combo, id] : {std::pair{m_formaPago, t.idFormaDePago}, {m_condIva, t.idCondIva}, {m_moneda, t.idMoneda}})
-        if (!combo->selectValue(id))
+        if (id.trimmed().isEmpty() || !combo->selectValue(id))
             combo->setCurrentIndex(-1);
+    renderEscalas();
+}
+
+void frmIngresoPJFCorreo::renderEscalas()
+{
+    const QScopedValueRollback<bool> guard(m_rendering, true);
     m_escala->clearRows();
-    for (const EscalaHonorarios& e : t.escalas)
+    for (const EscalaHonorarios& e : m_doc->terms.escalas)
         m_escala->addItem(QStringLiteral("0|") + e.desde + QLatin1Char('|') + e.hasta + QLatin1Char('|') + e.porcentual);
 }
 
-void frmIngresoPJFCorreo::CargarDatosGrdCorreo(qint32 idPjf)
+void frmIngresoPJFCorreo::renderMailGrids()
 {
+    if (!m_doc)
+        return;
+    const QScopedValueRollback<bool> guard(m_rendering, true);
     m_propias->clearRows();
+    const bool stored = m_doc->mode() == 1 && m_doc->idPjf() > 0;
+    for (size_t i = 0; i < m_doc->direcciones.size(); ++i) {
+        const DireccionPjf& d = m_doc->direcciones[i];
+        m_propias->addRow({stored ? QString::number(m_doc->idPjf()) : QStringLiteral("0"),
+                           stored ? m_doc->datos.nombre : QStringLiteral("-"), QString::number(i), QString::number(d.id_tipo_dir),
+                           d.tipo, lineaDireccion(d.calle, d.altura, d.dpto, d.localidad), QString::number(d.fa),
+                           QString::number(d.pr)});
+    }
     m_indirectas->clearRows();
-    QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    // The address line as the routing shows it; a "-" number or flat reads as blank.
-    q.prepare(QStringLiteral(" SELECT   d.id_pjf, p.nombre, id_domicilio_orden, id_tipo_direccion, tipo,")
-              + QStringLiteral(" concat(calle, ' ', nullif(altura, '-'), '-', nullif(dpto, '-'), '(', localidad, ')') direccion,")
-              + QStringLiteral("          facturas,presupuestos") + QStringLiteral("     FROM vw_direccion d, pjf p")
-              + QStringLiteral("    WHERE d.id_pjf = p.id_pjf") + QStringLiteral("    and p.id_pjf=?")
-              + QStringLiteral(" ORDER BY d.id_pjf, id_domicilio_orden"));
-    q.addBindValue(QString::number(idPjf));
-    if (q.exec())
-        while (q.next())
-            m_propias->addRow(firstEight(q));
-    QSqlQuery r(MainConnection());
-    r.setForwardOnly(true);
-    r.prepare(QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, '',certificados_generales,"
-                             "certificados_oficiales,facturas_generales,facturas_oficiales,otros_generales,otros_oficiales,"
-                             "solicitudes_generales,solicitudes_oficiales,id_tipo_relacion1")
-              + QStringLiteral("   FROM inter_relaciones, pjf p1, pjf p2, tipo_inter_relaciones t") + QStringLiteral("  WHERE ")
-              + QStringLiteral("    COMPARTE_CORREO = 1 AND ") + QStringLiteral("    p1.id_pjf = id_pjf1")
-              + QStringLiteral("    AND p2.id_pjf = id_pjf2") + QStringLiteral("    AND t.id_tipo_inter_relacion = id_tipo_relacion1")
-              + QStringLiteral("    AND t.id_tipo_relacionado = id_tipo_relacion2")
-              + QStringLiteral("    AND (id_pjf1 = ? ) order by  abs(id_tipo_relacion1) ,id_tipo_relacion1 desc"));
-    r.addBindValue(QString::number(idPjf));
-    if (r.exec())
-        while (r.next()) {
-            const int row = m_indirectas->gridModel()->addRow(firstEight(r));
-            const int fg = std::abs(r.value(8).toInt());
-            if (fg != 2 && fg != 3)
-                setGreyed(row, true);
-        }
+    ui::GridModel* rel = m_indirectas->gridModel();
+    for (const CorreoRelacionado& c : m_doc->relacionados) {
+        const int r = rel->addRow({c.idTipo, c.relacion, QString::number(c.idPjf), c.razonSocial, c.orden, c.direccion,
+                                   QString::number(c.flags[0]), QString::number(c.flags[1])});
+        rel->setRowBackColor(r, c.greyed ? std::optional<QColor>(palette().color(QPalette::Button)) : std::optional<QColor>(Qt::white));
+    }
 }
 
 QString frmIngresoPJFCorreo::lineaDireccion(const QString& calle, const QString& altura, const QString& dpto, const QString& localidad)
@@ -256,169 +323,53 @@ QString frmIngresoPJFCorreo::lineaDireccion(const QString& calle, const QString&
         + (localidad.trimmed().isEmpty() ? QStringLiteral(" ") : QLatin1Char('(') + localidad + QLatin1Char(')'));
 }
 
-void frmIngresoPJFCorreo::setGreyed(int row, bool grey)
-{
-    ui::GridModel* m = m_indirectas->gridModel();
-    m->setRowBackColor(row, grey ? std::optional<QColor>(palette().color(QPalette::Button)) : std::optional<QColor>(Qt::white));
-    if (grey) {
-        m->setText(row, iFacturas, QStringLiteral("0"));
-        m->setText(row, iPresupuestos, QStringLiteral("0"));
-    }
-}
-
-bool frmIngresoPJFCorreo::greyed(int row) const
-{
-    const QVariant back = m_indirectas->gridModel()->data(m_indirectas->gridModel()->index(row, 0), Qt::BackgroundRole);
-    return back.isValid() && back.value<QColor>() != QColor(Qt::white);
-}
-
 void frmIngresoPJFCorreo::ActualizarDatosGrdCorreo(qint16 action, int row, const CorreoRowData& d)
 {
-    ui::GridModel* own = m_propias->gridModel();
-    ui::GridModel* rel = m_indirectas->gridModel();
-    const int modelRow = m_propias->toModelRow(row);
+    if (!m_doc)
+        return;
+    const size_t index = size_t(std::max(0, row - 1));
     switch (action) {
-    case DireccionAgregada: {
-        const bool noId = d.idPjf.trimmed().isEmpty();
-        own->addRow({noId ? QStringLiteral("0") : d.idPjf, noId ? QStringLiteral("-") : d.nombre, QString::number(own->rows()),
-                     d.tipoId, d.tipoNombre, d.direccion, QStringLiteral("0"), QStringLiteral("0")});
-        break;
-    }
-    case DireccionModificada:
-        if (modelRow >= 0 && modelRow < own->rows()) {
-            own->setText(modelRow, pDireccion, d.direccion);
-            own->setText(modelRow, pTipo, d.tipoNombre);
-            own->setText(modelRow, pTipoId, d.tipoId);
-        }
-        break;
-    case DireccionQuitada:
-        if (modelRow >= 0 && modelRow < own->rows())
-            own->removeRowAt(modelRow);
-        break;
     case InterRelacionAgregada:
-        rel->addRow({d.tipoId, d.tipoNombre, QString::number(d.otroIdPjf), d.otroNombre, QString::number(row), QStringLiteral("0"),
-                     QStringLiteral("0"), QStringLiteral("0")});
+        m_doc->addRelacionado(d, row);
         break;
-    case InterRelacionModificada: {
-        const int r = m_indirectas->toModelRow(row);
-        if (rel->rows() > 0 && r >= 0 && r < rel->rows()) {
-            rel->setText(r, iTipo, d.tipoId);
-            rel->setText(r, iRelacion, d.tipoNombre);
-            rel->setText(r, iIdPjf, QString::number(d.otroIdPjf));
-            rel->setText(r, iRazon, d.otroNombre);
-            setGreyed(r, !d.comparteCorreo);
-        }
+    case InterRelacionModificada:
+        m_doc->modifyRelacionado(index, d);
         break;
-    }
-    case InterRelacionQuitada: {
-        const int r = m_indirectas->toModelRow(row);
-        if (rel->rows() > 0 && r >= 0 && r < rel->rows())
-            rel->removeRowAt(r);
+    case InterRelacionQuitada:
+        m_doc->removeRelacionado(index);
         break;
-    }
     default:
+        // Address actions: the own-address rows are the address records themselves.
         break;
     }
-}
-
-void frmIngresoPJFCorreo::ActualizarGrillaDireccionesCorreo(qint32 idPjf)
-{
-    ui::GridModel* own = m_propias->gridModel();
-    for (int r = 0; r < own->rows(); ++r) {
-        own->setText(r, pId, QString::number(idPjf));
-        own->setText(r, pOrden, QString::number(r));
-    }
-}
-
-void frmIngresoPJFCorreo::AgregarDatosCorreo(std::vector<DireccionPjf>& direcciones) const
-{
-    const ui::GridModel* own = m_propias->gridModel();
-    for (DireccionPjf& d : direcciones)
-        for (int r = 0; r < own->rows(); ++r)
-            if (own->text(r, pId).toInt() == d.id_pjf && own->text(r, pOrden).toInt() == d.id_domicilio_orden) {
-                d.fa = own->isChecked(r, pFacturas) ? 1 : 0;
-                d.pr = own->isChecked(r, pPresupuestos) ? 1 : 0;
-                break;
-            }
-}
-
-void frmIngresoPJFCorreo::AgregarDatosCorreoInterrelacion(qint32 idPjf, std::vector<InterRelacionPjf>& list) const
-{
-    const ui::GridModel* rel = m_indirectas->gridModel();
-    for (InterRelacionPjf& e : list) {
-        if (e.id_pjf1 != idPjf)
-            continue;
-        for (int r = 0; r < rel->rows(); ++r)
-            if (rel->text(r, iIdPjf).toInt() == e.id_pjf2) {
-                e.cg = rel->isChecked(r, iFacturas) ? 1 : 0;
-                e.co = rel->isChecked(r, iPresupuestos) ? 1 : 0;
-                break;
-            }
-    }
+    renderMailGrids();
 }
 
 bool frmIngresoPJFCorreo::checkEscalas(QString& text) const
 {
-    std::vector<EscalaHonorarios> rows;
-    const ui::GridModel* m = m_escala->gridModel();
-    for (int r = 0; r < m->rows(); ++r)
-        rows.push_back({m->text(r, 1), m->text(r, 2), m->text(r, 3)});
-    return CheckEscalas(rows, text);
+    return m_doc ? CheckEscalas(m_doc->terms.escalas, text) : true;
 }
 
-bool frmIngresoPJFCorreo::checkFacturacion() const
+void frmIngresoPJFCorreo::addEscalaRow()
 {
-    QString text;
-    return m_formaPago->currentIndex() >= 0 && m_condIva->currentIndex() >= 0 && m_moneda->currentIndex() >= 0 && checkEscalas(text);
+    if (!m_doc)
+        return;
+    m_doc->terms.escalas.push_back({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    renderEscalas();
 }
-
-CondFacturacion frmIngresoPJFCorreo::terms() const
-{
-    CondFacturacion t;
-    t.vencimiento = m_vencimiento->text();
-    t.idFormaDePago = m_formaPago->currentIndex() >= 0 ? m_formaPago->currentValue() : QString();
-    t.cuit = m_cuit->text();
-    t.idCondIva = m_condIva->currentIndex() >= 0 ? m_condIva->currentValue() : QString();
-    t.ingBruto = m_ingBruto->text();
-    t.idMoneda = m_moneda->currentIndex() >= 0 ? m_moneda->currentValue() : QString();
-    if (m_minimo->text().trimmed().isEmpty())
-        m_minimo->setText(QStringLiteral("0"));
-    t.minimo = m_minimo->text();
-    t.maximo = m_maximo->text();
-    const ui::GridModel* m = m_escala->gridModel();
-    for (int r = 0; r < m->rows(); ++r)
-        t.escalas.push_back({m->text(r, 1), m->text(r, 2), m->text(r, 3)});
-    return t;
-}
-
-bool frmIngresoPJFCorreo::storeBilling(qint32 idPjf)
-{
-    QString error;
-    if (!DB_DeleteCondFacturacion(idPjf, error)) {
-        ui::showMessage(QString::fromUtf8("Errores borrando datos de facturación o escalas de honorarios") + error, m_caption,
-                        ui::PromptIcon::Critical);
-        return false;
-    }
-    if (!DB_AddNewFacturacion(idPjf, terms(), error)) {
-        ui::showMessage(QString::fromUtf8("Errores grabando datos de facturación ") + error, m_caption, ui::PromptIcon::Critical);
-        return false;
-    }
-    return true;
-}
-
-void frmIngresoPJFCorreo::addEscalaRow() { m_escala->addItem(QStringLiteral("0|0|0|0")); }
 
 void frmIngresoPJFCorreo::removeMarkedEscalas()
 {
+    if (!m_doc)
+        return;
+    // The marks live in the grid only; the rows they mark leave the records.
     ui::GridModel* m = m_escala->gridModel();
-    for (int r = 0; r < m->rows();) {
-        if (m->isChecked(r, 0)) {
-            m->removeRowAt(r);
-            r = 0; // rescan from the first row
-        } else {
-            ++r;
-        }
-    }
+    std::vector<EscalaHonorarios> kept;
+    for (int r = 0; r < m->rows() && r < int(m_doc->terms.escalas.size()); ++r)
+        if (!m->isChecked(r, 0))
+            kept.push_back(m_doc->terms.escalas[size_t(r)]);
+    m_doc->terms.escalas = kept;
+    renderEscalas();
 }
 
 bool frmIngresoPJFCorreo::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "pjf/PjfBilling.h"
-#include "pjf/PjfRecords.h"
+#include "pjf/PjfDocument.h"
 
 #include <QColor>
 #include <QWidget>
@@ -19,18 +18,6 @@ class Grid;
 // the PJF's addresses and related PJF, and its billing terms with the fee scales.
 namespace zat::pjf {
 
-// What the entry form tells the mail routing about an address or inter-relation row.
-struct CorreoRowData {
-    QString idPjf;      // the id shown on the form ("" for a new PJF)
-    QString nombre;     // the name box
-    QString tipoId;     // address type, or inter-relation type
-    QString tipoNombre; // its name, or the relation text
-    QString direccion;  // the address as one line
-    qint32 otroIdPjf = 0;  // inter-relations: the other PJF
-    QString otroNombre;
-    bool comparteCorreo = false;
-};
-
 class frmIngresoPJFCorreo : public QWidget {
     Q_OBJECT
 public:
@@ -45,29 +32,23 @@ public:
 
     explicit frmIngresoPJFCorreo(QWidget* parent = nullptr);
 
+    // The records this panel shows and edits: the addresses' fa/pr flags, the related PJF and
+    // the billing terms of the document.
+    void setDocument(PjfDocument* document) { m_doc = document; }
     void setColors(const QColor& background, const QColor& text);
     // Title of the messages (the window's caption).
     void setCaption(const QString& caption) { m_caption = caption; }
 
-    // Once per opening: the scale grid, the payment forms, the defaults.
+    // Once per opening: the scale grid, the three lists, the defaults of the terms.
     void SeteFrameFacturacion();
-    // With the window's other panels: the mail grids empty again.
-    void resetMailGrids();
-    void CargarDatosFacturacion(qint32 idPjf);
-    void CargarDatosGrdCorreo(qint32 idPjf);
+    // Shows the document again: mail grids and billing terms.
+    void renderMailGrids();
+    void renderFacturacion();
+    // Keeps the mail grids in step with the address and inter-relation rows (grid rows from 1).
     void ActualizarDatosGrdCorreo(qint16 action, int row, const CorreoRowData& data = {});
 
-    // Flags for saving.
-    void ActualizarGrillaDireccionesCorreo(qint32 idPjf);
-    void AgregarDatosCorreo(std::vector<DireccionPjf>& direcciones) const;
-    void AgregarDatosCorreoInterrelacion(qint32 idPjf, std::vector<InterRelacionPjf>& interRelaciones) const;
-
-    // Validation: payment form, VAT condition and currency chosen, scales in order. No message.
-    bool checkFacturacion() const;
+    // The scale check on the document's scales.
     bool checkEscalas(QString& text) const;
-    CondFacturacion terms() const;
-    // Deletes and writes the terms within the save's transaction; shows its own failure.
-    bool storeBilling(qint32 idPjf);
 
     // street + " " + number + "-" + flat + "(" + locality + ")", with the blanks of the routing.
     static QString lineaDireccion(const QString& calle, const QString& altura, const QString& dpto, const QString& localidad);
@@ -78,6 +59,9 @@ public:
     ui::DataCombo* cmbCondIva() const { return m_condIva; }
     ui::DataCombo* cmbMoneda() const { return m_moneda; }
     ui::DataCombo* cmbFormaDePago() const { return m_formaPago; }
+    QTabWidget* tabs() const { return m_tabs; }
+    // Opens the billing tab and puts the focus on the input of a missing billing item.
+    void focusMissing(PjfField field);
 
     void addEscalaRow();
     void removeMarkedEscalas();
@@ -86,9 +70,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setGreyed(int row, bool greyed);
-    bool greyed(int row) const;
+    QWidget* buildDestinos();
+    QWidget* buildFacturacion();
+    void connectMailGrids();
+    void connectFacturacion();
+    void renderEscalas();
+    void comboChosen(ui::DataCombo* combo, QString CondFacturacion::*field);
 
+    PjfDocument* m_doc = nullptr;
+    bool m_rendering = false;
     QString m_caption;
     QTabWidget* m_tabs;
     ui::Grid* m_propias;

@@ -1,16 +1,83 @@
 #include "pjf/frmIngresoPJFInput.h"
 
 #include "core/BasTools.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace zat::pjf {
 
 namespace {
+
+// The person moved into the box; a window that comes back keeps the caret where it was.
+bool selectsOnFocus(const QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString withoutQuotes(QString text)
+{
+    text.remove(QLatin1Char('\''));
+    text.remove(QLatin1Char('"'));
+    return text;
+}
+
+// Whatever way text got into the box, the quotes leave it and the length holds.
+void enforceText(QWidget* widget, const KeyRules& rules)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (rules.maxLength > 0)
+            line->setMaxLength(rules.maxLength);
+        if (!rules.discardQuotes)
+            return;
+        QObject::connect(line, &QLineEdit::textChanged, line, [line](const QString& text) {
+            const QString clean = withoutQuotes(text);
+            if (clean == text)
+                return;
+            const int cursor = int(withoutQuotes(text.left(line->cursorPosition())).size());
+            line->setText(clean);
+            line->setCursorPosition(cursor);
+        });
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+        const bool quotes = rules.discardQuotes;
+        const int limit = rules.maxLength;
+        if (!quotes && limit <= 0)
+            return;
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, quotes, limit] {
+            const QString text = box->toPlainText();
+            QString clean = quotes ? withoutQuotes(text) : text;
+            if (limit > 0 && clean.size() > limit)
+                clean.truncate(limit);
+            if (clean == text)
+                return;
+            const int cursor = std::min(int(box->textCursor().position()), int(clean.size()));
+            box->setPlainText(clean);
+            QTextCursor c = box->textCursor();
+            c.setPosition(cursor);
+            box->setTextCursor(c);
+        });
+    }
+}
 
 class KeyRulesFilter : public QObject {
 public:
@@ -18,7 +85,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && m_rules.selectAllOnFocus) {
+        if (event->type() == QEvent::FocusIn && m_rules.selectAllOnFocus && selectsOnFocus(static_cast<QFocusEvent*>(event))) {
             // After the focus change has settled, or the click would undo the selection.
             if (auto* line = qobject_cast<QLineEdit*>(watched))
                 QTimer::singleShot(0, line, [line] { line->selectAll(); });
@@ -35,6 +102,8 @@ public:
             m_rules.onEnter();
             return true;
         }
+        if (key->key() == Qt::Key_Escape)
+            return false; // leaving changes nothing
         const QString text = key->text();
         if (!text.isEmpty()) {
             if (m_rules.discardQuotes && (text.contains(QLatin1Char('\'')) || text.contains(QLatin1Char('"'))))
@@ -55,6 +124,7 @@ private:
 
 void installKeyRules(QWidget* widget, KeyRules rules)
 {
+    enforceText(widget, rules);
     widget->installEventFilter(new KeyRulesFilter(widget, std::move(rules)));
 }
 
@@ -73,6 +143,22 @@ void setInputText(QWidget* widget, const QString& text)
         line->setText(text);
     else if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
         box->setPlainText(text);
+}
+
+void fitColumnsToHeaders(ui::Grid* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < header->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        const int wanted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(title) + 2 * metrics.averageCharWidth() + 8);
+        // Kept in the column itself, which the grid applies again whenever its rows are reset.
+        ui::GridColumn& column = grid->gridModel()->columnRef(c);
+        column.width = std::max(column.width, wanted);
+        grid->setColumnWidth(c, std::max(grid->columnWidth(c), column.width));
+    }
 }
 
 } // namespace zat::pjf

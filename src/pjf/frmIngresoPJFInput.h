@@ -6,14 +6,21 @@
 
 class QWidget;
 
+namespace zat::ui {
+class Grid;
+}
+
 // Key rules shared by the inputs of the PJF entry form: the quote characters discarded, the
 // numeric filter, Enter handed to the form and every key marking the form modified.
 namespace zat::pjf {
 
 struct KeyRules {
-    bool discardQuotes = false;
+    bool discardQuotes = false;    // typed, pasted, dropped or set: ' and " never stay
     bool numeric = false;          // keys pass through SoloNumericos
+    // The whole text is selected when the person moves into the box (Tab, click, shortcut),
+    // never when the window merely becomes active again or the program moves the focus.
     bool selectAllOnFocus = false;
+    int maxLength = 0;             // the stored column's length; 0 = no limit
     std::function<void()> onEnter; // Enter (or Return) is consumed when set
     std::function<void()> onKey;   // every other key that reaches the box
 };
@@ -24,5 +31,8 @@ void installKeyRules(QWidget* widget, KeyRules rules);
 // Text of a line edit or multi-line box; setting it likewise.
 QString inputText(const QWidget* widget);
 void setInputText(QWidget* widget, const QString& text);
+
+// Widens every shown column that is narrower than its header, so no title is cut.
+void fitColumnsToHeaders(ui::Grid* grid);
 
 } // namespace zat::pjf
