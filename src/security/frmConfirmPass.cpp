@@ -19,7 +19,8 @@
 namespace zat::security {
 namespace {
 
-enum Caption { cTitle = 0, cUser = 1, cOldPass = 2, cNewPass = 3, cConfirm = 4 };
+// The window's own texts; changing a password needs no language file.
+const QString kTitle = QStringLiteral("Ingreso de Nueva Contraseña");
 
 constexpr int kMinLength = 6;
 constexpr int kMaxLength = 20;
@@ -31,9 +32,10 @@ frmConfirmPass::frmConfirmPass(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConfirmPass"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_lblName = new QLabel(this);
-    m_lblPass = new QLabel(QStringLiteral("Contraseña Anterior"), this);
-    m_lblPassNew = new QLabel(this);
+    setWindowTitle(kTitle);
+    m_lblName = new QLabel(QStringLiteral("Usuario"), this);
+    m_lblPass = new QLabel(QStringLiteral("Password Anterior"), this);
+    m_lblPassNew = new QLabel(QStringLiteral("Password Nueva"), this);
     m_lblConf = new QLabel(QStringLiteral("Confirmación"), this);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
@@ -61,13 +63,6 @@ frmConfirmPass::frmConfirmPass(QWidget* parent)
     }
     grid->setColumnMinimumWidth(1, 190);
 
-    LoadLanguageFile(QStringLiteral("frmConfirmPass"), 0, m_captions);
-    auto caption = [this](int i) { return i < m_captions.size() ? m_captions[i].Text : QString(); };
-    setWindowTitle(caption(cTitle));
-    m_lblName->setText(caption(cUser));
-    m_lblPass->setText(caption(cOldPass));
-    m_lblPassNew->setText(caption(cNewPass));
-    m_lblConf->setText(caption(cConfirm));
     setFixedSize(sizeHint());
     CentrarForm(this);
 }

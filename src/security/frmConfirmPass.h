@@ -37,7 +37,6 @@ private:
     QLabel* m_lblPass;
     QLabel* m_lblPassNew;
     QLabel* m_lblConf;
-    CaptionTable m_captions;
     qint32 m_idPjf = 0;
     QString m_currentPassword;
 };

@@ -31,7 +31,8 @@ using test::enter;
 using test::esc;
 using test::type;
 
-// The program folder with the sign-in windows' language files, on a fresh demo database.
+// A program folder without language files (the sign-in windows have texts of their own), on a
+// fresh demo database.
 class SignIn : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,9 +41,6 @@ protected:
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
         qputenv("ZAT_INSTANCE_LOCK", folder.path("zat.lock").toLocal8Bit());
-        QDir().mkpath(folder.path("lang"));
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmConfirmPass.lng",
-                                folder.path("lang/frmConfirmPass.lng")));
         writeIni();
         SaveUserSetting("zat", "LAST_USR", "");
         installSignIn();
@@ -55,7 +53,7 @@ protected:
         setSignInHandOff({});
         setMainWindowHandOff({});
     }
-    void writeIni(const QByteArray& languages = "[Lenguaje-0]\nfrmConfirmPass=lang\\frmConfirmPass.lng\n")
+    void writeIni(const QByteArray& languages = {})
     {
         folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
                                languages);
@@ -282,6 +280,10 @@ TEST_F(SignIn, BlankStoredPasswordChoosesOneAndWritesTheAuditRow)
     onSignIn([&](frmPass& w) {
         onChange([&](frmConfirmPass& c) {
             EXPECT_EQ(c.windowTitle(), QString::fromUtf8("Ingreso de Nueva Contraseña"));
+            QStringList labels;
+            for (const QLabel* l : c.findChildren<QLabel*>())
+                labels << l->text();
+            EXPECT_EQ(labels, QStringList({"Usuario", "Password Anterior", "Password Nueva", QString::fromUtf8("Confirmación")}));
             EXPECT_EQ(c.txtName->text(), QStringLiteral("jperez"));
             EXPECT_FALSE(c.txtPass->isEnabled());
             EXPECT_EQ(c.focusWidget(), c.txtPassNew);

@@ -64,7 +64,7 @@ protected:
         const auto& s = server();
         folder.writeProgramIni("[Conection]\nUserName=" + enc(s.user) + "\nPassword=" + enc(s.password)
                                    + "\nServer=" + enc(db.serverSpec()) + "\n",
-                               "[Lenguaje-0]\nfrmPass=lang\\frmPass.lng\nfrmConfirmPass=lang\\frmConfirmPass.lng\n"
+                               "[Lenguaje-0]\n"
                                "MDIForm1=lang\\MDIForm1.lng\n");
         SaveUserSetting("zat", "LAST_USR", "");
         security::installSignIn();
