@@ -138,7 +138,7 @@ TEST_F(NewSite, FirstAdministratorSignsInAuditsAndSeesTheFunctions)
     const Module expected[] = {
         {"_1", {"_20", "_40", "_61", "_64"}},
         {"_2", {"_100", "_110", "_140"}},
-        {"_3", {}},
+        {"_3", {"_0"}}, // the line that says it has none
         {"_4", {"_160", "_170"}},
     };
     ui::ExplorerBarSection* modules = w->vbalModulos()->section("secEBar_Modulos");

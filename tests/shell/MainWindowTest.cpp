@@ -156,11 +156,21 @@ TEST_F(ShellTest, FunctionsOfOtherWindowsOrContainersAreNotListed)
     EXPECT_FALSE(w->vbalOpciones()->isHidden());
     EXPECT_TRUE(modules(w)->item("_1")->bold());
 
-    // A module granted without functions shows an empty bar but names the profile.
+    // A module granted without functions says so and names the profile; its one line opens nothing.
     modules(w)->item("_3")->click();
-    EXPECT_EQ(keys(functions(w)), QStringList());
+    const QString none = QString::fromUtf8("Este módulo no tiene funciones para sus perfiles");
+    EXPECT_EQ(keys(functions(w)), QStringList{"_0"});
+    EXPECT_EQ(functions(w)->item("_0")->text(), none);
+    EXPECT_EQ(label(w, "lblMensajes")->text(), none);
     EXPECT_EQ(label(w, "lblModulo")->text(), "Laboratorio");
     EXPECT_EQ(label(w, "lblPerfil")->text(), "Jefe de Laboratorio");
+    functions(w)->item("_0")->click();
+    EXPECT_TRUE(w->findChildren<QMdiSubWindow*>().isEmpty());
+    // Back in a module with functions the line goes.
+    modules(w)->item("_1")->click();
+    EXPECT_FALSE(keys(functions(w)).contains("_0"));
+    EXPECT_EQ(label(w, "lblMensajes")->text(), "");
+    modules(w)->item("_3")->click();
 
     w->BorroDatosDePerfil();
     EXPECT_EQ(keys(functions(w)), QStringList());
