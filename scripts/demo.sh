@@ -30,8 +30,13 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fi
 
+# The demo's per-user settings (last user, printers, saved searches) start afresh with its
+# database and never touch the account's own.
+rm -rf "$demo/config"
+mkdir -p "$demo/config"
+
 # The locale is the program's, not this shell's (which does not read LOCPATH).
-run=(env LC_ALL=en_SG.UTF-8 "$root/build/bin/zat" --program-dir "$program")
+run=(env LC_ALL=en_SG.UTF-8 XDG_CONFIG_HOME="$demo/config" "$root/build/bin/zat" --program-dir "$program")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under a virtual one (xvfb-run)."
   run=(xvfb-run -a "${run[@]}")
