@@ -291,6 +291,7 @@ void frmIngresoPJFCorreo::renderEscalas()
     m_escala->clearRows();
     for (const EscalaHonorarios& e : m_doc->terms.escalas)
         m_escala->addItem(QStringLiteral("0|") + e.desde + QLatin1Char('|') + e.hasta + QLatin1Char('|') + e.porcentual);
+    fitColumnsToContents(m_escala);
 }
 
 void frmIngresoPJFCorreo::renderMailGrids()
@@ -314,6 +315,8 @@ void frmIngresoPJFCorreo::renderMailGrids()
                                    QString::number(c.flags[0]), QString::number(c.flags[1])});
         rel->setRowBackColor(r, c.greyed ? std::optional<QColor>(palette().color(QPalette::Button)) : std::optional<QColor>(Qt::white));
     }
+    fitColumnsToContents(m_propias);
+    fitColumnsToContents(m_indirectas);
 }
 
 QString frmIngresoPJFCorreo::lineaDireccion(const QString& calle, const QString& altura, const QString& dpto, const QString& localidad)

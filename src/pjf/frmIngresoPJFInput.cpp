@@ -161,4 +161,17 @@ void fitColumnsToHeaders(ui::Grid* grid)
     }
 }
 
+void fitColumnsToContents(ui::Grid* grid)
+{
+    // Widens, never narrows: a column keeps the width it was given where its values fit.
+    for (int c = 0; c < grid->horizontalHeader()->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int given = grid->columnWidth(c);
+        grid->resizeColumnToContents(c);
+        if (grid->columnWidth(c) < given)
+            grid->setColumnWidth(c, given);
+    }
+}
+
 } // namespace zat::pjf

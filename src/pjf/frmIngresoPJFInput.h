@@ -34,5 +34,7 @@ void setInputText(QWidget* widget, const QString& text);
 
 // Widens every shown column that is narrower than its header, so no title is cut.
 void fitColumnsToHeaders(ui::Grid* grid);
+// Widens the visible columns whose values would be cut.
+void fitColumnsToContents(ui::Grid* grid);
 
 } // namespace zat::pjf

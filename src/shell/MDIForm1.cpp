@@ -37,6 +37,7 @@ const QString kContainer = QStringLiteral("vbalOpciones");
 const QString kSecModulos = QStringLiteral("secEBar_Modulos");
 const QString kSecFunciones = QStringLiteral("secEBar_Funciones");
 const QString kNoFunctions = QStringLiteral("Este módulo no tiene funciones para sus perfiles");
+const QString kNoFunctionsItem = QStringLiteral("(Sin funciones)");
 
 constexpr int twips(int t) { return (t + 7) / 15; }
 
@@ -397,7 +398,7 @@ void MDIForm1::CargoFuncionesDePerfil(qint32 idModulo, qint32 idPjf)
     }
     if (idModulo != -1 && group->items().isEmpty()) {
         // A granted module that offers this window nothing says so instead of showing an empty bar.
-        ui::ExplorerBarItem* none = group->addItem(QStringLiteral("_0"), kNoFunctions, -1, kNoFunctions);
+        ui::ExplorerBarItem* none = group->addItem(QStringLiteral("_0"), kNoFunctionsItem, -1, kNoFunctions);
         none->setTag(0);
         RefreshColoresCbarItem(none, 0);
         m_lblMensajes->setText(kNoFunctions);

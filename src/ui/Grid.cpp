@@ -119,12 +119,25 @@ Grid::Grid(QWidget* parent, GridKind kind) : QTableView(parent), m_model(new Gri
     connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         emit headerRightClicked(horizontalHeader()->logicalIndexAt(p), horizontalHeader()->mapToGlobal(p));
     });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur, const QModelIndex&) {
-                if (cur.isValid())
-                    emit rowSelected(toGridRow(cur.row()));
-            });
+    // A row counts as chosen when it is both current and selected: the view makes the first row
+    // current without selecting it when it takes the focus, which must not pick a row the grid
+    // does not show as chosen.
+    const auto chosen = [this] {
+        const QModelIndex cur = currentIndex();
+        if (!cur.isValid() || !selectionModel()->isRowSelected(cur.row(), QModelIndex())) {
+            if (!selectionModel()->hasSelection())
+                m_chosenRow = -1;
+            return;
+        }
+        if (cur.row() == m_chosenRow)
+            return;
+        m_chosenRow = cur.row();
+        emit rowSelected(toGridRow(cur.row()));
+    };
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, chosen);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, chosen);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_chosenRow = -1;
         for (int c = 0; c < m_model->columnCountRaw(); ++c)
             applyColumn(c);
     });

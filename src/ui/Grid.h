@@ -80,6 +80,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    int m_chosenRow = -1; // model row last told as chosen
     void applyColumn(int col);
 
     GridModel* m_model;

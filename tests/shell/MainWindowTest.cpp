@@ -160,7 +160,8 @@ TEST_F(ShellTest, FunctionsOfOtherWindowsOrContainersAreNotListed)
     modules(w)->item("_3")->click();
     const QString none = QString::fromUtf8("Este módulo no tiene funciones para sus perfiles");
     EXPECT_EQ(keys(functions(w)), QStringList{"_0"});
-    EXPECT_EQ(functions(w)->item("_0")->text(), none);
+    EXPECT_EQ(functions(w)->item("_0")->text(), "(Sin funciones)");
+    EXPECT_EQ(functions(w)->item("_0")->toolTip(), none);
     EXPECT_EQ(label(w, "lblMensajes")->text(), none);
     EXPECT_EQ(label(w, "lblModulo")->text(), "Laboratorio");
     EXPECT_EQ(label(w, "lblPerfil")->text(), "Jefe de Laboratorio");

@@ -225,6 +225,41 @@ TEST(Grid, SignalsCarryGridRows)
     EXPECT_EQ(right.last().at(0).toInt(), 2);
 }
 
+TEST(Grid, ARowIsChosenOnlyWhenItIsShownSelected)
+{
+    Grid g(nullptr, GridKind::TitlesApart);
+    g.resize(400, 300);
+    g.setColumns({col("A"), col("B")});
+    for (int i = 0; i < 5; ++i)
+        g.addRow({QString::number(i), "x"});
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy selected(&g, &Grid::rowSelected);
+
+    // Taking the focus makes a row current without selecting it: nothing is chosen.
+    g.setCurrentIndex(QModelIndex());
+    g.selectionModel()->setCurrentIndex(g.gridModel()->index(0, 0), QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(selected.count(), 0);
+
+    // A click chooses once; the same row again tells nothing new; arrows choose the next.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.gridModel()->index(2, 0)).center());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.last().at(0).toInt(), 2);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.gridModel()->index(2, 1)).center());
+    EXPECT_EQ(selected.count(), 1);
+    QTest::keyClick(g.viewport(), Qt::Key_Down);
+    ASSERT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.last().at(0).toInt(), 3);
+
+    // New rows: the same row chosen again is told again.
+    g.clearRows();
+    for (int i = 0; i < 5; ++i)
+        g.addRow({QString::number(i), "y"});
+    g.selectRow(3);
+    ASSERT_EQ(selected.count(), 3);
+    EXPECT_EQ(selected.last().at(0).toInt(), 3);
+}
+
 TEST(Grid, DropDownCellsListRowsAndStoreTheirValue)
 {
     Grid g;
