@@ -2,6 +2,7 @@
 
 #include "reportengine/ReportViewer.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -75,9 +76,15 @@ void frmReportesVisibles::hideViewers()
 
 void frmReportesVisibles::showWindow()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // The window has no layout to size it by: a report page needs the frame's whole room.
+        if (!sub->isVisible() && sub->mdiArea())
+            sub->setGeometry(QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size()));
         sub->show();
+        sub->raise();
+    }
     show();
+    layoutViewers();
 }
 
 void frmReportesVisibles::applyViewerOptions(int viewer)

@@ -354,6 +354,10 @@ TEST_F(Runner, InsideTheMainFrameTheViewerWindowIsReusedAfterItIsClosed)
         ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
         EXPECT_TRUE(viewerFrame->isVisible()) << run;
         EXPECT_EQ(w->visibles()->RepViewer(0)->pageCount(), 1);
+        // It opens over the frame's room with its first report in sight, not as a title bar.
+        EXPECT_EQ(viewerFrame->size(), area.viewport()->size()) << run;
+        EXPECT_TRUE(w->visibles()->RepViewer(0)->isVisible()) << run;
+        EXPECT_GT(w->visibles()->RepViewer(0)->height(), 400) << run;
         viewerFrame->close();
         EXPECT_FALSE(viewerFrame->isVisible());
     }
