@@ -1,5 +1,8 @@
 #include "security/PasswordBox.h"
 
+#include "dataaccess/DbError.h"
+#include "ui/Prompt.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -88,6 +91,19 @@ std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEd
     if (watched == passBox && isTypedKey(key))
         return onPassKey(isEnter(key) ? PassKey::Enter : isEsc(key) ? PassKey::Esc : PassKey::Other);
     return std::nullopt;
+}
+
+void warnUser(const QString& who, const QString& reason, const QString& title)
+{
+    ui::showMessage(QStringLiteral("Usuario: ") + who + QStringLiteral("\n\n") + reason, title, ui::PromptIcon::Warning);
+}
+
+void showKeyHandlerError(const std::exception& e, const QString& routine)
+{
+    const auto* db = dynamic_cast<const belvar::DbError*>(&e);
+    const QString text = db ? QStringLiteral("Error ") + db->number() + QLatin1Char('(') + db->description()
+                            : QStringLiteral("Error 0(") + QString::fromUtf8(e.what());
+    ui::showMessage(text + QStringLiteral("), en ") + routine, QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
 }
 
 } // namespace zat::security

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -29,5 +32,14 @@ enum class PassKey { Enter, Esc, Other };
 // Answers nothing for events that are not such keys.
 std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, QObject* watched,
                                     QEvent* event, const std::function<bool(PassKey)>& onPassKey);
+
+// The refusals both sign-in windows give, each after "Usuario: " + the user and two line breaks.
+inline const QString kWrongPassText = QStringLiteral("Ingreso de Clave Errónea");
+inline const QString kUnknownUserText = QStringLiteral("Usuario Incorrecto");
+// Warns "Usuario: " + who + two line breaks + reason under the window's title.
+void warnUser(const QString& who, const QString& reason, const QString& title);
+// A run-time error in a key handler: "Error " + number + "(" + description + "), en " + routine,
+// critical, titled "Consulte a Sistemas" (the number is 0 for errors not of the database).
+void showKeyHandlerError(const std::exception& e, const QString& routine);
 
 } // namespace zat::security

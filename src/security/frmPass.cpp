@@ -5,7 +5,6 @@
 #include "core/LoadApp.h"
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
-#include "dataaccess/DbError.h"
 #include "forms/FormTools.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
@@ -33,9 +32,6 @@ const QString kUser = QStringLiteral("Usuario");
 const QString kPassword = QStringLiteral("Password");
 const QString kProfile = QStringLiteral("Perfil");
 const QString kChangePass = QStringLiteral("&Cambio de contraseña...");
-const QString kWrongPass = QStringLiteral("Ingreso de Clave Errónea");
-const QString kUserPrefix = QStringLiteral("Usuario: ");
-const QString kUnknownUser = QStringLiteral("Usuario Incorrecto");
 
 const char* const kCompanies =
     "select nombre,pjf.id_pjf from pjf, relacion where relacion.ID_PJF=pjf.id_pjf and id_tipo_relacion=10";
@@ -213,7 +209,6 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         if (key != PassKey::Enter)
             return false;
 
-        const QString& prefix = kUserPrefix;
         const ApplicationInfo& app = applicationInfo();
         // The master account of the application file signs in without the server. Without a
         // master password in that file there is no master account.
@@ -227,8 +222,7 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         QString stored, fullName, error;
         qint32 id = 0, profile = 0;
         if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
-            ui::showMessage(prefix + name + QStringLiteral("\n\n") + kUnknownUser, kTitle,
-                            ui::PromptIcon::Warning);
+            warnUser(name, kUnknownUserText, kTitle);
             txtName->setFocus();
             return true;
         }
@@ -244,19 +238,14 @@ bool frmPass::txtPass_KeyPress(PassKey key)
             return true;
         }
         if (!matches) {
-            ui::showMessage(prefix + fullName.trimmed() + QStringLiteral("\n\n") + kWrongPass, kTitle,
-                            ui::PromptIcon::Warning);
+            warnUser(fullName.trimmed(), kWrongPassText, kTitle);
             txtPass->setFocus();
             return true;
         }
         signedIn(stored, id);
         return true;
-    } catch (const belvar::DbError& e) {
-        ui::showMessage(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), en "),
-                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
     } catch (const std::exception& e) {
-        ui::showMessage(QStringLiteral("Error 0(") + QString::fromUtf8(e.what()) + QStringLiteral("), en "),
-                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+        showKeyHandlerError(e, QString());
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #include "security/frmValidacionPermiso.h"
 
-#include "dataaccess/DbError.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
 #include "ui/Prompt.h"
@@ -13,9 +12,6 @@ namespace zat::security {
 namespace {
 
 const QString kTitle = QStringLiteral("Validación de permisos");
-const QString kWrongPass = QStringLiteral("Ingreso de Clave Errónea");
-const QString kUserPrefix = QStringLiteral("Usuario: ");
-const QString kUnknownUser = QStringLiteral("Usuario Incorrecto");
 const QString kNoPermission = QStringLiteral("No posee permisos para realizar esa operación");
 // The profile that may confirm operations.
 constexpr qint32 kAuthorisingProfile = 1;
@@ -81,30 +77,25 @@ bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
         qint32 id = 0, profile = 0;
         // A server failure reads as an unknown user.
         if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
-            ui::showMessage(kUserPrefix + name + QStringLiteral("\n\n") + kUnknownUser, kTitle, ui::PromptIcon::Warning);
+            warnUser(name, kUnknownUserText, kTitle);
             txtName->setFocus();
             return true;
         }
         if (!PasswordMatches(txtPass->text(), stored)) {
-            ui::showMessage(kUserPrefix + name + QStringLiteral("\n\n") + kWrongPass, kTitle, ui::PromptIcon::Warning);
+            warnUser(name, kWrongPassText, kTitle);
             txtPass->setFocus();
             return true;
         }
         if (profile != kAuthorisingProfile) {
-            ui::showMessage(kUserPrefix + name + QStringLiteral("\n\n") + kNoPermission, kTitle, ui::PromptIcon::Warning);
+            warnUser(name, kNoPermission, kTitle);
             reject();
             return true;
         }
         m_puedo = true;
         accept();
         return true;
-    } catch (const belvar::DbError& e) {
-        ui::showMessage(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description()
-                            + QStringLiteral("), en txtPass_KeyPress"),
-                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
     } catch (const std::exception& e) {
-        ui::showMessage(QStringLiteral("Error 0(") + QString::fromUtf8(e.what()) + QStringLiteral("), en txtPass_KeyPress"),
-                        QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+        showKeyHandlerError(e, QStringLiteral("txtPass_KeyPress"));
     }
     return true;
 }
