@@ -93,6 +93,23 @@ std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEd
     return std::nullopt;
 }
 
+std::optional<bool> passKeyBeforeLookUp(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, PassKey key,
+                                        const QString& blankName)
+{
+    if (userBox->text().trimmed().isEmpty()) {
+        ui::showMessage(blankName, window->windowTitle(), ui::PromptIcon::Warning);
+        return key != PassKey::Other;
+    }
+    if (key == PassKey::Esc) {
+        passBox->clear();
+        window->reject();
+        return true;
+    }
+    if (key != PassKey::Enter)
+        return false;
+    return std::nullopt;
+}
+
 void warnUser(const QString& who, const QString& reason, const QString& title)
 {
     ui::showMessage(QStringLiteral("Usuario: ") + who + QStringLiteral("\n\n") + reason, title, ui::PromptIcon::Warning);

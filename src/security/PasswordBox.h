@@ -33,6 +33,12 @@ enum class PassKey { Enter, Esc, Other };
 std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, QObject* watched,
                                     QEvent* event, const std::function<bool(PassKey)>& onPassKey);
 
+// What a password-box key does before the user is looked up: with a blank user name, warns
+// `blankName` (answering whether the key is used up); Esc clears the password and closes the
+// window (rejected); any key but Enter is left to the box. Answers nothing for Enter with a name.
+std::optional<bool> passKeyBeforeLookUp(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, PassKey key,
+                                        const QString& blankName);
+
 // The refusals both sign-in windows give, each after "Usuario: " + the user and two line breaks.
 inline const QString kWrongPassText = QStringLiteral("Ingreso de Clave Errónea");
 inline const QString kUnknownUserText = QStringLiteral("Usuario Incorrecto");

@@ -196,18 +196,9 @@ void frmPass::chkChangePass_Click()
 bool frmPass::txtPass_KeyPress(PassKey key)
 {
     try {
+        if (const auto used = passKeyBeforeLookUp(this, txtName, txtPass, key, QStringLiteral("Por Favor Ingrese Nombre de Usuario")))
+            return *used;
         const QString name = txtName->text().trimmed();
-        if (name.isEmpty()) {
-            ui::showMessage(QStringLiteral("Por Favor Ingrese Nombre de Usuario"), windowTitle(), ui::PromptIcon::Warning);
-            return key != PassKey::Other;
-        }
-        if (key == PassKey::Esc) {
-            txtPass->clear();
-            reject();
-            return true;
-        }
-        if (key != PassKey::Enter)
-            return false;
 
         const ApplicationInfo& app = applicationInfo();
         // The master account of the application file signs in without the server. Without a

@@ -59,19 +59,9 @@ bool FrmValidacionPermiso::eventFilter(QObject* watched, QEvent* event)
 bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
 {
     try {
+        if (const auto used = passKeyBeforeLookUp(this, txtName, txtPass, key, QStringLiteral("Por Favor Ingrese Nombre de Usuario Autorizado para Confirmar el ingreso ")))
+            return *used;
         const QString name = txtName->text().trimmed();
-        if (name.isEmpty()) {
-            ui::showMessage(QStringLiteral("Por Favor Ingrese Nombre de Usuario Autorizado para Confirmar el ingreso "),
-                            windowTitle(), ui::PromptIcon::Warning);
-            return key != PassKey::Other;
-        }
-        if (key == PassKey::Esc) {
-            txtPass->clear();
-            reject();
-            return true;
-        }
-        if (key != PassKey::Enter)
-            return false;
 
         QString stored, fullName, error;
         qint32 id = 0, profile = 0;
