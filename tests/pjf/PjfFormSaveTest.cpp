@@ -1058,6 +1058,13 @@ TEST_F(PjfDocumentTest, ALostConnectionMidSaveEndsInAMessageAndTheFormStaysOpen)
     EXPECT_TRUE(f.frm->isVisible());
     EXPECT_TRUE(f.frm->modified());
     EXPECT_EQ(dump(101), before);
+
+    // The next try opens the connection again and saves what the form holds.
+    const qsizetype shown = p->texts().size();
+    f.click("cmdGrabar");
+    EXPECT_EQ(p->texts().size(), shown) << p->texts().join(" / ").toStdString();
+    EXPECT_FALSE(f.frm->isVisible());
+    EXPECT_EQ(dump(101), before);
 }
 
 TEST_F(PjfDocumentTest, EscapeAsksLikeCancelInAModifiedForm)
