@@ -59,6 +59,8 @@ void runOne(belvar::ClsConnection& c, const QString& sql, const QVariantList& va
 }
 
 QVariant num(const Monto& m) { return QVariant(m.toString()); }
+// An empty text read from a null column goes back as null.
+QVariant txt(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
 QVariant nullTime() { return QVariant(QMetaType::fromType<QDateTime>()); }
 QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
 QVariant idOrNull(qint32 id) { return id > 0 ? QVariant(id) : nullInt(); }
@@ -184,14 +186,14 @@ bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const
         "   CANTIDAD, SUBTOTAL,CODIGO,CANT_ENVASE,ENVASE)  VALUES ( ?, ?, ? ,     ?, ?, ?,     ?, ? , ? , ? , ? ) ");
     try {
         run(c, cabecera,
-            {cab.idFactura, cab.idFacturaExt, cab.idPjfCliente, cab.nombre, cab.direccion, nullTime(), cab.condIva,
-             cab.cuit, idOrNull(cab.idFormaPago), cab.formaPago, cab.observaciones, num(tot.subtotal105),
-             num(tot.subtotal21), num(tot.iva), num(round2(tot.neto)), cab.totalLetras, cab.idPjfOperador,
-             cab.idTipoDocumento, dateOrNull(cab.vencimiento), nullTime(), nullInt(), int(cab.idEmpresa),
-             num(parseMonto(cab.cotizacionDolar).value_or(Monto())), idOrNull(cab.idTipoFactura),
+            {cab.idFactura, cab.idFacturaExt, cab.idPjfCliente, txt(cab.nombre), txt(cab.direccion), nullTime(),
+             txt(cab.condIva), txt(cab.cuit), idOrNull(cab.idFormaPago), txt(cab.formaPago), txt(cab.observaciones),
+             num(tot.subtotal105), num(tot.subtotal21), num(tot.iva), num(round2(tot.neto)), txt(cab.totalLetras),
+             cab.idPjfOperador, cab.idTipoDocumento, dateOrNull(cab.vencimiento), nullTime(), nullInt(),
+             int(cab.idEmpresa), num(parseMonto(cab.cotizacionDolar).value_or(Monto())), idOrNull(cab.idTipoFactura),
              idOrNull(cab.idMoneda), idOrNull(cab.idPjfVendedor), num(tot.descuento.rounded(6)),
-             cab.idDireccionEntrega, cab.direccionEntrega, cab.idTelefonoContacto, cab.telefonoContacto, cab.orden,
-             cab.zona, cab.remito, cab.nroCliente});
+             cab.idDireccionEntrega, txt(cab.direccionEntrega), cab.idTelefonoContacto, txt(cab.telefonoContacto),
+             txt(cab.orden), txt(cab.zona), txt(cab.remito), txt(cab.nroCliente)});
         QSqlQuery q(c.session());
         bool prepared = false;
         for (size_t i = 0; i < lineas.size(); ++i) {
@@ -203,8 +205,8 @@ bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const
                 prepared = true;
             }
             // The price is stored as the amount was computed with it: rounded to cents.
-            exec(q, {cab.idFactura, l.item, l.concepto, l.tipoItem, num(round2(l.importeUnit)), int(i + 1),
-                     num(l.cantidad), num(l.subtotal), l.codigo, num(l.cantEnvase), l.envase});
+            exec(q, {cab.idFactura, l.item, txt(l.concepto), l.tipoItem, num(round2(l.importeUnit)), int(i + 1),
+                     num(l.cantidad), num(l.subtotal), txt(l.codigo), num(l.cantEnvase), txt(l.envase)});
         }
         return true;
     } catch (const belvar::DbError& e) {
@@ -423,23 +425,23 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
                         TotalesFactura& tot, std::vector<LineaFactura>& lineas, QString& error)
 {
     static const QString sqlCab = QStringLiteral(
-        " SELECT coalesce(f.id_factura_ext, -1), coalesce(f.id_pjf_cliente, -1), coalesce(f.nombre, ' '),"
-        " coalesce(f.direccion, ' '), f.fecha_impresa, coalesce(f.cond_iva, ' '), coalesce(f.cuit, ' '),"
-        " coalesce(f.id_forma_pago, -1), coalesce(f.forma_pago, ' '), coalesce(f.observaciones, ' '),"
+        " SELECT coalesce(f.id_factura_ext, -1), coalesce(f.id_pjf_cliente, -1), f.nombre,"
+        " f.direccion, f.fecha_impresa, f.cond_iva, f.cuit,"
+        " coalesce(f.id_forma_pago, -1), f.forma_pago, f.observaciones,"
         " coalesce(f.total_gravado_105, 0), coalesce(f.total_gravado_21, 0), coalesce(f.total_iva, 0),"
-        " coalesce(f.total_general, 0), coalesce(f.total_letras, ' '), coalesce(f.id_pjf_operador, -1),"
+        " coalesce(f.total_general, 0), f.total_letras, coalesce(f.id_pjf_operador, -1),"
         " coalesce(f.id_tipo_documento, -1), f.vencimiento, f.fecha_anulacion, coalesce(f.id_pjf_anulador, -1),"
         " coalesce(f.cotizacion_dolar, 0), f.id_tipo_factura, f.id_moneda, coalesce(f.id_pjf_vendedor, -1),"
-        " coalesce(f.descuento, 0), coalesce(f.id_direccion_entrega, -1), coalesce(f.direccion_entrega, ' '),"
-        " coalesce(f.id_telefono_contacto, -1), coalesce(f.telefono_contacto, ' '), coalesce(f.orden, ' '),"
-        " coalesce(f.zona, ' '), coalesce(f.remito, ' '), coalesce(t.nombre, ''), coalesce(l.nombre, ''), f.id_empresa,"
+        " coalesce(f.descuento, 0), coalesce(f.id_direccion_entrega, -1), f.direccion_entrega,"
+        " coalesce(f.id_telefono_contacto, -1), f.telefono_contacto, f.orden,"
+        " f.zona, f.remito, coalesce(t.nombre, ''), coalesce(l.nombre, ''), f.id_empresa,"
         " f.nro_cliente"
         "  FROM facturas_cabecera f LEFT JOIN tipos_de_comprobantes t ON t.id_tipo_comprobante = f.id_tipo_documento"
         "  LEFT JOIN tipos_de_facturas l ON l.id_tipo_factura = f.id_tipo_factura"
         " WHERE f.id_factura = ? AND f.id_empresa = ?");
     static const QString sqlDet = QStringLiteral(
         " SELECT ID_FACTURA, ID_ITEM, ITEM, ID_TIPO_ITEM,CANTIDAD , MONTO, SUBTOTAL, ORDEN ,CANTIDAD,"
-        "coalesce(CODIGO,' ') CODIGO,coalesce(CANT_ENVASE,0) CANT_ENVASE, coalesce(ENVASE,' ')  ENVASE "
+        "CODIGO,coalesce(CANT_ENVASE,0) CANT_ENVASE, ENVASE "
         "   FROM facturas_detalle  WHERE id_factura = ? order by orden");
     try {
         QSqlQuery q = run(c, sqlCab, {idFactura, int(idEmpresa)});
