@@ -71,7 +71,10 @@ double p95(std::vector<double> v)
     return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
 }
 
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double ms(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 int concurrency(int stations, int vouchers)
 {
@@ -134,12 +137,13 @@ int concurrency(int stations, int vouchers)
     if (!check.OpenConnection(connectionString(QStringLiteral("PostgreSQL"))))
         return 2;
     QSqlQuery q(check.session());
-    q.exec(QStringLiteral("SELECT count(*) - count(DISTINCT id_factura),"
-                          " (SELECT count(*) - count(DISTINCT id_factura_ext) FROM facturas_cabecera"
-                          "   WHERE id_empresa = 22 AND id_tipo_documento = 1 AND id_tipo_factura = 1 AND id_factura_ext <> 0),"
-                          " (SELECT max(id_factura_ext) - min(id_factura_ext) + 1 - count(*) FROM facturas_cabecera"
-                          "   WHERE id_empresa = 22 AND id_tipo_documento = 1 AND id_tipo_factura = 1 AND id_factura_ext <> 0)"
-                          " FROM facturas_cabecera"));
+    q.exec(QStringLiteral(
+        "SELECT count(*) - count(DISTINCT id_factura),"
+        " (SELECT count(*) - count(DISTINCT id_factura_ext) FROM facturas_cabecera"
+        "   WHERE id_empresa = 22 AND id_tipo_documento = 1 AND id_tipo_factura = 1 AND id_factura_ext <> 0),"
+        " (SELECT max(id_factura_ext) - min(id_factura_ext) + 1 - count(*) FROM facturas_cabecera"
+        "   WHERE id_empresa = 22 AND id_tipo_documento = 1 AND id_tipo_factura = 1 AND id_factura_ext <> 0)"
+        " FROM facturas_cabecera"));
     q.next();
     const int total = stations * vouchers;
     std::printf("%d workstations x %d vouchers: %d saved and printed in %.2f s\n", stations, vouchers, total - failures,

@@ -9,7 +9,10 @@ namespace zat::billing {
 
 namespace {
 
-belvar::Status falla(const QString& text) { return belvar::Status::failure(text); }
+belvar::Status falla(const QString& text)
+{
+    return belvar::Status::failure(text);
+}
 
 const LineaFactura* buscar(const std::vector<LineaFactura>& list, qint32 item)
 {
@@ -26,16 +29,14 @@ LineaFactura* buscar(std::vector<LineaFactura>& list, qint32 item)
 
 FacturaDocument::FacturaDocument()
     : FacturaDocument(SharedConnection(), LoginInfo.CompanyId, LoginInfo.IdPjf, programIniFile())
-{
-}
+{ }
 
 FacturaDocument::FacturaDocument(belvar::ClsConnection& connection, qint16 idEmpresa, qint32 idUsuario, QString iniFile)
     : m_conn(connection), m_empresa(idEmpresa), m_usuario(idUsuario), m_ini(std::move(iniFile))
-{
-}
+{ }
 
-belvar::Status FacturaDocument::nuevo(qint32 idTipo, const QString& nombreTipo, qint32 idLetra, const QString& nombreLetra,
-                                      qint32 idMoneda)
+belvar::Status FacturaDocument::nuevo(qint32 idTipo, const QString& nombreTipo, qint32 idLetra,
+                                      const QString& nombreLetra, qint32 idMoneda)
 {
     m_cab = CabeceraFactura{};
     m_cab.idEmpresa = m_empresa;
@@ -72,8 +73,9 @@ belvar::Status FacturaDocument::elegirCliente(qint32 idCliente, const QString& n
     m_cab.vencimiento = QDate();
     if (!t) {
         if (error.isEmpty())
-            error = QStringLiteral("No se encontraron los datos para el Cliente seleccionado, revise si tiene configurado "
-                                   ": CUIT, Direccion Fiscal, Ing Bruto , Nro de Cliente. ()");
+            error =
+                QStringLiteral("No se encontraron los datos para el Cliente seleccionado, revise si tiene configurado "
+                               ": CUIT, Direccion Fiscal, Ing Bruto , Nro de Cliente. ()");
         return falla(error);
     }
     m_cab.direccion = t->direccion;
@@ -87,7 +89,10 @@ belvar::Status FacturaDocument::elegirCliente(qint32 idCliente, const QString& n
     return belvar::Status::success();
 }
 
-void FacturaDocument::actualizarClase() { m_claseIva = ClaseIvaActual(m_claseIva, m_lineas, m_articulos); }
+void FacturaDocument::actualizarClase()
+{
+    m_claseIva = ClaseIvaActual(m_claseIva, m_lineas, m_articulos);
+}
 
 bool FacturaDocument::marcarArticulo(size_t indice, bool marcado)
 {
@@ -155,7 +160,8 @@ belvar::Status FacturaDocument::validar()
 {
     QString posteriorError;
     auto hayPosterior = [this, &posteriorError](const QDateTime& fecha) {
-        const auto r = HayPosterior(m_conn, m_empresa, m_cab.idTipoDocumento, m_cab.idTipoFactura, fecha, posteriorError);
+        const auto r =
+            HayPosterior(m_conn, m_empresa, m_cab.idTipoDocumento, m_cab.idTipoFactura, fecha, posteriorError);
         return !r || *r; // an error marks the date too
     };
     m_validacion = ValidarCampos(m_cab, m_lineas, m_claseIva, hayPosterior);
@@ -231,7 +237,8 @@ belvar::Status FacturaDocument::cargar(qint32 idFactura)
         return falla(error);
     const int clase = ClaseIvaAlCargar(tot.subtotal105, tot.subtotal21);
     if (clase == 0)
-        return falla(QStringLiteral("No se encontraron encontraron los datos del tipo de IVA empleado para este documento. ()"));
+        return falla(
+            QStringLiteral("No se encontraron encontraron los datos del tipo de IVA empleado para este documento. ()"));
     const auto porcentaje = PorcentajeAlCargar(tot.descuento, tot.subtotal21, tot.subtotal105);
     if (!porcentaje)
         return falla(QStringLiteral("Errores en Documento. ()"));
@@ -256,10 +263,11 @@ belvar::Status FacturaDocument::cargar(qint32 idFactura)
     for (const LineaFactura& l : lineas) {
         LineaFactura* a = buscar(articulos, l.item);
         if (!a)
-            return falla(QStringLiteral("Atencion, el articulo :") + QString::number(l.item) + QLatin1Char('|') + l.codigo
-                         + QLatin1Char('|') + textoCorto(l.cantEnvase) + QLatin1Char('|') + l.envase + QLatin1Char('|')
-                         + l.concepto
-                         + QStringLiteral(" no esta en la lista de precios, verifique esta inconsistencia antes de proseguir."));
+            return falla(
+                QStringLiteral("Atencion, el articulo :") + QString::number(l.item) + QLatin1Char('|') + l.codigo
+                + QLatin1Char('|') + textoCorto(l.cantEnvase) + QLatin1Char('|') + l.envase + QLatin1Char('|')
+                + l.concepto
+                + QStringLiteral(" no esta en la lista de precios, verifique esta inconsistencia antes de proseguir."));
         a->incluido = true;
     }
     cab.porcentajeDescuento = porcentaje->format(2);

@@ -10,7 +10,10 @@ namespace {
 
 const Monto kCero;
 
-Monto pct(const char* text) { return *Monto::parse(QString::fromLatin1(text)); }
+Monto pct(const char* text)
+{
+    return *Monto::parse(QString::fromLatin1(text));
+}
 
 // Digits after the point of a decimal as written in its shortest form.
 int decimales(const Monto& v)
@@ -20,11 +23,17 @@ int decimales(const Monto& v)
     return dot < 0 ? 0 : int(t.size() - dot - 1);
 }
 
-bool vacio(const QString& s) { return s.trimmed().isEmpty(); }
+bool vacio(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
 
 } // namespace
 
-Monto round2(const Monto& v) { return v.rounded(2); }
+Monto round2(const Monto& v)
+{
+    return v.rounded(2);
+}
 
 std::optional<Monto> parseMonto(const QString& text)
 {
@@ -47,7 +56,10 @@ QString textoCorto(const Monto& v)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-Monto ImporteLinea(const LineaFactura& l) { return l.incluido ? l.cantidad * round2(l.importeUnit) : Monto(); }
+Monto ImporteLinea(const LineaFactura& l)
+{
+    return l.incluido ? l.cantidad * round2(l.importeUnit) : Monto();
+}
 
 TotalesFactura AcumularTotales(std::vector<LineaFactura>& lineas, const Monto& porcentaje, int claseIva)
 {
@@ -72,7 +84,10 @@ TotalesFactura AcumularTotales(std::vector<LineaFactura>& lineas, const Monto& p
     return t;
 }
 
-bool PuedeMarcar(int claseIva, int tipoItem) { return claseIva == 0 || claseIva == tipoItem; }
+bool PuedeMarcar(int claseIva, int tipoItem)
+{
+    return claseIva == 0 || claseIva == tipoItem;
+}
 
 int ClaseIvaActual(int claseIva, const std::vector<LineaFactura>& lineas, const std::vector<LineaFactura>& articulos)
 {
@@ -103,7 +118,10 @@ std::optional<Monto> PorcentajeAlCargar(const Monto& descuento, const Monto& gra
     return round2(*q);
 }
 
-QString TotalEnLetras(const Monto& neto) { return NumeroALetras(textoCorto(round2(neto))).left(kMaxLetras); }
+QString TotalEnLetras(const Monto& neto)
+{
+    return NumeroALetras(textoCorto(round2(neto))).left(kMaxLetras);
+}
 
 ValidacionFactura ValidarCampos(const CabeceraFactura& cab, std::vector<LineaFactura>& lineas, int claseIva,
                                 const std::function<bool(const QDateTime&)>& hayPosterior)
@@ -111,7 +129,7 @@ ValidacionFactura ValidarCampos(const CabeceraFactura& cab, std::vector<LineaFac
     ValidacionFactura v;
     if (lineas.empty()) {
         v.texto = QStringLiteral("No puede grabar ") + cab.nombreTipoDocumento
-            + QStringLiteral(" sin items en la grilla de items");
+                  + QStringLiteral(" sin items en la grilla de items");
         return v;
     }
     bool alguna = false;

@@ -109,8 +109,24 @@ struct CabeceraFactura {
 };
 
 enum class CampoFactura {
-    Cliente, NroCliente, CondIva, Cuit, Direccion, FormaPago, Vencimiento, Vendedor, DireccionEntrega,
-    TelefonoContacto, TipoDocumento, FechaImpresa, Moneda, Cotizacion, Descuento, Nombre, Observaciones, Lineas
+    Cliente,
+    NroCliente,
+    CondIva,
+    Cuit,
+    Direccion,
+    FormaPago,
+    Vencimiento,
+    Vendedor,
+    DireccionEntrega,
+    TelefonoContacto,
+    TipoDocumento,
+    FechaImpresa,
+    Moneda,
+    Cotizacion,
+    Descuento,
+    Nombre,
+    Observaciones,
+    Lineas
 };
 
 // Which cell of a line a check marks; Linea is the whole line.

@@ -20,10 +20,16 @@ namespace {
 
 std::atomic<long long> g_enviadas{0};
 
-belvar::DbError lastError(const QSqlQuery& q) { return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q)); }
+belvar::DbError lastError(const QSqlQuery& q)
+{
+    return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
+}
 
 // A failure that is not the server's: a write that found no row to change, a refused state.
-belvar::DbError refused(const QString& text) { return belvar::DbError(QString(), text); }
+belvar::DbError refused(const QString& text)
+{
+    return belvar::DbError(QString(), text);
+}
 
 void prepare(QSqlQuery& q, const QString& sql)
 {
@@ -58,23 +64,50 @@ void runOne(belvar::ClsConnection& c, const QString& sql, const QVariantList& va
         throw refused(whenNone);
 }
 
-QVariant num(const Monto& m) { return QVariant(m.toString()); }
+QVariant num(const Monto& m)
+{
+    return QVariant(m.toString());
+}
 // An empty text read from a null column goes back as null.
-QVariant txt(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
-QVariant nullTime() { return QVariant(QMetaType::fromType<QDateTime>()); }
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
-QVariant idOrNull(qint32 id) { return id > 0 ? QVariant(id) : nullInt(); }
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d.startOfDay()) : nullTime(); }
+QVariant txt(const QString& s)
+{
+    return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+QVariant nullTime()
+{
+    return QVariant(QMetaType::fromType<QDateTime>());
+}
+QVariant nullInt()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
+QVariant idOrNull(qint32 id)
+{
+    return id > 0 ? QVariant(id) : nullInt();
+}
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(d.startOfDay()) : nullTime();
+}
 
-Monto monto(const QVariant& v) { return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto()); }
-QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+Monto monto(const QVariant& v)
+{
+    return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto());
+}
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
 
 const QString kYaImpreso = QStringLiteral("El documento ya ha sido impreso, no pude modificarse mas.");
 const QString kAnulado = QStringLiteral("El documento está anulado, no puede modificarse ni imprimirse.");
 
 } // namespace
 
-long long sentenciasEnviadas() { return g_enviadas.load(); }
+long long sentenciasEnviadas()
+{
+    return g_enviadas.load();
+}
 
 std::optional<TerminosCliente> LeerTerminosCliente(belvar::ClsConnection& c, qint32 idCliente, QString& error)
 {
@@ -130,7 +163,8 @@ std::optional<TerminosCliente> LeerTerminosCliente(belvar::ClsConnection& c, qin
 bool cargarItemsFactura(belvar::ClsConnection& c, qint32 idTipo, std::vector<LineaFactura>& articulos, QString& error)
 {
     static const QString sql = QStringLiteral(
-        " SELECT   IF.id_item, coalesce(IF.CODIGO,' ') CODIGO,0 CANT_ENVASE ,' ' DESC_ENVASE, IF.nombre, IF.id_tipo_item, "
+        " SELECT   IF.id_item, coalesce(IF.CODIGO,' ') CODIGO,0 CANT_ENVASE ,' ' DESC_ENVASE, IF.nombre, "
+        "IF.id_tipo_item, "
         "importe, orden     FROM items_a_facturar IF, items_por_tipo_comprobante ic "
         "   WHERE IF.id_item = ic.id_item AND ic.id_tipo_comprobante = ? ORDER BY coalesce(IF.CODIGO,' '), IF.id_item");
     articulos.clear();
@@ -164,7 +198,8 @@ qint32 getProximoIdFactura(belvar::ClsConnection& c, QString& error)
             throw refused(QStringLiteral("el servidor no dio un número"));
         return id;
     } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Errores  en buscando proximo nro de Documento interno (") + e.description() + QLatin1Char(')');
+        error = QStringLiteral("Errores  en buscando proximo nro de Documento interno (") + e.description()
+                + QLatin1Char(')');
         return 0;
     }
 }
@@ -186,14 +221,41 @@ bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const
         "   CANTIDAD, SUBTOTAL,CODIGO,CANT_ENVASE,ENVASE)  VALUES ( ?, ?, ? ,     ?, ?, ?,     ?, ? , ? , ? , ? ) ");
     try {
         run(c, cabecera,
-            {cab.idFactura, cab.idFacturaExt, cab.idPjfCliente, txt(cab.nombre), txt(cab.direccion), nullTime(),
-             txt(cab.condIva), txt(cab.cuit), idOrNull(cab.idFormaPago), txt(cab.formaPago), txt(cab.observaciones),
-             num(tot.subtotal105), num(tot.subtotal21), num(tot.iva), num(round2(tot.neto)), txt(cab.totalLetras),
-             cab.idPjfOperador, cab.idTipoDocumento, dateOrNull(cab.vencimiento), nullTime(), nullInt(),
-             int(cab.idEmpresa), num(parseMonto(cab.cotizacionDolar).value_or(Monto())), idOrNull(cab.idTipoFactura),
-             idOrNull(cab.idMoneda), idOrNull(cab.idPjfVendedor), num(tot.descuento.rounded(6)),
-             cab.idDireccionEntrega, txt(cab.direccionEntrega), cab.idTelefonoContacto, txt(cab.telefonoContacto),
-             txt(cab.orden), txt(cab.zona), txt(cab.remito), txt(cab.nroCliente)});
+            {cab.idFactura,
+             cab.idFacturaExt,
+             cab.idPjfCliente,
+             txt(cab.nombre),
+             txt(cab.direccion),
+             nullTime(),
+             txt(cab.condIva),
+             txt(cab.cuit),
+             idOrNull(cab.idFormaPago),
+             txt(cab.formaPago),
+             txt(cab.observaciones),
+             num(tot.subtotal105),
+             num(tot.subtotal21),
+             num(tot.iva),
+             num(round2(tot.neto)),
+             txt(cab.totalLetras),
+             cab.idPjfOperador,
+             cab.idTipoDocumento,
+             dateOrNull(cab.vencimiento),
+             nullTime(),
+             nullInt(),
+             int(cab.idEmpresa),
+             num(parseMonto(cab.cotizacionDolar).value_or(Monto())),
+             idOrNull(cab.idTipoFactura),
+             idOrNull(cab.idMoneda),
+             idOrNull(cab.idPjfVendedor),
+             num(tot.descuento.rounded(6)),
+             cab.idDireccionEntrega,
+             txt(cab.direccionEntrega),
+             cab.idTelefonoContacto,
+             txt(cab.telefonoContacto),
+             txt(cab.orden),
+             txt(cab.zona),
+             txt(cab.remito),
+             txt(cab.nroCliente)});
         QSqlQuery q(c.session());
         bool prepared = false;
         for (size_t i = 0; i < lineas.size(); ++i) {
@@ -297,7 +359,10 @@ QString seccionNroInicial(qint16 idEmpresa)
 
 QString claveNroInicial(qint32 idTipo, const QString& nombreLetra)
 {
-    const char* prefix = idTipo == tcFactura ? "Factura_" : idTipo == tcNotaDebito ? "ND_" : idTipo == tcNotaCredito ? "NC_" : nullptr;
+    const char* prefix = idTipo == tcFactura       ? "Factura_"
+                         : idTipo == tcNotaDebito  ? "ND_"
+                         : idTipo == tcNotaCredito ? "NC_"
+                                                   : nullptr;
     return prefix ? QLatin1String(prefix) + nombreLetra + QStringLiteral("_Nro_inicial") : QString();
 }
 
@@ -306,14 +371,15 @@ std::optional<qint32> getUltimoNro(belvar::ClsConnection& c, qint16 idEmpresa, q
 {
     qint32 ultimo = 0;
     try {
-        QSqlQuery q = run(c,
-                          QStringLiteral("select coalesce(max(ID_FACTURA_EXT),0) from facturas_cabecera where id_empresa=?"
-                                         " And ID_TIPO_DOCUMENTO = ? and id_tipo_factura = ?"),
-                          {int(idEmpresa), idTipo, idLetra});
+        QSqlQuery q =
+            run(c,
+                QStringLiteral("select coalesce(max(ID_FACTURA_EXT),0) from facturas_cabecera where id_empresa=?"
+                               " And ID_TIPO_DOCUMENTO = ? and id_tipo_factura = ?"),
+                {int(idEmpresa), idTipo, idLetra});
         ultimo = q.next() ? q.value(0).toInt() : 0;
     } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error cargando último número usado de documento") + e.description() + QStringLiteral(" - ")
-            + nombreLetra;
+        error = QStringLiteral("Error cargando último número usado de documento") + e.description()
+                + QStringLiteral(" - ") + nombreLetra;
         return std::nullopt;
     }
     if (ultimo != 0)
@@ -326,8 +392,9 @@ std::optional<qint32> getUltimoNro(belvar::ClsConnection& c, qint16 idEmpresa, q
     const QString value = LeerArchivoIni(section, key, iniFile).trimmed();
     static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
     if (!digits.match(value).hasMatch()) {
-        error = QStringLiteral("Falta el último número usado en papel (clave ") + key + QStringLiteral(" de la sección ")
-            + section + QStringLiteral(" del archivo ") + iniFile + QStringLiteral("); no se numeró el documento.");
+        error = QStringLiteral("Falta el último número usado en papel (clave ") + key
+                + QStringLiteral(" de la sección ") + section + QStringLiteral(" del archivo ") + iniFile
+                + QStringLiteral("); no se numeró el documento.");
         return std::nullopt;
     }
     return value.toInt();
@@ -337,10 +404,11 @@ std::optional<bool> HayPosterior(belvar::ClsConnection& c, qint16 idEmpresa, qin
                                  const QDateTime& fecha, QString& error)
 {
     try {
-        QSqlQuery q = run(c,
-                          QStringLiteral("select coalesce(max(FECHA_IMPRESA),timestamp '1900-01-01') from facturas_cabecera"
-                                         " where id_empresa=? And ID_TIPO_DOCUMENTO = ? And ID_TIPO_FACTURA = ?"),
-                          {int(idEmpresa), idTipo, idLetra});
+        QSqlQuery q =
+            run(c,
+                QStringLiteral("select coalesce(max(FECHA_IMPRESA),timestamp '1900-01-01') from facturas_cabecera"
+                               " where id_empresa=? And ID_TIPO_DOCUMENTO = ? And ID_TIPO_FACTURA = ?"),
+                {int(idEmpresa), idTipo, idLetra});
         if (!q.next())
             throw refused(QString());
         return !(q.value(0).toDateTime() < fecha);
@@ -350,8 +418,8 @@ std::optional<bool> HayPosterior(belvar::ClsConnection& c, qint16 idEmpresa, qin
     }
 }
 
-bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha,
-                   qint32 numero, QString& error)
+bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha, qint32 numero,
+                   QString& error)
 {
     try {
         runOne(c,
@@ -361,7 +429,8 @@ bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
                QStringLiteral("el documento ya fue impreso o anulado"));
         return true;
     } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error marcando documento como impreso , debera anularse esta factura") + e.description();
+        error =
+            QStringLiteral("Error marcando documento como impreso , debera anularse esta factura") + e.description();
         return false;
     }
 }
@@ -377,11 +446,12 @@ qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
     qint32 tipo = 0, letra = 0;
     QString nombreLetra;
     try {
-        QSqlQuery q = run(c,
-                          QStringLiteral("select f.id_tipo_documento, coalesce(f.id_tipo_factura,0), coalesce(t.nombre,'')"
-                                         " from facturas_cabecera f left join tipos_de_facturas t"
-                                         " on t.id_tipo_factura = f.id_tipo_factura where f.id_factura=? and f.id_empresa=?"),
-                          {idFactura, int(idEmpresa)});
+        QSqlQuery q =
+            run(c,
+                QStringLiteral("select f.id_tipo_documento, coalesce(f.id_tipo_factura,0), coalesce(t.nombre,'')"
+                               " from facturas_cabecera f left join tipos_de_facturas t"
+                               " on t.id_tipo_factura = f.id_tipo_factura where f.id_factura=? and f.id_empresa=?"),
+                {idFactura, int(idEmpresa)});
         if (!q.next()) {
             error = QStringLiteral("No se encontraron los datos del Documento. ()");
             return 0;
@@ -395,8 +465,8 @@ qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
         }
         run(c, QStringLiteral("SELECT zat_bloquear_serie(?, ?, ?)"), {int(idEmpresa), tipo, letra});
     } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error cargando último número usado de documento") + e.description() + QStringLiteral(" - ")
-            + nombreLetra;
+        error = QStringLiteral("Error cargando último número usado de documento") + e.description()
+                + QStringLiteral(" - ") + nombreLetra;
         return 0;
     }
     if (!PuedoModificar(c, idFactura, idEmpresa, error, true))
@@ -408,7 +478,8 @@ qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
     if (!posterior)
         return 0;
     if (*posterior) {
-        error = QStringLiteral("La fecha de impresión debe ser posterior a la del último documento impreso de la serie.");
+        error =
+            QStringLiteral("La fecha de impresión debe ser posterior a la del último documento impreso de la serie.");
         return 0;
     }
     const qint32 numero = *ultimo + 1;
@@ -439,10 +510,10 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
         "  FROM facturas_cabecera f LEFT JOIN tipos_de_comprobantes t ON t.id_tipo_comprobante = f.id_tipo_documento"
         "  LEFT JOIN tipos_de_facturas l ON l.id_tipo_factura = f.id_tipo_factura"
         " WHERE f.id_factura = ? AND f.id_empresa = ?");
-    static const QString sqlDet = QStringLiteral(
-        " SELECT ID_FACTURA, ID_ITEM, ITEM, ID_TIPO_ITEM,CANTIDAD , MONTO, SUBTOTAL, ORDEN ,CANTIDAD,"
-        "CODIGO,coalesce(CANT_ENVASE,0) CANT_ENVASE, ENVASE "
-        "   FROM facturas_detalle  WHERE id_factura = ? order by orden");
+    static const QString sqlDet =
+        QStringLiteral(" SELECT ID_FACTURA, ID_ITEM, ITEM, ID_TIPO_ITEM,CANTIDAD , MONTO, SUBTOTAL, ORDEN ,CANTIDAD,"
+                       "CODIGO,coalesce(CANT_ENVASE,0) CANT_ENVASE, ENVASE "
+                       "   FROM facturas_detalle  WHERE id_factura = ? order by orden");
     try {
         QSqlQuery q = run(c, sqlCab, {idFactura, int(idEmpresa)});
         if (!q.next()) {
@@ -519,8 +590,7 @@ QString getNombrefromPjf(belvar::ClsConnection& c, qint32 idPjf)
         QSqlQuery q = run(c, QStringLiteral("select nombre from pjf where id_pjf = ?"), {idPjf});
         if (q.next())
             return q.value(0).toString();
-    } catch (const belvar::DbError&) {
-    }
+    } catch (const belvar::DbError&) { }
     return QStringLiteral("No Encontrado");
 }
 
@@ -542,15 +612,13 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
         break;
     case ModoFactura::Modificar:
         // Re-checked under the header's lock: another workstation may have printed or voided it.
-        ok = PuedoModificar(c, cab.idFactura, cab.idEmpresa, paso, true) && removeFactura(c, cab.idFactura, cab.idEmpresa, paso)
-            && InsertarFactura(c, cab, tot, lineas, paso);
+        ok = PuedoModificar(c, cab.idFactura, cab.idEmpresa, paso, true)
+             && removeFactura(c, cab.idFactura, cab.idEmpresa, paso) && InsertarFactura(c, cab, tot, lineas, paso);
         break;
     case ModoFactura::Anular:
         ok = AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
         break;
-    case ModoFactura::Ver:
-        paso = QStringLiteral("No hay cambios que grabar");
-        break;
+    case ModoFactura::Ver: paso = QStringLiteral("No hay cambios que grabar"); break;
     }
     if (!ok) {
         error = paso;
@@ -567,12 +635,13 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
 bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
                     qint32 idUsuario, QString& error)
 {
-    const QString lead = modo == ModoFactura::Nuevo ? QStringLiteral("Alta de ")
-        : modo == ModoFactura::Modificar            ? QStringLiteral("Modificación de ")
-                                                    : QStringLiteral("Anulación de ");
-    return admin::RDB_SendMail(c, 2, 1, lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(idFactura),
+    const QString lead = modo == ModoFactura::Nuevo       ? QStringLiteral("Alta de ")
+                         : modo == ModoFactura::Modificar ? QStringLiteral("Modificación de ")
+                                                          : QStringLiteral("Anulación de ");
+    return admin::RDB_SendMail(c, 2, 1,
+                               lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(idFactura),
                                QStringLiteral(" "), idUsuario, error)
-        == 1;
+           == 1;
 }
 
 } // namespace zat::billing

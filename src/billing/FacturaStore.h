@@ -51,7 +51,8 @@ bool AnularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
                    QString& error);
 // True while the voucher is a draft that is not voided. `bloquear` also locks the header for
 // the rest of the transaction (a save re-checks under that lock).
-bool PuedoModificar(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, QString& error, bool bloquear = false);
+bool PuedoModificar(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, QString& error,
+                    bool bloquear = false);
 
 // The INI section and key of a series' starting number ("" for types without one).
 QString seccionNroInicial(qint16 idEmpresa);
@@ -64,8 +65,8 @@ std::optional<qint32> getUltimoNro(belvar::ClsConnection& c, qint16 idEmpresa, q
 std::optional<bool> HayPosterior(belvar::ClsConnection& c, qint16 idEmpresa, qint32 idTipo, qint32 idLetra,
                                  const QDateTime& fecha, QString& error);
 // Stores print date and number on a draft that is not voided (exactly one row).
-bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha,
-                   qint32 numero, QString& error);
+bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha, qint32 numero,
+                   QString& error);
 // The print step as one unit: locks the voucher's series, re-checks the voucher is a draft,
 // draws getUltimoNro + 1, checks the print date and marks it printed, then commits. The series
 // is the stored voucher's. Answers the number given, or 0 with the message.

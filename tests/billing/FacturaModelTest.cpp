@@ -9,7 +9,10 @@ using namespace zat::billing;
 
 namespace {
 
-Monto m(const char* t) { return *Monto::parse(QString::fromLatin1(t)); }
+Monto m(const char* t)
+{
+    return *Monto::parse(QString::fromLatin1(t));
+}
 
 LineaFactura linea(int tipo, const char* cantidad, const char* precio, bool incluido = true)
 {
@@ -47,7 +50,7 @@ struct TotalCase {
     const char* r2;
     const char* descuento;
     const char* iva;
-    const char* neto;       // round2(row 6), as stored
+    const char* neto; // round2(row 6), as stored
     const char* letras;
 };
 
@@ -56,7 +59,7 @@ struct TotalCase {
 TEST(FacturaModel, Round2TiesToEvenOnExactDecimals)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"2.125", "2.12"}, {"2.135", "2.14"}, {"2.675", "2.68"}, {"1.145", "1.14"}, {"12.705", "12.70"},
+        {"2.125", "2.12"}, {"2.135", "2.14"}, {"2.675", "2.68"},   {"1.145", "1.14"},  {"12.705", "12.70"},
         {"5.525", "5.52"}, {"9.595", "9.60"}, {"-2.125", "-2.12"}, {"2.1251", "2.13"}, {"0.005", "0.00"},
     };
     for (const auto& [in, out] : cases)
@@ -79,16 +82,31 @@ TEST(FacturaModel, LineAmountsAndTotalsOfBothClassesWithDiscount)
         {2, {linea(2, "1", "10.10")}, "5", "0", "10.1", "0.505", "1.008", "10.60", "Diez con 60/100"},
         {1, {linea(1, "1", "100.00")}, "0", "100", "0", "0", "21", "121.00", "Ciento veintiuno "},
         // Several lines, a discount of class 1, a line not included and one of no class.
-        {1, {linea(1, "2", "2.125"), linea(1, "1.5", "10.00"), linea(1, "7", "3.00", false), linea(3, "1", "50")},
-         "12.5", "19.24", "0", "2.405", "3.5364", "20.37", "Veinte con 37/100"},
-        {2, {linea(2, "3", "7350.25")}, "5.5", "0", "22050.75", "1212.79125", "2187.9858", "23025.94",
+        {1,
+         {linea(1, "2", "2.125"), linea(1, "1.5", "10.00"), linea(1, "7", "3.00", false), linea(3, "1", "50")},
+         "12.5",
+         "19.24",
+         "0",
+         "2.405",
+         "3.5364",
+         "20.37",
+         "Veinte con 37/100"},
+        {2,
+         {linea(2, "3", "7350.25")},
+         "5.5",
+         "0",
+         "22050.75",
+         "1212.79125",
+         "2187.9858",
+         "23025.94",
          "Veintitres mil veinticinco con 94/100"},
         // No class chosen yet: no VAT.
         {0, {linea(1, "1", "10")}, "", "10", "0", "0", "0", "10.00", "Diez "},
     };
     for (const TotalCase& c : cases) {
         auto lineas = c.lineas;
-        const TotalesFactura t = AcumularTotales(lineas, parseMonto(QString::fromLatin1(c.pct)).value_or(Monto()), c.clase);
+        const TotalesFactura t =
+            AcumularTotales(lineas, parseMonto(QString::fromLatin1(c.pct)).value_or(Monto()), c.clase);
         SCOPED_TRACE(c.neto);
         EXPECT_EQ(t.subtotal21, m(c.r1));
         EXPECT_EQ(t.subtotal105, m(c.r2));
@@ -214,7 +232,8 @@ TEST(FacturaModel, ValidationMarksEveryFieldWithItsMessage)
         {"iva", [](CabeceraFactura& c) { c.condIva.clear(); }, CampoFactura::CondIva},
         {"cuit", [](CabeceraFactura& c) { c.cuit.clear(); }, CampoFactura::Cuit},
         {"direccion", [](CabeceraFactura& c) { c.direccion.clear(); }, CampoFactura::Direccion},
-        {"direccion larga", [](CabeceraFactura& c) { c.direccion = QString(101, QLatin1Char('x')); }, CampoFactura::Direccion},
+        {"direccion larga", [](CabeceraFactura& c) { c.direccion = QString(101, QLatin1Char('x')); },
+         CampoFactura::Direccion},
         {"nombre largo", [](CabeceraFactura& c) { c.nombre = QString(101, QLatin1Char('x')); }, CampoFactura::Nombre},
         {"forma de pago", [](CabeceraFactura& c) { c.formaPago.clear(); }, CampoFactura::FormaPago},
         {"vencimiento", [](CabeceraFactura& c) { c.vencimiento = QDate(); }, CampoFactura::Vencimiento},
@@ -224,15 +243,40 @@ TEST(FacturaModel, ValidationMarksEveryFieldWithItsMessage)
         {"tipo", [](CabeceraFactura& c) { c.idTipoDocumento = 0; }, CampoFactura::TipoDocumento},
         {"moneda", [](CabeceraFactura& c) { c.idMoneda = 0; }, CampoFactura::Moneda},
         {"moneda 3", [](CabeceraFactura& c) { c.idMoneda = 3; }, CampoFactura::Moneda},
-        {"cotizacion vacia", [](CabeceraFactura& c) { c.idMoneda = 2; c.cotizacionDolar.clear(); }, CampoFactura::Cotizacion},
-        {"cotizacion 0", [](CabeceraFactura& c) { c.idMoneda = 2; c.cotizacionDolar = QStringLiteral("0"); }, CampoFactura::Cotizacion},
-        {"cotizacion 1.2.3", [](CabeceraFactura& c) { c.idMoneda = 2; c.cotizacionDolar = QStringLiteral("1.2.3"); }, CampoFactura::Cotizacion},
-        {"cotizacion 5 decimales", [](CabeceraFactura& c) { c.idMoneda = 2; c.cotizacionDolar = QStringLiteral("905.12345"); }, CampoFactura::Cotizacion},
-        {"descuento 101", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("101"); }, CampoFactura::Descuento},
-        {"descuento -1", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("-1"); }, CampoFactura::Descuento},
-        {"descuento 3 decimales", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("1.125"); }, CampoFactura::Descuento},
-        {"descuento texto", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("10%"); }, CampoFactura::Descuento},
-        {"fecha posterior", [](CabeceraFactura& c) { c.fechaImpresa = QDateTime(QDate(2024, 3, 4), QTime()); }, CampoFactura::FechaImpresa},
+        {"cotizacion vacia",
+         [](CabeceraFactura& c) {
+             c.idMoneda = 2;
+             c.cotizacionDolar.clear();
+         },
+         CampoFactura::Cotizacion},
+        {"cotizacion 0",
+         [](CabeceraFactura& c) {
+             c.idMoneda = 2;
+             c.cotizacionDolar = QStringLiteral("0");
+         },
+         CampoFactura::Cotizacion},
+        {"cotizacion 1.2.3",
+         [](CabeceraFactura& c) {
+             c.idMoneda = 2;
+             c.cotizacionDolar = QStringLiteral("1.2.3");
+         },
+         CampoFactura::Cotizacion},
+        {"cotizacion 5 decimales",
+         [](CabeceraFactura& c) {
+             c.idMoneda = 2;
+             c.cotizacionDolar = QStringLiteral("905.12345");
+         },
+         CampoFactura::Cotizacion},
+        {"descuento 101", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("101"); },
+         CampoFactura::Descuento},
+        {"descuento -1", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("-1"); },
+         CampoFactura::Descuento},
+        {"descuento 3 decimales", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("1.125"); },
+         CampoFactura::Descuento},
+        {"descuento texto", [](CabeceraFactura& c) { c.porcentajeDescuento = QStringLiteral("10%"); },
+         CampoFactura::Descuento},
+        {"fecha posterior", [](CabeceraFactura& c) { c.fechaImpresa = QDateTime(QDate(2024, 3, 4), QTime()); },
+         CampoFactura::FechaImpresa},
     };
     auto posterior = [](const QDateTime& d) { return d.date() <= QDate(2024, 3, 4); };
     for (const Case& c : cases) {
@@ -269,9 +313,18 @@ TEST(FacturaModel, ValidationMarksLinesAndCells)
         {"codigo 16", [](auto& l) { l[0].codigo = QString(16, QLatin1Char('C')); }, 1, {{0, MarcaLinea::Codigo}}},
         {"envase 16", [](auto& l) { l[0].envase = QString(16, QLatin1Char('E')); }, 1, {{0, MarcaLinea::Envase}}},
         {"cantidad 4 decimales", [](auto& l) { l[0].cantidad = m("1.0005"); }, 1, {{0, MarcaLinea::Cantidad}}},
-        {"otra clase", [](auto& l) { l[1].incluido = true; l[1].tipoItem = 2; }, 1, {{1, MarcaLinea::Linea}}},
+        {"otra clase",
+         [](auto& l) {
+             l[1].incluido = true;
+             l[1].tipoItem = 2;
+         },
+         1,
+         {{1, MarcaLinea::Linea}}},
         {"sin clase", [](auto& l) { l[0].tipoItem = 3; }, 1, {{0, MarcaLinea::Linea}}},
-        {"ninguna incluida", [](auto& l) { l[0].incluido = false; }, 1, {{0, MarcaLinea::Linea}, {1, MarcaLinea::Linea}}},
+        {"ninguna incluida",
+         [](auto& l) { l[0].incluido = false; },
+         1,
+         {{0, MarcaLinea::Linea}, {1, MarcaLinea::Linea}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "billing/FacturaDocument.h"
 #include "billing/FacturaStore.h"
+#include "billing/FacturaDocument.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 
@@ -36,8 +36,9 @@ protected:
         m_ini = m_dir.filePath(QStringLiteral("zat.ini"));
         QFile f(m_ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[EMPRESA_1]\nFactura_A_Nro_inicial=1\nFactura_C_Nro_inicial=4500\nND_A_Nro_inicial=7000\n"
-                "NC_A_Nro_inicial=abc\nFACT_A_COPIAS=2\n\n[EMPRESA_2]\nFactura_C_Nro_inicial=900\nND_A_Nro_inicial=120\n");
+        f.write(
+            "[EMPRESA_1]\nFactura_A_Nro_inicial=1\nFactura_C_Nro_inicial=4500\nND_A_Nro_inicial=7000\n"
+            "NC_A_Nro_inicial=abc\nFACT_A_COPIAS=2\n\n[EMPRESA_2]\nFactura_C_Nro_inicial=900\nND_A_Nro_inicial=120\n");
     }
     void TearDown() override
     {
@@ -94,7 +95,8 @@ protected:
     }
     QString audit(int n = 1)
     {
-        return rows(QStringLiteral("SELECT subject FROM mensajes WHERE id_tipo_de_mensaje = 2 ORDER BY id_mensaje DESC LIMIT %1")
+        return rows(QStringLiteral(
+                        "SELECT subject FROM mensajes WHERE id_tipo_de_mensaje = 2 ORDER BY id_mensaje DESC LIMIT %1")
                         .arg(n))
             .join(QLatin1Char('\n'));
     }
@@ -106,11 +108,13 @@ protected:
 };
 
 const QString kHeader = QStringLiteral(
-    "SELECT id_factura, id_factura_ext, id_pjf_cliente, nombre, direccion, fecha_impresa, cond_iva, cuit, id_forma_pago,"
+    "SELECT id_factura, id_factura_ext, id_pjf_cliente, nombre, direccion, fecha_impresa, cond_iva, cuit, "
+    "id_forma_pago,"
     " forma_pago, observaciones, total_gravado_105, total_gravado_21, total_iva, total_general, total_letras,"
     " id_pjf_operador, id_tipo_documento, vencimiento, fecha_anulacion, id_pjf_anulador, id_empresa, cotizacion_dolar,"
     " id_tipo_factura, id_moneda, id_pjf_vendedor, descuento, id_direccion_entrega, direccion_entrega,"
-    " id_telefono_contacto, telefono_contacto, orden, zona, remito, nro_cliente FROM facturas_cabecera WHERE id_factura = %1");
+    " id_telefono_contacto, telefono_contacto, orden, zona, remito, nro_cliente FROM facturas_cabecera WHERE "
+    "id_factura = %1");
 const QString kLines = QStringLiteral("SELECT * FROM facturas_detalle WHERE id_factura = %1 ORDER BY orden");
 
 } // namespace
@@ -129,13 +133,17 @@ TEST_F(FacturaStore, NewModifyAndVoidOnBothPaths)
         EXPECT_EQ(d.cabecera().idFactura, next);
         EXPECT_EQ(d.modo(), ModoFactura::Ver);
         // VAT 0.21 x round2(23750 - 2968.75); the grand total 25145.3125 rounded.
-        EXPECT_EQ(rows(QStringLiteral("SELECT total_gravado_21::text, descuento::text, total_iva::text, total_general::text, "
-                                      "total_letras, id_factura_ext, fecha_impresa IS NULL, id_empresa, id_pjf_operador "
-                                      "FROM facturas_cabecera WHERE id_factura = %1").arg(next)),
-                  QStringList{QStringLiteral("23750.000000|2968.750000|4364.062500|25145.31|"
-                                             "Veinticinco mil ciento cuarenta y cinco con 31/100|0|true|22|1")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT id_item, monto::text, orden, cantidad::text, subtotal::text FROM facturas_detalle "
-                                      "WHERE id_factura = %1 ORDER BY orden").arg(next)),
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT total_gravado_21::text, descuento::text, total_iva::text, total_general::text, "
+                                "total_letras, id_factura_ext, fecha_impresa IS NULL, id_empresa, id_pjf_operador "
+                                "FROM facturas_cabecera WHERE id_factura = %1")
+                     .arg(next)),
+            QStringList{QStringLiteral("23750.000000|2968.750000|4364.062500|25145.31|"
+                                       "Veinticinco mil ciento cuarenta y cinco con 31/100|0|true|22|1")});
+        EXPECT_EQ(rows(QStringLiteral(
+                           "SELECT id_item, monto::text, orden, cantidad::text, subtotal::text FROM facturas_detalle "
+                           "WHERE id_factura = %1 ORDER BY orden")
+                           .arg(next)),
                   (QStringList{"1|8500.00|1|2.000|17000.000000", "10|4500.00|2|1.500|6750.000000"}));
         EXPECT_EQ(audit(), QStringLiteral("Alta de Factura Numero interno %1").arg(next));
         // The reload shows the stored voucher: percentage, class and ticked articles.
@@ -160,7 +168,8 @@ TEST_F(FacturaStore, NewModifyAndVoidOnBothPaths)
         ASSERT_TRUE(nd.grabar());
         EXPECT_EQ(nd.cabecera().idFactura, 10);
         EXPECT_EQ(count("movimientos WHERE id_nota_debito = 10"), 0);
-        EXPECT_EQ(value("SELECT total_gravado_21::text FROM facturas_cabecera WHERE id_factura = 10").toString(), "9000.000000");
+        EXPECT_EQ(value("SELECT total_gravado_21::text FROM facturas_cabecera WHERE id_factura = 10").toString(),
+                  "9000.000000");
 
         // Voiding the printed debit note 6 releases its movements in the same step.
         FacturaDocument v = document();
@@ -172,11 +181,13 @@ TEST_F(FacturaStore, NewModifyAndVoidOnBothPaths)
         EXPECT_EQ(count("movimientos WHERE id_nota_debito = 6"), 0);
         EXPECT_EQ(audit(), QString::fromUtf8("Anulación de Nota de Débito Numero interno 6"));
         // Voided once: a second void keeps the first date; a draft invoice cannot be voided.
-        const QString first = value("SELECT fecha_anulacion::text FROM facturas_cabecera WHERE id_factura = 6").toString();
+        const QString first =
+            value("SELECT fecha_anulacion::text FROM facturas_cabecera WHERE id_factura = 6").toString();
         QString error;
         EXPECT_FALSE(AnularFactura(zat::SharedConnection(), 6, 22, 2, 2, error));
         EXPECT_TRUE(error.startsWith("Error anulando documento ")) << error.toStdString();
-        EXPECT_EQ(value("SELECT fecha_anulacion || '/' || id_pjf_anulador FROM facturas_cabecera WHERE id_factura = 6").toString(),
+        EXPECT_EQ(value("SELECT fecha_anulacion || '/' || id_pjf_anulador FROM facturas_cabecera WHERE id_factura = 6")
+                      .toString(),
                   first + "/1");
         EXPECT_FALSE(AnularFactura(zat::SharedConnection(), 5, 22, 1, 1, error));
         EXPECT_TRUE(value("SELECT fecha_anulacion IS NULL FROM facturas_cabecera WHERE id_factura = 5").toBool());
@@ -189,40 +200,44 @@ TEST_F(FacturaStore, NewModifyAndVoidOnBothPaths)
 
 TEST_F(FacturaStore, DraftTestAndStateGuards)
 {
-    open("PostgreSQL");
-    struct Case {
-        qint32 id;
-        bool draft;
-        const char* message;
-    };
-    const Case cases[] = {
-        {5, true, ""},
-        {1, false, "El documento ya ha sido impreso, no pude modificarse mas."},
-        {3, false, "El documento ya ha sido impreso, no pude modificarse mas."},
-        // A voided receipt keeps number 0 and must not be rewritten.
-        {8, false, "El documento está anulado, no puede modificarse ni imprimirse."},
-        {999, false, "Error validando estado de impresion de la factura"},
-        {12, false, "Error validando estado de impresion de la factura"}, // the other company's
-    };
-    for (const Case& c : cases) {
-        QString error;
-        EXPECT_EQ(PuedoModificar(zat::SharedConnection(), c.id, 22, error), c.draft) << c.id;
-        EXPECT_EQ(error, QString::fromUtf8(c.message)) << c.id;
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        struct Case {
+            qint32 id;
+            bool draft;
+            const char* message;
+        };
+        const Case cases[] = {
+            {5, true, ""},
+            {1, false, "El documento ya ha sido impreso, no pude modificarse mas."},
+            {3, false, "El documento ya ha sido impreso, no pude modificarse mas."},
+            // A voided receipt keeps number 0 and must not be rewritten.
+            {8, false, "El documento está anulado, no puede modificarse ni imprimirse."},
+            {999, false, "Error validando estado de impresion de la factura"},
+            {12, false, "Error validando estado de impresion de la factura"}, // the other company's
+        };
+        for (const Case& c : cases) {
+            QString error;
+            EXPECT_EQ(PuedoModificar(zat::SharedConnection(), c.id, 22, error), c.draft) << c.id;
+            EXPECT_EQ(error, QString::fromUtf8(c.message)) << c.id;
+        }
+        // A draft printed meanwhile by another workstation is not rewritten by a stale screen.
+        FacturaDocument d = document();
+        ASSERT_TRUE(d.cargar(5));
+        ASSERT_TRUE(d.modificar());
+        m_db->exec(
+            "UPDATE facturas_cabecera SET id_factura_ext = 4, fecha_impresa = '2024-05-07' WHERE id_factura = 5");
+        const auto s = d.grabar();
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.text(), "El documento ya ha sido impreso, no pude modificarse mas.");
+        EXPECT_EQ(value("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = 5").toInt(), 4);
+        EXPECT_EQ(count("facturas_detalle WHERE id_factura = 5"), 3);
+        // Nothing loaded: nothing to print or void.
+        FacturaDocument empty = document();
+        EXPECT_FALSE(empty.imprimir());
+        EXPECT_FALSE(empty.anular());
     }
-    // A draft printed meanwhile by another workstation is not rewritten by a stale screen.
-    FacturaDocument d = document();
-    ASSERT_TRUE(d.cargar(5));
-    ASSERT_TRUE(d.modificar());
-    m_db->exec("UPDATE facturas_cabecera SET id_factura_ext = 4, fecha_impresa = '2024-05-07' WHERE id_factura = 5");
-    const auto s = d.grabar();
-    EXPECT_FALSE(s);
-    EXPECT_EQ(s.text(), "El documento ya ha sido impreso, no pude modificarse mas.");
-    EXPECT_EQ(value("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = 5").toInt(), 4);
-    EXPECT_EQ(count("facturas_detalle WHERE id_factura = 5"), 3);
-    // Nothing loaded: nothing to print or void.
-    FacturaDocument empty = document();
-    EXPECT_FALSE(empty.imprimir());
-    EXPECT_FALSE(empty.anular());
 }
 
 TEST_F(FacturaStore, PrePrintedNumbersFollowTheirSeriesAndStartFromTheIni)
@@ -251,19 +266,25 @@ TEST_F(FacturaStore, PrePrintedNumbersFollowTheirSeriesAndStartFromTheIni)
             const int id = value("SELECT max(id_factura) + 1 FROM facturas_cabecera").toInt();
             m_db->exec(QStringLiteral("INSERT INTO facturas_cabecera (id_factura, id_pjf_cliente, id_tipo_documento, "
                                       "id_empresa, id_tipo_factura, total_gravado_21) VALUES (%1, 100, %2, %3, %4, 10)")
-                           .arg(id).arg(c.tipo).arg(c.empresa).arg(c.letra));
+                           .arg(id)
+                           .arg(c.tipo)
+                           .arg(c.empresa)
+                           .arg(c.letra));
             QString error;
             const QDateTime when(QDate(2024, 12, 1), QTime(10, 0));
             const qint32 n = NumerarEImprimir(zat::SharedConnection(), id, c.empresa, when, m_ini, error);
             EXPECT_EQ(n, c.expected) << error.toStdString();
-            EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(),
-                      c.expected);
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id))
+                    .toInt(),
+                c.expected);
             if (c.expected == 0)
                 EXPECT_TRUE(error.contains("_Nro_inicial")) << error.toStdString();
             else
-                EXPECT_EQ(value(QStringLiteral("SELECT fecha_impresa FROM facturas_cabecera WHERE id_factura = %1").arg(id))
-                              .toDateTime(),
-                          QDateTime(QDate(2024, 12, 1), QTime(0, 0)));
+                EXPECT_EQ(
+                    value(QStringLiteral("SELECT fecha_impresa FROM facturas_cabecera WHERE id_factura = %1").arg(id))
+                        .toDateTime(),
+                    QDateTime(QDate(2024, 12, 1), QTime(0, 0)));
         }
         // A printed voucher is never numbered again.
         QString error;
@@ -272,58 +293,99 @@ TEST_F(FacturaStore, PrePrintedNumbersFollowTheirSeriesAndStartFromTheIni)
         EXPECT_EQ(value("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = 1").toInt(), 1);
         // The server itself refuses a second voucher with the same number in a series.
         QSqlQuery q(m_db->direct());
-        EXPECT_FALSE(q.exec("UPDATE facturas_cabecera SET id_factura_ext = 1, fecha_impresa = '2024-12-01' WHERE id_factura = 9"));
+        EXPECT_FALSE(q.exec(
+            "UPDATE facturas_cabecera SET id_factura_ext = 1, fecha_impresa = '2024-12-01' WHERE id_factura = 9"));
     }
 }
 
 TEST_F(FacturaStore, PrintDateMustFollowTheSeriesLatest)
 {
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        // Series 22 / invoice / A: latest print date 02/04/2024 (voucher 3, voided, counts).
+        FacturaDocument d = document();
+        ASSERT_TRUE(d.cargar(5));
+        const QDateTime equal(QDate(2024, 4, 2), QTime(0, 0));
+        // At save time the date is marked...
+        ASSERT_TRUE(d.modificar());
+        d.cabecera().fechaImpresa = equal;
+        EXPECT_FALSE(d.grabar());
+        EXPECT_EQ(d.validacion().campos, std::set<CampoFactura>{CampoFactura::FechaImpresa});
+        d.cabecera().fechaImpresa = equal.addDays(1);
+        ASSERT_TRUE(d.grabar()) << d.validacion().texto.toStdString();
+        // ...and at print time an equal date is refused with nothing stored; a day later is taken.
+        const auto refused = d.imprimir(equal);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(value("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = 5").toInt(), 0);
+        ASSERT_TRUE(d.imprimir(equal.addDays(1)));
+        EXPECT_EQ(d.cabecera().idFacturaExt, 4);
+        EXPECT_EQ(d.cabecera().fechaImpresa.date(), QDate(2024, 4, 3));
+    }
+}
+
+TEST_F(FacturaStore, EveryDemoVoucherLoadsInItsState)
+{
     open("PostgreSQL");
-    // Series 22 / invoice / A: latest print date 02/04/2024 (voucher 3, voided, counts).
-    FacturaDocument d = document();
-    ASSERT_TRUE(d.cargar(5));
-    const QDateTime equal(QDate(2024, 4, 2), QTime(0, 0));
-    // At save time the date is marked...
-    ASSERT_TRUE(d.modificar());
-    d.cabecera().fechaImpresa = equal;
-    EXPECT_FALSE(d.grabar());
-    EXPECT_EQ(d.validacion().campos, std::set<CampoFactura>{CampoFactura::FechaImpresa});
-    d.cabecera().fechaImpresa = equal.addDays(1);
-    ASSERT_TRUE(d.grabar()) << d.validacion().texto.toStdString();
-    // ...and at print time an equal date is refused with nothing stored; a day later is taken.
-    const auto refused = d.imprimir(equal);
-    EXPECT_FALSE(refused);
-    EXPECT_EQ(value("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = 5").toInt(), 0);
-    ASSERT_TRUE(d.imprimir(equal.addDays(1)));
-    EXPECT_EQ(d.cabecera().idFacturaExt, 4);
-    EXPECT_EQ(d.cabecera().fechaImpresa.date(), QDate(2024, 4, 3));
+    struct Case {
+        qint32 id;
+        qint16 empresa;
+        bool printed, voided;
+        int clase;
+    };
+    const Case cases[] = {{1, 22, true, false, 1},   {2, 22, true, false, 1},   {3, 22, true, true, 1},
+                          {4, 22, true, false, 2},   {5, 22, false, false, 1},  {6, 22, true, false, 1},
+                          {7, 22, false, false, 1},  {8, 22, false, true, 1},   {9, 22, false, false, 2},
+                          {10, 22, false, false, 1}, {11, 22, false, false, 1}, {12, 23, true, false, 2},
+                          {13, 23, false, false, 1}, {14, 22, true, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        FacturaDocument d = document(c.empresa);
+        const auto s = d.cargar(c.id);
+        ASSERT_TRUE(s) << s.text().toStdString();
+        EXPECT_EQ(d.cabecera().idFacturaExt != 0, c.printed);
+        EXPECT_EQ(d.cabecera().fechaAnulacion.isValid(), c.voided);
+        EXPECT_EQ(d.claseIva(), c.clase);
+        EXPECT_FALSE(d.lineas().empty());
+        // Every line's article is ticked in the type's list.
+        for (const LineaFactura& l : d.lineas())
+            EXPECT_TRUE(std::any_of(d.articulos().begin(), d.articulos().end(),
+                                    [&l](const LineaFactura& a) { return a.item == l.item && a.incluido; }));
+        QString error;
+        EXPECT_EQ(PuedoModificar(zat::SharedConnection(), c.id, c.empresa, error), !c.printed && !c.voided)
+            << error.toStdString();
+    }
 }
 
 TEST_F(FacturaStore, LoadStopsWithItsMessages)
 {
-    open("PostgreSQL Unicode");
-    FacturaDocument d = document();
-    // An article taken off the voucher type's price list.
-    m_db->exec("DELETE FROM items_por_tipo_comprobante WHERE id_item = 2 AND id_tipo_comprobante = 1");
-    auto s = d.cargar(1);
-    EXPECT_EQ(s.text(), QString::fromUtf8("Atencion, el articulo :2|AN-002|1|Botella 1 l|Análisis bacteriológico de agua no esta "
-                                          "en la lista de precios, verifique esta inconsistencia antes de proseguir."));
-    s = d.cargar(999);
-    EXPECT_EQ(s.text(), "No se encontraron los datos del Documento. ()");
-    // Another company's voucher is not found either.
-    EXPECT_EQ(d.cargar(12).text(), "No se encontraron los datos del Documento. ()");
-    m_db->exec("UPDATE facturas_cabecera SET total_gravado_21 = 0, total_gravado_105 = 0 WHERE id_factura = 2");
-    EXPECT_EQ(d.cargar(2).text(),
-              "No se encontraron encontraron los datos del tipo de IVA empleado para este documento. ()");
-    // A voucher of class 2 with discount loads its class and percentage; a voided one its voider.
-    ASSERT_TRUE(d.cargar(4));
-    EXPECT_EQ(d.claseIva(), 2);
-    EXPECT_EQ(d.cabecera().porcentajeDescuento, "5.50");
-    EXPECT_EQ(d.lineas().size(), 2u);
-    EXPECT_EQ(d.articulos().size(), 12u - 1); // less the one taken off above
-    ASSERT_TRUE(d.cargar(3));
-    EXPECT_EQ(d.cabecera().nombreAnulador, value("SELECT nombre FROM pjf WHERE id_pjf = 1").toString());
-    EXPECT_EQ(getNombrefromPjf(zat::SharedConnection(), 424242), "No Encontrado");
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        FacturaDocument d = document();
+        // An article taken off the voucher type's price list.
+        m_db->exec("DELETE FROM items_por_tipo_comprobante WHERE id_item = 2 AND id_tipo_comprobante = 1");
+        auto s = d.cargar(1);
+        EXPECT_EQ(s.text(), QString::fromUtf8(
+                                "Atencion, el articulo :2|AN-002|1|Botella 1 l|Análisis bacteriológico de agua no esta "
+                                "en la lista de precios, verifique esta inconsistencia antes de proseguir."));
+        s = d.cargar(999);
+        EXPECT_EQ(s.text(), "No se encontraron los datos del Documento. ()");
+        // Another company's voucher is not found either.
+        EXPECT_EQ(d.cargar(12).text(), "No se encontraron los datos del Documento. ()");
+        m_db->exec("UPDATE facturas_cabecera SET total_gravado_21 = 0, total_gravado_105 = 0 WHERE id_factura = 2");
+        EXPECT_EQ(d.cargar(2).text(),
+                  "No se encontraron encontraron los datos del tipo de IVA empleado para este documento. ()");
+        // A voucher of class 2 with discount loads its class and percentage; a voided one its voider.
+        ASSERT_TRUE(d.cargar(4));
+        EXPECT_EQ(d.claseIva(), 2);
+        EXPECT_EQ(d.cabecera().porcentajeDescuento, "5.50");
+        EXPECT_EQ(d.lineas().size(), 2u);
+        EXPECT_EQ(d.articulos().size(), 12u - 1); // less the one taken off above
+        ASSERT_TRUE(d.cargar(3));
+        EXPECT_EQ(d.cabecera().nombreAnulador, value("SELECT nombre FROM pjf WHERE id_pjf = 1").toString());
+        EXPECT_EQ(getNombrefromPjf(zat::SharedConnection(), 424242), "No Encontrado");
+    }
 }
 
 TEST_F(FacturaStore, AFailingLineInsertLeavesNothingAndDrawsNoGap)
@@ -339,7 +401,8 @@ TEST_F(FacturaStore, AFailingLineInsertLeavesNothingAndDrawsNoGap)
         lineas[1].concepto = QString(101, QLatin1Char('x')); // longer than the column
         qint32 id = 0;
         QString error;
-        EXPECT_FALSE(GrabarFactura(zat::SharedConnection(), ModoFactura::Nuevo, d.cabecera(), d.totales(), lineas, 1, id, error));
+        EXPECT_FALSE(GrabarFactura(zat::SharedConnection(), ModoFactura::Nuevo, d.cabecera(), d.totales(), lineas, 1,
+                                   id, error));
         EXPECT_TRUE(error.startsWith("Error grabando documento ")) << error.toStdString();
         EXPECT_EQ(count("facturas_cabecera"), before);
         EXPECT_EQ(count(QStringLiteral("facturas_detalle WHERE id_factura = %1").arg(next)), 0);
@@ -371,7 +434,8 @@ TEST_F(FacturaStore, VatClassOfLineTicksFollowsTheArticleRule)
     d.cabecera().porcentajeDescuento = QStringLiteral("10");
     const auto saved = d.grabar();
     ASSERT_TRUE(saved) << saved.text().toStdString();
-    EXPECT_EQ(value(QStringLiteral("SELECT descuento::text FROM facturas_cabecera WHERE id_factura = %1").arg(d.cabecera().idFactura))
+    EXPECT_EQ(value(QStringLiteral("SELECT descuento::text FROM facturas_cabecera WHERE id_factura = %1")
+                        .arg(d.cabecera().idFactura))
                   .toString(),
               "980.000000");
 }
@@ -382,8 +446,10 @@ TEST_F(FacturaStore, TwoWorkstationsSavingAndPrintingAtOnceGetDistinctConsecutiv
     // Drafts of one series to print, twelve per workstation.
     const int first = value("SELECT max(id_factura) + 1 FROM facturas_cabecera").toInt();
     for (int i = 0; i < 24; ++i)
-        m_db->exec(QStringLiteral("INSERT INTO facturas_cabecera (id_factura, id_pjf_cliente, id_tipo_documento, id_empresa, "
-                                  "id_tipo_factura, total_gravado_21) VALUES (%1, 100, 1, 22, 1, 10)").arg(first + i));
+        m_db->exec(
+            QStringLiteral("INSERT INTO facturas_cabecera (id_factura, id_pjf_cliente, id_tipo_documento, id_empresa, "
+                           "id_tipo_factura, total_gravado_21) VALUES (%1, 100, 1, 22, 1, 10)")
+                .arg(first + i));
     FacturaDocument model = document();
     prepare(model, {{1, "1"}, {2, "3"}});
     const CabeceraFactura cab = model.cabecera();
