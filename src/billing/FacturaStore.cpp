@@ -109,6 +109,44 @@ long long sentenciasEnviadas()
     return g_enviadas.load();
 }
 
+namespace {
+
+bool cargarOpciones(belvar::ClsConnection& c, const QString& sql, std::vector<OpcionFactura>& list, QString& error)
+{
+    list.clear();
+    try {
+        QSqlQuery q = run(c, sql, {});
+        while (q.next())
+            list.push_back({q.value(0).toInt(), q.value(1).toString()});
+        return true;
+    } catch (const belvar::DbError& e) {
+        list.clear();
+        error = QStringLiteral("Error: ") + e.description();
+        return false;
+    }
+}
+
+} // namespace
+
+bool cargarTiposComprobante(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error)
+{
+    return cargarOpciones(c, QStringLiteral("select ID_TIPO_COMPROBANTE, NOMBRE from TIPOS_DE_COMPROBANTES order by 1"),
+                          list, error);
+}
+
+bool cargarLetras(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error)
+{
+    return cargarOpciones(c, QStringLiteral("select ID_TIPO_FACTURA, NOMBRE from TIPOS_DE_FACTURAS order by 1"), list,
+                          error);
+}
+
+bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error)
+{
+    return cargarOpciones(
+        c, QStringLiteral("select ID_moneda, ABREVIATURA || ':' || NOMBRE from TIPOS_DE_MONEDAS order by id_moneda"),
+        list, error);
+}
+
 std::optional<TerminosCliente> LeerTerminosCliente(belvar::ClsConnection& c, qint32 idCliente, QString& error)
 {
     error.clear();

@@ -30,6 +30,17 @@ struct TerminosCliente {
     QString condIva;
 };
 
+// One entry of a voucher choice list.
+struct OpcionFactura {
+    qint32 id = 0;
+    QString texto;
+};
+// The lookup lists of a voucher, in id order: types, letters and currencies (shown as
+// ABREVIATURA ":" NOMBRE).
+bool cargarTiposComprobante(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error);
+bool cargarLetras(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error);
+bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error);
+
 // Reads the terms; nullopt when the client has none, with `error` empty, or on a failure,
 // with the message.
 std::optional<TerminosCliente> LeerTerminosCliente(belvar::ClsConnection& c, qint32 idCliente, QString& error);

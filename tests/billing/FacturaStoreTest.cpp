@@ -498,3 +498,51 @@ TEST_F(FacturaStore, TwoWorkstationsSavingAndPrintingAtOnceGetDistinctConsecutiv
     EXPECT_EQ(*ids.begin(), first + 24);
     EXPECT_EQ(*ids.rbegin(), first + 47);
 }
+
+TEST_F(FacturaStore, LookupListsAndClientTerms)
+{
+    open("PostgreSQL Unicode");
+    std::vector<OpcionFactura> list;
+    QString error;
+    auto texts = [&list] {
+        QStringList out;
+        for (const auto& o : list)
+            out << QString::number(o.id) + QLatin1Char('=') + o.texto;
+        return out;
+    };
+    ASSERT_TRUE(cargarTiposComprobante(zat::SharedConnection(), list, error)) << error.toStdString();
+    EXPECT_EQ(texts(), (QStringList{"1=Factura", QString::fromUtf8("2=Nota de Débito"),
+                                    QString::fromUtf8("3=Nota de Crédito"), "4=Recibo"}));
+    ASSERT_TRUE(cargarLetras(zat::SharedConnection(), list, error));
+    EXPECT_EQ(texts(), (QStringList{"1=A", "2=B", "3=C"}));
+    ASSERT_TRUE(cargarMonedas(zat::SharedConnection(), list, error));
+    EXPECT_EQ(texts(), (QStringList{"1=$:Pesos", QString::fromUtf8("2=U$S:Dólares Estadounidenses")}));
+
+    // A client's terms: the fiscal address in its lines, the client number, the due date.
+    FacturaDocument d = document();
+    ASSERT_TRUE(d.nuevo(1, QStringLiteral("Factura"), 1, QStringLiteral("A"), 1));
+    ASSERT_TRUE(d.elegirCliente(100, QStringLiteral("Cliente 100")));
+    const auto& c = d.cabecera();
+    EXPECT_EQ(c.nroCliente,
+              value("SELECT valor FROM registros_pjf WHERE id_pjf = 100 AND id_tipo_registro = 9").toString());
+    EXPECT_EQ(c.cuit, value("SELECT cuit FROM pjf_cond_facturacion WHERE id_pjf = 100").toString());
+    EXPECT_EQ(c.diasVencimiento, value("SELECT vencimiento FROM pjf_cond_facturacion WHERE id_pjf = 100").toInt());
+    EXPECT_EQ(c.vencimiento, QDate::currentDate().addDays(c.diasVencimiento));
+    EXPECT_EQ(c.direccion.count(QChar(13)), 2) << c.direccion.toStdString();
+    EXPECT_FALSE(c.formaPago.isEmpty());
+    EXPECT_FALSE(c.condIva.isEmpty());
+
+    // A PJF without terms can be chosen, and its empty fiscal fields keep it from being saved.
+    ASSERT_TRUE(d.elegirCliente(1, QStringLiteral("Empleado")));
+    EXPECT_TRUE(d.cabecera().cuit.isEmpty());
+    ASSERT_TRUE(d.marcarArticulo(0, true));
+    d.AgregarListaADetalle();
+    EXPECT_FALSE(d.validar());
+    for (CampoFactura f : {CampoFactura::NroCliente, CampoFactura::CondIva, CampoFactura::Cuit, CampoFactura::Direccion,
+                           CampoFactura::FormaPago})
+        EXPECT_TRUE(d.validacion().campos.count(f)) << int(f);
+    // No such client: the message, the client fields empty.
+    const auto s = d.elegirCliente(424242, QStringLiteral("Nadie"));
+    EXPECT_EQ(s.text(), "No se encontraron los datos para el Cliente seleccionado, revise si tiene configurado : CUIT, "
+                        "Direccion Fiscal, Ing Bruto , Nro de Cliente. ()");
+}
