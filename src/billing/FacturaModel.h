@@ -39,6 +39,8 @@ struct LineaFactura {
     Monto importeUnit;
     Monto cantidad; // LT/LG.
     Monto subtotal;
+    // The stored ORDEN of a loaded line (0 for a line not stored yet).
+    qint32 orden = 0;
 };
 
 // LT/LG. x round2(unit price), unrounded; 0 for a line that is not included.

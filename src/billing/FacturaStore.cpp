@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 
 namespace zat::billing {
@@ -296,8 +297,11 @@ bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const
              txt(cab.nroCliente)});
         QSqlQuery q(c.session());
         bool prepared = false;
-        for (size_t i = 0; i < lineas.size(); ++i) {
-            const LineaFactura& l = lineas[i];
+        // The position over all lines, included or not; a loaded line keeps the position it
+        // was stored at, so rewriting an untouched voucher keeps its gaps.
+        int orden = 0;
+        for (const LineaFactura& l : lineas) {
+            orden = std::max(orden + 1, int(l.orden));
             if (!l.incluido)
                 continue;
             if (!prepared) {
@@ -305,7 +309,7 @@ bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const
                 prepared = true;
             }
             // The price is stored as the amount was computed with it: rounded to cents.
-            exec(q, {cab.idFactura, l.item, txt(l.concepto), l.tipoItem, num(round2(l.importeUnit)), int(i + 1),
+            exec(q, {cab.idFactura, l.item, txt(l.concepto), l.tipoItem, num(round2(l.importeUnit)), orden,
                      num(l.cantidad), num(l.subtotal), txt(l.codigo), num(l.cantEnvase), txt(l.envase)});
         }
         return true;
@@ -613,6 +617,7 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
             l.codigo = texto(d.value(9));
             l.cantEnvase = monto(d.value(10));
             l.envase = texto(d.value(11));
+            l.orden = d.value(7).toInt();
             lineas.push_back(l);
         }
         return true;

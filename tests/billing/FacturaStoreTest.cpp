@@ -546,3 +546,30 @@ TEST_F(FacturaStore, LookupListsAndClientTerms)
     EXPECT_EQ(s.text(), "No se encontraron los datos para el Cliente seleccionado, revise si tiene configurado : CUIT, "
                         "Direccion Fiscal, Ing Bruto , Nro de Cliente. ()");
 }
+
+TEST_F(FacturaStore, LineOrderCountsEveryLineAndSurvivesAnUntouchedRewrite)
+{
+    open("PostgreSQL");
+    FacturaDocument d = document();
+    prepare(d, {{1, "1"}, {2, "1"}, {3, "2"}});
+    ASSERT_TRUE(d.marcarLinea(1, false));
+    ASSERT_TRUE(d.grabar());
+    const qint32 id = d.cabecera().idFactura;
+    const QString orders =
+        QStringLiteral("SELECT orden FROM facturas_detalle WHERE id_factura = %1 ORDER BY orden").arg(id);
+    EXPECT_EQ(rows(orders), (QStringList{"1", "3"}));
+    const QStringList before = rows(kLines.arg(id));
+    ASSERT_TRUE(d.modificar());
+    ASSERT_TRUE(d.grabar());
+    EXPECT_EQ(rows(kLines.arg(id)), before);
+    // A line added to the loaded ones goes after them.
+    ASSERT_TRUE(d.modificar());
+    size_t i4 = 0;
+    while (d.articulos()[i4].item != 4)
+        ++i4;
+    ASSERT_TRUE(d.marcarArticulo(i4, true));
+    d.AgregarListaADetalle();
+    d.lineas().back().cantidad = Monto(1);
+    ASSERT_TRUE(d.grabar());
+    EXPECT_EQ(rows(orders), (QStringList{"1", "3", "4"}));
+}
