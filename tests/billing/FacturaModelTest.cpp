@@ -1,5 +1,8 @@
 #include "billing/FacturaModel.h"
+#include "billing/FacturaStore.h"
+#include "core/UserSettings.h"
 
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -336,4 +339,22 @@ TEST(FacturaModel, ValidationMarksLinesAndCells)
         EXPECT_TRUE(v.campos.empty());
         EXPECT_EQ(v.lineas, c.marks);
     }
+}
+
+TEST(FacturaModel, TheShippedIniHoldsTheStartOfEverySeriesItNames)
+{
+    // The program's INI as installed: both companies, every numbered type, letters A and B.
+    const QString ini = qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + QStringLiteral("/resources/config/zat.ini.in");
+    ASSERT_TRUE(QFile::exists(ini)) << ini.toStdString();
+    for (qint16 empresa : {qint16(22), qint16(23)})
+        for (qint32 tipo : {tcFactura, tcNotaDebito, tcNotaCredito})
+            for (const char* letra : {"A", "B"}) {
+                const QString key = claveNroInicial(tipo, QLatin1String(letra));
+                bool ok = false;
+                zat::LeerArchivoIni(seccionNroInicial(empresa), key, ini).trimmed().toInt(&ok);
+                EXPECT_TRUE(ok) << seccionNroInicial(empresa).toStdString() << " " << key.toStdString();
+            }
+    EXPECT_EQ(seccionNroInicial(22), "EMPRESA_1");
+    EXPECT_EQ(seccionNroInicial(5), "EMPRESA_2");
+    EXPECT_EQ(claveNroInicial(tcRecibo, QStringLiteral("A")), "");
 }
