@@ -48,6 +48,7 @@ frmABMs::frmABMs(QWidget* parent) : QDialog(parent)
     m_grilla2 = new ui::Grid(this);
     m_grilla2->setObjectName(QStringLiteral("Grilla2"));
     m_grilla2->hide();
+    m_grilla->horizontalHeader()->setStretchLastSection(true);
 
     m_cmdAdd = new QPushButton(QStringLiteral("+"), this);
     m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
@@ -80,8 +81,6 @@ frmABMs::frmABMs(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
-    // The frame around the window.
-    setStyleSheet(QStringLiteral("frmABMs#frmABMs { border: 1px solid palette(mid); }"));
 
     connect(m_cmdAdd, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("cmdAdd"), [this] { agregar(); }); });
     connect(m_cmdRemove, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("cmdremove"), [this] { quitar(); }); });
@@ -156,7 +155,7 @@ bool frmABMs::ConfigurarABM()
         g.header = col.alias;
         g.visible = !col.hidden;
         g.editable = m_config.canEdit() && c != m_loaded.keyColumn;
-        if (col.type == AbmType::Number) {
+        if (col.type == AbmType::Number && col.lookup < 0) {
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
             g.sortType = ui::GridSortType::Numeric;
         }

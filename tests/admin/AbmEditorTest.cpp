@@ -33,11 +33,13 @@ namespace {
 
 class AbmTest : public ::testing::Test {
 protected:
+    virtual QString driver() const { return QStringLiteral("PostgreSQL"); }
     void SetUp() override
     {
         m_db = zat::test::TestDatabase::create();
-        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(), 10));
-        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString())) << zat::SharedConnection().error().toStdString();
+        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(driver()), 10));
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(driver())))
+            << zat::SharedConnection().error().toStdString();
         zat::LoginInfo.IdPjf = 1;
     }
     void TearDown() override
@@ -518,3 +520,39 @@ TEST_F(AbmTest, TheMainWindowsArgumentsOpenTheArticles)
     EXPECT_EQ(title, "Artículos");
     EXPECT_EQ(table, "ITEMS_A_FACTURAR");
 }
+
+// The same save over both connection paths: bound quotes, a refused removal rolled back whole,
+// then the save again without it.
+class AbmPaths : public AbmTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString driver() const override { return QLatin1String(GetParam()); }
+};
+
+TEST_P(AbmPaths, SavesWholeOrNotAtAll)
+{
+    const QString used = scalar("SELECT min(id_tipo_comunicacion) FROM comunicaciones").toString();
+    ASSERT_FALSE(used.isEmpty());
+    ScopedScriptedPrompts p;
+    Editor e(QStringLiteral("TIPO_COMUNICACION"));
+    const int d = e.col("DESCRIPCION");
+    const QString typed = QStringLiteral("Fax ''; DELETE FROM pjf; -- \"x\"");
+    e.set(e.add(), d, typed);
+    e.remove(e.rowOfKey(used), p);
+    const QStringList before = rows("SELECT * FROM tipo_comunicacion ORDER BY 1");
+    p->clear();
+    EXPECT_FALSE(e.w.grabar());
+    EXPECT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
+    EXPECT_TRUE(p->texts().value(0).endsWith(" porque tiene registros relacionados.")) << p->texts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1"), before);
+    p->clear();
+    ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+    EXPECT_EQ(scalar("SELECT descripcion FROM tipo_comunicacion WHERE id_tipo_comunicacion = (SELECT max(id_tipo_comunicacion) "
+                     "FROM tipo_comunicacion)")
+                  .toString(),
+              typed);
+    EXPECT_GT(scalar("SELECT count(*) FROM pjf").toInt(), 0);
+    EXPECT_EQ(audits("TIPO_COMUNICACION").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AbmPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Native" : "Odbc"); });
