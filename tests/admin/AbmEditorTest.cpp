@@ -159,6 +159,19 @@ TEST_F(AbmTest, ArticlesAreShownByTheirConfiguration)
     EXPECT_EQ(p->texts().back(), QString::fromUtf8("La tabla TITULOS no tiene configuración de edición."));
 }
 
+TEST_F(AbmTest, EveryConfiguredTableOpens)
+{
+    for (const char* table : {"ITEMS_A_FACTURAR", "TIPO_ACTIVIDAD", "TIPO_UBICACION_INSUMOS", "TIPOS_DE_INSUMOS", "LOCALIDADES", "PAISES",
+                              "PROVINCIAS", "TIPO_COMUNICACION", "TIPO_DIRECCION", "TIPO_FAMILIAR", "TIPO_INTER_RELACIONES",
+                              "TIPO_REGISTRO", "MAQUINAS", "TIPO_DURACION", "TIPOS_DE_ESTADOS", "TIPOS_DE_INSTRUMENTOS", "EMPLEADOS",
+                              "TIPO_DE_ENVASE", "TIPO_DE_UNIDAD", "TIPO_HOMOGENIZACION", "METODOS_ANALITICOS", "CLASES_DE_MUESTRA"}) {
+        ScopedScriptedPrompts p;
+        frmABMs w;
+        EXPECT_TRUE(w.AbrirABM(QLatin1String(table), QString(), 5000, 5000)) << table << " " << p->texts().join('|').toStdString();
+        EXPECT_EQ(w.config().table, QLatin1String(table));
+    }
+}
+
 TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
 {
     m_db->exec("INSERT INTO items_a_facturar (id_item, codigo, nombre, id_tipo_item, importe) VALUES (20, 'BO-1', 'Sin uso', 1, 1)");
