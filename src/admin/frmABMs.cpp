@@ -164,6 +164,7 @@ bool frmABMs::ConfigurarABM()
             g.dropDownRows = col.lookupRows;
             g.dropDownDisplayColumn = 0;
             g.dropDownValueColumn = 1;
+            g.dropDownHideValue = true;
         }
         if (c >= 1 && c - 1 < m_config.shares.size())
             g.width = gridWidth * m_config.shares[c - 1] / 100;
