@@ -19,7 +19,10 @@ namespace {
 using belvar::Result;
 using belvar::Status;
 
-belvar::DbError lastError(const QSqlQuery& q) { return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q)); }
+belvar::DbError lastError(const QSqlQuery& q)
+{
+    return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
+}
 
 QSqlQuery query()
 {
@@ -57,7 +60,8 @@ QString ident(const QString& name)
 
 bool isForeignKeyRefusal(const belvar::DbError& e)
 {
-    return e.number() == QLatin1String("23503") || e.description().contains(QLatin1String("ORA-02292"), Qt::CaseInsensitive);
+    return e.number() == QLatin1String("23503")
+           || e.description().contains(QLatin1String("ORA-02292"), Qt::CaseInsensitive);
 }
 
 // Serialises the numbering of a table with every other writer of it (the server's own id
@@ -76,7 +80,8 @@ QString cellText(const QVariant& v, AbmType type)
         const QDateTime d = v.toDateTime();
         if (!d.isValid())
             return v.toString();
-        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
+                                       : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     return v.toString();
 }
@@ -89,22 +94,27 @@ QVariant bindValue(const QString& text, const AbmColumn& c, const QString& rowLa
         return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return c.type == AbmType::Date ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QMetaType::fromType<QString>());
+        return c.type == AbmType::Date ? QVariant(QMetaType::fromType<QDateTime>())
+                                       : QVariant(QMetaType::fromType<QString>());
     if (c.type == AbmType::Date) {
         for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
             const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
             if (d.isValid())
                 return d;
         }
-        throw belvar::DbError(QStringLiteral("22007"), rowLabel + QString::fromUtf8("fecha inválida en ") + c.name + QStringLiteral(": ") + t);
+        throw belvar::DbError(QStringLiteral("22007"),
+                              rowLabel + QString::fromUtf8("fecha inválida en ") + c.name + QStringLiteral(": ") + t);
     }
     return t;
 }
 
-QString rowLabel(int row) { return QStringLiteral("Fila ") + QString::number(row + 1) + QStringLiteral(": "); }
+QString rowLabel(int row)
+{
+    return QStringLiteral("Fila ") + QString::number(row + 1) + QStringLiteral(": ");
+}
 
-AbmConfig make(const char* table, QStringList hidden, const char* key, QList<AbmLookup> lookups, QStringList order, int width,
-               QList<int> shares, const char* rights = "111")
+AbmConfig make(const char* table, QStringList hidden, const char* key, QList<AbmLookup> lookups, QStringList order,
+               int width, QList<int> shares, const char* rights = "111")
 {
     AbmConfig c;
     c.table = QLatin1String(table);
@@ -127,8 +137,8 @@ const QList<AbmConfig>& configurations()
 {
     using L = QStringList;
     static const QList<AbmConfig> all = {
-        make("ITEMS_A_FACTURAR", L{"ID_ITEM", "ORDEN"}, "ID_ITEM", {lu("ID_TIPO_ITEM", "TIPOS_DE_ITEMS", "NOMBRE", "ID_TIPO_DE_ITEM")},
-             L{"ID_ITEM"}, 7500, {40, 20, 10, 10}),
+        make("ITEMS_A_FACTURAR", L{"ID_ITEM", "ORDEN"}, "ID_ITEM",
+             {lu("ID_TIPO_ITEM", "TIPOS_DE_ITEMS", "NOMBRE", "ID_TIPO_DE_ITEM")}, L{"ID_ITEM"}, 7500, {40, 20, 10, 10}),
         make("TIPO_ACTIVIDAD", L{"ID_ACTIVIDAD"}, "ID_ACTIVIDAD", {}, L{"DESCRIPCION"}, 2500, {}),
         make("TIPO_UBICACION_INSUMOS", L{"ID_TIPO_UBICACION"}, "ID_TIPO_UBICACION", {}, L{"NOMBRE"}, 5000, {30}),
         make("TIPOS_DE_INSUMOS", L{"ID_TIPO_INSUMO"}, "ID_TIPO_INSUMO",
@@ -137,11 +147,11 @@ const QList<AbmConfig>& configurations()
               lu("ID_TIPO_UNIDAD_CANTIDAD", "tipo_de_unidad", "NOMBRE", "ID_TIPO_UNIDAD")},
              L{"NOMBRE"}, 8000, {20, 20, 15, 17, 17, 15, 15}),
         make("LOCALIDADES", L{"ID_LOCALIDAD"}, "ID_LOCALIDAD",
-             {lu("ID_PROVINCIA", "PROVINCIAS", "NOMBRE", "ID_PROVINCIA"), lu("ID_PAIS", "PAISES", "NOMBRE", "ID_PAIS")}, L{"NOMBRE"},
-             5000, {20, 40}),
+             {lu("ID_PROVINCIA", "PROVINCIAS", "NOMBRE", "ID_PROVINCIA"), lu("ID_PAIS", "PAISES", "NOMBRE", "ID_PAIS")},
+             L{"NOMBRE"}, 5000, {20, 40}),
         make("PAISES", L{"ID_PAIS"}, "ID_PAIS", {}, L{"NOMBRE"}, 5000, {}),
-        make("PROVINCIAS", L{"ID_PROVINCIA"}, "ID_PROVINCIA", {lu("ID_PAIS", "PAISES", "NOMBRE", "ID_PAIS")}, L{"ID_PAIS", "NOMBRE"},
-             5000, {50}),
+        make("PROVINCIAS", L{"ID_PROVINCIA"}, "ID_PROVINCIA", {lu("ID_PAIS", "PAISES", "NOMBRE", "ID_PAIS")},
+             L{"ID_PAIS", "NOMBRE"}, 5000, {50}),
         make("TIPO_COMUNICACION", L{"ID_TIPO_COMUNICACION"}, "ID_TIPO_COMUNICACION", {}, L{"DESCRIPCION"}, 2000, {80}),
         make("TIPO_DIRECCION", L{"ID_TIPO_DIRECCION"}, "ID_TIPO_DIRECCION",
              {lu("ID_TIPO_RELACION", "TIPO_RELACION", "NOMBRE", "ID_TIPO_RELACION")}, L{"DESCRIPCION"}, 6000, {30}),
@@ -158,20 +168,25 @@ const QList<AbmConfig>& configurations()
              L{"DESCRIPCION"}, 7500, {15, 15, 10, 10, 20, 10}),
         make("TIPO_DURACION", L{"ID_TIPO_DURACION"}, "ID_TIPO_DURACION", {}, L{"DESCRIPCION"}, 2500, {10}),
         make("TIPOS_DE_ESTADOS", L{"ID_ESTADO"}, "ID_ESTADO",
-             {lu("ID_TIPO_RELACION", "TIPO_RELACION", "DESCRIPCION", "ID_TIPO_RELACION")}, L{"NOMBRE"}, 10000, {20, 40}),
-        make("TIPOS_DE_INSTRUMENTOS", L{"ID_TIPO_INSTRUMENTO"}, "ID_TIPO_INSTRUMENTO", {}, L{"DESCRIPCION"}, 6000, {30}),
+             {lu("ID_TIPO_RELACION", "TIPO_RELACION", "DESCRIPCION", "ID_TIPO_RELACION")}, L{"NOMBRE"}, 10000,
+             {20, 40}),
+        make("TIPOS_DE_INSTRUMENTOS", L{"ID_TIPO_INSTRUMENTO"}, "ID_TIPO_INSTRUMENTO", {}, L{"DESCRIPCION"}, 6000,
+             {30}),
         make("EMPLEADOS",
-             L{"ID_PJF", "ID_ESTADO_CIVIL", "FECHA_NACIMIENTO", "SEXO", "FECHA_INGRESO", "ID_TIPO_DEPARTAMENTO", "ID_ESTADO"},
-             "ID_PJF", {lu("ID_TIPO_DEPARTAMENTO", "TIPO_DEPARTAMENTOS", "NOMBRE", "ID_TIPO_DEPARTAMENTO")}, L{"ID_PJF"}, 5000, {20},
-             "010"),
+             L{"ID_PJF", "ID_ESTADO_CIVIL", "FECHA_NACIMIENTO", "SEXO", "FECHA_INGRESO", "ID_TIPO_DEPARTAMENTO",
+               "ID_ESTADO"},
+             "ID_PJF", {lu("ID_TIPO_DEPARTAMENTO", "TIPO_DEPARTAMENTOS", "NOMBRE", "ID_TIPO_DEPARTAMENTO")},
+             L{"ID_PJF"}, 5000, {20}, "010"),
         make("TIPO_DE_ENVASE", L{"ID_TIPO_ENVASE"}, "ID_TIPO_ENVASE",
-             {lu("ID_PROPOSITO_ENVASE", "TIPO_PROPOSITO_ENVASES", "NOMBRE", "ID_PROPOSITO_ENVASES")}, L{"NOMBRE"}, 6000, {25, 35}),
+             {lu("ID_PROPOSITO_ENVASE", "TIPO_PROPOSITO_ENVASES", "NOMBRE", "ID_PROPOSITO_ENVASES")}, L{"NOMBRE"}, 6000,
+             {25, 35}),
         make("TIPO_DE_UNIDAD", L{"ID_TIPO_UNIDAD"}, "ID_TIPO_UNIDAD",
-             {lu("ID_TIPO_PESO_VOLUMEN", "TIPO_PESO_VOLUMEN", "DESCRIPCION", "ID_TIPO_PESO_VOLUMEN")}, L{"DESCRIPCION"}, 4000, {20}),
+             {lu("ID_TIPO_PESO_VOLUMEN", "TIPO_PESO_VOLUMEN", "DESCRIPCION", "ID_TIPO_PESO_VOLUMEN")}, L{"DESCRIPCION"},
+             4000, {20}),
         make("TIPO_HOMOGENIZACION", L{"ID_HOMOGENIZACION"}, "ID_HOMOGENIZACION", {}, L{"NOMBRE"}, 7500, {35}),
         make("METODOS_ANALITICOS", L{"ID_METODO_ANALITICO"}, "ID_METODO_ANALITICO",
-             {lu("ID_TIPO_INSTRUMENTO", "TIPOS_DE_INSTRUMENTOS", "DESCRIPCION", "ID_TIPO_INSTRUMENTO")}, L{"NOMBRE"}, 7500,
-             {10, 30, 30, 30}),
+             {lu("ID_TIPO_INSTRUMENTO", "TIPOS_DE_INSTRUMENTOS", "DESCRIPCION", "ID_TIPO_INSTRUMENTO")}, L{"NOMBRE"},
+             7500, {10, 30, 30, 30}),
         make("CLASES_DE_MUESTRA", L{"ID_CLASE_MUESTRA"}, "ID_CLASE_MUESTRA",
              {lu("TEMPORALIDAD", "VW_TEMPORALIDAD", "NOMBRE", "ID_TEMP_MUESTRAS")}, L{"NOMBRE"}, 10000, {15, 15, 30}),
     };
@@ -188,13 +203,18 @@ std::optional<AbmConfig> ConfiguracionABM(const QString& table)
     return std::nullopt;
 }
 
-QString NombreColumna(const QString& key) { return key.section(QLatin1Char('-'), -1); }
+QString NombreColumna(const QString& key)
+{
+    return key.section(QLatin1Char('-'), -1);
+}
 
 Result<QString> GetAlias(const QString& table, const QString& column)
 {
     try {
         QSqlQuery q = query();
-        run(q, QStringLiteral("Select ALIAS from ALIAS_DE_CAMPOS where upper(Tabla) = upper(?) and upper(CAMPO) = upper(?)"),
+        run(q,
+            QStringLiteral(
+                "Select ALIAS from ALIAS_DE_CAMPOS where upper(Tabla) = upper(?) and upper(CAMPO) = upper(?)"),
             {QVariant(table), QVariant(column)});
         return q.next() ? q.value(0).toString() : column;
     } catch (const belvar::DbError& e) {
@@ -207,14 +227,16 @@ Result<bool> EsVarchar2(const QString& table, const QString& column)
     try {
         QSqlQuery q = query();
         // The owner is the connected user; bound, never written into the text.
-        run(q, QStringLiteral("       Select DATA_TYPE "
-                              "  from dba_tab_columns "
-                              " where upper(OWNER) =  upper(coalesce(nullif(?, ''), current_user))"
-                              "   and TABLE_NAME = upper(?) "
-                              "   and COLUMN_NAME = upper(?)"),
+        run(q,
+            QStringLiteral("       Select DATA_TYPE "
+                           "  from dba_tab_columns "
+                           " where upper(OWNER) =  upper(coalesce(nullif(?, ''), current_user))"
+                           "   and TABLE_NAME = upper(?) "
+                           "   and COLUMN_NAME = upper(?)"),
             {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
         if (!q.next())
-            return Result<bool>::failure(QStringLiteral("La columna ") + column + QStringLiteral(" no figura en la tabla ") + table);
+            return Result<bool>::failure(QStringLiteral("La columna ") + column
+                                         + QStringLiteral(" no figura en la tabla ") + table);
         return q.value(0).toString() == QLatin1String("VARCHAR2");
     } catch (const belvar::DbError& e) {
         return Result<bool>::failure(e.description(), e.number());
@@ -233,8 +255,9 @@ Result<AbmType> columnType(const QString& table, const QString& column)
         return AbmType::Text;
     try {
         QSqlQuery q = query();
-        run(q, QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
-                              "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)"),
+        run(q,
+            QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
+                           "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)"),
             {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
         return q.next() && q.value(0).toString() == QLatin1String("DATE") ? AbmType::Date : AbmType::Number;
     } catch (const belvar::DbError& e) {
@@ -274,8 +297,9 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
         }
         while (q.next()) {
             if (t.rows.size() >= kMaxAbmRows)
-                return Result<AbmTable>::failure(QStringLiteral("La tabla ") + config.table + QStringLiteral(" tiene más de ")
-                                                 + QString::number(kMaxAbmRows) + QStringLiteral(" registros; no puede editarse aquí."));
+                return Result<AbmTable>::failure(QStringLiteral("La tabla ") + config.table
+                                                 + QStringLiteral(" tiene más de ") + QString::number(kMaxAbmRows)
+                                                 + QStringLiteral(" registros; no puede editarse aquí."));
             QStringList cells;
             for (int f = 0; f < rec.count(); ++f)
                 cells << q.value(f).toString();
@@ -302,8 +326,8 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
             const AbmLookup& l = config.lookups[c.lookup];
             try {
                 QSqlQuery q = query();
-                run(q, QStringLiteral("Select distinct ") + ident(l.shown) + QStringLiteral(", ") + ident(l.key) + QStringLiteral(" from ")
-                           + ident(l.table) + QStringLiteral(" order by 1"));
+                run(q, QStringLiteral("Select distinct ") + ident(l.shown) + QStringLiteral(", ") + ident(l.key)
+                           + QStringLiteral(" from ") + ident(l.table) + QStringLiteral(" order by 1"));
                 while (q.next())
                     c.lookupRows << QStringList{q.value(0).toString(), q.value(1).toString()};
             } catch (const belvar::DbError& e) {
@@ -326,7 +350,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
 {
     AbmSaveResult out;
     if (loaded.keyColumn < 0 || config.key.isEmpty())
-        return Result<AbmSaveResult>::failure(QStringLiteral("La tabla ") + config.table + QStringLiteral(" no puede modificarse."));
+        return Result<AbmSaveResult>::failure(QStringLiteral("La tabla ") + config.table
+                                              + QStringLiteral(" no puede modificarse."));
     const int k = loaded.keyColumn;
     const QString keyName = loaded.columns[k].name;
     const QString table = ident(config.table);
@@ -409,7 +434,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             current = r;
             const QStringList& row = edited[r];
             QSqlQuery next = query();
-            run(next, QStringLiteral("select coalesce(max(") + ident(keyName) + QStringLiteral("), 0) + 1 from ") + table);
+            run(next,
+                QStringLiteral("select coalesce(max(") + ident(keyName) + QStringLiteral("), 0) + 1 from ") + table);
             next.next();
             const qint64 key = next.value(0).toLongLong();
             QStringList names, marks;
@@ -427,8 +453,9 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
                 audit += col.name + QLatin1Char('=') + row.value(c) + QLatin1Char(' ') + nl;
             }
             QSqlQuery q = query();
-            run(q, QStringLiteral("INSERT into ") + table + QLatin1Char('(') + names.join(QLatin1Char(',')) + QStringLiteral(") values (")
-                       + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+            run(q,
+                QStringLiteral("INSERT into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
+                    + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                 values);
             ++out.statements;
         }
@@ -439,7 +466,9 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             unprepared(QStringLiteral("SAVEPOINT abm_borrado"));
             try {
                 QSqlQuery q = query();
-                run(q, QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + ident(keyName) + QStringLiteral(" = ?"),
+                run(q,
+                    QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + ident(keyName)
+                        + QStringLiteral(" = ?"),
                     {QVariant(loaded.rows[r].value(k).trimmed().toLongLong())});
                 ++out.statements;
                 audit += QStringLiteral("Borrado: ") + keyName + QStringLiteral(" = ") + loaded.rows[r].value(k) + nl;
@@ -458,7 +487,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             where = rowLabel(current);
         else if (current <= -2)
             where = QStringLiteral("Registro ") + QString::number(-2 - current + 1) + QStringLiteral(": ");
-        const QString text = e.description().startsWith(QLatin1String("Fila ")) ? e.description() : where + e.description();
+        const QString text =
+            e.description().startsWith(QLatin1String("Fila ")) ? e.description() : where + e.description();
         return Result<AbmSaveResult>::failure(text, e.number());
     }
     if (!out.refused.isEmpty()) {
@@ -494,8 +524,8 @@ Result<QList<Lugar>> lugares(const QString& sql, const QVariantList& values)
 
 // The duplicate check and the insert of one level, under the level's numbering lock so that
 // two workstations cannot both add the same name or draw the same id.
-Result<qint32> alta(const char* table, const char* idColumn, const QString& nombre, const QString& duplicate, const QVariantList& scope, const QString& insert,
-                    const QVariantList& insertValues)
+Result<qint32> alta(const char* table, const char* idColumn, const QString& nombre, const QString& duplicate,
+                    const QVariantList& scope, const QString& insert, const QVariantList& insertValues)
 {
     const QString name = nombre.trimmed();
     if (name.size() > 40)
@@ -510,7 +540,8 @@ Result<qint32> alta(const char* table, const char* idColumn, const QString& nomb
         if (dup.next())
             return Result<qint32>::failure(name, kLugarDuplicado);
         QSqlQuery q = query();
-        run(q, insert + QStringLiteral(" RETURNING ") + QLatin1String(idColumn), insertValues + QVariantList{QVariant(name)});
+        run(q, insert + QStringLiteral(" RETURNING ") + QLatin1String(idColumn),
+            insertValues + QVariantList{QVariant(name)});
         const qint32 newId = q.next() ? q.value(0).toInt() : 0;
         const Status committed = tx.commit();
         if (!committed)
@@ -541,50 +572,71 @@ Result<QList<Lugar>> CargarPaises()
 
 Result<QList<Lugar>> CargarProvincias(qint32 idPais)
 {
-    return lugares(QStringLiteral("  SELECT p.id_provincia,          p.NOMBRE     FROM provincias p   WHERE         p.id_pais = ?    "
-                                  "order by upper(p.nombre)"),
-                   {QVariant(idPais)});
+    return lugares(
+        QStringLiteral(
+            "  SELECT p.id_provincia,          p.NOMBRE     FROM provincias p   WHERE         p.id_pais = ?    "
+            "order by upper(p.nombre)"),
+        {QVariant(idPais)});
 }
 
 Result<QList<Lugar>> PoblarLocalidadDeProvincia(qint32 idPais, qint32 idProvincia)
 {
-    return lugares(QStringLiteral("  SELECT l.id_localidad,          l.NOMBRE     FROM localidades l   WHERE         l.id_pais = ? and "
-                                  "        l.id_provincia = ?    order by upper(l.nombre)"),
-                   {QVariant(idPais), QVariant(idProvincia)});
+    return lugares(
+        QStringLiteral(
+            "  SELECT l.id_localidad,          l.NOMBRE     FROM localidades l   WHERE         l.id_pais = ? and "
+            "        l.id_provincia = ?    order by upper(l.nombre)"),
+        {QVariant(idPais), QVariant(idProvincia)});
 }
 
 Result<qint32> AltaPais(const QString& nombre)
 {
-    return alta("paises", "id_pais", nombre, QStringLiteral(" Select upper(nombre)    from paises   where upper(trim(nombre)) = upper(trim(?)) "), {},
-                QStringLiteral("        insert into paises             (id_pais,             nombre)     select coalesce(max(id_pais), "
-                               "0) + 1,             ?        from paises"),
-                {});
+    return alta(
+        "paises", "id_pais", nombre,
+        QStringLiteral(" Select upper(nombre)    from paises   where upper(trim(nombre)) = upper(trim(?)) "), {},
+        QStringLiteral(
+            "        insert into paises             (id_pais,             nombre)     select coalesce(max(id_pais), "
+            "0) + 1,             ?        from paises"),
+        {});
 }
 
 Result<qint32> AltaProvincia(qint32 idPais, const QString& nombre)
 {
-    return alta("provincias", "id_provincia", nombre,
-                QStringLiteral(" Select upper(nombre)    from provincias   where upper(trim(nombre)) = upper(trim(?))   and id_pais = ? "),
-                {QVariant(idPais)},
-                QStringLiteral("        insert into provincias             (id_Provincia,             id_Pais,             nombre)     "
-                               "select coalesce(max(id_Provincia), 0) + 1,             ?,             ?        from provincias"),
-                {QVariant(idPais)});
+    return alta(
+        "provincias", "id_provincia", nombre,
+        QStringLiteral(
+            " Select upper(nombre)    from provincias   where upper(trim(nombre)) = upper(trim(?))   and id_pais = ? "),
+        {QVariant(idPais)},
+        QStringLiteral(
+            "        insert into provincias             (id_Provincia,             id_Pais,             nombre)     "
+            "select coalesce(max(id_Provincia), 0) + 1,             ?,             ?        from provincias"),
+        {QVariant(idPais)});
 }
 
 Result<qint32> AltaLocalidad(qint32 idPais, qint32 idProvincia, const QString& nombre)
 {
-    return alta("localidades", "id_localidad", nombre,
-                QStringLiteral(" Select upper(nombre)    from localidades   where upper(trim(nombre)) = upper(trim(?))   and id_pais = ? "
-                               "  and id_provincia = ? "),
-                {QVariant(idPais), QVariant(idProvincia)},
-                QStringLiteral("        insert into localidades             (id_Provincia,             id_Pais,             "
-                               "id_Localidad,             nombre)     select             ?,             ?,             "
-                               "coalesce(max(id_localidad), 0) + 1,            ?        from localidades"),
-                {QVariant(idProvincia), QVariant(idPais)});
+    return alta(
+        "localidades", "id_localidad", nombre,
+        QStringLiteral(
+            " Select upper(nombre)    from localidades   where upper(trim(nombre)) = upper(trim(?))   and id_pais = ? "
+            "  and id_provincia = ? "),
+        {QVariant(idPais), QVariant(idProvincia)},
+        QStringLiteral("        insert into localidades             (id_Provincia,             id_Pais,             "
+                       "id_Localidad,             nombre)     select             ?,             ?,             "
+                       "coalesce(max(id_localidad), 0) + 1,            ?        from localidades"),
+        {QVariant(idProvincia), QVariant(idPais)});
 }
 
-Status BorrarPais(qint32 idPais) { return borrar(QStringLiteral(" delete from paises where id_pais=?"), idPais); }
-Status BorrarProvincia(qint32 idProvincia) { return borrar(QStringLiteral(" delete from provincias where id_Provincia=?"), idProvincia); }
-Status BorrarLocalidad(qint32 idLocalidad) { return borrar(QStringLiteral(" delete from localidades where id_localidad=?"), idLocalidad); }
+Status BorrarPais(qint32 idPais)
+{
+    return borrar(QStringLiteral(" delete from paises where id_pais=?"), idPais);
+}
+Status BorrarProvincia(qint32 idProvincia)
+{
+    return borrar(QStringLiteral(" delete from provincias where id_Provincia=?"), idProvincia);
+}
+Status BorrarLocalidad(qint32 idLocalidad)
+{
+    return borrar(QStringLiteral(" delete from localidades where id_localidad=?"), idLocalidad);
+}
 
 } // namespace zat::admin

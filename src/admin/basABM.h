@@ -51,8 +51,8 @@ struct AbmColumn {
     QString alias; // the caption (GetAlias)
     AbmType type = AbmType::Text;
     bool hidden = false;
-    int lookup = -1;                // index into AbmConfig::lookups
-    QList<QStringList> lookupRows;  // {shown, key} rows of the lookup table
+    int lookup = -1;               // index into AbmConfig::lookups
+    QList<QStringList> lookupRows; // {shown, key} rows of the lookup table
 };
 
 // A table as loaded: cells as the grid shows them ("" for null).
@@ -87,7 +87,8 @@ struct AbmSaveResult {
 // Writes the differences between the loaded and the edited rows in one transaction: updates
 // of changed rows, inserts of new rows (next key drawn under a lock), deletes of removed rows.
 // A failure answers "Fila n: <server text>" and leaves the table as it was.
-belvar::Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded, const QList<QStringList>& edited);
+belvar::Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
+                                        const QList<QStringList>& edited);
 
 // Cuts an audit body to the message column's 4000 characters.
 QString CortarCuerpoAuditoria(const QString& body);

@@ -22,7 +22,10 @@
 namespace zat::admin {
 namespace {
 
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t)
+{
+    return t / 15;
+}
 
 struct LevelTexts {
     const char* key;
@@ -45,20 +48,26 @@ struct LevelTexts {
 };
 
 const LevelTexts kTexts[3] = {
-    {"Pais", "Paises", "Nombre del Pais", 2600, "cmdAddPais", "cmdBorrarPais", "cmdConfirmarAltaPais", "grdPaises", "lblPaisActivo",
-     "País activo:", "Ese pais ya existe", "Alta de pais", "Error dando de alta un nuevo pais : ",
-     "No puede borrar este Pais. Posee datos asociados.", "Paises", "Error Borrando pais: ", "Se da de alta un nuevo país: "},
-    {"Provincia", "Provincias", "Nombre de Provincia", 3000, "cmdAddProvincia", "cmdBorrarProvincia", "cmdConfirmarAltaProvincia",
-     "grdProvincias", "lblProvinciaActiva", "Provincia activa:", "Esa provincia ya existe", "Alta de provincias",
-     "Error dando de alta un nuevo provincia : ", "No puede borrar esta provincia. Posee datos asociados.", "provincias",
-     "Error Borrando provicncia: ", "Se da de alta una nueva provincia: "},
-    {"Localidad", "Localidades", "Nombre de Localidad", 3000, "cmdAddLocalidad", "cmdBorrarLocalidad", "cmdConfirmarAltaLocalidad",
-     "grdLocalidades", "lblLocalidadActiva", "Localidad activa:", "Esa localidad ya existe", "Alta de localidades",
-     "Error dando de alta una nueva localidad : ", "No puede borrar esta localidad. Posee datos asociados.", "localidades",
-     "Error Borrando localidad: ", "Se da de alta una nueva localidad: "},
+    {"Pais", "Paises", "Nombre del Pais", 2600, "cmdAddPais", "cmdBorrarPais", "cmdConfirmarAltaPais", "grdPaises",
+     "lblPaisActivo", "País activo:", "Ese pais ya existe", "Alta de pais",
+     "Error dando de alta un nuevo pais : ", "No puede borrar este Pais. Posee datos asociados.", "Paises",
+     "Error Borrando pais: ", "Se da de alta un nuevo país: "},
+    {"Provincia", "Provincias", "Nombre de Provincia", 3000, "cmdAddProvincia", "cmdBorrarProvincia",
+     "cmdConfirmarAltaProvincia", "grdProvincias", "lblProvinciaActiva", "Provincia activa:", "Esa provincia ya existe",
+     "Alta de provincias",
+     "Error dando de alta un nuevo provincia : ", "No puede borrar esta provincia. Posee datos asociados.",
+     "provincias", "Error Borrando provicncia: ", "Se da de alta una nueva provincia: "},
+    {"Localidad", "Localidades", "Nombre de Localidad", 3000, "cmdAddLocalidad", "cmdBorrarLocalidad",
+     "cmdConfirmarAltaLocalidad", "grdLocalidades", "lblLocalidadActiva",
+     "Localidad activa:", "Esa localidad ya existe", "Alta de localidades",
+     "Error dando de alta una nueva localidad : ", "No puede borrar esta localidad. Posee datos asociados.",
+     "localidades", "Error Borrando localidad: ", "Se da de alta una nueva localidad: "},
 };
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -77,7 +86,8 @@ frmABMPaisProvLoc::frmABMPaisProvLoc(QWidget* parent) : QDialog(parent)
         l.grid = new ui::Grid(l.frame);
         l.grid->setObjectName(u8(t.grid));
         l.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        l.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        l.grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                | QAbstractItemView::AnyKeyPressed);
         ui::GridColumn id;
         id.key = QStringLiteral("ID");
         id.header = QStringLiteral("ID");
@@ -122,8 +132,10 @@ frmABMPaisProvLoc::frmABMPaisProvLoc(QWidget* parent) : QDialog(parent)
         actives->addWidget(l.active, 0, 2 * i + 1);
 
         const Level level = Level(i);
-        connect(l.add, &QPushButton::clicked, this, [this, level] { ui::guardSlot(QStringLiteral("agregar"), [=, this] { agregar(level); }); });
-        connect(l.remove, &QPushButton::clicked, this, [this, level] { ui::guardSlot(QStringLiteral("borrar"), [=, this] { borrar(level); }); });
+        connect(l.add, &QPushButton::clicked, this,
+                [this, level] { ui::guardSlot(QStringLiteral("agregar"), [=, this] { agregar(level); }); });
+        connect(l.remove, &QPushButton::clicked, this,
+                [this, level] { ui::guardSlot(QStringLiteral("borrar"), [=, this] { borrar(level); }); });
         connect(l.confirm, &QPushButton::clicked, this,
                 [this, level] { ui::guardSlot(QStringLiteral("confirmar"), [=, this] { confirmar(level); }); });
         connect(l.grid, &ui::Grid::rowSelected, this, [this, level](int row) {
@@ -151,7 +163,10 @@ frmABMPaisProvLoc::frmABMPaisProvLoc(QWidget* parent) : QDialog(parent)
     load();
 }
 
-qint32 frmABMPaisProvLoc::activeId(Level level) const { return m_levels[level].active->property("id").toInt(); }
+qint32 frmABMPaisProvLoc::activeId(Level level) const
+{
+    return m_levels[level].active->property("id").toInt();
+}
 
 void frmABMPaisProvLoc::setActive(Level level, qint32 id, const QString& name)
 {
@@ -170,7 +185,7 @@ int frmABMPaisProvLoc::rowOfId(Level level, qint32 id) const
 
 void frmABMPaisProvLoc::fill(Level level, qint32 idPais, qint32 idProvincia)
 {
-    belvar::Result<QList<Lugar>> rows = level == Pais ? CargarPaises()
+    belvar::Result<QList<Lugar>> rows = level == Pais        ? CargarPaises()
                                         : level == Provincia ? CargarProvincias(idPais)
                                                              : PoblarLocalidadDeProvincia(idPais, idProvincia);
     m_filling = true;
@@ -310,7 +325,7 @@ void frmABMPaisProvLoc::confirmar(Level level)
         return;
     const LevelTexts& t = kTexts[level];
     const qint32 pais = activeId(Pais), provincia = activeId(Provincia);
-    belvar::Result<qint32> added = level == Pais ? AltaPais(typed)
+    belvar::Result<qint32> added = level == Pais        ? AltaPais(typed)
                                    : level == Provincia ? AltaProvincia(pais, typed)
                                                         : AltaLocalidad(pais, provincia, typed);
     if (!added && added.code() == kLugarDuplicado) {
@@ -327,8 +342,8 @@ void frmABMPaisProvLoc::confirmar(Level level)
             fullReload(pais, level == Localidad ? provincia : 0);
         }
         QString error;
-        RDB_SendMail(tmConfiguracion, 1, QString::fromUtf8("Cambio en Configuración"), u8(t.audit) + typed.trimmed(), LoginInfo.IdPjf,
-                     error);
+        RDB_SendMail(tmConfiguracion, 1, QString::fromUtf8("Cambio en Configuración"), u8(t.audit) + typed.trimmed(),
+                     LoginInfo.IdPjf, error);
         const int newRow = rowOfId(level, *added);
         normalButtons();
         if (level == Pais)

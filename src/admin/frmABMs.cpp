@@ -22,7 +22,10 @@
 namespace zat::admin {
 namespace {
 
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t)
+{
+    return t / 15;
+}
 
 const QString kCuidado = QStringLiteral("Cuidado");
 
@@ -82,9 +85,12 @@ frmABMs::frmABMs(QWidget* parent) : QDialog(parent)
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
 
-    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("cmdAdd"), [this] { agregar(); }); });
-    connect(m_cmdRemove, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("cmdremove"), [this] { quitar(); }); });
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("cmdOK"), [this] { grabar(); }); });
+    connect(m_cmdAdd, &QPushButton::clicked, this,
+            [this] { ui::guardSlot(QStringLiteral("cmdAdd"), [this] { agregar(); }); });
+    connect(m_cmdRemove, &QPushButton::clicked, this,
+            [this] { ui::guardSlot(QStringLiteral("cmdremove"), [this] { quitar(); }); });
+    connect(m_cmdOK, &QPushButton::clicked, this,
+            [this] { ui::guardSlot(QStringLiteral("cmdOK"), [this] { grabar(); }); });
     connect(m_cmdRem, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grilla->gridModel(), &QAbstractItemModel::dataChanged, this, [this] {
         if (!m_filling)
@@ -96,8 +102,8 @@ bool frmABMs::AbrirABM(const QString& table, const QString& caption, int left, i
 {
     const std::optional<AbmConfig> config = ConfiguracionABM(table);
     if (!config) {
-        ui::showMessage(QStringLiteral("La tabla ") + table + QString::fromUtf8(" no tiene configuración de edición."), kCuidado,
-                        ui::PromptIcon::Information);
+        ui::showMessage(QStringLiteral("La tabla ") + table + QString::fromUtf8(" no tiene configuración de edición."),
+                        kCuidado, ui::PromptIcon::Information);
         return false;
     }
     m_config = *config;
@@ -124,7 +130,8 @@ bool frmABMs::AbrirABM(const QString& table, const QString& caption, int left, i
         const QRect area = screen->availableGeometry();
         QSize s = size().boundedTo(area.size());
         resize(s);
-        const int x = std::clamp(area.left() + twips(left), area.left(), std::max(area.left(), area.right() - s.width()));
+        const int x =
+            std::clamp(area.left() + twips(left), area.left(), std::max(area.left(), area.right() - s.width()));
         const int y = std::clamp(area.top() + twips(top), area.top(), std::max(area.top(), area.bottom() - s.height()));
         move(x, y);
     }
@@ -169,7 +176,8 @@ bool frmABMs::ConfigurarABM()
         if (c >= 1 && c - 1 < m_config.shares.size())
             g.width = gridWidth * m_config.shares[c - 1] / 100;
         // A caption is never cut.
-        g.width = std::max(g.width, QFontMetrics(m_grilla->horizontalHeader()->font()).horizontalAdvance(g.header) + 16);
+        g.width =
+            std::max(g.width, QFontMetrics(m_grilla->horizontalHeader()->font()).horizontalAdvance(g.header) + 16);
         columns << g;
     }
     for (ui::Grid* grid : {m_grilla, m_grilla2}) {
@@ -195,7 +203,10 @@ bool frmABMs::ConfigurarABM()
     return true;
 }
 
-void frmABMs::appendRow(ui::Grid* grid, const QStringList& cells) { grid->addRow(cells); }
+void frmABMs::appendRow(ui::Grid* grid, const QStringList& cells)
+{
+    grid->addRow(cells);
+}
 
 bool frmABMs::lastRowIsBlank() const
 {
@@ -214,7 +225,8 @@ bool frmABMs::lastRowIsBlank() const
 void frmABMs::agregar()
 {
     if (!m_config.canAdd()) {
-        ui::showMessage(QStringLiteral("No tiene permiso para agregar registros"), kCuidado, ui::PromptIcon::Information);
+        ui::showMessage(QStringLiteral("No tiene permiso para agregar registros"), kCuidado,
+                        ui::PromptIcon::Information);
         return;
     }
     if (lastRowIsBlank())
@@ -239,14 +251,15 @@ void frmABMs::agregar()
 void frmABMs::quitar()
 {
     if (!m_config.canRemove()) {
-        ui::showMessage(QStringLiteral("No tiene permiso para borrar registros"), kCuidado, ui::PromptIcon::Information);
+        ui::showMessage(QStringLiteral("No tiene permiso para borrar registros"), kCuidado,
+                        ui::PromptIcon::Information);
         return;
     }
     const int row = m_grilla->currentIndex().isValid() ? m_grilla->currentIndex().row() : -1;
     if (row < 0 || row >= m_grilla->dataRowCount())
         return;
-    if (ui::showMessage(QStringLiteral("Esta seguro de querer borrar este registro ?"), kCuidado, ui::PromptIcon::Question,
-                        ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+    if (ui::showMessage(QStringLiteral("Esta seguro de querer borrar este registro ?"), kCuidado,
+                        ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
         != ui::PromptAnswer::Yes)
         return;
     m_grilla->gridModel()->removeRowAt(row);
@@ -286,8 +299,8 @@ bool frmABMs::grabar()
         return false;
     }
     QString error;
-    RDB_SendMail(tmAuditoria, 1, QStringLiteral("Cambios en tabla ") + m_config.table, CortarCuerpoAuditoria(saved->audit),
-                 LoginInfo.IdPjf, error);
+    RDB_SendMail(tmAuditoria, 1, QStringLiteral("Cambios en tabla ") + m_config.table,
+                 CortarCuerpoAuditoria(saved->audit), LoginInfo.IdPjf, error);
     // The editor opens again on the same table, as it now stands.
     ConfigurarABM();
     return true;

@@ -70,8 +70,10 @@ protected:
     // The audit rows of the table editor, oldest first.
     QStringList audits(const QString& table)
     {
-        return rows(QStringLiteral("SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = 1 AND subject = 'Cambios en tabla ")
-                    + table + QStringLiteral("' ORDER BY id_mensaje"));
+        return rows(
+            QStringLiteral(
+                "SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = 1 AND subject = 'Cambios en tabla ")
+            + table + QStringLiteral("' ORDER BY id_mensaje"));
     }
 
     std::unique_ptr<zat::test::TestDatabase> m_db;
@@ -161,27 +163,48 @@ TEST_F(AbmTest, ArticlesAreShownByTheirConfiguration)
 
 TEST_F(AbmTest, EveryConfiguredTableOpens)
 {
-    for (const char* table : {"ITEMS_A_FACTURAR", "TIPO_ACTIVIDAD", "TIPO_UBICACION_INSUMOS", "TIPOS_DE_INSUMOS", "LOCALIDADES", "PAISES",
-                              "PROVINCIAS", "TIPO_COMUNICACION", "TIPO_DIRECCION", "TIPO_FAMILIAR", "TIPO_INTER_RELACIONES",
-                              "TIPO_REGISTRO", "MAQUINAS", "TIPO_DURACION", "TIPOS_DE_ESTADOS", "TIPOS_DE_INSTRUMENTOS", "EMPLEADOS",
-                              "TIPO_DE_ENVASE", "TIPO_DE_UNIDAD", "TIPO_HOMOGENIZACION", "METODOS_ANALITICOS", "CLASES_DE_MUESTRA"}) {
+    for (const char* table : {"ITEMS_A_FACTURAR",
+                              "TIPO_ACTIVIDAD",
+                              "TIPO_UBICACION_INSUMOS",
+                              "TIPOS_DE_INSUMOS",
+                              "LOCALIDADES",
+                              "PAISES",
+                              "PROVINCIAS",
+                              "TIPO_COMUNICACION",
+                              "TIPO_DIRECCION",
+                              "TIPO_FAMILIAR",
+                              "TIPO_INTER_RELACIONES",
+                              "TIPO_REGISTRO",
+                              "MAQUINAS",
+                              "TIPO_DURACION",
+                              "TIPOS_DE_ESTADOS",
+                              "TIPOS_DE_INSTRUMENTOS",
+                              "EMPLEADOS",
+                              "TIPO_DE_ENVASE",
+                              "TIPO_DE_UNIDAD",
+                              "TIPO_HOMOGENIZACION",
+                              "METODOS_ANALITICOS",
+                              "CLASES_DE_MUESTRA"}) {
         ScopedScriptedPrompts p;
         frmABMs w;
-        EXPECT_TRUE(w.AbrirABM(QLatin1String(table), QString(), 5000, 5000)) << table << " " << p->texts().join('|').toStdString();
+        EXPECT_TRUE(w.AbrirABM(QLatin1String(table), QString(), 5000, 5000))
+            << table << " " << p->texts().join('|').toStdString();
         EXPECT_EQ(w.config().table, QLatin1String(table));
     }
 }
 
 TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
 {
-    m_db->exec("INSERT INTO items_a_facturar (id_item, codigo, nombre, id_tipo_item, importe) VALUES (20, 'BO-1', 'Sin uso', 1, 1)");
+    m_db->exec("INSERT INTO items_a_facturar (id_item, codigo, nombre, id_tipo_item, importe) VALUES (20, 'BO-1', 'Sin "
+               "uso', 1, 1)");
     m_db->exec("INSERT INTO tipo_actividad (id_actividad, descripcion) VALUES (40, 'Actividad sin uso')");
     const QString quoted = QString::fromUtf8("Análisis \"premium\" de O'Brien");
     const QString injection = QStringLiteral("x'); DROP TABLE paises; --");
     ScopedScriptedPrompts p;
     {
         Editor e(QStringLiteral("ITEMS_A_FACTURAR"));
-        const int nombre = e.col("NOMBRE"), codigo = e.col("CODIGO"), iva = e.col("LU-1-ID_TIPO_ITEM"), importe = e.col("IMPORTE");
+        const int nombre = e.col("NOMBRE"), codigo = e.col("CODIGO"), iva = e.col("LU-1-ID_TIPO_ITEM"),
+                  importe = e.col("IMPORTE");
         e.set(e.rowOfKey("1"), nombre, quoted);
         e.set(e.rowOfKey("2"), importe, "6300.50");
         for (const QString& n : {injection, QStringLiteral("Segundo nuevo")}) {
@@ -196,7 +219,8 @@ TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
         // Reopened as it now stands; the new keys follow the highest, the removed row included.
         EXPECT_EQ(e.m->rows(), 16);
     }
-    EXPECT_EQ(rows("SELECT id_item, codigo, nombre, id_tipo_item, importe::text FROM items_a_facturar WHERE id_item IN (1, 2, 20, 21, 22) "
+    EXPECT_EQ(rows("SELECT id_item, codigo, nombre, id_tipo_item, importe::text FROM items_a_facturar WHERE id_item IN "
+                   "(1, 2, 20, 21, 22) "
                    "ORDER BY 1"),
               (QStringList{"1|AN-001|" + quoted + "|1|8500.00", "2|AN-002|Análisis bacteriológico de agua|1|6300.50",
                            "21|NU-1|" + injection + "|2|10.50", "22|NU-1|Segundo nuevo|2|10.50"}));
@@ -204,10 +228,12 @@ TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
     const QStringList a = audits("ITEMS_A_FACTURAR");
     ASSERT_EQ(a.size(), 1);
     const QString body = a.front();
-    EXPECT_TRUE(body.contains("Modificación: NOMBRE=" + quoted + QString::fromUtf8("          * Antes valía = Análisis fisicoquímico de agua * ")))
+    EXPECT_TRUE(body.contains("Modificación: NOMBRE=" + quoted
+                              + QString::fromUtf8("          * Antes valía = Análisis fisicoquímico de agua * ")))
         << body.toStdString();
     EXPECT_TRUE(body.contains(QString::fromUtf8("Modificación: CODIGO=AN-001 \n"))) << body.toStdString();
-    EXPECT_TRUE(body.contains(QString::fromUtf8("Modificación: IMPORTE=6300.50          * Antes valía = 6200.00 * "))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QString::fromUtf8("Modificación: IMPORTE=6300.50          * Antes valía = 6200.00 * ")))
+        << body.toStdString();
     EXPECT_TRUE(body.contains("Alta  de ID_ITEM=21\nCODIGO=NU-1 \nNOMBRE=" + injection + " \n")) << body.toStdString();
     EXPECT_TRUE(body.contains("Alta  de ID_ITEM=22\n")) << body.toStdString();
     EXPECT_TRUE(body.contains("Borrado: ID_ITEM = 20")) << body.toStdString();
@@ -246,7 +272,8 @@ TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
     ASSERT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
     EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Warning);
     EXPECT_EQ(p->last()->title, "Cuidado");
-    EXPECT_EQ(p->texts().front(), "No puede borrar el registro " + QString::number(usedRow + 1) + " porque tiene registros relacionados.");
+    EXPECT_EQ(p->texts().front(),
+              "No puede borrar el registro " + QString::number(usedRow + 1) + " porque tiene registros relacionados.");
     EXPECT_EQ(rows("SELECT * FROM tipo_actividad ORDER BY 1"), before);
     EXPECT_TRUE(audits("TIPO_ACTIVIDAD").isEmpty());
     // The row is back and the other edits wait for the next save.
@@ -262,7 +289,8 @@ TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
     p->clear();
     EXPECT_FALSE(items.w.grabar());
     ASSERT_EQ(p->texts().size(), 1);
-    EXPECT_TRUE(p->texts().front().startsWith("ABMS Fila " + QString::number(r + 1) + ": ")) << p->texts().front().toStdString();
+    EXPECT_TRUE(p->texts().front().startsWith("ABMS Fila " + QString::number(r + 1) + ": "))
+        << p->texts().front().toStdString();
     EXPECT_EQ(p->last()->title, "Error");
     EXPECT_EQ(rows("SELECT * FROM items_a_facturar ORDER BY 1"), articles);
     EXPECT_TRUE(audits("ITEMS_A_FACTURAR").isEmpty());
@@ -297,7 +325,8 @@ TEST_F(AbmTest, AnUntouchedSaveWritesOnlyTheAuditAndRightsHoldAtSave)
     p->clear();
     emp.w.agregar();
     emp.w.quitar();
-    EXPECT_EQ(p->texts(), (QStringList{"No tiene permiso para agregar registros", "No tiene permiso para borrar registros"}));
+    EXPECT_EQ(p->texts(),
+              (QStringList{"No tiene permiso para agregar registros", "No tiene permiso para borrar registros"}));
     const std::optional<AbmConfig> config = ConfiguracionABM("EMPLEADOS");
     ASSERT_TRUE(config);
     const AbmTable loaded = *CargarTablaABM(*config);
@@ -332,7 +361,8 @@ TEST_F(AbmTest, NextKeysWaitForASimultaneousSave)
             QSqlQuery q(db);
             ASSERT_TRUE(q.exec("BEGIN"));
             ASSERT_TRUE(q.exec("SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
-            ASSERT_TRUE(q.exec("INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
+            ASSERT_TRUE(q.exec(
+                "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
             locked = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
             ASSERT_TRUE(q.exec("COMMIT"));
@@ -408,9 +438,11 @@ TEST_F(AbmTest, PlacesRefuseDuplicatesPerLevelAndAuditAdditions)
     EXPECT_EQ(p->last()->title, "Alta de localidades");
     typeNew(L::Localidad, "Tandil");
     EXPECT_GE(rowOf(L::Localidad, "Tandil"), 0);
-    EXPECT_EQ(scalar("SELECT id_pais || '|' || id_provincia FROM localidades WHERE nombre = 'Tandil'").toString(), "1|1");
+    EXPECT_EQ(scalar("SELECT id_pais || '|' || id_provincia FROM localidades WHERE nombre = 'Tandil'").toString(),
+              "1|1");
 
-    EXPECT_EQ(rows("SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 3 AND subject = 'Cambio en Configuración' AND id_mensaje > "
+    EXPECT_EQ(rows("SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 3 AND subject = 'Cambio en Configuración' AND "
+                   "id_mensaje > "
                    + QString::number(lastMessage) + " ORDER BY id_mensaje"),
               (QStringList{"Se da de alta un nuevo país: Perú", "Se da de alta una nueva provincia: Córdoba",
                            "Se da de alta una nueva localidad: Tandil"}));
@@ -419,9 +451,10 @@ TEST_F(AbmTest, PlacesRefuseDuplicatesPerLevelAndAuditAdditions)
     w.elegir(L::Pais, rowOf(L::Pais, "Argentina"));
     EXPECT_FALSE(w.findChild<QPushButton*>("cmdBorrarPais")->isEnabled());
     w.elegir(L::Provincia, rowOf(L::Provincia, "Buenos Aires"));
-    const QString used = scalar("SELECT nombre FROM localidades WHERE id_localidad = (SELECT min(id_localidad) FROM direccion "
-                                "WHERE id_provincia = 1)")
-                             .toString();
+    const QString used =
+        scalar("SELECT nombre FROM localidades WHERE id_localidad = (SELECT min(id_localidad) FROM direccion "
+               "WHERE id_provincia = 1)")
+            .toString();
     ASSERT_FALSE(used.isEmpty());
     w.elegir(L::Localidad, rowOf(L::Localidad, used));
     p->clear();
@@ -504,8 +537,9 @@ TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
             const int r = m->rows() - 1;
             for (int c = 0; c < m->columnCountRaw(); ++c)
                 if (w->grilla()->columnVisible(c))
-                    m->setData(m->index(r, c), m->column(c).kind == zat::ui::GridCellKind::DropDown ? QStringLiteral("2")
-                                                                                                     : QStringLiteral("Nuevo código"),
+                    m->setData(m->index(r, c),
+                               m->column(c).kind == zat::ui::GridCellKind::DropDown ? QStringLiteral("2")
+                                                                                    : QStringLiteral("Nuevo código"),
                                Qt::EditRole);
             EXPECT_TRUE(w->grabar()) << b.table;
             return int(QDialog::Accepted);
@@ -529,7 +563,8 @@ TEST_F(AbmTest, TheMainWindowsArgumentsOpenTheArticles)
             table = w->config().table;
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(zat::openWindow("frmABMs", {{"tabla", "ITEMS_A_FACTURAR"}, {"titulo", "Artículos"}, {"ancho", 5000}, {"alto", 5000}}));
+    ASSERT_TRUE(zat::openWindow(
+        "frmABMs", {{"tabla", "ITEMS_A_FACTURAR"}, {"titulo", "Artículos"}, {"ancho", 5000}, {"alto", 5000}}));
     EXPECT_EQ(title, "Artículos");
     EXPECT_EQ(table, "ITEMS_A_FACTURAR");
 }
@@ -555,14 +590,17 @@ TEST_P(AbmPaths, SavesWholeOrNotAtAll)
     p->clear();
     EXPECT_FALSE(e.w.grabar());
     EXPECT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
-    EXPECT_TRUE(p->texts().value(0).endsWith(" porque tiene registros relacionados.")) << p->texts().join('|').toStdString();
+    EXPECT_TRUE(p->texts().value(0).endsWith(" porque tiene registros relacionados."))
+        << p->texts().join('|').toStdString();
     EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1"), before);
     p->clear();
     ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
-    EXPECT_EQ(scalar("SELECT descripcion FROM tipo_comunicacion WHERE id_tipo_comunicacion = (SELECT max(id_tipo_comunicacion) "
-                     "FROM tipo_comunicacion)")
-                  .toString(),
-              typed);
+    EXPECT_EQ(
+        scalar(
+            "SELECT descripcion FROM tipo_comunicacion WHERE id_tipo_comunicacion = (SELECT max(id_tipo_comunicacion) "
+            "FROM tipo_comunicacion)")
+            .toString(),
+        typed);
     EXPECT_GT(scalar("SELECT count(*) FROM pjf").toInt(), 0);
     EXPECT_EQ(audits("TIPO_COMUNICACION").size(), 1);
 }
