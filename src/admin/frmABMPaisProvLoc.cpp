@@ -333,14 +333,12 @@ void frmABMPaisProvLoc::confirmar(Level level)
     } else if (!added) {
         ui::showMessage(u8(t.addError) + added.text(), QStringLiteral("Error"), ui::PromptIcon::Critical);
     } else {
-        if (level == Pais) {
-            // The new country is not the active one: the view starts from no country.
-            fullReload(0);
-            for (int i = 0; i < 3; ++i)
-                clearActive(Level(i));
-        } else {
-            fullReload(pais, level == Localidad ? provincia : 0);
+        // The active country stays, and the active province for a new locality.
+        if (level == Provincia) {
+            clearActive(Provincia);
+            clearActive(Localidad);
         }
+        fullReload(pais, level == Localidad ? provincia : 0);
         QString error;
         RDB_SendMail(tmConfiguracion, 1, QString::fromUtf8("Cambio en Configuración"), u8(t.audit) + typed.trimmed(),
                      LoginInfo.IdPjf, error);

@@ -135,6 +135,8 @@ bool frmABMs::AbrirABM(const QString& table, const QString& caption, int left, i
         const int y = std::clamp(area.top() + twips(top), area.top(), std::max(area.top(), area.bottom() - s.height()));
         move(x, y);
     }
+    if (t == QLatin1String("ITEMS_A_FACTURAR"))
+        setFixedSize(size());
     return true;
 }
 
