@@ -1060,10 +1060,27 @@ void frmIngresoPJF::openEditor(int index)
                 return;
             }
         }
+        // The places editor may have added the very locality the person is after: the
+        // chosen country, province and locality stay chosen when they still exist.
+        const QVariant pais = m_cmbPais->currentData(), provincia = m_cmbProvincia->currentData(),
+                       localidad = m_cmbLocalidad->currentData();
         LookupList& list = SharedLookupTables().byKind[e.kind];
         list.clear();
         DB_CargaLookUpTables(list, e.kind, QStringLiteral("*"));
         CargarComboLookup(e.combo, list, QStringLiteral("Errores cargando datos"));
+        if (e.combo == m_cmbPais) {
+            const auto choose = [](QComboBox* combo, const QVariant& id) {
+                const int i = id.isValid() ? combo->findData(id) : -1;
+                if (i >= 0)
+                    combo->setCurrentIndex(i);
+                return i >= 0;
+            };
+            choose(m_cmbPais, pais);
+            paisChosen();
+            if (choose(m_cmbProvincia, provincia))
+                provinciaChosen();
+            choose(m_cmbLocalidad, localidad);
+        }
         return;
     }
 }

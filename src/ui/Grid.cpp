@@ -60,6 +60,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         combo->setView(view);
     }
     combo->setModel(list);
+    if (auto* table = qobject_cast<QTableView*>(combo->view());
+        table && col.dropDownHideValue && col.dropDownValueColumn != col.dropDownDisplayColumn)
+        table->setColumnHidden(col.dropDownValueColumn, true);
     combo->setModelColumn(col.dropDownDisplayColumn);
     return combo;
 }

@@ -36,6 +36,8 @@ struct GridColumn {
     QList<QStringList> dropDownRows;
     int dropDownDisplayColumn = 0;
     int dropDownValueColumn = 0;
+    // The list shows the value column too unless this is set.
+    bool dropDownHideValue = false;
 };
 
 class GridModel : public QAbstractTableModel {

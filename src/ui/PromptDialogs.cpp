@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace zat::ui {
 namespace {
@@ -70,6 +73,12 @@ public:
             return tellOnConsole(r);
         QMessageBox box(toIcon(r.icon), r.title.isEmpty() ? programTitle() : r.title, r.text,
                         toButtons(r.buttons), QApplication::activeWindow());
+        // A short text must not leave the box too narrow for its title.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 120;
+            grid->addItem(new QSpacerItem(title, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        }
         if (r.defaultAnswer)
             box.setDefaultButton(toButton(*r.defaultAnswer));
         if (r.systemModal)

@@ -1,6 +1,7 @@
 #include "zat/ProgramStart.h"
 
 #include "startup/Startup.h"
+#include "admin/frmABMs.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
@@ -35,6 +36,7 @@ void registerProgramWindows()
         ui::showMessage(text, caption, ui::PromptIcon::Critical);
     });
     installMainWindow();
+    admin::registerABMWindows();
     pjf::registerFrmPjf();
     pjf::registerFrmIngresoPJF();
     reports::registerReportWindows();

@@ -2,6 +2,7 @@
 #include "../reportengine/ReportTestUtil.h"
 #include "TestDatabase.h"
 
+#include "admin/frmABMs.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "forms/FormTools.h"
@@ -323,6 +324,42 @@ TEST_F(DemoProgram, TheEntryFormSavesANewEmployeeThatTheBrowserThenFinds)
         for (int c = 0; c < grid->gridModel()->columnCount() && !found; ++c)
             found = grid->cellText(r, c) == QString::fromUtf8("Empleada de Demostración");
     EXPECT_TRUE(found);
+}
+
+TEST_F(DemoProgram, TheArticleTableAddsAnArticle)
+{
+    bool shown = false;
+    prompts->queueModal([&](QDialog* d) {
+        auto* w = qobject_cast<admin::frmABMs*>(d);
+        EXPECT_TRUE(w);
+        if (!w)
+            return int(QDialog::Rejected);
+        shown = true;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Artículos"));
+        ui::GridModel* m = w->grilla()->gridModel();
+        QTest::mouseClick(child<QPushButton>(w, "cmdAdd"), Qt::LeftButton);
+        const int r = m->rows() - 1;
+        const QString cells[][2] = {{"CODIGO", "DE-001"}, {"NOMBRE", "Análisis de demostración"}, {"LU-1-ID_TIPO_ITEM", "2"},
+                                    {"IMPORTE", "1234.50"}};
+        for (const auto& c : cells)
+            m->setData(m->index(r, m->columnIndex(c[0])), c[1], Qt::EditRole);
+        QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+        w->hide();
+        return int(QDialog::Accepted);
+    });
+    main->AbrirForm(140);
+    ASSERT_TRUE(shown) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec(QString::fromUtf8("SELECT codigo, id_tipo_item, importe::text FROM items_a_facturar "
+                                         "WHERE nombre = 'Análisis de demostración'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "DE-001");
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    EXPECT_EQ(q.value(2).toString(), "1234.50");
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM mensajes WHERE subject = 'Cambios en tabla ITEMS_A_FACTURAR' AND a_pjf = 1") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
 // Standard dialogs speak the program's language.

@@ -1,0 +1,609 @@
+#include "admin/basABM.h"
+#include "admin/frmABMPaisProvLoc.h"
+#include "admin/frmABMs.h"
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
+#include "pjf/PjfLookup.h"
+#include "pjf/frmIngresoPJF.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+
+#include "Keys.h"
+#include "TestDatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace zat::admin;
+using zat::ui::PromptAnswer;
+using zat::ui::ScopedScriptedPrompts;
+
+namespace {
+
+class AbmTest : public ::testing::Test {
+protected:
+    virtual QString driver() const { return QStringLiteral("PostgreSQL"); }
+    void SetUp() override
+    {
+        m_db = zat::test::TestDatabase::create();
+        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(driver()), 10));
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(driver())))
+            << zat::SharedConnection().error().toStdString();
+        zat::LoginInfo.IdPjf = 1;
+    }
+    void TearDown() override
+    {
+        zat::CloseConnections();
+        m_db.reset();
+    }
+
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q(m_db->direct());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QStringList rows(const QString& sql)
+    {
+        QSqlQuery q(m_db->direct());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << q.value(c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The audit rows of the table editor, oldest first.
+    QStringList audits(const QString& table)
+    {
+        return rows(
+            QStringLiteral(
+                "SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = 1 AND subject = 'Cambios en tabla ")
+            + table + QStringLiteral("' ORDER BY id_mensaje"));
+    }
+
+    std::unique_ptr<zat::test::TestDatabase> m_db;
+};
+
+// The editor as the person uses it: cells typed through the model, rows added and removed with
+// the window's buttons.
+struct Editor {
+    frmABMs w;
+    zat::ui::GridModel* m = nullptr;
+    explicit Editor(const QString& table)
+    {
+        EXPECT_TRUE(w.AbrirABM(table, QStringLiteral("Prueba"), 0, 0));
+        m = w.grilla()->gridModel();
+    }
+    int col(const QString& key) const { return m->columnIndex(key); }
+    int rowOfKey(const QString& key) const
+    {
+        const int k = keyColumn();
+        for (int r = 0; r < m->rows(); ++r)
+            if (m->text(r, k) == key)
+                return r;
+        return -1;
+    }
+    int keyColumn() const
+    {
+        for (int c = 0; c < m->columnCountRaw(); ++c)
+            if (m->column(c).key.startsWith(QLatin1String("PK-")))
+                return c;
+        return -1;
+    }
+    void set(int row, int c, const QString& v) { m->setData(m->index(row, c), v, Qt::EditRole); }
+    int add()
+    {
+        w.agregar();
+        return m->rows() - 1;
+    }
+    void remove(int row, ScopedScriptedPrompts& p)
+    {
+        w.grilla()->setCurrentIndex(m->index(row, 1));
+        p->queueAnswer(PromptAnswer::Yes);
+        w.quitar();
+    }
+};
+
+} // namespace
+
+TEST_F(AbmTest, ArticlesAreShownByTheirConfiguration)
+{
+    ScopedScriptedPrompts p;
+    Editor e(QStringLiteral("ITEMS_A_FACTURAR"));
+    ASSERT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
+    QStringList keys, headers;
+    for (int c = 0; c < e.m->columnCountRaw(); ++c) {
+        keys << e.m->column(c).key;
+        headers << e.m->column(c).header;
+    }
+    EXPECT_EQ(keys, (QStringList{"PK-1-ID_ITEM", "CODIGO", "NOMBRE", "LU-1-ID_TIPO_ITEM", "IMPORTE", "ORDEN"}));
+    EXPECT_EQ(headers, (QStringList{"Artículo", "Código", "Concepto", "IVA", "Importe", "Orden"}));
+    EXPECT_FALSE(e.w.grilla()->columnVisible(0));
+    EXPECT_FALSE(e.w.grilla()->columnVisible(5));
+    EXPECT_TRUE(e.w.grilla()->columnVisible(2));
+    // Loaded as the table holds it, in key order; the lookup cell keeps the id and shows the name.
+    EXPECT_EQ(e.m->rows(), 14);
+    const int iva = e.col("LU-1-ID_TIPO_ITEM");
+    EXPECT_EQ(e.m->text(0, iva), "1");
+    EXPECT_EQ(e.m->data(e.m->index(0, iva)).toString(), QString::fromUtf8("Gravado 21%"));
+    EXPECT_EQ(e.m->text(0, e.col("IMPORTE")), "8500.00");
+    EXPECT_EQ(NombreColumna("LU-1-ID_TIPO_ITEM"), "ID_TIPO_ITEM");
+    EXPECT_EQ(*EsVarchar2("ITEMS_A_FACTURAR", "NOMBRE"), true);
+    EXPECT_EQ(*EsVarchar2("ITEMS_A_FACTURAR", "IMPORTE"), false);
+    EXPECT_FALSE(EsVarchar2("ITEMS_A_FACTURAR", "NO_EXISTE").ok());
+
+    // The hidden copy as loaded.
+    auto* grilla2 = e.w.findChild<zat::ui::Grid*>("Grilla2");
+    ASSERT_TRUE(grilla2);
+    EXPECT_EQ(grilla2->dataRowCount(), 14);
+    EXPECT_FALSE(e.w.findChild<QPushButton*>("cmdOK")->isEnabled());
+    e.set(0, e.col("NOMBRE"), "x");
+    EXPECT_TRUE(e.w.findChild<QPushButton*>("cmdOK")->isEnabled());
+
+    // A name without a configuration opens nothing and builds no statement.
+    frmABMs none;
+    EXPECT_FALSE(none.AbrirABM(QStringLiteral("TITULOS"), QString(), 0, 0));
+    EXPECT_EQ(p->texts().back(), QString::fromUtf8("La tabla TITULOS no tiene configuración de edición."));
+}
+
+TEST_F(AbmTest, EveryConfiguredTableOpens)
+{
+    for (const char* table : {"ITEMS_A_FACTURAR",
+                              "TIPO_ACTIVIDAD",
+                              "TIPO_UBICACION_INSUMOS",
+                              "TIPOS_DE_INSUMOS",
+                              "LOCALIDADES",
+                              "PAISES",
+                              "PROVINCIAS",
+                              "TIPO_COMUNICACION",
+                              "TIPO_DIRECCION",
+                              "TIPO_FAMILIAR",
+                              "TIPO_INTER_RELACIONES",
+                              "TIPO_REGISTRO",
+                              "MAQUINAS",
+                              "TIPO_DURACION",
+                              "TIPOS_DE_ESTADOS",
+                              "TIPOS_DE_INSTRUMENTOS",
+                              "EMPLEADOS",
+                              "TIPO_DE_ENVASE",
+                              "TIPO_DE_UNIDAD",
+                              "TIPO_HOMOGENIZACION",
+                              "METODOS_ANALITICOS",
+                              "CLASES_DE_MUESTRA"}) {
+        ScopedScriptedPrompts p;
+        frmABMs w;
+        EXPECT_TRUE(w.AbrirABM(QLatin1String(table), QString(), 5000, 5000))
+            << table << " " << p->texts().join('|').toStdString();
+        EXPECT_EQ(w.config().table, QLatin1String(table));
+    }
+}
+
+TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
+{
+    m_db->exec("INSERT INTO items_a_facturar (id_item, codigo, nombre, id_tipo_item, importe) VALUES (20, 'BO-1', 'Sin "
+               "uso', 1, 1)");
+    m_db->exec("INSERT INTO tipo_actividad (id_actividad, descripcion) VALUES (40, 'Actividad sin uso')");
+    const QString quoted = QString::fromUtf8("Análisis \"premium\" de O'Brien");
+    const QString injection = QStringLiteral("x'); DROP TABLE paises; --");
+    ScopedScriptedPrompts p;
+    {
+        Editor e(QStringLiteral("ITEMS_A_FACTURAR"));
+        const int nombre = e.col("NOMBRE"), codigo = e.col("CODIGO"), iva = e.col("LU-1-ID_TIPO_ITEM"),
+                  importe = e.col("IMPORTE");
+        e.set(e.rowOfKey("1"), nombre, quoted);
+        e.set(e.rowOfKey("2"), importe, "6300.50");
+        for (const QString& n : {injection, QStringLiteral("Segundo nuevo")}) {
+            const int r = e.add();
+            e.set(r, codigo, "NU-1");
+            e.set(r, nombre, n);
+            e.set(r, iva, "2");
+            e.set(r, importe, "10.5");
+        }
+        e.remove(e.rowOfKey("20"), p);
+        ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+        // Reopened as it now stands; the new keys follow the highest, the removed row included.
+        EXPECT_EQ(e.m->rows(), 16);
+    }
+    EXPECT_EQ(rows("SELECT id_item, codigo, nombre, id_tipo_item, importe::text FROM items_a_facturar WHERE id_item IN "
+                   "(1, 2, 20, 21, 22) "
+                   "ORDER BY 1"),
+              (QStringList{"1|AN-001|" + quoted + "|1|8500.00", "2|AN-002|Análisis bacteriológico de agua|1|6300.50",
+                           "21|NU-1|" + injection + "|2|10.50", "22|NU-1|Segundo nuevo|2|10.50"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM paises").toInt(), 8);
+    const QStringList a = audits("ITEMS_A_FACTURAR");
+    ASSERT_EQ(a.size(), 1);
+    const QString body = a.front();
+    EXPECT_TRUE(body.contains("Modificación: NOMBRE=" + quoted
+                              + QString::fromUtf8("          * Antes valía = Análisis fisicoquímico de agua * ")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains(QString::fromUtf8("Modificación: CODIGO=AN-001 \n"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QString::fromUtf8("Modificación: IMPORTE=6300.50          * Antes valía = 6200.00 * ")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("Alta  de ID_ITEM=21\nCODIGO=NU-1 \nNOMBRE=" + injection + " \n")) << body.toStdString();
+    EXPECT_TRUE(body.contains("Alta  de ID_ITEM=22\n")) << body.toStdString();
+    EXPECT_TRUE(body.contains("Borrado: ID_ITEM = 20")) << body.toStdString();
+
+    {
+        Editor e(QStringLiteral("TIPO_ACTIVIDAD"));
+        const int d = e.col("DESCRIPCION");
+        e.set(e.rowOfKey("12"), d, "Construcción y obras");
+        const int r = e.add();
+        e.set(r, d, "O'Higgins");
+        e.remove(e.rowOfKey("40"), p);
+        ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+    }
+    EXPECT_EQ(rows("SELECT id_actividad, descripcion FROM tipo_actividad WHERE id_actividad >= 12 ORDER BY 1"),
+              (QStringList{"12|Construcción y obras", "41|O'Higgins"}));
+    const QStringList b = audits("TIPO_ACTIVIDAD");
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_TRUE(b.front().contains("Alta  de ID_ACTIVIDAD=41\nDESCRIPCION=O'Higgins \n")) << b.front().toStdString();
+    EXPECT_TRUE(b.front().contains("Borrado: ID_ACTIVIDAD = 40")) << b.front().toStdString();
+}
+
+TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
+{
+    const QString used = scalar("SELECT min(id_actividad) FROM actividades_pjf").toString();
+    ASSERT_FALSE(used.isEmpty());
+    const QStringList before = rows("SELECT * FROM tipo_actividad ORDER BY 1");
+    ScopedScriptedPrompts p;
+    Editor e(QStringLiteral("TIPO_ACTIVIDAD"));
+    const int d = e.col("DESCRIPCION");
+    e.set(e.rowOfKey("5"), d, "Minería cambiada");
+    e.set(e.add(), d, "Nueva que no queda");
+    const int usedRow = e.rowOfKey(used);
+    e.remove(usedRow, p);
+    p->clear();
+    EXPECT_FALSE(e.w.grabar());
+    ASSERT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
+    EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Warning);
+    EXPECT_EQ(p->last()->title, "Cuidado");
+    EXPECT_EQ(p->texts().front(),
+              "No puede borrar el registro " + QString::number(usedRow + 1) + " porque tiene registros relacionados.");
+    EXPECT_EQ(rows("SELECT * FROM tipo_actividad ORDER BY 1"), before);
+    EXPECT_TRUE(audits("TIPO_ACTIVIDAD").isEmpty());
+    // The row is back and the other edits wait for the next save.
+    EXPECT_GE(e.rowOfKey(used), 0);
+    EXPECT_TRUE(e.w.findChild<QPushButton*>("cmdOK")->isEnabled());
+
+    // An insert the server refuses stops the save whole, naming the row.
+    Editor items(QStringLiteral("ITEMS_A_FACTURAR"));
+    items.set(items.rowOfKey("3"), items.col("NOMBRE"), "Cambio que no queda");
+    const int r = items.add();
+    items.set(r, items.col("CODIGO"), "SIN-NOMBRE");
+    const QStringList articles = rows("SELECT * FROM items_a_facturar ORDER BY 1");
+    p->clear();
+    EXPECT_FALSE(items.w.grabar());
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts().front().startsWith("ABMS Fila " + QString::number(r + 1) + ": "))
+        << p->texts().front().toStdString();
+    EXPECT_EQ(p->last()->title, "Error");
+    EXPECT_EQ(rows("SELECT * FROM items_a_facturar ORDER BY 1"), articles);
+    EXPECT_TRUE(audits("ITEMS_A_FACTURAR").isEmpty());
+
+    // An article named by voucher lines or voucher types stays.
+    Editor again(QStringLiteral("ITEMS_A_FACTURAR"));
+    again.remove(again.rowOfKey("1"), p);
+    p->clear();
+    EXPECT_FALSE(again.w.grabar());
+    EXPECT_EQ(p->texts().value(0), "No puede borrar el registro 1 porque tiene registros relacionados.");
+    EXPECT_EQ(scalar("SELECT count(*) FROM items_a_facturar WHERE id_item = 1").toInt(), 1);
+}
+
+TEST_F(AbmTest, AnUntouchedSaveWritesOnlyTheAuditAndRightsHoldAtSave)
+{
+    const QStringList before = rows("SELECT * FROM items_a_facturar ORDER BY 1");
+    ScopedScriptedPrompts p;
+    {
+        Editor e(QStringLiteral("ITEMS_A_FACTURAR"));
+        // A blank new row is not a row: "+" adds no second one and the save skips it.
+        e.add();
+        const int n = e.m->rows();
+        e.add();
+        EXPECT_EQ(e.m->rows(), n);
+        ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+    }
+    EXPECT_EQ(rows("SELECT * FROM items_a_facturar ORDER BY 1"), before);
+    EXPECT_EQ(audits("ITEMS_A_FACTURAR").size(), 1);
+
+    // EMPLEADOS may be edited only: the buttons say so and the save refuses the rest.
+    Editor emp(QStringLiteral("EMPLEADOS"));
+    p->clear();
+    emp.w.agregar();
+    emp.w.quitar();
+    EXPECT_EQ(p->texts(),
+              (QStringList{"No tiene permiso para agregar registros", "No tiene permiso para borrar registros"}));
+    const std::optional<AbmConfig> config = ConfiguracionABM("EMPLEADOS");
+    ASSERT_TRUE(config);
+    const AbmTable loaded = *CargarTablaABM(*config);
+    ASSERT_FALSE(loaded.rows.isEmpty());
+    QList<QStringList> edited = loaded.rows;
+    edited.removeFirst();
+    const auto refused = GrabarABM(*config, loaded, edited);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.text(), "No tiene permiso para borrar registros");
+
+    // An audit body above the column's size is cut, not lost.
+    const QString cut = CortarCuerpoAuditoria(QString(5000, QLatin1Char('a')));
+    EXPECT_EQ(cut.size(), 4000);
+    EXPECT_TRUE(cut.endsWith(QString::fromUtf8("…")));
+}
+
+TEST_F(AbmTest, NextKeysWaitForASimultaneousSave)
+{
+    // Another workstation adds an activity and holds its transaction open for a moment.
+    const zat::test::ServerInfo& s = zat::test::server();
+    const QString dbName = m_db->name();
+    std::atomic<bool> locked = false;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other"));
+            db.setHostName(s.socketDir);
+            db.setPort(s.port);
+            db.setUserName(s.user);
+            db.setPassword(s.password);
+            db.setDatabaseName(dbName);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("BEGIN"));
+            ASSERT_TRUE(q.exec("SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
+            ASSERT_TRUE(q.exec(
+                "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            ASSERT_TRUE(q.exec("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    });
+    while (!locked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ScopedScriptedPrompts p;
+    Editor e(QStringLiteral("TIPO_ACTIVIDAD"));
+    e.set(e.add(), e.col("DESCRIPCION"), "De esta estación");
+    const bool saved = e.w.grabar();
+    other.join();
+    ASSERT_TRUE(saved) << p->texts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT id_actividad, descripcion FROM tipo_actividad WHERE id_actividad > 12 ORDER BY 1"),
+              (QStringList{"13|De otra estación", "14|De esta estación"}));
+}
+
+TEST_F(AbmTest, PlacesRefuseDuplicatesPerLevelAndAuditAdditions)
+{
+    const int lastMessage = scalar("SELECT max(id_mensaje) FROM mensajes").toInt();
+    ScopedScriptedPrompts p;
+    frmABMPaisProvLoc w;
+    using L = frmABMPaisProvLoc;
+    auto* paises = w.grid(L::Pais);
+    ASSERT_EQ(paises->dataRowCount(), 8);
+    const auto typeNew = [&](L::Level level, const QString& name) {
+        w.agregar(level);
+        auto* m = w.grid(level)->gridModel();
+        m->setData(m->index(m->rows() - 1, 1), name, Qt::EditRole);
+        w.confirmar(level);
+    };
+    const auto rowOf = [&](L::Level level, const QString& name) {
+        for (int r = 0; r < w.grid(level)->dataRowCount(); ++r)
+            if (w.grid(level)->cellText(r, 1) == name)
+                return r;
+        return -1;
+    };
+
+    // Countries: any case and blanks find Argentina; an empty name keeps the adding state.
+    w.agregar(L::Pais);
+    w.confirmar(L::Pais);
+    EXPECT_TRUE(w.adding(L::Pais));
+    EXPECT_TRUE(w.findChild<QPushButton*>("cmdConfirmarAltaPais")->isVisibleTo(&w));
+    auto* m = paises->gridModel();
+    m->setData(m->index(m->rows() - 1, 1), "  argentina ", Qt::EditRole);
+    w.confirmar(L::Pais);
+    EXPECT_EQ(p->texts(), QStringList{"Ese pais ya existe"});
+    EXPECT_EQ(p->last()->title, "Alta de pais");
+    EXPECT_FALSE(w.adding(L::Pais));
+    typeNew(L::Pais, "  Perú  ");
+    EXPECT_EQ(scalar("SELECT id_pais || '|' || nombre FROM paises WHERE nombre LIKE 'Per%'").toString(), "9|Perú");
+    EXPECT_GE(rowOf(L::Pais, "Perú"), 0);
+
+    // Provinces within the active country; the same name elsewhere is accepted.
+    w.elegir(L::Pais, rowOf(L::Pais, "Argentina"));
+    EXPECT_EQ(w.activeId(L::Pais), 1);
+    p->clear();
+    typeNew(L::Provincia, QString::fromUtf8("córdoba"));
+    EXPECT_EQ(p->texts(), QStringList{"Esa provincia ya existe"});
+    EXPECT_EQ(p->last()->title, "Alta de provincias");
+    w.elegir(L::Pais, rowOf(L::Pais, "Uruguay"));
+    typeNew(L::Provincia, QString::fromUtf8("Córdoba"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM provincias WHERE nombre = 'Córdoba'").toInt(), 2);
+    EXPECT_EQ(w.activeId(L::Pais), 2);
+
+    // Localities within the active province.
+    w.elegir(L::Pais, rowOf(L::Pais, "Argentina"));
+    w.elegir(L::Provincia, rowOf(L::Provincia, "Buenos Aires"));
+    p->clear();
+    typeNew(L::Localidad, "LA PLATA ");
+    EXPECT_EQ(p->texts(), QStringList{"Esa localidad ya existe"});
+    EXPECT_EQ(p->last()->title, "Alta de localidades");
+    typeNew(L::Localidad, "Tandil");
+    EXPECT_GE(rowOf(L::Localidad, "Tandil"), 0);
+    EXPECT_EQ(scalar("SELECT id_pais || '|' || id_provincia FROM localidades WHERE nombre = 'Tandil'").toString(),
+              "1|1");
+
+    EXPECT_EQ(rows("SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 3 AND subject = 'Cambio en Configuración' AND "
+                   "id_mensaje > "
+                   + QString::number(lastMessage) + " ORDER BY id_mensaje"),
+              (QStringList{"Se da de alta un nuevo país: Perú", "Se da de alta una nueva provincia: Córdoba",
+                           "Se da de alta una nueva localidad: Tandil"}));
+
+    // Removals: a country with provinces cannot be chosen for removal; a used locality stays.
+    w.elegir(L::Pais, rowOf(L::Pais, "Argentina"));
+    EXPECT_FALSE(w.findChild<QPushButton*>("cmdBorrarPais")->isEnabled());
+    w.elegir(L::Provincia, rowOf(L::Provincia, "Buenos Aires"));
+    const QString used =
+        scalar("SELECT nombre FROM localidades WHERE id_localidad = (SELECT min(id_localidad) FROM direccion "
+               "WHERE id_provincia = 1)")
+            .toString();
+    ASSERT_FALSE(used.isEmpty());
+    w.elegir(L::Localidad, rowOf(L::Localidad, used));
+    p->clear();
+    w.borrar(L::Localidad);
+    EXPECT_EQ(p->texts(), QStringList{"No puede borrar esta localidad. Posee datos asociados."});
+    w.elegir(L::Localidad, rowOf(L::Localidad, "Tandil"));
+    w.borrar(L::Localidad);
+    EXPECT_EQ(scalar("SELECT count(*) FROM localidades WHERE nombre = 'Tandil'").toInt(), 0);
+    w.elegir(L::Pais, rowOf(L::Pais, "Perú"));
+    EXPECT_TRUE(w.findChild<QPushButton*>("cmdBorrarPais")->isEnabled());
+    w.grid(L::Pais)->selectRow(rowOf(L::Pais, "Perú"));
+    w.borrar(L::Pais);
+    EXPECT_EQ(scalar("SELECT count(*) FROM paises").toInt(), 8);
+}
+
+TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
+{
+    registerABMWindows();
+    ScopedScriptedPrompts p;
+    zat::pjf::frmIngresoPJF form;
+    form.SetIDPjf(0, QString(), 2, QStringLiteral("Cliente"), QString());
+    form.SetTipoFunc(0, 0);
+    form.SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* pais = form.findChild<QComboBox*>("cmbPais");
+    auto* provincia = form.findChild<QComboBox*>("cmbProvincia");
+    auto* localidad = form.findChild<QComboBox*>("cmbLocalidad");
+    ASSERT_TRUE(pais && provincia && localidad);
+    pais->setCurrentIndex(pais->findText("Argentina"));
+    emit pais->activated(pais->currentIndex());
+    provincia->setCurrentIndex(provincia->findText(QString::fromUtf8("Córdoba")));
+    emit provincia->activated(provincia->currentIndex());
+    ASSERT_EQ(localidad->findText("Alta Gracia"), -1);
+
+    // The places button: a locality added in the editor is in the form's list on return.
+    p->queueModal([](QDialog* d) {
+        auto* w = qobject_cast<frmABMPaisProvLoc*>(d);
+        EXPECT_TRUE(w);
+        if (!w)
+            return int(QDialog::Rejected);
+        using L = frmABMPaisProvLoc;
+        for (int r = 0; r < w->grid(L::Pais)->dataRowCount(); ++r)
+            if (w->grid(L::Pais)->cellText(r, 1) == "Argentina")
+                w->elegir(L::Pais, r);
+        for (int r = 0; r < w->grid(L::Provincia)->dataRowCount(); ++r)
+            if (w->grid(L::Provincia)->cellText(r, 1) == QString::fromUtf8("Córdoba"))
+                w->elegir(L::Provincia, r);
+        w->agregar(L::Localidad);
+        auto* m = w->grid(L::Localidad)->gridModel();
+        m->setData(m->index(m->rows() - 1, 1), "Alta Gracia", Qt::EditRole);
+        w->confirmar(L::Localidad);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>("cmdABM_11"), Qt::LeftButton);
+    EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
+    EXPECT_EQ(pais->currentText(), "Argentina");
+    EXPECT_EQ(provincia->currentText(), QString::fromUtf8("Córdoba"));
+    EXPECT_GE(localidad->findText("Alta Gracia"), 0);
+
+    // The activity button: the table editor on TIPO_ACTIVIDAD; what it adds is offered next.
+    const struct {
+        const char* button;
+        const char* table;
+        const char* combo;
+    } buttons[] = {{"cmdABM_0", "TIPO_ACTIVIDAD", "cmbActividad"},
+                   {"cmdABM_1", "TIPO_COMUNICACION", "cmbContactos"},
+                   {"cmdABM_2", "TIPO_REGISTRO", "cmbDocumento"},
+                   {"cmdABM_8", "TIPO_DIRECCION", "cmbDirecciones"}};
+    for (const auto& b : buttons) {
+        QString table;
+        p->queueModal([&](QDialog* d) {
+            auto* w = qobject_cast<frmABMs*>(d);
+            EXPECT_TRUE(w);
+            if (!w)
+                return int(QDialog::Rejected);
+            table = w->config().table;
+            auto* m = w->grilla()->gridModel();
+            w->agregar();
+            const int r = m->rows() - 1;
+            for (int c = 0; c < m->columnCountRaw(); ++c)
+                if (w->grilla()->columnVisible(c))
+                    m->setData(m->index(r, c),
+                               m->column(c).kind == zat::ui::GridCellKind::DropDown ? QStringLiteral("2")
+                                                                                    : QStringLiteral("Nuevo código"),
+                               Qt::EditRole);
+            EXPECT_TRUE(w->grabar()) << b.table;
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>(b.button), Qt::LeftButton);
+        EXPECT_EQ(table, b.table);
+        EXPECT_GE(form.findChild<QComboBox*>(b.combo)->findText(QString::fromUtf8("Nuevo código")), 0) << b.button;
+    }
+    EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
+    form.reject();
+}
+
+TEST_F(AbmTest, TheMainWindowsArgumentsOpenTheArticles)
+{
+    registerABMWindows();
+    ScopedScriptedPrompts p;
+    QString title, table;
+    p->queueModal([&](QDialog* d) {
+        title = d->windowTitle();
+        if (auto* w = qobject_cast<frmABMs*>(d))
+            table = w->config().table;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(zat::openWindow(
+        "frmABMs", {{"tabla", "ITEMS_A_FACTURAR"}, {"titulo", "Artículos"}, {"ancho", 5000}, {"alto", 5000}}));
+    EXPECT_EQ(title, "Artículos");
+    EXPECT_EQ(table, "ITEMS_A_FACTURAR");
+}
+
+// The same save over both connection paths: bound quotes, a refused removal rolled back whole,
+// then the save again without it.
+class AbmPaths : public AbmTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString driver() const override { return QLatin1String(GetParam()); }
+};
+
+TEST_P(AbmPaths, SavesWholeOrNotAtAll)
+{
+    const QString used = scalar("SELECT min(id_tipo_comunicacion) FROM comunicaciones").toString();
+    ASSERT_FALSE(used.isEmpty());
+    ScopedScriptedPrompts p;
+    Editor e(QStringLiteral("TIPO_COMUNICACION"));
+    const int d = e.col("DESCRIPCION");
+    const QString typed = QStringLiteral("Fax ''; DELETE FROM pjf; -- \"x\"");
+    e.set(e.add(), d, typed);
+    e.remove(e.rowOfKey(used), p);
+    const QStringList before = rows("SELECT * FROM tipo_comunicacion ORDER BY 1");
+    p->clear();
+    EXPECT_FALSE(e.w.grabar());
+    EXPECT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
+    EXPECT_TRUE(p->texts().value(0).endsWith(" porque tiene registros relacionados."))
+        << p->texts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1"), before);
+    p->clear();
+    ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+    EXPECT_EQ(
+        scalar(
+            "SELECT descripcion FROM tipo_comunicacion WHERE id_tipo_comunicacion = (SELECT max(id_tipo_comunicacion) "
+            "FROM tipo_comunicacion)")
+            .toString(),
+        typed);
+    EXPECT_GT(scalar("SELECT count(*) FROM pjf").toInt(), 0);
+    EXPECT_EQ(audits("TIPO_COMUNICACION").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AbmPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Native" : "Odbc"); });
