@@ -751,7 +751,7 @@ TEST_F(PjfSaveTest, TitlesFollowTheModeAndAnUnchangedWindowClosesAtOnce)
         EXPECT_TRUE(f.frm->explorerBar()->section("secEBar_DatosPersonales")->shown());
         EXPECT_TRUE(f.frm->explorerBar()->section("secEBar_Correo")->shown());
         if (c.mode == 0) {
-            // Windows of later issues answer with a plain message.
+            // Windows the program does not hold answer with a plain message.
             f.click("cmdABM_0");
             f.click("cmdABM_11");
             EXPECT_EQ(p->texts(), QStringList(2, QString::fromUtf8("Esta función todavía no está disponible en esta versión.")));
