@@ -47,7 +47,8 @@ bool clsManagement::hasExtension(const QString& fileName, const QString& extensi
 std::optional<clsFolder> clsManagement::GetDirectories(const QString& strBaseDir, bool blnFiles,
                                                        const QString& strExtension, bool rootWhenMissing)
 {
-    QFileInfo base(strBaseDir);
+    // Without its final "/", so that its name and parent are the folder's own.
+    QFileInfo base(QDir::cleanPath(strBaseDir));
     if (strBaseDir.isEmpty() || !base.isDir()) {
         if (!rootWhenMissing)
             return std::nullopt;
