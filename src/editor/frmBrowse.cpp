@@ -175,7 +175,8 @@ void frmBrowse::fillFiles(const clsFolder& folder)
     }
     lstFiles->addTopLevelItems(items);
     // Wide enough for what they hold, never narrower than their design widths.
-    for (int c = 0; c < 3; ++c) {
+    // (the last one stretches).
+    for (int c = 0; c < 2; ++c) {
         lstFiles->resizeColumnToContents(c);
         lstFiles->setColumnWidth(c, qMax(lstFiles->columnWidth(c) + 12, c == 1 ? twips(1000) : twips(2000)));
     }
@@ -210,6 +211,8 @@ void frmBrowse::CargarCarpeta(const QString& path)
     tvDir->setCurrentItem(top);
     m_currentFolder = top->data(0, kPathRole).toString();
     m_folder->setText(m_currentFolder);
+    const QString home = cboUnidad->itemData(1).toString();
+    cboUnidad->setCurrentIndex(m_currentFolder.startsWith(home) ? 1 : 0);
 }
 
 void frmBrowse::tvDir_Click(QTreeWidgetItem* node)
