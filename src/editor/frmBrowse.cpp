@@ -32,6 +32,7 @@ frmBrowse::frmBrowse(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBrowse"));
+    m_closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     setWindowTitle(QStringLiteral("Seleccione ..."));
 
     tlbToolbar = new QToolBar(this);
@@ -154,11 +155,23 @@ void frmBrowse::Load()
 
 QTreeWidgetItem* frmBrowse::folderNode(QTreeWidgetItem* parent, const clsFolder& folder)
 {
-    auto* node = new QTreeWidgetItem(parent, {folder.Name});
+    auto* node = new QTreeWidgetItem({folder.Name});
     node->setData(0, kPathRole, ValidPath(folder.Path));
-    node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    node->setIcon(0, m_closed);
     node->setToolTip(0, ValidPath(folder.Path));
+    if (parent)
+        parent->addChild(node);
     return node;
+}
+
+void frmBrowse::addSubFolders(QTreeWidgetItem* parent, const clsFolder& folder)
+{
+    // One insertion for the lot: a folder may hold a great many subfolders.
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(folder.SubFolders.size());
+    for (const clsFolder& sub : folder.SubFolders)
+        nodes.append(folderNode(nullptr, sub));
+    parent->addChildren(nodes);
 }
 
 void frmBrowse::fillFiles(const clsFolder& folder)
@@ -204,8 +217,7 @@ void frmBrowse::CargarCarpeta(const QString& path)
     up->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogToParent));
     QTreeWidgetItem* top = folderNode(nullptr, *folder);
     tvDir->addTopLevelItem(top);
-    for (const clsFolder& sub : folder->SubFolders)
-        folderNode(top, sub);
+    addSubFolders(top, *folder);
     fillFiles(*folder);
     top->setExpanded(true);
     tvDir->setCurrentItem(top);
@@ -223,7 +235,7 @@ void frmBrowse::tvDir_Click(QTreeWidgetItem* node)
     if (key == m_currentFolder)
         return;
     if (QTreeWidgetItem* current = nodeOf(m_currentFolder))
-        current->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        current->setIcon(0, m_closed);
     if (key == kUpKey) {
         m_currentFolder.clear();
         CargarCarpeta(node->data(0, kParentRole).toString());
@@ -242,12 +254,8 @@ void frmBrowse::tvDir_Click(QTreeWidgetItem* node)
     }
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
     m_currentFolder = key;
-    if (node->childCount() == 0) {
-        tvDir->setUpdatesEnabled(false);
-        for (const clsFolder& sub : folder->SubFolders)
-            folderNode(node, sub);
-        tvDir->setUpdatesEnabled(true);
-    }
+    if (node->childCount() == 0)
+        addSubFolders(node, *folder);
     fillFiles(*folder);
     node->setExpanded(true);
     m_folder->setText(key);

@@ -3,6 +3,7 @@
 #include "editor/clsManagement.h"
 
 #include <QDialog>
+#include <QIcon>
 
 class QAction;
 class QComboBox;
@@ -52,10 +53,12 @@ private:
     void Load();
     void fillFiles(const clsFolder& folder);
     QTreeWidgetItem* folderNode(QTreeWidgetItem* parent, const clsFolder& folder);
+    void addSubFolders(QTreeWidgetItem* parent, const clsFolder& folder);
 
     bool m_changed = false;
     QString m_currentFolder;
     QString m_selectedFile;
+    QIcon m_closed;
     QLabel* m_server = nullptr;
     QLabel* m_folder = nullptr;
 };
