@@ -80,18 +80,11 @@ TEST_F(OndrelAndStartUp, TheProgramStartsWithTheValuesOndrelSaved)
 
     // The real start-up: the master account signs in with the new password, and the main window
     // shows the new client.
-    prompts->queueModal([](QDialog* d) {
-        auto* w = qobject_cast<security::frmPass*>(d);
-        EXPECT_TRUE(w);
-        if (!w)
-            return int(QDialog::Rejected);
-        w->show();
-        test::type(w->txtName, QStringLiteral("maestro"));
-        test::enter(w->txtName);
-        test::type(w->txtPass, QStringLiteral("Otra.Clave7"));
-        test::enter(w->txtPass);
-        w->hide();
-        return w->result();
+    onModal<security::frmPass>([](security::frmPass& w) {
+        test::type(w.txtName, QStringLiteral("maestro"));
+        test::enter(w.txtName);
+        test::type(w.txtPass, QStringLiteral("Otra.Clave7"));
+        test::enter(w.txtPass);
     });
     const StartResult r = Main();
     ASSERT_TRUE(r.running) << prompts->texts().join('|').toStdString();

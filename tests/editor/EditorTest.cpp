@@ -234,6 +234,20 @@ TEST_F(Ondrel, AMissingFileOpensEmptyButOneThatCannotBeReadKeepsTheWindowAsItWas
     EXPECT_EQ(text(), before);
     EXPECT_EQ(window->currentPath(), demo);
     EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // Where the account is not root, a file without read permission too; a later save does
+    // not write over it.
+    if (geteuid() != 0) {
+        const QString locked = work.filePath("cerrado.cxn");
+        writeBytes(locked, cxn({"APP_CLIENT=Cerrado"}));
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        prompts->clear();
+        window->Load(locked);
+        EXPECT_EQ(prompts->texts().size(), 1);
+        EXPECT_EQ(window->currentPath(), demo);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(fileBytes(locked), cxn({"APP_CLIENT=Cerrado"}));
+    }
 }
 
 TEST_F(Ondrel, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
