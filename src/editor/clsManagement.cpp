@@ -73,18 +73,28 @@ std::optional<clsFolder> clsManagement::GetDirectories(const QString& strBaseDir
     return folder;
 }
 
-QString clsManagement::GetServerName() { return QSysInfo::machineHostName(); }
+QString clsManagement::GetServerName()
+{
+    return QSysInfo::machineHostName();
+}
 
-bool clsManagement::IsValidDirectory(const QString& strPath) { return !strPath.isEmpty() && QFileInfo(strPath).isDir(); }
+bool clsManagement::IsValidDirectory(const QString& strPath)
+{
+    return !strPath.isEmpty() && QFileInfo(strPath).isDir();
+}
 
-bool clsManagement::IsValidFile(const QString& strFile) { return !strFile.isEmpty() && QFileInfo(strFile).isFile(); }
+bool clsManagement::IsValidFile(const QString& strFile)
+{
+    return !strFile.isEmpty() && QFileInfo(strFile).isFile();
+}
 
 std::optional<QList<clsFile>> clsManagement::GetFiles(const QString& strDataPath)
 {
     if (!IsValidDirectory(strDataPath))
         return std::nullopt;
     QList<clsFile> files;
-    for (const QFileInfo& file : QDir(strDataPath).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+    for (const QFileInfo& file :
+         QDir(strDataPath).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
         files.append({file.fileName(), file.size(), creationOf(file)});
     return files;
 }

@@ -34,10 +34,10 @@ struct LoadResult {
 struct SaveResult {
     enum class State { Written, Refused, Failed };
     State state = State::Written;
-    int line = 0;          // Refused: 1-based line of the text
-    qsizetype column = 0;  // Refused: 0-based position in that line
+    int line = 0;                 // Refused: 1-based line of the text
+    qsizetype column = 0;         // Refused: 0-based position in that line
     bool outsideCodePage = false; // Refused: the character has no code in Windows-1252
-    QString error;         // Failed: the system's reason
+    QString error;                // Failed: the system's reason
     bool ok() const { return state == State::Written; }
 };
 

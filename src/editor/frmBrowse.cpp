@@ -1,5 +1,7 @@
 #include "editor/frmBrowse.h"
 
+#include "editor/EditorToolbar.h"
+
 #include "ui/Prompt.h"
 
 #include <QAction>
@@ -19,29 +21,27 @@
 namespace zat::editor {
 namespace {
 
-constexpr int kPathRole = Qt::UserRole;     // the node's key: its folder, ending in "/"
+constexpr int kPathRole = Qt::UserRole;       // the node's key: its folder, ending in "/"
 constexpr int kParentRole = Qt::UserRole + 1; // the up node's tag
 const QString kUpKey = QStringLiteral("Subir");
 
 // 15 twips a pixel at the usual 96 dpi.
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t)
+{
+    return t / 15;
+}
 
 } // namespace
 
-frmBrowse::frmBrowse(QWidget* parent)
-    : QDialog(parent)
+frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBrowse"));
     m_closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     setWindowTitle(QStringLiteral("Seleccione ..."));
 
-    tlbToolbar = new QToolBar(this);
-    tlbToolbar->setObjectName(QStringLiteral("tlbToolbar"));
-    tlbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    actSave = tlbToolbar->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Aceptar"));
-    actSave->setObjectName(QStringLiteral("Save"));
-    actSave->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Return)});
-    actSave->setToolTip(QStringLiteral("Aceptar la selección (Alt+A)"));
+    tlbToolbar = acceptToolbar(this, QStyle::SP_DialogApplyButton, QStringLiteral("Aceptar"),
+                               {QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+                               QStringLiteral("Aceptar la selección (Alt+A)"), &actSave);
     connect(actSave, &QAction::triggered, this, [this] { tlbToolbar_ButtonClick(QStringLiteral("Save")); });
 
     // The "drives" of this platform: the root and the home folder.
@@ -249,7 +249,8 @@ void frmBrowse::tvDir_Click(QTreeWidgetItem* node)
             current->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
             tvDir->setCurrentItem(current);
         }
-        ui::showMessage(QStringLiteral("No se puede leer la carpeta %1").arg(key), windowTitle(), ui::PromptIcon::Warning);
+        ui::showMessage(QStringLiteral("No se puede leer la carpeta %1").arg(key), windowTitle(),
+                        ui::PromptIcon::Warning);
         return;
     }
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));

@@ -18,8 +18,7 @@
 
 namespace zat::editor {
 
-frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent)
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ondrel"));
@@ -56,7 +55,8 @@ frmMain::frmMain(QWidget* parent)
     QAction* copiar = addAction(mnuEdicion, "mnuCopiar", QStringLiteral("&Copiar"), QKeySequence::Copy);
     QAction* pegar = addAction(mnuEdicion, "mnuPegar", QStringLiteral("&Pegar"), QKeySequence::Paste);
     mnuEdicion->addSeparator();
-    QAction* todo = addAction(mnuEdicion, "mnuSeleccionarTodo", QStringLiteral("&Seleccionar Todo"), QKeySequence::SelectAll);
+    QAction* todo =
+        addAction(mnuEdicion, "mnuSeleccionarTodo", QStringLiteral("&Seleccionar Todo"), QKeySequence::SelectAll);
     connect(nuevo, &QAction::triggered, this, &frmMain::NuevoArchivo);
     connect(abrir, &QAction::triggered, this, &frmMain::AbrirArchivo);
     connect(guardar, &QAction::triggered, this, &frmMain::GuardarArchivo);
@@ -114,12 +114,16 @@ void frmMain::Load(const QString& commandLine)
     openPath(QFileInfo(commandLine).absoluteFilePath());
 }
 
-QString frmMain::currentPath() const { return m_path->text(); }
+QString frmMain::currentPath() const
+{
+    return m_path->text();
+}
 
 void frmMain::showPath(const QString& path)
 {
     m_path->setText(path);
-    setWindowTitle(path.isEmpty() ? QStringLiteral("Ondrel") : QStringLiteral("Ondrel - ") + QFileInfo(path).fileName());
+    setWindowTitle(path.isEmpty() ? QStringLiteral("Ondrel")
+                                  : QStringLiteral("Ondrel - ") + QFileInfo(path).fileName());
 }
 
 bool frmMain::openPath(const QString& path)
@@ -214,11 +218,20 @@ bool frmMain::GuardarComo()
     return true;
 }
 
-void frmMain::CopiarTexto() { txtFile->copy(); }
+void frmMain::CopiarTexto()
+{
+    txtFile->copy();
+}
 
-void frmMain::PegarTexto() { txtFile->paste(); }
+void frmMain::PegarTexto()
+{
+    txtFile->paste();
+}
 
-void frmMain::SeleccionarTexto() { txtFile->selectAll(); }
+void frmMain::SeleccionarTexto()
+{
+    txtFile->selectAll();
+}
 
 void frmMain::tlbToolbar_ButtonClick(const QString& key)
 {

@@ -1,5 +1,6 @@
 #include "editor/frmSaveAs.h"
 
+#include "editor/EditorToolbar.h"
 #include "editor/clsManagement.h"
 #include "editor/frmBrowse.h"
 #include "ui/Prompt.h"
@@ -17,20 +18,14 @@
 
 namespace zat::editor {
 
-frmSaveAs::frmSaveAs(frmBrowse* browser, QWidget* parent)
-    : QDialog(parent)
-    , m_browser(browser)
+frmSaveAs::frmSaveAs(frmBrowse* browser, QWidget* parent) : QDialog(parent), m_browser(browser)
 {
     setObjectName(QStringLiteral("frmSaveAs"));
     setWindowTitle(QStringLiteral("Guardar Como ..."));
 
-    tlbToolbar = new QToolBar(this);
-    tlbToolbar->setObjectName(QStringLiteral("tlbToolbar"));
-    tlbToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    actSave = tlbToolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Guardar"));
-    actSave->setObjectName(QStringLiteral("Save"));
-    actSave->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_S)});
-    actSave->setToolTip(QStringLiteral("Guardar con este nombre (Alt+G)"));
+    tlbToolbar = acceptToolbar(this, QStyle::SP_DialogSaveButton, QStringLiteral("Guardar"),
+                               {QKeySequence(Qt::ALT | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_S)},
+                               QStringLiteral("Guardar con este nombre (Alt+G)"), &actSave);
     connect(actSave, &QAction::triggered, this, [this] { tlbToolbar_ButtonClick(QStringLiteral("Save")); });
 
     fraFile = new QGroupBox(this);
@@ -112,7 +107,8 @@ void frmSaveAs::tlbToolbar_ButtonClick(const QString& key)
     }
     // A name that is empty, or that would name another folder's file, is not a file name.
     if (!isAcceptableName(txtFileName->text())) {
-        ui::showMessage(QStringLiteral("Debe informar nombre de archivo válido!"), windowTitle(), ui::PromptIcon::Warning);
+        ui::showMessage(QStringLiteral("Debe informar nombre de archivo válido!"), windowTitle(),
+                        ui::PromptIcon::Warning);
         txtFileName->setFocus();
         return;
     }

@@ -91,8 +91,7 @@ TEST_F(OndrelAndStartUp, TheProgramStartsWithTheValuesOndrelSaved)
     EXPECT_EQ(LoginInfo.IdPjf, 9999);
     ASSERT_NE(mainWindow(), nullptr);
     mainWindow()->setEndProgram([](int) {});
-    EXPECT_EQ(mainWindow()->windowTitle(),
-              QStringLiteral("Laboratorio de Análisis Clínicos del Sur / Sucursal Añelo"));
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Laboratorio de Análisis Clínicos del Sur / Sucursal Añelo"));
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST_F(Ondrel, OpensTheDemoFileAsTheCipherToolDecipheresItAndAnUntouchedSaveKeep
     QFile::setPermissions(demo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_TRUE(window->GuardarArchivo());
     EXPECT_EQ(fileBytes(demo), before);
-    EXPECT_EQ(QFile::permissions(demo) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QFile::permissions(demo) & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
@@ -139,7 +140,8 @@ TEST_F(Ondrel, ALineTheCipherCannotStoreIsRefusedAndTheFileStaysAsItWas)
         EXPECT_FALSE(window->GuardarArchivo());
         ASSERT_EQ(prompts->texts().size(), 1);
         const QString message = prompts->texts().front();
-        EXPECT_TRUE(message.startsWith(QStringLiteral("No se ha podido guardar el archivo ") + demo)) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("No se ha podido guardar el archivo ") + demo))
+            << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("La línea 2 tiene en la posición 3"))) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
         EXPECT_EQ(prompts->last()->icon, ui::PromptIcon::Warning);
@@ -172,9 +174,10 @@ TEST_F(Ondrel, AFailedWriteLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(saved1);
-    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("No se ha podido guardar el archivo ") + demo +
-                                            QStringLiteral("\n\nVerifique la ruta y el nombre especificados e intente "
-                                                           "nuevamente")});
+    EXPECT_EQ(prompts->texts(),
+              QStringList{QStringLiteral("No se ha podido guardar el archivo ") + demo
+                          + QStringLiteral("\n\nVerifique la ruta y el nombre especificados e intente "
+                                           "nuevamente")});
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Ondrel - zat.cxn"));
     EXPECT_EQ(fileBytes(demo), before);
     EXPECT_EQ(QDir(program + "/cfg").entryList(QDir::Files), QStringList{QStringLiteral("zat.cxn")});
@@ -185,7 +188,8 @@ TEST_F(Ondrel, AFailedWriteLeavesTheOldFileWhole)
     if (geteuid() != 0) {
         QFile::setPermissions(program + "/cfg", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         EXPECT_FALSE(clsManagement::SaveFile(demo, QStringLiteral("A=1"), true).ok());
-        QFile::setPermissions(program + "/cfg", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(program + "/cfg",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(fileBytes(demo), before);
     }
 }
@@ -431,12 +435,8 @@ TEST_F(Browser, SaveAsChecksFolderAndNameAndTheNextSaveUsesTheNewPath)
     const QString folderMsg = QStringLiteral("Debe informar una carpeta válida!");
     const QString nameMsg = QStringLiteral("Debe informar nombre de archivo válido!");
     const Case refused[] = {
-        {root + "no-existe", "x", folderMsg},
-        {root + "cfg/a.cxn", "x", folderMsg},
-        {"", "x", folderMsg},
-        {root + "otra", "   ", nameMsg},
-        {root + "otra", "../x", nameMsg},
-        {root + "otra", "..", nameMsg},
+        {root + "no-existe", "x", folderMsg}, {root + "cfg/a.cxn", "x", folderMsg}, {"", "x", folderMsg},
+        {root + "otra", "   ", nameMsg},      {root + "otra", "../x", nameMsg},     {root + "otra", "..", nameMsg},
         {root + "otra", "a\\b", nameMsg},
     };
     window->txtFile->setPlainText(QStringLiteral("APP_CLIENT=Nuevo\n"));
@@ -492,8 +492,8 @@ TEST_F(Browser, SaveAsChecksFolderAndNameAndTheNextSaveUsesTheNewPath)
     prompts->clear();
     EXPECT_FALSE(window->GuardarComo());
     EXPECT_EQ(prompts->texts().value(0),
-              QStringLiteral("No se ha podido guardar el archivo ") + root +
-                  "otra/otra.cxn.cxn\n\nVerifique la ruta y el nombre especificados e intente nuevamente");
+              QStringLiteral("No se ha podido guardar el archivo ") + root
+                  + "otra/otra.cxn.cxn\n\nVerifique la ruta y el nombre especificados e intente nuevamente");
     EXPECT_EQ(window->currentPath(), saved);
 }
 
