@@ -69,7 +69,10 @@ bool frmSaveAs::Mostrar(const QString& proposedFolder)
     Changed = false;
     if (txtFolder->text().trimmed().isEmpty())
         txtFolder->setText(proposedFolder);
-    txtFileName->setFocus();
+    if (txtFolder->text().isEmpty())
+        txtFolder->setFocus();
+    else
+        txtFileName->setFocus();
     ui::execModal(this);
     return Changed;
 }
