@@ -96,6 +96,16 @@ bool encipherable(const QByteArray& plain, const QByteArray& key)
     return XorDecrypt(XorEncrypt(plain, key), key) == plain;
 }
 
+qsizetype unstorableLinePosition(const QByteArray& plain, const QByteArray& key)
+{
+    const QByteArray enc = XorEncrypt(plain, key);
+    const QByteArray back = XorDecrypt(enc, key);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (back[i] != plain[i] || enc[i] == '\n' || enc[i] == '\r' || enc[i] == '\0')
+            return i;
+    return -1;
+}
+
 QString fromCp1252(const QByteArray& bytes)
 {
     QString s;

@@ -14,6 +14,11 @@ QByteArray XorEncrypt(const QByteArray& text, const QByteArray& key);
 // its key byte is 255 cannot be represented).
 bool encipherable(const QByteArray& plain, const QByteArray& key);
 
+// The first position (0-based) of `plain` that cannot stand in a line of the application
+// file under `key`: it would not read back, or it enciphers to a line break or NUL, which
+// splits or cuts the line for a reader. -1 when the whole line can be stored.
+qsizetype unstorableLinePosition(const QByteArray& plain, const QByteArray& key);
+
 // Windows-1252 <-> Unicode. Bytes without a character in the code page map to U+FFFD and
 // characters outside it to '?', so callers can tell a text will not survive.
 QString fromCp1252(const QByteArray& bytes);

@@ -22,15 +22,13 @@ static bool fits(const QString& text, const QByteArray& key, bool iniValue, QStr
         *why = QStringLiteral("characters outside Windows-1252");
         return false;
     }
-    if (!encipherable(plain, key)) {
-        *why = QStringLiteral("a character the cipher cannot represent with this key");
+    const qsizetype bad = unstorableLinePosition(plain, key);
+    if (bad >= 0) {
+        *why = QStringLiteral("character %1 would not read back, or enciphers to a line break, with this key")
+                   .arg(bad + 1);
         return false;
     }
     const QByteArray enc = XorEncrypt(plain, key);
-    if (enc.contains('\n') || enc.contains('\r') || enc.contains('\0')) {
-        *why = QStringLiteral("it enciphers to a line break; the file could not be read back");
-        return false;
-    }
     if (iniValue && !enc.isEmpty()
         && (enc.front() == ' ' || enc.back() == ' ' || enc.front() == '\t' || enc.back() == '\t' || enc.front() == '"'
             || enc.front() == ';')) {

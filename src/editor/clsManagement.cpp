@@ -1,0 +1,198 @@
+#include "editor/clsManagement.h"
+
+#include "dataaccess/XorCipher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSysInfo>
+
+namespace zat::editor {
+namespace {
+
+QDateTime creationOf(const QFileInfo& info)
+{
+    // Many Linux file systems keep no birth time.
+    const QDateTime born = info.birthTime();
+    return born.isValid() ? born : info.lastModified();
+}
+
+clsFolder folderOf(const QFileInfo& info)
+{
+    clsFolder f;
+    f.Path = info.absoluteFilePath();
+    if (QDir(f.Path).isRoot()) {
+        f.Path = QStringLiteral("/");
+        f.Name = QStringLiteral("/");
+    } else {
+        f.Name = info.fileName();
+        f.ParentFolder = info.absolutePath();
+    }
+    return f;
+}
+
+} // namespace
+
+QString ValidPath(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+bool clsManagement::hasExtension(const QString& fileName, const QString& extension)
+{
+    const QString tail = QLatin1Char('.') + extension;
+    return fileName.size() > extension.size() && fileName.endsWith(tail, Qt::CaseInsensitive);
+}
+
+std::optional<clsFolder> clsManagement::GetDirectories(const QString& strBaseDir, bool blnFiles,
+                                                       const QString& strExtension, bool rootWhenMissing)
+{
+    // Without its final "/", so that its name and parent are the folder's own.
+    QFileInfo base(QDir::cleanPath(strBaseDir));
+    if (strBaseDir.isEmpty() || !base.isDir()) {
+        if (!rootWhenMissing)
+            return std::nullopt;
+        base = QFileInfo(QStringLiteral("/"));
+    }
+    if (!base.isReadable() || !base.isExecutable())
+        return std::nullopt;
+    clsFolder folder = folderOf(base);
+    const QDir dir(folder.Path);
+    const auto sort = QDir::Name | QDir::IgnoreCase;
+    for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, sort)) {
+        clsFolder child = folderOf(sub);
+        child.ParentFolder = folder.Path;
+        folder.SubFolders.append(child);
+    }
+    if (blnFiles) {
+        // Broken links, devices and pipes are not listed (no QDir::System).
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, sort))
+            if (hasExtension(file.fileName(), strExtension))
+                folder.Files.append({file.fileName(), file.size(), creationOf(file)});
+    }
+    return folder;
+}
+
+QString clsManagement::GetServerName()
+{
+    return QSysInfo::machineHostName();
+}
+
+bool clsManagement::IsValidDirectory(const QString& strPath)
+{
+    return !strPath.isEmpty() && QFileInfo(strPath).isDir();
+}
+
+bool clsManagement::IsValidFile(const QString& strFile)
+{
+    return !strFile.isEmpty() && QFileInfo(strFile).isFile();
+}
+
+std::optional<QList<clsFile>> clsManagement::GetFiles(const QString& strDataPath)
+{
+    if (!IsValidDirectory(strDataPath))
+        return std::nullopt;
+    QList<clsFile> files;
+    for (const QFileInfo& file :
+         QDir(strDataPath).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+        files.append({file.fileName(), file.size(), creationOf(file)});
+    return files;
+}
+
+QStringList clsManagement::splitLines(const QString& text)
+{
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (unified.isEmpty())
+        return {};
+    if (unified.endsWith(QLatin1Char('\n')))
+        unified.chop(1);
+    return unified.split(QLatin1Char('\n'));
+}
+
+LoadResult clsManagement::LoadFile(const QString& strFile, bool blnDecrypt)
+{
+    LoadResult r;
+    QFile f(strFile);
+    if (!f.exists()) {
+        r.state = LoadResult::State::Missing;
+        return r;
+    }
+    if (QFileInfo(strFile).isDir() || !f.open(QIODevice::ReadOnly)) {
+        r.state = LoadResult::State::Unreadable;
+        r.error = QFileInfo(strFile).isDir() ? QStringLiteral("Es una carpeta.") : f.errorString();
+        return r;
+    }
+    QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        r.state = LoadResult::State::Unreadable;
+        r.error = f.errorString();
+        return r;
+    }
+    const QByteArray key = cipher::lineKey();
+    if (all.endsWith('\n'))
+        all.chop(1);
+    if (all.isEmpty())
+        return r;
+    for (QByteArray line : all.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        r.text += cipher::fromCp1252(blnDecrypt ? cipher::XorDecrypt(line, key) : line) + QLatin1Char('\n');
+    }
+    return r;
+}
+
+SaveResult clsManagement::SaveFile(const QString& strFile, const QString& strContents, bool blnEncrypted)
+{
+    SaveResult r;
+    const QByteArray key = cipher::lineKey();
+    QByteArray out;
+    const QStringList lines = splitLines(strContents);
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        bool inCodePage = true;
+        const QByteArray plain = cipher::toCp1252(line, &inCodePage);
+        qsizetype bad = -1;
+        if (!inCodePage) {
+            for (qsizetype i = 0; i < line.size() && bad < 0; ++i) {
+                bool ok = true;
+                cipher::toCp1252(QString(line[i]), &ok);
+                if (!ok)
+                    bad = i;
+            }
+            r.outsideCodePage = true;
+        } else if (blnEncrypted) {
+            bad = cipher::unstorableLinePosition(plain, key);
+        }
+        if (bad >= 0) {
+            r.state = SaveResult::State::Refused;
+            r.line = n + 1;
+            r.column = bad;
+            return r;
+        }
+        out += (blnEncrypted ? cipher::XorEncrypt(plain, key) : plain) + "\r\n";
+    }
+
+    // The old file stays until the new one is complete (written aside, then renamed over it).
+    const QFileInfo target(strFile);
+    const bool existed = target.exists();
+    const QFileDevice::Permissions mode =
+        existed ? target.permissions() : QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSaveFile file(strFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        r.state = SaveResult::State::Failed;
+        r.error = file.errorString();
+        return r;
+    }
+    // The file holds the master password: never more open than the file it replaces.
+    file.setPermissions(mode);
+    if (file.write(out) != out.size() || !file.commit()) {
+        r.state = SaveResult::State::Failed;
+        r.error = file.errorString();
+        file.cancelWriting();
+        return r;
+    }
+    return r;
+}
+
+} // namespace zat::editor
