@@ -1,11 +1,14 @@
 #include "zat/ProgramStart.h"
 
 #include "startup/Startup.h"
+#include "admin/frmManagerSeguridad.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
 #include "reports/ReportWindows.h"
+#include "security/Permission.h"
 #include "security/SignIn.h"
+#include "shell/ImageOpciones.h"
 #include "shell/MDIForm1.h"
 #include "ui/Prompt.h"
 
@@ -38,6 +41,7 @@ void registerProgramWindows()
     pjf::registerFrmPjf();
     pjf::registerFrmIngresoPJF();
     reports::registerReportWindows();
+    admin::registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
     security::installSignIn();
 }
 
