@@ -15,7 +15,10 @@
 namespace zat::admin {
 namespace {
 
-belvar::DbError lastError(const QSqlQuery& q) { return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q)); }
+belvar::DbError lastError(const QSqlQuery& q)
+{
+    return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
+}
 
 void run(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
@@ -28,7 +31,10 @@ void run(QSqlQuery& q, const QString& sql, const QVariantList& values)
         throw lastError(q);
 }
 
-QString text(const QSqlQuery& q, int column) { return q.isNull(column) ? QString() : q.value(column).toString(); }
+QString text(const QSqlQuery& q, int column)
+{
+    return q.isNull(column) ? QString() : q.value(column).toString();
+}
 
 // Runs a reader: every row goes to `row`; a failure leaves the description in `error`.
 bool read(const QString& sql, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row,
@@ -92,8 +98,8 @@ QVariantList ids(std::initializer_list<int> values)
 bool readIds(const QString& sql, qint16 idModulo, qint16 idPerfil, QList<qint16>& out, QString& error)
 {
     QList<qint16> rows;
-    const bool ok = read(sql, ids({idModulo, idPerfil}), [&](const QSqlQuery& q) { rows << qint16(q.value(2).toInt()); },
-                         error);
+    const bool ok = read(
+        sql, ids({idModulo, idPerfil}), [&](const QSqlQuery& q) { rows << qint16(q.value(2).toInt()); }, error);
     out = rows;
     return ok;
 }
@@ -101,8 +107,12 @@ bool readIds(const QString& sql, qint16 idModulo, qint16 idPerfil, QList<qint16>
 bool readItems(const QString& sql, QList<ItemSeguridad>& out, QString& error)
 {
     QList<ItemSeguridad> rows;
-    const bool ok = read(sql, {}, [&](const QSqlQuery& q) { rows << ItemSeguridad{qint16(q.value(0).toInt()), text(q, 1)}; },
-                         error);
+    const bool ok = read(
+        sql, {},
+        [&](const QSqlQuery& q) {
+            rows << ItemSeguridad{qint16(q.value(0).toInt()), text(q, 1)};
+        },
+        error);
     out = rows;
     return ok;
 }
@@ -111,13 +121,13 @@ bool readPerfiles(const QString& sql, qint16 idModulo, int colModulo, int colPer
                   QList<PerfilSeguridad>& out, QString& error)
 {
     QList<PerfilSeguridad> rows;
-    const bool ok = read(sql, ids({idModulo}),
-                         [&](const QSqlQuery& q) {
-                             rows << PerfilSeguridad{qint16(q.value(colModulo).toInt()), qint16(q.value(colPerfil).toInt()),
-                                                     text(q, colNombre),
-                                                     colComentario < 0 ? QString() : text(q, colComentario)};
-                         },
-                         error);
+    const bool ok = read(
+        sql, ids({idModulo}),
+        [&](const QSqlQuery& q) {
+            rows << PerfilSeguridad{qint16(q.value(colModulo).toInt()), qint16(q.value(colPerfil).toInt()),
+                                    text(q, colNombre), colComentario < 0 ? QString() : text(q, colComentario)};
+        },
+        error);
     out = rows;
     return ok;
 }
@@ -127,14 +137,15 @@ bool readPerfiles(const QString& sql, qint16 idModulo, int colModulo, int colPer
 bool CargarModulos(QList<ModuloSeguridad>& out, QString& error)
 {
     QList<ModuloSeguridad> rows;
-    const bool ok = read(QStringLiteral("select id_modulo,nombre,icono,comentario   from modulos order by nombre"), {},
-                         [&](const QSqlQuery& q) {
-                             bool isNumber = false;
-                             const int icon = text(q, 2).trimmed().toInt(&isNumber);
-                             rows << ModuloSeguridad{qint16(q.value(0).toInt()), text(q, 1),
-                                                     isNumber && icon > 0 ? icon : 1, text(q, 3)};
-                         },
-                         error);
+    const bool ok = read(
+        QStringLiteral("select id_modulo,nombre,icono,comentario   from modulos order by nombre"), {},
+        [&](const QSqlQuery& q) {
+            bool isNumber = false;
+            const int icon = text(q, 2).trimmed().toInt(&isNumber);
+            rows << ModuloSeguridad{qint16(q.value(0).toInt()), text(q, 1), isNumber && icon > 0 ? icon : 1,
+                                    text(q, 3)};
+        },
+        error);
     out = rows;
     return ok;
 }
@@ -142,7 +153,8 @@ bool CargarModulos(QList<ModuloSeguridad>& out, QString& error)
 bool CargarPerfiles(qint16 idModulo, QList<PerfilSeguridad>& out, QString& error)
 {
     return readPerfiles(
-        QStringLiteral(" select id_modulo ,id_perfil,nombre,comentario from perfiles where id_modulo=? order by nombre"),
+        QStringLiteral(
+            " select id_modulo ,id_perfil,nombre,comentario from perfiles where id_modulo=? order by nombre"),
         idModulo, 0, 1, 2, 3, out, error);
 }
 
@@ -160,12 +172,14 @@ bool CargarPerfilUsuario(qint16 idModulo, QList<PerfilDeUsuario>& out, QString& 
 {
     QList<PerfilDeUsuario> rows;
     const bool ok = read(
-        QStringLiteral("  select pu.id_modulo,pu.id_perfil,pu.id_pjf,p.Nombre,pu.id_modulo from PERFILES_POR_USUARIO pu,perfiles p "
+        QStringLiteral("  select pu.id_modulo,pu.id_perfil,pu.id_pjf,p.Nombre,pu.id_modulo from PERFILES_POR_USUARIO "
+                       "pu,perfiles p "
                        "  where pu.ID_MODULO=p.ID_MODULO and pu.ID_PERFIL=p.ID_PERFIL and "
                        "   pu.id_modulo=? and pu.estado=1 order by pu.id_pjf,pu.id_perfil"),
         ids({idModulo}),
         [&](const QSqlQuery& q) {
-            rows << PerfilDeUsuario{qint16(q.value(0).toInt()), qint16(q.value(1).toInt()), q.value(2).toInt(), text(q, 3)};
+            rows << PerfilDeUsuario{qint16(q.value(0).toInt()), qint16(q.value(1).toInt()), q.value(2).toInt(),
+                                    text(q, 3)};
         },
         error);
     out = rows;
@@ -175,10 +189,14 @@ bool CargarPerfilUsuario(qint16 idModulo, QList<PerfilDeUsuario>& out, QString& 
 bool CargarUsuarios(QList<UsuarioSeguridad>& out, QString& error)
 {
     QList<UsuarioSeguridad> rows;
-    const bool ok = read(QStringLiteral(" select id_pjf,Nombre,usuario,'0' id_perfil,'Deshabilitado' Perfil from pjf where "
-                                        "usuario is not null and deleted=0 order by nombre"),
-                         {}, [&](const QSqlQuery& q) { rows << UsuarioSeguridad{q.value(0).toInt(), text(q, 1), text(q, 2)}; },
-                         error);
+    const bool ok = read(
+        QStringLiteral(" select id_pjf,Nombre,usuario,'0' id_perfil,'Deshabilitado' Perfil from pjf where "
+                       "usuario is not null and deleted=0 order by nombre"),
+        {},
+        [&](const QSqlQuery& q) {
+            rows << UsuarioSeguridad{q.value(0).toInt(), text(q, 1), text(q, 2)};
+        },
+        error);
     out = rows;
     return ok;
 }
@@ -225,10 +243,11 @@ bool CargarReportesPorPerfil(qint16 idModulo, qint16 idPerfil, QList<qint16>& ou
 bool PuedeBorrarse(qint16 idModulo, qint16 idPerfil, QList<qint32>& out, QString& error)
 {
     QList<qint32> rows;
-    const bool ok = read(QStringLiteral(" SELECT id_pjf"
-                                        "   FROM perfiles_por_usuario"
-                                        "  WHERE estado = 1 AND id_modulo = ? AND id_perfil = ?"),
-                         ids({idModulo, idPerfil}), [&](const QSqlQuery& q) { rows << q.value(0).toInt(); }, error);
+    const bool ok = read(
+        QStringLiteral(" SELECT id_pjf"
+                       "   FROM perfiles_por_usuario"
+                       "  WHERE estado = 1 AND id_modulo = ? AND id_perfil = ?"),
+        ids({idModulo, idPerfil}), [&](const QSqlQuery& q) { rows << q.value(0).toInt(); }, error);
     out = rows;
     return ok;
 }
@@ -302,18 +321,19 @@ bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QStrin
         [&](const QSqlDatabase& db) {
             QSqlQuery q(db);
             run(q,
-                QStringLiteral(" INSERT INTO perfiles"
-                               "             (id_modulo, id_perfil, nombre, fecha_creacion,"
-                               "              fecha_modificacion, estado, comentario"
-                               "             )"
-                               "      VALUES (?, nvl((SELECT MAX (id_perfil) + 1"
-                               "                    FROM (SELECT id_perfil FROM perfiles WHERE id_modulo = ?"
-                               "                          UNION ALL SELECT id_perfil FROM reportes_por_perfil WHERE id_modulo = ?"
-                               "                          UNION ALL SELECT id_perfil FROM perfiles_por_usuario WHERE id_modulo = ?"
-                               "                         ) ids),1), ?"
-                               "                                           , localtimestamp,"
-                               "              localtimestamp, 1, ?"
-                               "             ) RETURNING id_perfil"),
+                QStringLiteral(
+                    " INSERT INTO perfiles"
+                    "             (id_modulo, id_perfil, nombre, fecha_creacion,"
+                    "              fecha_modificacion, estado, comentario"
+                    "             )"
+                    "      VALUES (?, nvl((SELECT MAX (id_perfil) + 1"
+                    "                    FROM (SELECT id_perfil FROM perfiles WHERE id_modulo = ?"
+                    "                          UNION ALL SELECT id_perfil FROM reportes_por_perfil WHERE id_modulo = ?"
+                    "                          UNION ALL SELECT id_perfil FROM perfiles_por_usuario WHERE id_modulo = ?"
+                    "                         ) ids),1), ?"
+                    "                                           , localtimestamp,"
+                    "              localtimestamp, 1, ?"
+                    "             ) RETURNING id_perfil"),
                 {QVariant(int(idModulo)), QVariant(int(idModulo)), QVariant(int(idModulo)), QVariant(int(idModulo)),
                  QVariant(nombre), QVariant(comentario)});
             if (q.next())

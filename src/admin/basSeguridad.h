@@ -66,8 +66,7 @@ bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion
 bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error);
 bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error);
 // The new profile's id comes back in `idPerfil`.
-bool AltaPerfil(qint16 idModulo, const QString& nombre, const QString& comentario, qint16& idPerfil,
-                QString& error);
+bool AltaPerfil(qint16 idModulo, const QString& nombre, const QString& comentario, qint16& idPerfil, QString& error);
 // The same on a given connection (several workstations at once).
 bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QString& nombre, const QString& comentario,
                 qint16& idPerfil, QString& error);

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -75,9 +76,15 @@ const QString kNo = QStringLiteral("NO");
 // Light yellow, C0FFFF in blue-green-red.
 const QColor kAmarillo(0xFF, 0xFF, 0xC0);
 
-constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+}
 
-QString num(int n) { return QString::number(n); }
+QString num(int n)
+{
+    return QString::number(n);
+}
 
 enum UsuarioCol { uIdPjf, uNombre, uUsuario, uIdPerfil, uPerfil };
 
@@ -153,7 +160,9 @@ bool frmManagerSeguridad::Load()
     loadGrd(Lista::Funciones, m_idModulo, m_idPerfil);
     loadGrd(Lista::Reportes, m_idModulo, m_idPerfil);
     loadGrdUsuarios(m_idModulo);
-    AplicarFormatoForm(this);
+    // The bar keeps its own look: the shared font is for the frames and the new-profile panel.
+    AplicarFormatoForm(findChild<QWidget*>(QStringLiteral("picDerecha")));
+    AplicarFormatoForm(picNuevoPerfil);
     m_cargando = false;
     return true;
 }
@@ -166,12 +175,21 @@ void frmManagerSeguridad::buildControls()
     vbalModulos = new ui::ExplorerBar(this);
     vbalModulos->setObjectName(QStringLiteral("vbalModulos"));
     vbalModulos->setFixedWidth(270);
-    vbalModulos->setImageList(m_iconos);
+    // The editing items' pictures are this window's own, at the numbers they are given.
+    QList<QIcon> iconos = m_iconos;
+    while (iconos.size() <= 29)
+        iconos << QIcon();
+    iconos[11] = style()->standardIcon(QStyle::SP_FileIcon);
+    iconos[29] = style()->standardIcon(QStyle::SP_TrashIcon);
+    vbalModulos->setImageList(iconos);
     layout->addWidget(vbalModulos);
     connect(vbalModulos, &ui::ExplorerBar::itemClicked, this, &frmManagerSeguridad::itemClick);
 
-    auto* right = new QVBoxLayout;
-    layout->addLayout(right, 1);
+    auto* rightPanel = new QWidget(this);
+    rightPanel->setObjectName(QStringLiteral("picDerecha"));
+    auto* right = new QVBoxLayout(rightPanel);
+    right->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rightPanel, 1);
 
     fraModPerfilActivo = new QGroupBox(GetCaption(cFraModPerfilActivo), this);
     fraModPerfilActivo->setObjectName(QStringLiteral("fraModPerfilActivo"));
@@ -203,11 +221,16 @@ void frmManagerSeguridad::buildControls()
         grid->setObjectName(QLatin1String(gridName));
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the grid; the arrows walk its rows.
+        grid->setTabKeyNavigation(false);
         grid->setToolTip(GetCaption(cAyudaGrillas));
         grid->setColumns({ui::GridColumn{QStringLiteral("id"), GetCaption(cColId), 0, false},
                           ui::GridColumn{QStringLiteral("descripcion"), GetCaption(cColDescripcion), twips(6235)},
                           ui::GridColumn{QStringLiteral("perfil"), GetCaption(cColSiNo), twips(800)}});
-        grid->horizontalHeader()->setStretchLastSection(true);
+        // The description takes the room left, so the Si/No column is always in sight.
+        grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->installEventFilter(this);
         l->addWidget(grid);
         return frame;
@@ -224,6 +247,7 @@ void frmManagerSeguridad::buildControls()
     itGrdUsuarios = new ui::Grid(frmUsuarios);
     itGrdUsuarios->setObjectName(QStringLiteral("itGrdUsuarios"));
     itGrdUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
+    itGrdUsuarios->setTabKeyNavigation(false);
     itGrdUsuarios->setToolTip(GetCaption(cAyudaUsuarios));
     ui::GridColumn perfil{QStringLiteral("Perfil"), GetCaption(cColPerfil), twips(2500)};
     perfil.editable = true;
@@ -287,7 +311,8 @@ void frmManagerSeguridad::loadSecModulos()
             return;
         }
         for (const ModuloSeguridad& m : modulos) {
-            ui::ExplorerBarItem* item = sec->addItem(QStringLiteral("m_") + num(m.IdModulo), m.Nombre, m.Icono, m.Comentario);
+            ui::ExplorerBarItem* item =
+                sec->addItem(QStringLiteral("m_") + num(m.IdModulo), m.Nombre, m.Icono, m.Comentario);
             item->setTag(int(m.IdModulo));
         }
     } catch (const std::exception& e) {
@@ -316,7 +341,8 @@ void frmManagerSeguridad::loadSecPerfiles(qint16 idModulo, const QString& nombre
             return;
         }
         for (const PerfilSeguridad& p : perfiles) {
-            ui::ExplorerBarItem* item = sec->addItem(QStringLiteral("p_") + num(p.IdPerfil), p.Nombre, -1, p.Comentario);
+            ui::ExplorerBarItem* item =
+                sec->addItem(QStringLiteral("p_") + num(p.IdPerfil), p.Nombre, -1, p.Comentario);
             item->setTag(int(p.IdPerfil));
         }
     } catch (const std::exception& e) {
@@ -335,8 +361,21 @@ void frmManagerSeguridad::loadSecEdicion()
     sec->addItem(kBorrar, GetCaption(cBorrar), 29, GetCaption(cBorrarTip));
 }
 
+namespace {
+
+// The active item of a section is shown bold.
+void marcarActivo(ui::ExplorerBarSection* sec, const QString& key)
+{
+    if (sec)
+        for (ui::ExplorerBarItem* i : sec->items())
+            i->setBold(i->key() == key);
+}
+
+} // namespace
+
 void frmManagerSeguridad::setModulo(qint16 id, const QString& nombre)
 {
+    marcarActivo(vbalModulos->section(kSecModulos), QStringLiteral("m_") + num(id));
     m_idModulo = id;
     lblModulo->setText(nombre);
     lblIdModulo->setText(num(id));
@@ -344,6 +383,7 @@ void frmManagerSeguridad::setModulo(qint16 id, const QString& nombre)
 
 void frmManagerSeguridad::setPerfil(qint16 id, const QString& nombre)
 {
+    marcarActivo(vbalModulos->section(kSecPerfiles), QStringLiteral("p_") + num(id));
     m_idPerfil = id;
     lblPerfil->setText(nombre);
     lblIdPerfil->setText(id ? num(id) : QString());
@@ -407,7 +447,8 @@ void frmManagerSeguridad::loadGrdUsuarios(qint16 idModulo)
         }
         itGrdUsuarios->clearRows();
         for (const UsuarioSeguridad& u : usuarios)
-            itGrdUsuarios->addRow({num(u.IdPjf), u.Nombre, u.Usuario, QStringLiteral("0"), QStringLiteral("Deshabilitado")});
+            itGrdUsuarios->addRow(
+                {num(u.IdPjf), u.Nombre, u.Usuario, QStringLiteral("0"), QStringLiteral("Deshabilitado")});
 
         QList<PerfilSeguridad> perfiles;
         if (!CargarPerfilesModulo(idModulo, perfiles, error)) {
@@ -538,6 +579,7 @@ void frmManagerSeguridad::cmdOKNuevo_Click()
     ocultarPanel();
     // The section shows the module the profile was created in.
     loadSecPerfiles(m_idModulo, lblModulo->text());
+    setPerfil(m_idPerfil, lblPerfil->text());
 }
 
 void frmManagerSeguridad::borrarPerfil()
@@ -561,7 +603,8 @@ void frmManagerSeguridad::borrarPerfil()
     const QString modulo = lblModulo->text();
     if (ui::showMessage(QStringLiteral("¿Esta seguro de borrar el perfil ") + perfil + QStringLiteral(" del módulo ")
                             + modulo + QLatin1Char('?'),
-                        QStringLiteral("ZAT-Manager de Seguridad"), ui::PromptIcon::Question, ui::PromptButtons::OkCancel)
+                        QStringLiteral("ZAT-Manager de Seguridad"), ui::PromptIcon::Question,
+                        ui::PromptButtons::OkCancel)
         != ui::PromptAnswer::Ok)
         return;
     bool enUso = false;
@@ -631,9 +674,9 @@ void frmManagerSeguridad::perfilElegido(int row, qint16 idPerfil)
     }
     itGrdUsuarios->setCellText(row, uIdPerfil, num(idPerfil));
     itGrdUsuarios->setCellText(row, uPerfil, num(idPerfil));
-    audit(QStringLiteral("Asignación de Perfil a Usuario"),
-          QStringLiteral("Se Asignó el perfil ") + num(idPerfil) + QStringLiteral(" del módulo ") + num(m_idModulo)
-              + QStringLiteral(" al usuario ") + num(idPjf));
+    audit(QStringLiteral("Asignación de Perfil a Usuario"), QStringLiteral("Se Asignó el perfil ") + num(idPerfil)
+                                                                + QStringLiteral(" del módulo ") + num(m_idModulo)
+                                                                + QStringLiteral(" al usuario ") + num(idPjf));
 }
 
 void frmManagerSeguridad::audit(const QString& subject, const QString& body)

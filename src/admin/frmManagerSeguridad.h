@@ -26,8 +26,8 @@ namespace zat::admin {
 
 // Whether a user holds a function (the security library's check, handed in at registration so
 // this library stays below it). False with the error text when the check itself failed.
-using PermisoFuncion = std::function<bool(qint32 idPjf, qint32 idFuncion, bool& tiene, QString& error,
-                                          const QSqlDatabase& db)>;
+using PermisoFuncion =
+    std::function<bool(qint32 idPjf, qint32 idFuncion, bool& tiene, QString& error, const QSqlDatabase& db)>;
 
 // The profile cell of the users grid: a list of the module's active profiles. Picking one
 // reports the choice; the window writes it and redraws the row.

@@ -38,10 +38,10 @@ protected:
         QFile lng(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmManagerSeguridad.lng");
         ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
         zat::test::writeFile(folder.path("lang/frmManagerSeguridad.lng"), lng.readAll());
-        folder.writeProgramIni(zat::test::conectionSection(zat::test::server().user, zat::test::server().password,
-                                                           db->serverSpec()),
-                               "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n"
-                               "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\n");
+        folder.writeProgramIni(
+            zat::test::conectionSection(zat::test::server().user, zat::test::server().password, db->serverSpec()),
+            "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n"
+            "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\n");
         registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
     }
 
@@ -117,9 +117,10 @@ protected:
     // The audit rows the manager wrote since `after`: subject | body, type 2, importance 1, to admin.
     QString audits(int after)
     {
-        return rows(QStringLiteral("SELECT subject || ' | ' || body FROM mensajes WHERE id_mensaje > %1 AND "
-                                   "id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 1 AND a_pjf = 1 ORDER BY id_mensaje")
-                        .arg(after));
+        return rows(
+            QStringLiteral("SELECT subject || ' | ' || body FROM mensajes WHERE id_mensaje > %1 AND "
+                           "id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 1 AND a_pjf = 1 ORDER BY id_mensaje")
+                .arg(after));
     }
     int lastMessage() { return scalar("SELECT coalesce(max(id_mensaje), 0) FROM mensajes"); }
 };
@@ -237,13 +238,12 @@ TEST_F(SecurityManager, SwitchingFunctionsAndReportsWritesAtOnceWithAudit)
         const char* onAudit;
         const char* offAudit;
     };
-    for (const Case& c :
-         {Case{f->itGrdFunciones, "40", "funciones_por_perfil", "id_funcion",
-               "Asignación de Funcionalidad | Se Asignó la funcion 40 al módulo 1/ Perfil 2",
-               "Quita de Funcionalidad | Se Quitó la funcion 40 del módulo 1/ Perfil 2"},
-          Case{f->itGrdReportes, "2", "reportes_por_perfil", "id_reporte",
-               "Asignación de Reporte | Se Asignó el reporte 2 al módulo 1/ Perfil 2",
-               "Quita de Reporte | Se Quitó el reporte 2 del módulo 1/ Perfil 2"}}) {
+    for (const Case& c : {Case{f->itGrdFunciones, "40", "funciones_por_perfil", "id_funcion",
+                               "Asignación de Funcionalidad | Se Asignó la funcion 40 al módulo 1/ Perfil 2",
+                               "Quita de Funcionalidad | Se Quitó la funcion 40 del módulo 1/ Perfil 2"},
+                          Case{f->itGrdReportes, "2", "reportes_por_perfil", "id_reporte",
+                               "Asignación de Reporte | Se Asignó el reporte 2 al módulo 1/ Perfil 2",
+                               "Quita de Reporte | Se Quitó el reporte 2 del módulo 1/ Perfil 2"}}) {
         SCOPED_TRACE(c.table);
         const QString held = QStringLiteral("SELECT count(*) FROM %1 WHERE id_modulo = 1 AND id_perfil = 2 AND %2 = %3")
                                  .arg(c.table, c.column, c.id);
@@ -263,6 +263,12 @@ TEST_F(SecurityManager, SwitchingFunctionsAndReportsWritesAtOnceWithAudit)
         EXPECT_EQ(audits(mark), c.offAudit);
     }
     EXPECT_EQ(prompts->texts(), QStringList());
+    // From the keyboard Tab walks on from grid to grid.
+    f->itGrdFunciones->setFocus();
+    QTest::keyClick(f->itGrdFunciones, Qt::Key_Tab);
+    EXPECT_TRUE(f->itGrdReportes->hasFocus());
+    QTest::keyClick(f->itGrdReportes, Qt::Key_Tab);
+    EXPECT_TRUE(f->itGrdUsuarios->hasFocus());
 
     // A profile removed behind the window: the insert is refused, the grid stays as it was.
     db->exec("DELETE FROM perfiles_por_usuario WHERE id_modulo = 1 AND id_perfil = 2;"
@@ -272,7 +278,8 @@ TEST_F(SecurityManager, SwitchingFunctionsAndReportsWritesAtOnceWithAudit)
     const int row = rowOf(f->itGrdFunciones, 0, "40");
     press(f->itGrdFunciones, row, Qt::Key_Space);
     ASSERT_EQ(prompts->texts().size(), 1);
-    EXPECT_TRUE(prompts->texts()[0].startsWith("No se pudo agregar la funcion al perfil 23503-")) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(prompts->texts()[0].startsWith("No se pudo agregar la funcion al perfil 23503-"))
+        << prompts->texts()[0].toStdString();
     EXPECT_EQ(f->itGrdFunciones->cellText(row, 2), "NO");
     EXPECT_EQ(audits(mark), "");
     // Taking a grant off answers the same way when the delete fails.
@@ -393,8 +400,9 @@ TEST_F(SecurityManager, ProfilesAreCreatedCheckedAndDeletedOnlyWhenUnused)
     int mark = lastMessage();
     QTest::keyClick(f->cmdOKNuevo, Qt::Key_Space);
     EXPECT_EQ(prompts->texts(), QStringList());
-    EXPECT_EQ(rows("SELECT id_perfil, nombre, comentario, estado FROM perfiles WHERE id_modulo = 1 AND nombre = 'Auditor'"),
-              "3,Auditor,Lee la auditoría,1");
+    EXPECT_EQ(
+        rows("SELECT id_perfil, nombre, comentario, estado FROM perfiles WHERE id_modulo = 1 AND nombre = 'Auditor'"),
+        "3,Auditor,Lee la auditoría,1");
     EXPECT_EQ(audits(mark), "Creación de perfil | Se creo el perfil Auditor al módulo 1");
     EXPECT_FALSE(f->picNuevoPerfil->isVisible());
     EXPECT_EQ(f->txtNombre->text(), "");
@@ -488,8 +496,9 @@ TEST_F(SecurityManager, EveryLoadFailureIsToldWithItsText)
         EXPECT_TRUE(f->Load());
         const QStringList texts = prompts->texts();
         const bool found = std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
-            return QString(c.message).endsWith(' ') && QString(c.message).contains(" : ") ? t.startsWith(c.message) && t.size() > int(strlen(c.message))
-                                                                                    : t == c.message;
+            return QString(c.message).endsWith(' ') && QString(c.message).contains(" : ")
+                       ? t.startsWith(c.message) && t.size() > int(strlen(c.message))
+                       : t == c.message;
         });
         EXPECT_TRUE(found) << texts.join(" / ").toStdString();
         delete f;
@@ -525,7 +534,8 @@ TEST_F(SecurityManager, TwoAdministratorsCreatingProfilesAtOnceGetDistinctIds)
     auto a = std::async(std::launch::async, create, QStringLiteral("Simultáneo A"));
     auto b = std::async(std::launch::async, create, QStringLiteral("Simultáneo B"));
     // Wait until both inserts stand at the lock.
-    for (int i = 0; i < 200 && scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted") < 2; ++i)
+    for (int i = 0; i < 200 && scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted") < 2;
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"), 2);
     ASSERT_TRUE(holder.commit());
