@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace zat::admin {
 namespace {
@@ -55,15 +56,19 @@ bool read(const QString& sql, const QVariantList& values, const std::function<vo
 }
 
 // Runs a writer in a transaction of its own: number-description on any failure, rolled back.
-bool write(belvar::ClsConnection& connection, const std::function<void(const QSqlDatabase&)>& body, QString& error)
+bool write(belvar::ClsConnection& connection, const std::function<void(QSqlQuery&)>& body, QString& error)
 {
     try {
+        // Declared before the transaction so that it is freed after the rollback: a statement
+        // of an aborted transaction cannot be freed on the server.
+        std::optional<QSqlQuery> q;
         belvar::TransactionGuard tx(connection);
         if (!tx.active()) {
             error = tx.began().code() + QLatin1Char('-') + tx.began().text();
             return false;
         }
-        body(connection.session());
+        q.emplace(connection.session());
+        body(*q);
         const belvar::Status done = tx.commit();
         if (!done) {
             error = done.code() + QLatin1Char('-') + done.text();
@@ -76,15 +81,9 @@ bool write(belvar::ClsConnection& connection, const std::function<void(const QSq
     }
 }
 
-bool write(const std::function<void(const QSqlDatabase&)>& body, QString& error)
+bool write(const std::function<void(QSqlQuery&)>& body, QString& error)
 {
     return write(SharedConnection(), body, error);
-}
-
-void exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(db);
-    run(q, sql, values);
 }
 
 QVariantList ids(std::initializer_list<int> values)
@@ -255,14 +254,14 @@ bool PuedeBorrarse(qint16 idModulo, qint16 idPerfil, QList<qint32>& out, QString
 bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error)
 {
     return write(
-        [&](const QSqlDatabase& db) {
-            exec(db,
-                 QStringLiteral(" INSERT INTO funciones_por_perfil"
-                                "             (id_modulo, id_perfil, id_funcion"
-                                "             )"
-                                "      VALUES (?, ?, ?"
-                                "             )"),
-                 ids({idModulo, idPerfil, idFuncion}));
+        [&](QSqlQuery& q) {
+            run(q,
+                QStringLiteral(" INSERT INTO funciones_por_perfil"
+                               "             (id_modulo, id_perfil, id_funcion"
+                               "             )"
+                               "      VALUES (?, ?, ?"
+                               "             )"),
+                ids({idModulo, idPerfil, idFuncion}));
         },
         error);
 }
@@ -270,11 +269,11 @@ bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QSt
 bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error)
 {
     return write(
-        [&](const QSqlDatabase& db) {
-            exec(db,
-                 QStringLiteral(" DELETE FROM funciones_por_perfil"
-                                "       WHERE id_modulo = ? AND id_perfil = ? AND id_funcion = ?"),
-                 ids({idModulo, idPerfil, idFuncion}));
+        [&](QSqlQuery& q) {
+            run(q,
+                QStringLiteral(" DELETE FROM funciones_por_perfil"
+                               "       WHERE id_modulo = ? AND id_perfil = ? AND id_funcion = ?"),
+                ids({idModulo, idPerfil, idFuncion}));
         },
         error);
 }
@@ -282,14 +281,14 @@ bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion
 bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error)
 {
     return write(
-        [&](const QSqlDatabase& db) {
-            exec(db,
-                 QStringLiteral(" INSERT INTO Reportes_por_perfil"
-                                "             (id_modulo, id_perfil, id_reporte"
-                                "             )"
-                                "      VALUES (?, ?, ?"
-                                "             )"),
-                 ids({idModulo, idPerfil, idReporte}));
+        [&](QSqlQuery& q) {
+            run(q,
+                QStringLiteral(" INSERT INTO Reportes_por_perfil"
+                               "             (id_modulo, id_perfil, id_reporte"
+                               "             )"
+                               "      VALUES (?, ?, ?"
+                               "             )"),
+                ids({idModulo, idPerfil, idReporte}));
         },
         error);
 }
@@ -297,11 +296,11 @@ bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QStr
 bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error)
 {
     return write(
-        [&](const QSqlDatabase& db) {
-            exec(db,
-                 QStringLiteral(" DELETE FROM reportes_por_perfil"
-                                "       WHERE id_modulo = ? AND id_perfil = ? AND id_reporte = ?"),
-                 ids({idModulo, idPerfil, idReporte}));
+        [&](QSqlQuery& q) {
+            run(q,
+                QStringLiteral(" DELETE FROM reportes_por_perfil"
+                               "       WHERE id_modulo = ? AND id_perfil = ? AND id_reporte = ?"),
+                ids({idModulo, idPerfil, idReporte}));
         },
         error);
 }
@@ -318,8 +317,7 @@ bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QStrin
     // included; the server's trigger settles two creations at the same moment.
     return write(
         connection,
-        [&](const QSqlDatabase& db) {
-            QSqlQuery q(db);
+        [&](QSqlQuery& q) {
             run(q,
                 QStringLiteral(
                     " INSERT INTO perfiles"
@@ -346,8 +344,7 @@ bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error)
 {
     enUso = false;
     return write(
-        [&](const QSqlDatabase& db) {
-            QSqlQuery q(db);
+        [&](QSqlQuery& q) {
             run(q, QStringLiteral("SELECT pkg_security.borrar_perfil(?, ?)"), ids({idModulo, idPerfil}));
             enUso = q.next() && !q.value(0).toBool();
         },
@@ -357,9 +354,9 @@ bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error)
 bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error)
 {
     return write(
-        [&](const QSqlDatabase& db) {
-            exec(db, QStringLiteral("SELECT pkg_security.asignar_perfil_usuario(?, ?, ?)"),
-                 {QVariant(int(idModulo)), QVariant(idPjf), QVariant(int(idPerfil))});
+        [&](QSqlQuery& q) {
+            run(q, QStringLiteral("SELECT pkg_security.asignar_perfil_usuario(?, ?, ?)"),
+                {QVariant(int(idModulo)), QVariant(idPjf), QVariant(int(idPerfil))});
         },
         error);
 }
