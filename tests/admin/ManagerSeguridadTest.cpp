@@ -38,11 +38,17 @@ protected:
         QFile lng(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmManagerSeguridad.lng");
         ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
         zat::test::writeFile(folder.path("lang/frmManagerSeguridad.lng"), lng.readAll());
-        folder.writeProgramIni(
-            zat::test::conectionSection(zat::test::server().user, zat::test::server().password, db->serverSpec()),
-            "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n"
-            "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\n");
+        writeManagerIni();
         registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
+    }
+
+    // `drivers` adds lines to the [Conection] section (Driver1, Driver2).
+    void writeManagerIni(const QByteArray& drivers = {})
+    {
+        folder.writeProgramIni(zat::test::conectionSection(zat::test::server().user, zat::test::server().password,
+                                                           db->serverSpec(), drivers),
+                               "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n"
+                               "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\n");
     }
 
     // The manager as function 64 of the main window opens it.
@@ -544,6 +550,54 @@ TEST_F(SecurityManager, TwoAdministratorsCreatingProfilesAtOnceGetDistinctIds)
     EXPECT_NE(ia, ib);
     EXPECT_EQ(QSet<int>({ia, ib}), QSet<int>({3, 4}));
     EXPECT_EQ(scalar("SELECT count(*) FROM perfiles WHERE id_modulo = 2 AND nombre LIKE 'Simultáneo %'"), 2);
+}
+
+TEST_F(SecurityManager, WorksOverTheOdbcPath)
+{
+    writeManagerIni("Driver1=PostgreSQL Unicode\n");
+    ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(ConnectionString().contains("{PostgreSQL Unicode}")) << ConnectionString().toStdString();
+    frmManagerSeguridad* f = open(w);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(granted(f->itGrdFunciones), QStringList({"20", "40", "61", "64"}));
+    EXPECT_EQ(f->itGrdUsuarios->gridModel()->index(rowOf(f->itGrdUsuarios, 0, "3"), 4).data().toString(), "Operador");
+
+    const int row = rowOf(f->itGrdFunciones, 0, "100");
+    press(f->itGrdFunciones, row, Qt::Key_Space);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 1 AND id_funcion = 100"),
+        1);
+    press(f->itGrdFunciones, row, Qt::Key_Space);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 1 AND id_funcion = 100"),
+        0);
+
+    section(f, "secEBar_Edicion")->item("o_Nuevo")->click();
+    f->txtNombre->setText("Auditor");
+    f->txtComentario->setText("Lee la auditoría");
+    f->cmdOKNuevo->click();
+    EXPECT_EQ(rows("SELECT id_perfil, comentario FROM perfiles WHERE id_modulo = 1 AND nombre = 'Auditor'"),
+              "3,Lee la auditoría");
+    section(f, "secEBar_Perfiles")->item("p_3")->click();
+    prompts->queueAnswer(PromptAnswer::Ok);
+    section(f, "secEBar_Edicion")->item("o_Borrar")->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM perfiles WHERE id_modulo = 1 AND id_perfil = 3"), 0);
+    section(f, "secEBar_Perfiles")->item("p_2")->click();
+    section(f, "secEBar_Edicion")->item("o_Borrar")->click();
+    EXPECT_EQ(prompts->texts().last(), "El perfil esta en uso. Primero elimine la utilizacion del mismo");
+
+    section(f, "secEBar_Modulos")->item("m_4")->click();
+    const QModelIndex cell = f->itGrdUsuarios->gridModel()->index(rowOf(f->itGrdUsuarios, 0, "2"), 4);
+    f->itGrdUsuarios->setFocus();
+    f->itGrdUsuarios->setCurrentIndex(cell);
+    QTest::keyClick(f->itGrdUsuarios, Qt::Key_F2);
+    auto* combo = f->itGrdUsuarios->findChild<QComboBox*>("cmbPerfilUsuario");
+    ASSERT_TRUE(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(rows("SELECT id_perfil, estado FROM perfiles_por_usuario WHERE id_pjf = 2 AND id_modulo = 4"), "1,1");
+    EXPECT_EQ(prompts->texts().size(), 2) << prompts->texts().join(" / ").toStdString();
 }
 
 TEST(ValidarCampos, CountsCharactersAndJoinsBothTexts)
