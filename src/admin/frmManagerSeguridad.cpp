@@ -58,8 +58,6 @@ enum Caption {
     cColUsuario,
     cColIdPerfil,
     cColPerfil,
-    cColListaDescripcion,
-    cColListaId,
     cAyudaGrillas,
     cAyudaUsuarios,
 };
