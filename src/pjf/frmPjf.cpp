@@ -1279,11 +1279,16 @@ void frmPjf::cmdPerfilUsuario_Click()
         ui::showMessage(GetCaption(cMsgSeguridadPendiente), GetCaption(cCaption), ui::PromptIcon::Information);
         return;
     }
-    // A failed audit write shows its own message; the window opens either way.
+    openWindow(window, {});
+    // The manager may refuse to open (its own permission check); only an open one is audited.
+    // A failed audit write shows its own message.
+    const QWidgetList widgets = QApplication::allWidgets();
+    if (std::none_of(widgets.begin(), widgets.end(),
+                     [&](const QWidget* w) { return w->objectName() == window && w->isVisible(); }))
+        return;
     QString error;
     admin::RDB_SendMail(admin::tmAuditoria, 2, QStringLiteral("Seguridad"),
                         QStringLiteral("Accede a pantalla de seguridad desde la de PJF"), LoginInfo.IdPjf, error);
-    openWindow(window, {});
 }
 
 QMdiSubWindow* frmPjf::subWindow() const

@@ -2,11 +2,14 @@
 
 #include "startup/Startup.h"
 #include "admin/frmABMs.h"
+#include "admin/frmManagerSeguridad.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
 #include "reports/ReportWindows.h"
+#include "security/Permission.h"
 #include "security/SignIn.h"
+#include "shell/ImageOpciones.h"
 #include "shell/MDIForm1.h"
 #include "ui/Prompt.h"
 
@@ -40,6 +43,7 @@ void registerProgramWindows()
     pjf::registerFrmPjf();
     pjf::registerFrmIngresoPJF();
     reports::registerReportWindows();
+    admin::registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
     security::installSignIn();
 }
 

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "admin/frmABMs.h"
+#include "admin/frmManagerSeguridad.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "forms/FormTools.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -360,6 +362,42 @@ TEST_F(DemoProgram, TheArticleTableAddsAnArticle)
     EXPECT_EQ(q.value(2).toString(), "1234.50");
     ASSERT_TRUE(q.exec("SELECT count(*) FROM mensajes WHERE subject = 'Cambios en tabla ITEMS_A_FACTURAR' AND a_pjf = 1") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(DemoProgram, TheSecurityManagerSwitchesAFunctionOfAProfile)
+{
+    auto* f = openFunction<admin::frmManagerSeguridad>(64);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    f->vbalModulos->item(QStringLiteral("p_2"))->click();
+    ASSERT_EQ(f->lblPerfil->text(), QStringLiteral("Operador"));
+    auto* grid = f->itGrdFunciones;
+    const int row = rowOf(*grid, QStringLiteral("100"), 0);
+    ASSERT_GE(row, 0);
+    const auto held = [&] {
+        QSqlQuery q(db->direct());
+        EXPECT_TRUE(q.exec("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 "
+                           "AND id_funcion = 100") && q.next());
+        return q.value(0).toInt();
+    };
+    const auto audited = [&](const char* subject) {
+        QSqlQuery q(db->direct());
+        q.prepare("SELECT count(*) FROM mensajes WHERE subject = ? AND a_pjf = 1 AND id_tipo_de_mensaje = 2");
+        q.addBindValue(QString::fromUtf8(subject));
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).toInt();
+    };
+    grid->setFocus();
+    grid->selectRow(row);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->cellText(row, 2), QStringLiteral("SI"));
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(audited("Asignación de Funcionalidad"), 1);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->cellText(row, 2), QStringLiteral("NO"));
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(audited("Quita de Funcionalidad"), 1);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
 // Standard dialogs speak the program's language.

@@ -2,12 +2,14 @@
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
 
+#include "admin/frmManagerSeguridad.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfBrowserData.h"
 #include "pjf/frmPjf.h"
 #include "pjf/frmSplash_Ok_Cancel.h"
+#include "security/Permission.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
 #include "ui/ExplorerBar.h"
@@ -44,10 +46,12 @@ protected:
         m_db = zat::test::TestDatabase::create();
         m_program = std::make_unique<zat::test::ProgramFolder>(m_db->serverSpec(), zat::test::server().user,
                                                                zat::test::server().password,
-                                                               "[Lenguaje-0]\r\nfrmPjf=lang\\frmPjf.lng\r\n");
+                                                               "[Lenguaje-0]\r\nfrmPjf=lang\\frmPjf.lng\r\n"
+                                                               "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\r\n");
         QDir().mkpath(m_program->path("lang"));
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/frmPjf.lng",
-                                m_program->path("lang/frmPjf.lng")));
+        for (const char* lng : {"frmPjf.lng", "frmManagerSeguridad.lng"})
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/lang/" + lng,
+                                    m_program->path(QStringLiteral("lang/") + lng)));
         QDir().mkpath(m_program->path("Reports"));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/templates/caratula.json",
                                 m_program->path("Reports/caratula.json")));
@@ -473,12 +477,28 @@ TEST_F(PjfBrowser, TheProfileButtonAuditsOnlyWhenTheSecurityManagerOpens)
     EXPECT_EQ(prompts->texts()[0], f.GetCaption(58)); // no window to open
     EXPECT_EQ(scalar(audit), 0);
 
-    int opened = 0;
-    zat::registerWindow("frmManagerSeguridad", [&](const QVariantMap&) { ++opened; });
+    // The security manager itself: audited once it is open.
+    zat::admin::registerFrmManagerSeguridad(zat::security::UsuarioTieneFuncion);
     f.cmdPerfilUsuario->click();
-    EXPECT_EQ(opened, 1);
+    QPointer<QWidget> manager;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmManagerSeguridad" && w->isVisible())
+            manager = w;
+    ASSERT_TRUE(manager);
     EXPECT_EQ(scalar(audit), 1);
     EXPECT_EQ(prompts->texts().size(), 1);
+    manager->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(manager);
+
+    // The browser counts a grant of an inactive profile; the manager does not, stays shut and
+    // nothing is audited.
+    m_db->exec("UPDATE perfiles SET estado = 0 WHERE id_modulo = 1 AND id_perfil = 1");
+    ASSERT_TRUE(f.cmdPerfilUsuario->isEnabled());
+    f.cmdPerfilUsuario->click();
+    EXPECT_EQ(scalar(audit), 1);
+    ASSERT_EQ(prompts->texts().size(), 2);
+    EXPECT_EQ(prompts->texts()[1], "No posee permisos para realizar esa operación");
 }
 
 TEST_F(PjfBrowser, SavedSearchesBelongToTheUserAndTheControlsShowTheAppliedOne)
