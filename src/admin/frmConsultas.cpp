@@ -29,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zat::admin {
@@ -268,6 +269,8 @@ void frmConsultas::buildControls()
     for (ui::ExplorerBarSection* s : barragrillas->sections())
         ColorearBarra(s, false, 0);
     connect(barragrillas, &ui::ExplorerBar::sectionToggled, this, [this] { ajustarAlto(); });
+    barragrillas->viewport()->installEventFilter(this);
+    itParametros->viewport()->installEventFilter(this);
 
     tmrActualizar = new QTimer(this);
     tmrActualizar->setObjectName(QStringLiteral("tmrActualizar"));
@@ -616,11 +619,22 @@ void frmConsultas::cmdExcel_Click()
 void frmConsultas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int w = itParametros->viewport()->width();
-    itParametros->setColumnWidthPx(cpCampo, w * 2 / 5);
-    itParametros->setColumnWidthPx(cpComparador, w / 4);
-    itParametros->setColumnWidthPx(cpValor, w - w * 2 / 5 - w / 4 - 2);
     ajustarAlto();
+}
+
+bool frmConsultas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (itParametros && watched == itParametros->viewport()) {
+            const int w = itParametros->viewport()->width();
+            itParametros->setColumnWidthPx(cpCampo, w * 2 / 5);
+            itParametros->setColumnWidthPx(cpComparador, w / 4);
+            itParametros->setColumnWidthPx(cpValor, w - w * 2 / 5 - w / 4);
+        } else if (barragrillas && watched == barragrillas->viewport()) {
+            ajustarAlto();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The result panel takes the room the bar leaves below the filters.
@@ -628,7 +642,10 @@ void frmConsultas::ajustarAlto()
 {
     if (!m_panelResultado || !m_secGrillas)
         return;
-    const int free = barragrillas->viewport()->height() - m_secGrillas->sizeHint().height() - 60;
+    // Below the filters' section, its title and the result section's title and margins.
+    const int titles = m_secGrillas->header()->sizeHint().height() * 2 + 40;
+    const int grillas = m_secGrillas->expanded() ? m_secGrillas->sizeHint().height() - m_secGrillas->header()->sizeHint().height() : 0;
+    const int free = barragrillas->viewport()->height() - grillas - titles;
     m_panelResultado->setFixedHeight(std::max(220, free));
 }
 
