@@ -159,6 +159,7 @@ protected:
         ASSERT_TRUE(db);
         db->exec("CREATE TABLE zat_victima (id integer PRIMARY KEY, nombre varchar(20000), alta timestamp)");
         db->exec("GRANT ALL ON zat_victima TO PUBLIC");
+        db->exec("CREATE FUNCTION zat_escribe() RETURNS integer LANGUAGE sql AS 'DELETE FROM zat_victima RETURNING 1'");
         db->exec(QStringLiteral("INSERT INTO zat_victima VALUES (1, 'O''BRIEN', '2005-12-31 10:30:00'), "
                                 "(2, 'PEREZ', '2006-01-01'), (3, '%1', NULL), (4, 'A\\B', '2004-02-29')")
                      .arg(QString(10000, QLatin1Char('X'))));
@@ -245,7 +246,8 @@ TEST_P(ConsultasDb, HostileValuesRunAsValuesAndChangeNothing)
 
 TEST_P(ConsultasDb, AStoredQueryCannotWrite)
 {
-    for (const char* q : {"WITH d AS (DELETE FROM zat_victima RETURNING id) SELECT * FROM d",
+    for (const char* q : {"SELECT zat_escribe()", "SELECT nextval('pjf_id_seq')",
+                          "WITH d AS (DELETE FROM zat_victima RETURNING id) SELECT * FROM d",
                           "SELECT id FROM zat_victima FOR UPDATE",
                           "SELECT set_config('transaction_read_only', 'off', true), (SELECT count(*) FROM (WITH d AS "
                           "(DELETE FROM zat_victima RETURNING 1) SELECT * FROM d) x)",
@@ -253,6 +255,9 @@ TEST_P(ConsultasDb, AStoredQueryCannotWrite)
         const auto r = run(QString::fromUtf8(q), {});
         EXPECT_FALSE(r) << q;
         EXPECT_EQ(scalar("SELECT count(*) FROM zat_victima").toInt(), 4) << q;
+        if (QByteArray(q).startsWith("SELECT zat_escribe") || QByteArray(q).startsWith("SELECT nextval")) {
+            EXPECT_TRUE(r.text().contains("read-only")) << r.text().toStdString();
+        }
     }
     // Nothing stays open on the connection: a write of the program's own still commits.
     QSqlQuery w(SharedConnection().session());
