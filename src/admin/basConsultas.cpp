@@ -26,12 +26,15 @@ struct Word {
 
 struct Scan {
     QList<Word> words;
-    qsizetype semicolon = -1;   // a top-level ";" that ends the statement
+    qsizetype semicolon = -1;    // a top-level ";" that ends the statement
     bool moreStatements = false; // something other than blanks and comments follows it
     bool endsInLineComment = false;
 };
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // Walks the SQL text as the server reads it: '...' (and E'...' with backslash escapes),
 // "...", $tag$...$tag$, -- and /* */ comments, parentheses.
@@ -45,7 +48,7 @@ Scan scan(const QString& s)
         const QChar c = s.at(i);
         if (c == QLatin1Char('\'')) {
             const bool escapes = i > 0 && (s.at(i - 1) == QLatin1Char('e') || s.at(i - 1) == QLatin1Char('E'))
-                && (i < 2 || !isWordChar(s.at(i - 2)));
+                                 && (i < 2 || !isWordChar(s.at(i - 2)));
             ++i;
             while (i < n) {
                 if (escapes && s.at(i) == QLatin1Char('\\')) {
@@ -135,12 +138,18 @@ bool startsTail(const QList<Word>& words, int k)
     if ((w == QLatin1String("GROUP") || w == QLatin1String("ORDER")) && by)
         return true;
     return w == QLatin1String("HAVING") || w == QLatin1String("WINDOW") || w == QLatin1String("LIMIT")
-        || w == QLatin1String("OFFSET") || w == QLatin1String("FETCH") || w == QLatin1String("FOR");
+           || w == QLatin1String("OFFSET") || w == QLatin1String("FETCH") || w == QLatin1String("FOR");
 }
 
-QString failureText(const belvar::DbError& e) { return e.description(); }
+QString failureText(const belvar::DbError& e)
+{
+    return e.description();
+}
 
-belvar::DbError lastError(const QSqlQuery& q) { return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q)); }
+belvar::DbError lastError(const QSqlQuery& q)
+{
+    return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
+}
 
 void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
 {
@@ -170,14 +179,10 @@ QString cellText(const QVariant& v, TipoColumna tipo)
 {
     switch (tipo) {
     case TipoColumna::Entero:
-    case TipoColumna::Doble:
-        return v.isNull() ? QStringLiteral("0") : v.toString();
-    case TipoColumna::Fecha:
-        return v.isNull() ? QStringLiteral("01/01/1900") : dateText(v);
-    case TipoColumna::Booleano:
-        return !v.isNull() && v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case TipoColumna::Texto:
-        break;
+    case TipoColumna::Doble: return v.isNull() ? QStringLiteral("0") : v.toString();
+    case TipoColumna::Fecha: return v.isNull() ? QStringLiteral("01/01/1900") : dateText(v);
+    case TipoColumna::Booleano: return !v.isNull() && v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case TipoColumna::Texto: break;
     }
     if (v.isNull())
         return {};
@@ -267,14 +272,13 @@ belvar::Result<ConsultaArmada> ArmarConsulta(const QString& query, const QList<F
         case tdTexto:
             // LIKE without an escape character, as the stored queries were written for.
             head += conn + f.campoTabla + QLatin1Char(' ') + opText + QStringLiteral(" TRIM(UPPER(?)) ")
-                + (op.contains(QLatin1String("like")) ? QStringLiteral("ESCAPE '' ") : QString());
+                    + (op.contains(QLatin1String("like")) ? QStringLiteral("ESCAPE '' ") : QString());
             break;
         case tdFecha:
             head += conn + QStringLiteral("TRUNC(") + f.campoTabla + QStringLiteral(") ") + opText
-                + QStringLiteral(" TO_DATE(?,'dd/mm/yyyy')");
+                    + QStringLiteral(" TO_DATE(?,'dd/mm/yyyy')");
             break;
-        default:
-            continue;
+        default: continue;
         }
         out.valores << QVariant(value);
         hasWhere = true;
@@ -293,7 +297,8 @@ belvar::Result<QList<Consulta>> CargarConsultas(qint32 idTipoConsulta)
             {QVariant(idTipoConsulta)});
         QList<Consulta> list;
         while (q.next())
-            list.append(Consulta{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+            list.append(
+                Consulta{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
         return list;
     } catch (const belvar::DbError& e) {
         return belvar::Result<QList<Consulta>>::failure(failureText(e), e.number());
@@ -304,7 +309,9 @@ belvar::Result<QList<FiltroConsulta>> CargarFiltros(qint32 idConsulta)
 {
     try {
         QSqlQuery q(SharedConnection().session());
-        run(q, QStringLiteral("Select CAMPO, CAMPO_TABLA,data_type from consultas_filtros where id_consulta = ? order by orden"),
+        run(q,
+            QStringLiteral(
+                "Select CAMPO, CAMPO_TABLA,data_type from consultas_filtros where id_consulta = ? order by orden"),
             {QVariant(idConsulta)});
         QList<FiltroConsulta> list;
         while (q.next()) {
@@ -324,23 +331,18 @@ TipoColumna tipoColumna(int fieldType)
 {
     switch (fieldType) {
     case belvar::rtInteger:
-    case belvar::rtBigInt:
-        return TipoColumna::Entero;
+    case belvar::rtBigInt: return TipoColumna::Entero;
     case belvar::rtDouble:
     case belvar::rtCurrency:
     case belvar::rtDecimal:
     case belvar::rtNumeric:
-    case belvar::rtVarNumeric:
-        return TipoColumna::Doble;
+    case belvar::rtVarNumeric: return TipoColumna::Doble;
     case belvar::rtDate:
     case belvar::rtDBDate:
     // This server's date columns carry their time of day: they come as time stamps.
-    case belvar::rtDBTimeStamp:
-        return TipoColumna::Fecha;
-    case belvar::rtBoolean:
-        return TipoColumna::Booleano;
-    default:
-        return TipoColumna::Texto;
+    case belvar::rtDBTimeStamp: return TipoColumna::Fecha;
+    case belvar::rtBoolean: return TipoColumna::Booleano;
+    default: return TipoColumna::Texto;
     }
 }
 
@@ -362,12 +364,14 @@ belvar::Result<ResultadoConsulta> EjecutarConsultaArmada(const ConsultaArmada& c
             QSqlQuery set(db);
             if (!set.exec(QStringLiteral("SET TRANSACTION READ ONLY")))
                 throw lastError(set);
-            if (timeoutSeconds > 0 && !set.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(timeoutSeconds * 1000)))
+            if (timeoutSeconds > 0
+                && !set.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(timeoutSeconds * 1000)))
                 throw lastError(set);
         }
         // One more row than the limit tells that there were more.
-        const QString sql = QStringLiteral("SELECT * FROM (\n") + consulta.sql + QStringLiteral("\n) zat_consulta LIMIT ")
-            + QString::number(qint64(std::max(0, maxFilas)) + 1);
+        const QString sql = QStringLiteral("SELECT * FROM (\n") + consulta.sql
+                            + QStringLiteral("\n) zat_consulta LIMIT ")
+                            + QString::number(qint64(std::max(0, maxFilas)) + 1);
         q = std::make_unique<QSqlQuery>(db);
         run(*q, sql, consulta.valores);
         rs.attach(std::move(q), true);

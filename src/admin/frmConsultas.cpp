@@ -218,7 +218,8 @@ void frmConsultas::buildControls()
     txtMinutos->setMaxLength(4);
     txtMinutos->setFixedWidth(48);
     // The numeric key filter's keys: digits and the point, whatever way the text arrives.
-    txtMinutos->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtMinutos));
+    txtMinutos->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtMinutos));
     lblCada->setBuddy(txtMinutos);
     lblMinutos = new QLabel(QStringLiteral("minutos"), picbotones);
     lblMinutos->setObjectName(QStringLiteral("lblMinutos"));
@@ -264,7 +265,8 @@ void frmConsultas::buildControls()
 
     m_secGrillas = barragrillas->addSection(QStringLiteral("Grillas"), QStringLiteral("Consultas y Parámetros"));
     m_secGrillas->addItem(QStringLiteral("itemEBar_Grillas"), QString())->setControl(grillas);
-    ui::ExplorerBarSection* edicion = barragrillas->addSection(QStringLiteral("Edicion"), QStringLiteral("Resultados de la consulta"));
+    ui::ExplorerBarSection* edicion =
+        barragrillas->addSection(QStringLiteral("Edicion"), QStringLiteral("Resultados de la consulta"));
     edicion->addItem(QStringLiteral("itemEBar_Edicion"), QString())->setControl(m_panelResultado);
     for (ui::ExplorerBarSection* s : barragrillas->sections())
         ColorearBarra(s, false, 0);
@@ -281,7 +283,8 @@ void frmConsultas::buildControls()
     };
     connect(cmbTipoConsultas, &QComboBox::currentIndexChanged, this,
             guarded("cmbTipoConsultas_Click", [this] { cmbTipoConsultas_Click(); }));
-    connect(itConsultas, &QComboBox::currentIndexChanged, this, guarded("itConsultas_Click", [this] { itConsultas_Click(); }));
+    connect(itConsultas, &QComboBox::currentIndexChanged, this,
+            guarded("itConsultas_Click", [this] { itConsultas_Click(); }));
     connect(cmdEjecutar, &QPushButton::clicked, this, guarded("cmdEjecutar_Click", [this] { cmdEjecutar_Click(); }));
     connect(cmdUp, &QPushButton::clicked, this, guarded("cmdUp_Click", [this] { cmdUp_Click(); }));
     connect(cmdDown, &QPushButton::clicked, this, guarded("cmdDown_Click", [this] { cmdDown_Click(); }));
@@ -340,10 +343,12 @@ bool frmConsultas::Load()
     chkAutomatica_Click();
     tmrActualizar->stop();
     limpiarGrillas();
-    itConsultas->setColumnLayout(QStringLiteral("0;%1;;Nombre|1;0;;Query|2;0;;Merged|3;0;;ID").arg(itConsultas->width()));
+    itConsultas->setColumnLayout(
+        QStringLiteral("0;%1;;Nombre|1;0;;Query|2;0;;Merged|3;0;;ID").arg(itConsultas->width()));
     {
         QSignalBlocker block(cmbTipoConsultas);
-        CargarComboFK(cmbTipoConsultas, QStringLiteral("select nombre,id_tipo_consulta from tipos_de_consultas order by 2"));
+        CargarComboFK(cmbTipoConsultas,
+                      QStringLiteral("select nombre,id_tipo_consulta from tipos_de_consultas order by 2"));
         cmbTipoConsultas->setCurrentIndex(cmbTipoConsultas->count() > 0 ? 0 : -1);
     }
     if (cmbTipoConsultas->count() > 0)
@@ -380,7 +385,8 @@ void frmConsultas::cmbTipoConsultas_Click()
     QList<QStringList> rows;
     for (const Consulta& c : m_consultas)
         rows << QStringList{c.nombre, c.query, c.merged, QString::number(c.id)};
-    itConsultas->setRows(rows, {QStringLiteral("Nombre"), QStringLiteral("Query"), QStringLiteral("Merged"), QStringLiteral("ID")});
+    itConsultas->setRows(
+        rows, {QStringLiteral("Nombre"), QStringLiteral("Query"), QStringLiteral("Merged"), QStringLiteral("ID")});
     itConsultas->setColumnLayout(itConsultas->columnLayout());
     itConsultas->setCurrentIndex(m_consultas.isEmpty() ? -1 : 0);
     block.unblock();
@@ -461,8 +467,8 @@ bool frmConsultas::cmdEjecutar_Click()
             renderOrden();
             renderResultado();
             QString total = QStringLiteral("Hora de ejecucion ")
-                + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                + QStringLiteral(".  Total de registros: ") + QString::number(m_resultado.filas.size());
+                            + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                            + QStringLiteral(".  Total de registros: ") + QString::number(m_resultado.filas.size());
             if (m_resultado.limitado)
                 total += QStringLiteral(" (limitado a %1)").arg(limite);
             lblTotal->setText(total);
@@ -504,16 +510,12 @@ void frmConsultas::renderResultado()
             col.sortType = ui::GridSortType::Numeric;
             col.alignment = Qt::AlignRight | Qt::AlignVCenter;
             break;
-        case TipoColumna::Fecha:
-            col.sortType = ui::GridSortType::DateTime;
-            break;
+        case TipoColumna::Fecha: col.sortType = ui::GridSortType::DateTime; break;
         case TipoColumna::Booleano:
             col.kind = ui::GridCellKind::CheckBox;
             col.alignment = Qt::AlignCenter;
             break;
-        case TipoColumna::Texto:
-            col.sortType = ui::GridSortType::TextNoCase;
-            break;
+        case TipoColumna::Texto: col.sortType = ui::GridSortType::TextNoCase; break;
         }
         // 200 twips a character of the name, widened to what the first rows hold.
         int width = (int(r.nombre.size()) * 200 + 7) / 15;
@@ -560,13 +562,20 @@ void frmConsultas::mover(int delta)
     renderResultado();
 }
 
-void frmConsultas::cmdUp_Click() { mover(-1); }
-void frmConsultas::cmdDown_Click() { mover(1); }
+void frmConsultas::cmdUp_Click()
+{
+    mover(-1);
+}
+void frmConsultas::cmdDown_Click()
+{
+    mover(1);
+}
 
 void frmConsultas::chkAutomatica_Click()
 {
     const bool on = chkAutomatica->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(lblCada), static_cast<QWidget*>(txtMinutos), static_cast<QWidget*>(lblMinutos)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblCada), static_cast<QWidget*>(txtMinutos), static_cast<QWidget*>(lblMinutos)})
         w->setVisible(on);
     if (on)
         tmrActualizar->start();
@@ -592,8 +601,8 @@ void frmConsultas::cmdPrintConsulta_Click()
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (!printer.isNull())
         settings.printerName = printer.printerName();
-    settings.firstPageText = (c ? c->nombre : QString()) + QStringLiteral(" - ")
-        + now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    settings.firstPageText =
+        (c ? c->nombre : QString()) + QStringLiteral(" - ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     settings.pageText = QStringLiteral("Página [page] de [pages]");
     settings.font = QFont(QStringLiteral("Verdana"), 8);
     settings.documentName = hora;
@@ -606,13 +615,15 @@ void frmConsultas::cmdExcel_Click()
     if (!c || itResultado->rows() <= 1)
         return;
     RefreshPause pause(this);
-    const QString file = c->nombre + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"));
+    const QString file =
+        c->nombre + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"));
     int row = 2, col = 0;
-    const bool written = billing::ExportarGrillaExcel(c->nombre, itResultado, file, 1, nombreHoja(c->nombre), QString(),
-                                                      row, col, 0);
+    const bool written =
+        billing::ExportarGrillaExcel(c->nombre, itResultado, file, 1, nombreHoja(c->nombre), QString(), row, col, 0);
     // Where nothing opens the workbook, the person still learns where it went.
     if (written && !billing::openExportsEnabled())
-        ui::showMessage(QStringLiteral("El libro se grabó en:\n") + QDir::toNativeSeparators(billing::exportFilePath(file)),
+        ui::showMessage(QStringLiteral("El libro se grabó en:\n")
+                            + QDir::toNativeSeparators(billing::exportFilePath(file)),
                         kTitulo, ui::PromptIcon::Information);
 }
 
@@ -644,7 +655,8 @@ void frmConsultas::ajustarAlto()
         return;
     // Below the filters' section, its title and the result section's title and margins.
     const int titles = m_secGrillas->header()->sizeHint().height() * 2 + 40;
-    const int grillas = m_secGrillas->expanded() ? m_secGrillas->sizeHint().height() - m_secGrillas->header()->sizeHint().height() : 0;
+    const int grillas =
+        m_secGrillas->expanded() ? m_secGrillas->sizeHint().height() - m_secGrillas->header()->sizeHint().height() : 0;
     const int free = barragrillas->viewport()->height() - grillas - titles;
     m_panelResultado->setFixedHeight(std::max(220, free));
 }

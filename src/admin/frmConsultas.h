@@ -86,8 +86,8 @@ private:
     QList<Consulta> m_consultas;
     QList<FiltroConsulta> m_filtros;
     ResultadoConsulta m_resultado;
-    QList<int> m_orden;  // the field list, top to bottom
-    QList<int> m_grilla; // the grid's columns, left to right
+    QList<int> m_orden;      // the field list, top to bottom
+    QList<int> m_grilla;     // the grid's columns, left to right
     bool m_ordenado = false; // rows sorted by the first columns after a rearrangement
     ContadorMinutos m_contador;
     bool m_running = false;

@@ -37,41 +37,78 @@ TEST(ConsultasAssembly, ConditionsGoBeforeTheTailAndEveryValueIsBound)
     };
     const QString longText(10000, QLatin1Char('x'));
     const QList<Case> cases{
-        {"number filter, two blanks before WHERE", "SELECT A, B FROM T ORDER BY A", {filtro("B", tdNumero, ">=", "5")},
-         "SELECT A, B FROM T  WHERE B >= CAST(? AS NUMERIC) ORDER BY A", {"5"}},
-        {"GROUP BY and ORDER BY both stay after the conditions", "SELECT T, COUNT(*) FROM X GROUP BY T ORDER BY T",
-         {filtro("N", tdNumero, "=", "3")}, "SELECT T, COUNT(*) FROM X  WHERE N = CAST(? AS NUMERIC) GROUP BY T ORDER BY T",
+        {"number filter, two blanks before WHERE",
+         "SELECT A, B FROM T ORDER BY A",
+         {filtro("B", tdNumero, ">=", "5")},
+         "SELECT A, B FROM T  WHERE B >= CAST(? AS NUMERIC) ORDER BY A",
+         {"5"}},
+        {"GROUP BY and ORDER BY both stay after the conditions",
+         "SELECT T, COUNT(*) FROM X GROUP BY T ORDER BY T",
+         {filtro("N", tdNumero, "=", "3")},
+         "SELECT T, COUNT(*) FROM X  WHERE N = CAST(? AS NUMERIC) GROUP BY T ORDER BY T",
          {"3"}},
-        {"like value, upper-cased on the server", "SELECT A FROM T", {filtro("A", tdTexto, "like", "abc%")},
-         "SELECT A FROM T WHERE A LIKE TRIM(UPPER(?)) ESCAPE ''  ", {"abc%"}},
-        {"date filter", "SELECT A FROM T", {filtro("F", tdFecha, "=", "31/12/2005")},
-         "SELECT A FROM T WHERE TRUNC(F) = TO_DATE(?,'dd/mm/yyyy') ", {"31/12/2005"}},
-        {"empty value adds nothing even with a comparator", "SELECT A FROM T ORDER BY A",
-         {filtro("A", tdNumero, ">=", ""), filtro("B", tdTexto, "=", "   ")}, "SELECT A FROM T  ORDER BY A", {}},
-        {"no WHERE and two filters: one WHERE, one AND", "SELECT A, B FROM T",
+        {"like value, upper-cased on the server",
+         "SELECT A FROM T",
+         {filtro("A", tdTexto, "like", "abc%")},
+         "SELECT A FROM T WHERE A LIKE TRIM(UPPER(?)) ESCAPE ''  ",
+         {"abc%"}},
+        {"date filter",
+         "SELECT A FROM T",
+         {filtro("F", tdFecha, "=", "31/12/2005")},
+         "SELECT A FROM T WHERE TRUNC(F) = TO_DATE(?,'dd/mm/yyyy') ",
+         {"31/12/2005"}},
+        {"empty value adds nothing even with a comparator",
+         "SELECT A FROM T ORDER BY A",
+         {filtro("A", tdNumero, ">=", ""), filtro("B", tdTexto, "=", "   ")},
+         "SELECT A FROM T  ORDER BY A",
+         {}},
+        {"no WHERE and two filters: one WHERE, one AND",
+         "SELECT A, B FROM T",
          {filtro("A", tdNumero, "=", "1"), filtro("B", tdTexto, "not like", "x%")},
-         "SELECT A, B FROM T WHERE A = CAST(? AS NUMERIC) AND B NOT LIKE TRIM(UPPER(?)) ESCAPE ''  ", {"1", "x%"}},
-        {"a WHERE already there gives AND", "select a from t where b = 1 order by a",
-         {filtro("c", tdNumero, "<>", " 7 ")}, "select a from t where b = 1  AND c <> CAST(? AS NUMERIC) order by a", {"7"}},
-        {"names holding GROUP, ORDER and WHERE are no clauses", "SELECT ID_GROUP, NOWHERE FROM ORDERS GROUP BY ID_GROUP, NOWHERE ORDER BY 1",
+         "SELECT A, B FROM T WHERE A = CAST(? AS NUMERIC) AND B NOT LIKE TRIM(UPPER(?)) ESCAPE ''  ",
+         {"1", "x%"}},
+        {"a WHERE already there gives AND",
+         "select a from t where b = 1 order by a",
+         {filtro("c", tdNumero, "<>", " 7 ")},
+         "select a from t where b = 1  AND c <> CAST(? AS NUMERIC) order by a",
+         {"7"}},
+        {"names holding GROUP, ORDER and WHERE are no clauses",
+         "SELECT ID_GROUP, NOWHERE FROM ORDERS GROUP BY ID_GROUP, NOWHERE ORDER BY 1",
          {filtro("ID_GROUP", tdNumero, ">=", "2")},
-         "SELECT ID_GROUP, NOWHERE FROM ORDERS  WHERE ID_GROUP >= CAST(? AS NUMERIC) GROUP BY ID_GROUP, NOWHERE ORDER BY 1",
+         "SELECT ID_GROUP, NOWHERE FROM ORDERS  WHERE ID_GROUP >= CAST(? AS NUMERIC) GROUP BY ID_GROUP, NOWHERE ORDER "
+         "BY 1",
          {"2"}},
-        {"a WHERE inside a sub-select does not count", "SELECT A FROM (SELECT A, B FROM U WHERE A > 0 ORDER BY B) S ORDER BY A",
+        {"a WHERE inside a sub-select does not count",
+         "SELECT A FROM (SELECT A, B FROM U WHERE A > 0 ORDER BY B) S ORDER BY A",
          {filtro("A", tdNumero, "<=", "9"), filtro("A", tdNumero, ">=", "1")},
-         "SELECT A FROM (SELECT A, B FROM U WHERE A > 0 ORDER BY B) S  WHERE A <= CAST(? AS NUMERIC) AND A >= CAST(? AS NUMERIC) ORDER BY A",
+         "SELECT A FROM (SELECT A, B FROM U WHERE A > 0 ORDER BY B) S  WHERE A <= CAST(? AS NUMERIC) AND A >= CAST(? "
+         "AS NUMERIC) ORDER BY A",
          {"9", "1"}},
         {"the stored literals keep their case; a quote in the value is a value",
-         "SELECT A FROM T WHERE ESTADO = 'Activo' AND X <> 'order by' ORDER BY A", {filtro("NOMBRE", tdTexto, "=", "O'Brien")},
-         "SELECT A FROM T WHERE ESTADO = 'Activo' AND X <> 'order by'  AND NOMBRE = TRIM(UPPER(?))  ORDER BY A", {"O'Brien"}},
-        {"GROP is the old spelling of GROUP", "SELECT A, COUNT(*) FROM T GROP BY A", {filtro("A", tdNumero, "=", "1")},
-         "SELECT A, COUNT(*) FROM T  WHERE A = CAST(? AS NUMERIC) GROUP BY A", {"1"}},
-        {"a text ending in a comment", "SELECT A FROM T -- todas", {filtro("A", tdNumero, "=", "1")},
-         "SELECT A FROM T -- todas\n WHERE A = CAST(? AS NUMERIC) ", {"1"}},
-        {"a closing semicolon goes", "SELECT A FROM T ORDER BY A;  ", {filtro("A", tdNumero, "=", "1")},
-         "SELECT A FROM T  WHERE A = CAST(? AS NUMERIC) ORDER BY A", {"1"}},
-        {"other data types add nothing; no comparator, no operator", "SELECT A FROM T",
-         {filtro("A", 4, "=", "1"), filtro("B", tdNumero, "", "2")}, "SELECT A FROM T WHERE B  CAST(? AS NUMERIC) ", {"2"}},
+         "SELECT A FROM T WHERE ESTADO = 'Activo' AND X <> 'order by' ORDER BY A",
+         {filtro("NOMBRE", tdTexto, "=", "O'Brien")},
+         "SELECT A FROM T WHERE ESTADO = 'Activo' AND X <> 'order by'  AND NOMBRE = TRIM(UPPER(?))  ORDER BY A",
+         {"O'Brien"}},
+        {"GROP is the old spelling of GROUP",
+         "SELECT A, COUNT(*) FROM T GROP BY A",
+         {filtro("A", tdNumero, "=", "1")},
+         "SELECT A, COUNT(*) FROM T  WHERE A = CAST(? AS NUMERIC) GROUP BY A",
+         {"1"}},
+        {"a text ending in a comment",
+         "SELECT A FROM T -- todas",
+         {filtro("A", tdNumero, "=", "1")},
+         "SELECT A FROM T -- todas\n WHERE A = CAST(? AS NUMERIC) ",
+         {"1"}},
+        {"a closing semicolon goes",
+         "SELECT A FROM T ORDER BY A;  ",
+         {filtro("A", tdNumero, "=", "1")},
+         "SELECT A FROM T  WHERE A = CAST(? AS NUMERIC) ORDER BY A",
+         {"1"}},
+        {"other data types add nothing; no comparator, no operator",
+         "SELECT A FROM T",
+         {filtro("A", 4, "=", "1"), filtro("B", tdNumero, "", "2")},
+         "SELECT A FROM T WHERE B  CAST(? AS NUMERIC) ",
+         {"2"}},
         {"hostile values stay values",
          "SELECT A FROM T",
          {filtro("A", tdTexto, "=", "'; DROP TABLE T; --"), filtro("B", tdTexto, "=", "$$ x $$"),
@@ -100,8 +137,8 @@ TEST(ConsultasAssembly, RefusesForeignComparatorsAndSecondStatements)
         EXPECT_FALSE(r.text().isEmpty());
     }
     // Semicolons inside literals, quoted names, dollar quotes and comments are text.
-    for (const char* q : {"SELECT ';' FROM T", "SELECT \"a;b\" FROM T", "SELECT $$;$$ FROM T", "SELECT 1 /* ; x */ FROM T",
-                          "SELECT E'\\';' FROM T"})
+    for (const char* q : {"SELECT ';' FROM T", "SELECT \"a;b\" FROM T", "SELECT $$;$$ FROM T",
+                          "SELECT 1 /* ; x */ FROM T", "SELECT E'\\';' FROM T"})
         EXPECT_TRUE(ArmarConsulta(QString::fromUtf8(q), {})) << q;
     // The comparators a type offers.
     EXPECT_EQ(comparadoresPara(tdTexto).size(), 6);
@@ -136,11 +173,11 @@ TEST(ConsultasAssembly, TheMinuteCounterRunsAtOrPastTheMinutes)
         bool runs;
     };
     const QList<QList<Step>> cases{
-        {{"", true}, {"", true}},                          // empty box: every tick
-        {{"0", true}, {"abc", true}},                      // no leading number counts 0
+        {{"", true}, {"", true}},     // empty box: every tick
+        {{"0", true}, {"abc", true}}, // no leading number counts 0
         {{"3", false}, {"3", false}, {"3", true}, {"3", false}},
         {{"5", false}, {"5", false}, {"5", false}, {"2", true}}, // lowered below the counter
-        {{"2.5", false}, {"2.5", true}},                   // the leading number
+        {{"2.5", false}, {"2.5", true}},                         // the leading number
     };
     for (const auto& steps : cases) {
         ContadorMinutos c;
@@ -227,9 +264,10 @@ TEST_P(ConsultasDb, HostileValuesRunAsValuesAndChangeNothing)
         {filtro("alta", tdFecha, "=", "32/13/2005"), {}, false},
     };
     for (const Case& c : cases) {
-        const QString query = c.filtro.campoTabla == QLatin1String("alta")
-            ? QStringLiteral("SELECT id, nombre FROM zat_victima WHERE alta IS NOT NULL ORDER BY id")
-            : kVictimas;
+        const QString query =
+            c.filtro.campoTabla == QLatin1String("alta")
+                ? QStringLiteral("SELECT id, nombre FROM zat_victima WHERE alta IS NOT NULL ORDER BY id")
+                : kVictimas;
         const auto r = run(query, {c.filtro});
         ASSERT_EQ(bool(r), c.ok) << c.filtro.valor.left(60).toStdString() << ": " << r.text().toStdString();
         if (r)
@@ -246,12 +284,12 @@ TEST_P(ConsultasDb, HostileValuesRunAsValuesAndChangeNothing)
 
 TEST_P(ConsultasDb, AStoredQueryCannotWrite)
 {
-    for (const char* q : {"SELECT zat_escribe()", "SELECT nextval('pjf_id_seq')",
-                          "WITH d AS (DELETE FROM zat_victima RETURNING id) SELECT * FROM d",
-                          "SELECT id FROM zat_victima FOR UPDATE",
-                          "SELECT set_config('transaction_read_only', 'off', true), (SELECT count(*) FROM (WITH d AS "
-                          "(DELETE FROM zat_victima RETURNING 1) SELECT * FROM d) x)",
-                          "SELECT 1; DELETE FROM zat_victima", "SELECT 1; COMMIT; DELETE FROM zat_victima"}) {
+    for (const char* q :
+         {"SELECT zat_escribe()", "SELECT nextval('pjf_id_seq')",
+          "WITH d AS (DELETE FROM zat_victima RETURNING id) SELECT * FROM d", "SELECT id FROM zat_victima FOR UPDATE",
+          "SELECT set_config('transaction_read_only', 'off', true), (SELECT count(*) FROM (WITH d AS "
+          "(DELETE FROM zat_victima RETURNING 1) SELECT * FROM d) x)",
+          "SELECT 1; DELETE FROM zat_victima", "SELECT 1; COMMIT; DELETE FROM zat_victima"}) {
         const auto r = run(QString::fromUtf8(q), {});
         EXPECT_FALSE(r) << q;
         EXPECT_EQ(scalar("SELECT count(*) FROM zat_victima").toInt(), 4) << q;
@@ -261,17 +299,18 @@ TEST_P(ConsultasDb, AStoredQueryCannotWrite)
     }
     // Nothing stays open on the connection: a write of the program's own still commits.
     QSqlQuery w(SharedConnection().session());
-    ASSERT_TRUE(w.exec("INSERT INTO zat_victima (id, nombre) VALUES (5, 'NUEVO')")) << w.lastError().text().toStdString();
+    ASSERT_TRUE(w.exec("INSERT INTO zat_victima (id, nombre) VALUES (5, 'NUEVO')"))
+        << w.lastError().text().toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM zat_victima").toInt(), 5);
 }
 
 TEST_P(ConsultasDb, TypedColumnsNullBlanksTheRowLimitAndOracleForms)
 {
-    const auto r = run(QStringLiteral(
-                           "SELECT NULL::timestamp f, NULL::integer i, NULL::numeric n, NULL::varchar t, NULL::boolean b "
-                           "UNION ALL SELECT timestamp '2005-12-31 10:30:00', 7, 2.50, 'x', true "
-                           "UNION ALL SELECT timestamp '2006-01-02', 8, 3, 'y', false"),
-                       {});
+    const auto r = run(
+        QStringLiteral("SELECT NULL::timestamp f, NULL::integer i, NULL::numeric n, NULL::varchar t, NULL::boolean b "
+                       "UNION ALL SELECT timestamp '2005-12-31 10:30:00', 7, 2.50, 'x', true "
+                       "UNION ALL SELECT timestamp '2006-01-02', 8, 3, 'y', false"),
+        {});
     ASSERT_TRUE(r) << r.text().toStdString();
     ASSERT_EQ(r->columnas.size(), 5);
     // The ODBC driver hands Booleans over as text ("1", "0").
@@ -325,7 +364,9 @@ TEST_P(ConsultasDb, QueriesAndFiltersOfTheDemo)
         EXPECT_TRUE(run(q.value(1).toString(), {})) << q.value(1).toString().toStdString();
         for (FiltroConsulta f : *fs) {
             f.comparador = f.dataType == tdTexto ? QStringLiteral("like") : QStringLiteral(">=");
-            f.valor = f.dataType == tdFecha ? QStringLiteral("01/01/2000") : f.dataType == tdNumero ? QStringLiteral("1") : QStringLiteral("%A%");
+            f.valor = f.dataType == tdFecha    ? QStringLiteral("01/01/2000")
+                      : f.dataType == tdNumero ? QStringLiteral("1")
+                                               : QStringLiteral("%A%");
             const auto r = run(q.value(1).toString(), {f});
             EXPECT_TRUE(r) << f.campo.toStdString() << ": " << r.text().toStdString();
         }

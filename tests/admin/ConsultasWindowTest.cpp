@@ -136,14 +136,17 @@ TEST_F(ConsultasWindow, RunsWithTypedFiltersAndTypedColumns)
     setFilter("Fecha de alta", ">=", "01/01/2000");
     ASSERT_TRUE(w->cmdEjecutar_Click()) << prompts->texts().join('|').toStdString();
     EXPECT_TRUE(prompts->texts().isEmpty());
-    const int expected = scalar("SELECT count(*) FROM pjf WHERE upper(nombre) LIKE 'LAB%' AND fecha_alta >= '2000-01-01'");
+    const int expected =
+        scalar("SELECT count(*) FROM pjf WHERE upper(nombre) LIKE 'LAB%' AND fecha_alta >= '2000-01-01'");
     ASSERT_GT(expected, 0);
     EXPECT_EQ(w->itResultado->rows() - 1, expected);
     EXPECT_EQ(headers(), (QStringList{"id_pjf", "nombre", "fecha_alta", "fecha_baja", "activo"}));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Hora de ejecucion \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.  Total de registros: %1$")
-                                       .arg(expected))
-                    .match(w->lblTotal->text())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^Hora de ejecucion \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.  Total de registros: %1$")
+                .arg(expected))
+            .match(w->lblTotal->text())
+            .hasMatch())
         << w->lblTotal->text().toStdString();
     // A PJF never deregistered: its date shows 01/01/1900 and it is active.
     const ui::GridModel* m = w->itResultado->gridModel();
@@ -163,7 +166,8 @@ TEST_F(ConsultasWindow, RunsWithTypedFiltersAndTypedColumns)
     setFilter("Nro. PJF", ">=", "abc");
     EXPECT_FALSE(w->cmdEjecutar_Click());
     ASSERT_EQ(prompts->texts().size(), 1);
-    EXPECT_TRUE(prompts->texts().front().startsWith(QStringLiteral("Errores realizando la consulta. ("))) << prompts->texts().front().toStdString();
+    EXPECT_TRUE(prompts->texts().front().startsWith(QStringLiteral("Errores realizando la consulta. (")))
+        << prompts->texts().front().toStdString();
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Consultas"));
     EXPECT_EQ(prompts->last()->icon, ui::PromptIcon::Critical);
     EXPECT_EQ(w->itResultado->rows() - 1, expected);
@@ -209,9 +213,10 @@ TEST_F(ConsultasWindow, MergedColumnsAndTheFieldOrder)
     EXPECT_EQ(headers(), (QStringList{"cantidad", "tipo", "cliente", "total"}));
     // The values went with their columns, and the rows follow the first columns.
     for (int r = 0; r < m->rows(); ++r) {
-        const int count = scalar(QStringLiteral("SELECT count(*) FROM facturas_cabecera f, tipos_de_comprobantes t WHERE "
-                                                "f.id_tipo_documento = t.id_tipo_comprobante AND t.nombre = '%1' AND f.nombre = '%2'")
-                                     .arg(m->text(r, 1), QString(m->text(r, 2)).replace("'", "''")));
+        const int count =
+            scalar(QStringLiteral("SELECT count(*) FROM facturas_cabecera f, tipos_de_comprobantes t WHERE "
+                                  "f.id_tipo_documento = t.id_tipo_comprobante AND t.nombre = '%1' AND f.nombre = '%2'")
+                       .arg(m->text(r, 1), QString(m->text(r, 2)).replace("'", "''")));
         EXPECT_EQ(m->text(r, 0).toInt(), count) << r;
         if (r > 0) {
             EXPECT_LE(m->text(r - 1, 0).toInt(), m->text(r, 0).toInt());
@@ -283,7 +288,8 @@ TEST_F(ConsultasWindow, ExportsTheGridAndPrintsItToPdf)
     ASSERT_TRUE(notice.startsWith(QStringLiteral("El libro se grabó en:\n"))) << notice.toStdString();
     const QString path = notice.mid(notice.indexOf('\n') + 1);
     EXPECT_TRUE(path.startsWith(temp.path()));
-    EXPECT_TRUE(QRegularExpression("Totales por tipo y cliente_\\d{8}_\\d{6}\\.xlsx$").match(path).hasMatch()) << path.toStdString();
+    EXPECT_TRUE(QRegularExpression("Totales por tipo y cliente_\\d{8}_\\d{6}\\.xlsx$").match(path).hasMatch())
+        << path.toStdString();
     const auto cells = test::xlsxCells(path);
     EXPECT_EQ(cells.at("A1"), QStringLiteral("Totales por tipo y cliente"));
     EXPECT_EQ(cells.at("A3"), QStringLiteral("tipo"));
@@ -312,12 +318,15 @@ TEST_F(ConsultasWindow, ExportsTheGridAndPrintsItToPdf)
         return int(QDialog::Accepted);
     });
     QTest::mouseClick(w->cmdPrintConsulta, Qt::LeftButton);
-    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d$").match(caption).hasMatch()) << caption.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d$").match(caption).hasMatch())
+        << caption.toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = test::squeezed(test::pdfText(pdf));
-    EXPECT_TRUE(QRegularExpression("^Totales por tipo y cliente - \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d tipo cliente cantidad total")
-                    .match(text)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            "^Totales por tipo y cliente - \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d tipo cliente cantidad total")
+            .match(text)
+            .hasMatch())
         << text.toStdString();
     EXPECT_TRUE(text.contains(m->text(0, 1))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1"))) << text.toStdString();
