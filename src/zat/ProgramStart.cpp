@@ -3,6 +3,7 @@
 #include "startup/Startup.h"
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
+#include "admin/frmConsultas.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
@@ -44,6 +45,7 @@ void registerProgramWindows()
     pjf::registerFrmIngresoPJF();
     reports::registerReportWindows();
     admin::registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
+    admin::registerFrmConsultas();
     security::installSignIn();
 }
 

@@ -4,6 +4,7 @@
 
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
+#include "admin/frmConsultas.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "forms/FormTools.h"
@@ -19,6 +20,7 @@
 #include "reports/frmReportesVisibles.h"
 #include "security/frmPass.h"
 #include "shell/MDIForm1.h"
+#include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
@@ -30,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -398,6 +401,25 @@ TEST_F(DemoProgram, TheSecurityManagerSwitchesAFunctionOfAProfile)
     EXPECT_EQ(held(), 0);
     EXPECT_EQ(audited("Quita de Funcionalidad"), 1);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+TEST_F(DemoProgram, SavedQueriesRunWithAFilter)
+{
+    auto* w = openFunction<admin::frmConsultas>(170);
+    ASSERT_NE(w, nullptr);
+    w->cmbTipoConsultas->setCurrentIndex(w->cmbTipoConsultas->findText(QStringLiteral("Facturación")));
+    w->itConsultas->setCurrentIndex(w->itConsultas->findText(QStringLiteral("Totales por tipo y cliente")));
+    ASSERT_EQ(w->itParametros->rows(), 3);
+    // Clients whose name holds "lab", as the filter grid takes them.
+    ui::GridModel* m = w->itParametros->gridModel();
+    m->setData(m->index(1, 1), QStringLiteral("like"), Qt::EditRole);
+    m->setData(m->index(1, 4), QStringLiteral("%lab%"), Qt::EditRole);
+    QTest::mouseClick(child<QPushButton>(w, "cmdEjecutar"), Qt::LeftButton);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    ASSERT_EQ(w->itResultado->rows(), 2);
+    EXPECT_EQ(w->itResultado->cellText(1, 1), QStringLiteral("Laboratorios Herrera Hnos. S.A."));
+    EXPECT_EQ(w->itResultado->cellText(1, 3), QStringLiteral("32428.00"));
+    EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: 1"))) << w->lblTotal->text().toStdString();
 }
 
 // Standard dialogs speak the program's language.
