@@ -418,7 +418,11 @@ TEST_F(DemoProgram, SavedQueriesRunWithAFilter)
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     ASSERT_EQ(w->itResultado->rows(), 2);
     EXPECT_EQ(w->itResultado->cellText(1, 1), QStringLiteral("Laboratorios Herrera Hnos. S.A."));
-    EXPECT_EQ(w->itResultado->cellText(1, 3), QStringLiteral("32428.00"));
+    // The total is the demo's own, whatever vouchers it holds.
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec("SELECT sum(total_general)::numeric(14,2)::text FROM facturas_cabecera "
+                       "WHERE upper(nombre) LIKE '%LAB%'") && q.next());
+    EXPECT_EQ(w->itResultado->cellText(1, 3), q.value(0).toString());
     EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: 1"))) << w->lblTotal->text().toStdString();
 }
 
