@@ -3,6 +3,7 @@
 #include "startup/Startup.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
+#include "pjf/frmPJFFastSearch.h"
 #include "pjf/frmPjf.h"
 #include "reports/ReportWindows.h"
 #include "security/SignIn.h"
@@ -37,6 +38,7 @@ void registerProgramWindows()
     installMainWindow();
     pjf::registerFrmPjf();
     pjf::registerFrmIngresoPJF();
+    pjf::registerPjfDetailWindows();
     reports::registerReportWindows();
     security::installSignIn();
 }
