@@ -529,4 +529,25 @@ bool DB_GetIdsMuestraPJF(qint32 idPjf, std::vector<MuestraIdRow>& rows, QString&
     });
 }
 
+bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error)
+{
+    const QString routine = QStringLiteral("DB_GetVendedores");
+    error.clear();
+    list.clear();
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(" select p.nombre, p.id_pjf from pjf p ,relacion r ,empleados e where p.id_pjf=r.id_pjf and "
+                               "r.id_tipo_relacion=1 and e.id_pjf=p.id_pjf and e.ID_TIPO_DEPARTAMENTO=3  order by 1"))) {
+        error = sqlErrorText(q.lastError(), routine);
+        return false;
+    }
+    while (q.next())
+        list.push_back(PjfFastRow{number(q.value(1)), text(q.value(0)), QString()});
+    if (q.lastError().isValid()) {
+        error = sqlErrorText(q.lastError(), routine);
+        return false;
+    }
+    return true;
+}
+
 } // namespace zat::pjf

@@ -64,5 +64,7 @@ QString FastSearchFilter(qint32 presetNumber, qint16 idTipoRelacion, const QStri
 bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion, const QString& fragment,
                         QString& error);
 bool DB_GetIdsMuestraPJF(qint32 idPjf, std::vector<MuestraIdRow>& rows, QString& error);
+// The salespeople a voucher can name: employees of department 3, by name (tipoRelacion empty).
+bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error);
 
 } // namespace zat::pjf
