@@ -58,6 +58,9 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
     auto* b = named(new QPushButton(text, parent), name);
     b->setToolTip(tip);
     b->setAutoDefault(false);
+    // The table-editor buttons are small, as their neighbours' "?" is.
+    if (text == QLatin1String("...") || text == QLatin1String("?"))
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 4);
     return b;
 }
 

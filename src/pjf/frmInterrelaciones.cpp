@@ -1,6 +1,7 @@
 #include "pjf/frmInterrelaciones.h"
 
 #include "forms/FormTools.h"
+#include "pjf/frmIngresoPJFInput.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
 #include "ui/Prompt.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -64,6 +66,8 @@ frmInterrelaciones::frmInterrelaciones(QWidget* parent)
     top->addWidget(m_cmdConfirmarAlta);
     top->addWidget(m_cmdCancelar);
     top->addWidget(m_lblEdicion, 1);
+    // The row keeps its height while the buttons come and go, so the grid never jumps.
+    m_lblEdicion->setMinimumHeight(m_cmdConfirmarAlta->sizeHint().height());
     layout->addLayout(top);
 
     m_grid = new ui::Grid(this);
@@ -100,7 +104,10 @@ frmInterrelaciones::frmInterrelaciones(QWidget* parent)
     });
 
     reload();
-    m_grid->setMinimumSize(780, 300);
+    int width = 0;
+    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c)
+        width += m_grid->columnWidth(c);
+    m_grid->setMinimumSize(width + m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth() + 4, 300);
 }
 
 ParInterRelacion* frmInterrelaciones::pending()
@@ -146,6 +153,8 @@ void frmInterrelaciones::render()
     }
     if (selected >= 0 && selected < m_grid->rows())
         m_grid->selectRow(selected);
+    fitColumnsToHeaders(m_grid);
+    fitColumnsToContents(m_grid);
     m_rendering = false;
 }
 

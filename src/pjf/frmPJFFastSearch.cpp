@@ -29,13 +29,12 @@ namespace {
 
 const QString kSupportTitle = QString::fromUtf8("Contacte Soporte Técnico");
 
-ui::GridColumn column(const QString& header, int width, std::optional<QColor> back = {})
+ui::GridColumn column(const QString& header, int width)
 {
     ui::GridColumn c;
     c.key = header;
     c.header = header;
     c.width = width;
-    Q_UNUSED(back);
     return c;
 }
 
@@ -69,13 +68,13 @@ frmPJFFastSearch::frmPJFFastSearch(QWidget* parent)
     m_txtData->setMaxLength(250);
     m_cmdExecuteQuery = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("&Buscar"), this);
     m_cmdExecuteQuery->setObjectName(QStringLiteral("cmdExecuteQuery_1"));
-    m_cmdExecuteQuery->setAutoDefault(false);
+    m_cmdExecuteQuery->setAutoDefault(true);
     m_grid = new ui::Grid(this);
     m_grid->setObjectName(QStringLiteral("grdData"));
     m_grid->setMinimumSize(390, 300);
     m_lblLimite = new QLabel(this);
     m_lblLimite->setObjectName(QStringLiteral("lblLimite"));
-    m_lblLimite->setVisible(false);
+    m_lblLimite->setMinimumHeight(m_lblLimite->fontMetrics().height());
     layout->addWidget(m_cmbTipo, 0, 0);
     layout->addWidget(m_txtData, 0, 1);
     layout->addWidget(m_cmdExecuteQuery, 0, 2);
@@ -83,6 +82,10 @@ frmPJFFastSearch::frmPJFFastSearch(QWidget* parent)
     layout->addWidget(m_lblLimite, 2, 0, 1, 3);
     layout->setColumnStretch(1, 1);
 
+    // From the text the person moves to the rows found, then to the button.
+    setTabOrder(m_cmbTipo, m_txtData);
+    setTabOrder(m_txtData, m_grid);
+    setTabOrder(m_grid, m_cmdExecuteQuery);
     installKeyRules(m_txtData, {.discardQuotes = true, .selectAllOnFocus = true, .onEnter = [this] { search(); }});
     connect(m_cmdExecuteQuery, &QPushButton::clicked, this, &frmPJFFastSearch::search);
     connect(m_cmbTipo, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -134,6 +137,7 @@ void frmPJFFastSearch::showEvent(QShowEvent* event)
     }
     setWindowTitle(m_title);
     adjustSize();
+    setFixedSize(size());
     CentrarForm(this);
     // The preset number serves the first search only; the window is up before it runs, so a
     // failure can close it.
@@ -163,9 +167,12 @@ void frmPJFFastSearch::search()
     }
     for (const PjfFastRow& r : m_rows)
         m_grid->addRow({QString::number(r.idPjf), r.nombre, r.tipoRelacion});
-    const bool capped = int(m_rows.size()) >= kFastSearchLimit;
-    m_lblLimite->setText(QString::fromUtf8("Se muestran las primeras %1 coincidencias: precise la búsqueda.").arg(kFastSearchLimit));
-    m_lblLimite->setVisible(capped);
+    if (m_rows.empty())
+        m_lblLimite->setText(QString::fromUtf8("No se encontraron PJF con esos datos."));
+    else if (int(m_rows.size()) >= kFastSearchLimit)
+        m_lblLimite->setText(QString::fromUtf8("Se muestran las primeras %1 coincidencias: precise la búsqueda.").arg(kFastSearchLimit));
+    else
+        m_lblLimite->clear();
     if (!m_rows.empty())
         m_grid->selectRow(m_grid->toGridRow(0));
 }
@@ -268,6 +275,14 @@ void frmDatosIDPjf::fill()
         for (int c : {4, 6, 8})
             model->setCellForeColor(row, c, QColor(255, 0, 0));
     }
+    // No value is cut: the columns widen and the window with them, within the screen.
+    fitColumnsToContents(m_grid);
+    int width = 0;
+    for (int i = 0; i < 9; ++i)
+        width += m_grid->columnWidth(i);
+    m_grid->setMinimumWidth(std::min(width + 40, 1200));
+    adjustSize();
+    CentrarForm(this);
 }
 
 // ---- registry
