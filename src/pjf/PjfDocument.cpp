@@ -1,9 +1,14 @@
 #include "pjf/PjfDocument.h"
 
 #include "core/BasTools.h"
+#include "core/UserSettings.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "ui/Prompt.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
 
 namespace zat::pjf {
 
@@ -50,7 +55,13 @@ void PjfDocument::clearLists()
     documentos.clear();
     direcciones.clear();
     relacionados.clear();
-    kept = PjfSaveLists{};
+    empleadoDatos = EmpleadoPjf{};
+    fotos.clear();
+    familiares.clear();
+    estados.clear();
+    capacitaciones.clear();
+    interRelaciones.clear();
+    estadoInputs.reset();
     m_loadError.clear();
 }
 
@@ -70,36 +81,31 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
     for (const DocumentoPjf& d : h.documentos)
         if (d.id_pjf > 0)
             documentos.push_back(d);
-    // The detail sections have no panel on this form: their lists go back as they came.
     bool estadosCiviles = true;
     for (const EmpleadoPjf& e : h.empleados)
         if (e.id_pjf > 0) {
-            kept.empleado = e;
+            empleadoDatos = e;
             LookupList estados;
             estadosCiviles = DB_CargaLookUpTables(estados, lkEstadoCivil, QStringLiteral("*"));
             for (const LookupEntry& s : estados)
                 if (s.description == e.desc_est_civil.trimmed())
-                    kept.empleado.id_estado_civil = s.id;
+                    empleadoDatos.id_estado_civil = s.id;
         }
     for (const FotoPjf& f : h.fotos)
-        if (f.id_tipo_foto > 0) {
-            FotoPjf copy = f;
-            copy.path = GetFotoPath(f.path);
-            copy.file_name = GetFotoFileName(f.path);
-            kept.fotos.push_back(copy);
-        }
+        if (f.id_tipo_foto > 0)
+            fotos.push_back(f);
     for (const FamiliarPjf& f : h.familiares)
         if (f.id_pjf > 0)
-            kept.familiares.push_back(f);
+            familiares.push_back(f);
     for (const EstadoPjf& s : h.estados)
         if (s.id_pjf > 0)
-            kept.estados.push_back(s);
+            estados.push_back(s);
     for (const CapacitacionPjf& c : h.capacitaciones)
         if (c.id_pjf > 0)
-            kept.capacitaciones.push_back(c);
+            capacitaciones.push_back(c);
     for (const InterRelacionPjf& r : h.interRelaciones)
         if (r.id_pjf1 > 0)
-            kept.interRelaciones.push_back(r);
+            interRelaciones.push_back(r);
 
     if (!estadosCiviles) // the marital state would be written back as none
         return fail(belvar::Status::failure(QStringLiteral("Errores cargando estados civiles")));
@@ -128,7 +134,7 @@ belvar::Status PjfDocument::loadMailRouting()
     auto stamps = DB_GetInterRelacionFlags(m_idPjf);
     if (!stamps)
         return stamps.status();
-    for (InterRelacionPjf& r : kept.interRelaciones)
+    for (InterRelacionPjf& r : interRelaciones)
         for (const InterRelacionFlags& f : *stamps) {
             if (f.idPjf1 == m_idPjf && f.idPjf2 == r.id_pjf2 && f.idTipo1 == r.id_rel1) {
                 qint16* mine[8] = {&r.cg, &r.co, &r.fg, &r.fo, &r.og, &r.oo, &r.sg, &r.so};
@@ -228,6 +234,110 @@ bool PjfDocument::setRelacionadoFlag(size_t index, bool facturas, bool on)
     return true;
 }
 
+// ---- detail sections
+
+FotoCheck PjfDocument::addFoto(const QString& fullName, qint16 idTipo, const QString& tipo)
+{
+    if (!ExisteArchivo(fullName.trimmed()))
+        return FotoCheck::NotFound;
+    for (const FotoPjf& f : fotos)
+        if (f.id_tipo_foto == idTipo)
+            return FotoCheck::RepeatedType;
+    FotoPjf f;
+    f.id_pjf = std::max(m_idPjf, 1);
+    f.path = fullName;
+    f.id_tipo_foto = idTipo;
+    f.descripcion = tipo;
+    fotos.push_back(f);
+    return FotoCheck::Ok;
+}
+
+void PjfDocument::removeFoto(size_t index)
+{
+    if (index < fotos.size())
+        fotos.erase(fotos.begin() + qsizetype(index));
+}
+
+QString PjfDocument::checkInterRelacion(const InterRelacionPjf& r, int except) const
+{
+    if (m_idPjf > 0 && r.id_pjf2 == m_idPjf)
+        return QString::fromUtf8("Una PJF no puede relacionarse consigo misma.");
+    for (size_t i = 0; i < interRelaciones.size(); ++i)
+        if (int(i) != except && interRelaciones[i].id_pjf2 == r.id_pjf2 && interRelaciones[i].id_rel1 == r.id_rel1)
+            return QString::fromUtf8("La PJF ya tiene esa relación con la PJF elegida.");
+    return {};
+}
+
+// The mail routing lists only related PJF that share correspondence, so its rows are found by
+// the other PJF and the type, never by position.
+int PjfDocument::relacionadoIndex(const InterRelacionPjf& r) const
+{
+    for (size_t i = 0; i < relacionados.size(); ++i)
+        if (relacionados[i].idPjf == r.id_pjf2 && relacionados[i].idTipo.trimmed() == QString::number(r.id_rel1))
+            return int(i);
+    return -1;
+}
+
+namespace {
+CorreoRowData correoData(const InterRelacionPjf& r)
+{
+    CorreoRowData d;
+    d.tipoId = QString::number(r.id_rel1);
+    d.tipoNombre = r.rel1_desc;
+    d.otroIdPjf = r.id_pjf2;
+    d.otroNombre = r.pjf2_nombre;
+    d.comparteCorreo = r.correo == 1;
+    return d;
+}
+} // namespace
+
+void PjfDocument::addInterRelacion(const InterRelacionPjf& r)
+{
+    interRelaciones.push_back(r);
+    addRelacionado(correoData(r), int(interRelaciones.size()));
+    relacionados.back().greyed = r.correo != 1;
+}
+
+void PjfDocument::modifyInterRelacion(size_t index, const InterRelacionPjf& r)
+{
+    if (index >= interRelaciones.size())
+        return;
+    const int at = relacionadoIndex(interRelaciones[index]);
+    interRelaciones[index] = r;
+    if (at >= 0)
+        modifyRelacionado(size_t(at), correoData(r));
+    else {
+        addRelacionado(correoData(r), int(index) + 1);
+        relacionados.back().greyed = r.correo != 1;
+    }
+}
+
+void PjfDocument::removeInterRelacion(size_t index)
+{
+    if (index >= interRelaciones.size())
+        return;
+    const int at = relacionadoIndex(interRelaciones[index]);
+    if (at >= 0)
+        removeRelacionado(size_t(at));
+    interRelaciones.erase(interRelaciones.begin() + qsizetype(index));
+}
+
+bool PjfDocument::avanceValido(const QString& avance)
+{
+    // The column holds whole numbers: a sign and digits only.
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    return number.match(avance.trimmed()).hasMatch();
+}
+
+bool PjfDocument::fechasCapacitacionValidas(const QString& actualizacion, const QString& inicio)
+{
+    const QDate a = QDate::fromString(actualizacion.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+    const QDate i = QDate::fromString(inicio.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+    if (!a.isValid() || !i.isValid())
+        return false;
+    return a >= i;
+}
+
 // ---- validation and save
 
 std::optional<PjfMissing> PjfDocument::validate() const
@@ -249,7 +359,14 @@ std::optional<PjfMissing> PjfDocument::validate() const
             return PjfMissing{PjfField::Documentos, n == 0 ? QStringLiteral("Debe definir un documento preferido")
                                                            : QStringLiteral("Debe definir solo un documento preferido")};
     }
-    // The training check belongs to its section, which has nothing to check on this form.
+    if (m_sections.capacitacion)
+        for (size_t i = 0; i < capacitaciones.size(); ++i) {
+            const CapacitacionPjf& c = capacitaciones[i];
+            if (!avanceValido(c.avance))
+                return PjfMissing{PjfField::Capacitacion, {}, int(i), false};
+            if (!fechasCapacitacionValidas(c.fecha_actualizacion, c.fecha_inicio))
+                return PjfMissing{PjfField::Capacitacion, {}, int(i), true};
+        }
     if (!empleado() && m_sections.correo) {
         if (terms.idFormaDePago.trimmed().isEmpty())
             return PjfMissing{PjfField::FormaDePago, {}};
@@ -311,20 +428,43 @@ void PjfDocument::buildSaveLists(qint32 idPjf, PjfSaveLists& l)
             l.direcciones[i].id_domicilio_orden = qint16(i);
         l.direcciones = orEmpty(l.direcciones);
     }
-    l.empleado = kept.empleado;
-    if (l.empleado.id_pjf > 0)
+    l.empleado = empleadoDatos;
+    // A shown employee section always writes the employee row: a new employee gets one.
+    if (m_sections.empleado && empleado())
         l.empleado.id_pjf = idPjf;
-    l.fotos = stamp(kept.fotos);
-    l.familiares = stamp(kept.familiares);
-    l.estados = stamp(kept.estados);
+    else if (l.empleado.id_pjf > 0)
+        l.empleado.id_pjf = idPjf;
+    l.fotos = stamp(fotos);
+    for (FotoPjf& f : l.fotos) {
+        const QString full = f.file_name.isEmpty() ? f.path : f.path + f.file_name;
+        f.path = GetFotoPath(full);
+        f.file_name = GetFotoFileName(full);
+    }
+    l.familiares = stamp(familiares);
+    for (size_t i = 0; i < l.familiares.size(); ++i) {
+        l.familiares[i].id_familiar_orden = qint16(i);
+        l.familiares[i].id_pjf_rel = 0;
+    }
+    l.estados = stamp(estados);
     for (size_t i = 0; i < l.estados.size(); ++i)
         l.estados[i].id_estado_pjf = qint16(i);
-    l.capacitaciones = stamp(kept.capacitaciones);
+    // Every PJF saved with this section has at least one state.
+    if (m_sections.estados && l.estados.empty() && estadoInputs && estadoInputs->id_tipo > 0) {
+        EstadoPjf e = *estadoInputs;
+        e.id_pjf = idPjf;
+        e.id_estado_pjf = 0;
+        if (e.fecha.isEmpty())
+            e.fecha = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        l.estados.push_back(e);
+    }
+    l.capacitaciones = stamp(capacitaciones);
     for (size_t i = 0; i < l.capacitaciones.size(); ++i)
         l.capacitaciones[i].orden = qint16(i);
-    l.interRelaciones = kept.interRelaciones;
-    for (InterRelacionPjf& r : l.interRelaciones)
+    l.interRelaciones = interRelaciones;
+    for (InterRelacionPjf& r : l.interRelaciones) {
         r.id_pjf1 = idPjf;
+        r.correo = r.correo == 1 ? 1 : 0;
+    }
 }
 
 void PjfDocument::prepareAddresses(qint32, std::vector<DireccionPjf>&)

@@ -34,11 +34,17 @@ struct PjfSections {
 };
 
 // An input the validation stopped at, with the Part's message for it ("" where it has none).
-enum class PjfField { Nombre, Actividad, Contactos, Documentos, FormaDePago, CondIva, Moneda, Escalas };
+enum class PjfField { Nombre, Actividad, Contactos, Documentos, Capacitacion, FormaDePago, CondIva, Moneda, Escalas };
 struct PjfMissing {
     PjfField field;
     QString message;
+    // Training: the first failing row (0-based) and whether its dates, not its progress, failed.
+    int row = -1;
+    bool fechas = false;
 };
+
+// Why a photo was refused.
+enum class FotoCheck { Ok, NotFound, RepeatedType };
 
 class PjfDocument : public PjfSaveSource {
 public:
@@ -74,8 +80,16 @@ public:
     std::vector<DireccionPjf> direcciones; // fa/pr are the own-address mail routing
     std::vector<CorreoRelacionado> relacionados;
     CondFacturacion terms;
-    // Lists of the sections without a panel on the form: saved as they were loaded.
-    PjfSaveLists kept;
+    // The detail sections. A section the function type does not show keeps its list as loaded.
+    EmpleadoPjf empleadoDatos;        // id_pjf above 0 once the PJF has (or gets) an employee row
+    std::vector<FotoPjf> fotos;       // path holds the full file name until the save splits it
+    std::vector<FamiliarPjf> familiares;
+    std::vector<EstadoPjf> estados;
+    std::vector<CapacitacionPjf> capacitaciones;
+    std::vector<InterRelacionPjf> interRelaciones;
+    // The state the inputs show, saved when the states list is empty; nullopt when the relation
+    // type has no state types.
+    std::optional<EstadoPjf> estadoInputs;
     QString messageTitle; // title of the save's messages
 
     // Preferred rows: exactly one row is made the preferred one.
@@ -85,6 +99,21 @@ public:
     bool documentoPreferido(size_t index) const { return documentos.at(index).id_registro_orden == 0; }
     // An order no document holds yet.
     qint16 nextDocumentoOrden() const;
+
+    // Photos: the file must exist and its type must not be in the list yet.
+    FotoCheck addFoto(const QString& fullName, qint16 idTipo, const QString& tipo);
+    void removeFoto(size_t index);
+
+    // Inter-relations: the refusal message for a row ("" when it may be taken); `except` is
+    // the row being rewritten. Taking and removing keep the mail routing in step.
+    QString checkInterRelacion(const InterRelacionPjf& r, int except = -1) const;
+    void addInterRelacion(const InterRelacionPjf& r);
+    void modifyInterRelacion(size_t index, const InterRelacionPjf& r);
+    void removeInterRelacion(size_t index);
+
+    // The training check: progress a whole number, update date not before the start date.
+    static bool avanceValido(const QString& avance);
+    static bool fechasCapacitacionValidas(const QString& actualizacion, const QString& inicio);
 
     // Mail routing of related PJF (the Part's actions 3 to 5, by 0-based row).
     void addRelacionado(const CorreoRowData& data, int interRow);
@@ -102,6 +131,7 @@ public:
 
 private:
     belvar::Status loadMailRouting();
+    int relacionadoIndex(const InterRelacionPjf& r) const;
     belvar::Status fail(const belvar::Status& s);
 
     qint16 m_mode = 0;

@@ -120,7 +120,7 @@ struct EmpleadoPjf {
 struct FotoPjf {
     qint32 id_pjf = 0;
     QString descripcion; // photo type name
-    QString path;        // folder ending with "\" (the loader leaves the full name here)
+    QString path;        // folder ending with its separator (the loader leaves the full name here)
     QString file_name;
     qint16 id_tipo_foto = 0;
 };

@@ -51,6 +51,7 @@ struct Call {
     QStringList inputs;
     QString noRowsLead = QStringLiteral("ERROR Accediendo a DB, Funcion:");
     QString separator = QStringLiteral(",");
+    QString limit; // row limit of the call; empty = MED_RESULTSET_VAL
 };
 
 QString sqlErrorText(const QSqlError& e, const QString& routine)
@@ -67,7 +68,7 @@ bool readResultSet(const Call& c, std::vector<Item>& list, QString& error, Fill 
     list.clear();
     list.reserve(size_t(programConstants().MED_RESULTSET_VAL) + 1);
 
-    const QString sql = resultSetCallText(c.head, c.columns, c.separator);
+    const QString sql = resultSetCallText(c.head, c.columns, c.separator, c.limit);
     QList<belvar::RecDirection> directions;
     QList<belvar::Parameter> params;
     for (const QString& in : c.inputs) {
@@ -128,9 +129,9 @@ QString idText(qint32 id) { return QString::number(id); }
 
 } // namespace
 
-QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator)
+QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator, const QString& limit)
 {
-    QString sql = head + QString::number(programConstants().MED_RESULTSET_VAL).trimmed();
+    QString sql = head + (limit.isEmpty() ? QString::number(programConstants().MED_RESULTSET_VAL) : limit.trimmed());
     for (const QString& c : columns)
         sql += separator + c;
     return sql + QStringLiteral(",ERR_STATUS") + QStringLiteral(",ERRMSG") + QStringLiteral("})}");
@@ -481,6 +482,72 @@ bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error)
     if (list.empty())
         list.emplace_back();
     return error.isEmpty();
+}
+
+// ---- quick search and sample ids
+
+QString FastSearchFilter(qint32 presetNumber, qint16 idTipoRelacion, const QString& fragment)
+{
+    if (presetNumber > 0)
+        return QStringLiteral("NRO_CLIENTE = ") + QString::number(presetNumber);
+    // A pasted quote would make the server refuse the condition: the key filter's rule holds here too.
+    QString frag = fragment;
+    frag.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+    return QStringLiteral("ID_TIPO_RELACION = ") + QString::number(idTipoRelacion) + QStringLiteral(" AND UPPER(NOMBRE_CLIENTE) LIKE '%")
+           + frag.toUpper().trimmed() + QStringLiteral("%'");
+}
+
+bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion, const QString& fragment,
+                        QString& error)
+{
+    Call c{QStringLiteral("DB_GetDatosPJFFast"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_PJF_FAST(?, {resultset "),
+           {"P_ID_PJF", "P_NAME", "P_NOM_TIPO_RELACION"}, {FastSearchFilter(presetNumber, idTipoRelacion, fragment)}};
+    c.limit = QString::number(kFastSearchLimit);
+    // The server answers "no match" with a status row that carries no PJF.
+    return readResultSet(c, rows, error, [](const QSqlQuery& q, PjfFastRow& e) {
+        if (q.isNull(0))
+            return false;
+        e.idPjf = number(q.value(0));
+        e.nombre = text(q.value(1));
+        e.tipoRelacion = text(q.value(2));
+        return true;
+    });
+}
+
+bool DB_GetIdsMuestraPJF(qint32 idPjf, std::vector<MuestraIdRow>& rows, QString& error)
+{
+    Call c{QStringLiteral("DB_GetIdsMuestraPJF"), QStringLiteral("{call PKG_MUESTRAS.TRAER_DATOS_ID_X_PJF(?, {resultset "),
+           {"P_ID_SOL", "P_ID_MUESTRA", "P_ID_VERSION", "P_NOM_1", "P_DATO_1", "P_NOM_2", "P_DATO_2", "P_NOM_3", "P_DATO_3"},
+           {idText(idPjf)}};
+    c.limit = QString::number(programConstants().MIN_RESULTSET_VAL);
+    return readResultSet(c, rows, error, [](const QSqlQuery& q, MuestraIdRow& e) {
+        if (q.isNull(0))
+            return false;
+        for (int i = 0; i < 9; ++i)
+            e.cells[size_t(i)] = text(q.value(i));
+        return true;
+    });
+}
+
+bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error)
+{
+    const QString routine = QStringLiteral("DB_GetVendedores");
+    error.clear();
+    list.clear();
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(" select p.nombre, p.id_pjf from pjf p ,relacion r ,empleados e where p.id_pjf=r.id_pjf and "
+                               "r.id_tipo_relacion=1 and e.id_pjf=p.id_pjf and e.ID_TIPO_DEPARTAMENTO=3  order by 1"))) {
+        error = sqlErrorText(q.lastError(), routine);
+        return false;
+    }
+    while (q.next())
+        list.push_back(PjfFastRow{number(q.value(1)), text(q.value(0)), QString()});
+    if (q.lastError().isValid()) {
+        error = sqlErrorText(q.lastError(), routine);
+        return false;
+    }
+    return true;
 }
 
 } // namespace zat::pjf

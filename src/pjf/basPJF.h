@@ -3,6 +3,7 @@
 #include "pjf/PjfRecords.h"
 
 #include <QString>
+#include <array>
 #include <vector>
 
 // The reads of a PJF's lists and of the PJF code tables, on MainConnection. Each answers true
@@ -37,6 +38,33 @@ bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error)
 
 // The command text of a result-set loader: head, row limit, ",COL" pieces (" ,COL" for the
 // address loader), ",ERR_STATUS,ERRMSG})}".
-QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator = QStringLiteral(","));
+QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator = QStringLiteral(","),
+                          const QString& limit = {});
+
+// ---- quick search and sample ids (both on MainConnection)
+
+// The most rows the quick search lists.
+constexpr int kFastSearchLimit = 1000;
+
+struct PjfFastRow {
+    qint32 idPjf = 0;
+    QString nombre;
+    QString tipoRelacion;
+};
+
+// The request, sample and version ids of a PJF with their three name/value pairs, as text.
+struct MuestraIdRow {
+    std::array<QString, 9> cells;
+};
+
+// The condition the quick search hands the server: by client number when presetNumber is above
+// 0, else by relation type and name fragment (upper-cased, trimmed, without quotes).
+QString FastSearchFilter(qint32 presetNumber, qint16 idTipoRelacion, const QString& fragment);
+// Rows found, without the server's "no match" status row; false with the error text on failure.
+bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion, const QString& fragment,
+                        QString& error);
+bool DB_GetIdsMuestraPJF(qint32 idPjf, std::vector<MuestraIdRow>& rows, QString& error);
+// The salespeople a voucher can name: employees of department 3, by name (tipoRelacion empty).
+bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error);
 
 } // namespace zat::pjf

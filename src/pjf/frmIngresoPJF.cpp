@@ -7,6 +7,8 @@
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "pjf/frmIngresoPJFCorreo.h"
+#include "pjf/frmIngresoPJFDetalle.h"
+#include "pjf/frmPJFFastSearch.h"
 #include "pjf/frmIngresoPJFInput.h"
 #include "ui/Colors.h"
 #include "ui/DataCombo.h"
@@ -52,15 +54,7 @@ enum { dTipo = 0, dNumero, dId };
 enum { aTipo = 0, aPais, aProvincia, aLocalidad, aCalle, aAltura, aPiso, aDto, aCp, aObs, aSector, aOficina, aDestinatario,
        aCampos, aIdTipo, aIdPais, aIdProv, aIdLoc };
 
-ui::GridColumn col(const char* header, int width, bool visible = true)
-{
-    ui::GridColumn c;
-    c.header = QString::fromUtf8(header);
-    c.key = c.header;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
+ui::GridColumn col(const char* header, int width, bool visible = true) { return gridColumn(header, width, visible); }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent, const QString& tip = {})
 {
@@ -88,15 +82,6 @@ QString comboId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->current
 
 // Selects the entry whose text is given; none when no entry has it.
 void selectByText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text.trimmed())); }
-
-// A code list of the shared tables, read once; a list that cannot be read is said so.
-const LookupList& codeList(int kind, const QString& filter, const QString& failure)
-{
-    LookupList& list = SharedLookupTables().byKind[kind];
-    if (list.empty() && !DB_CargaLookUpTables(list, kind, filter))
-        ui::showMessage(failure, QString(), ui::PromptIcon::Critical);
-    return list;
-}
 
 } // namespace
 
@@ -144,10 +129,19 @@ void frmIngresoPJF::buildPanels()
     m_actGrabar->setToolTip(QStringLiteral("Graba los cambios realizados"));
     m_actCancelar = toolbar->addAction(QStringLiteral("&Cancelar"));
     m_actCancelar->setToolTip(QStringLiteral("Cancela los cambios realizados"));
+    m_actMuestras = toolbar->addAction(QStringLiteral("&Muestras"));
+    m_actMuestras->setToolTip(QStringLiteral("Solicitudes, muestras y versiones de la PJF"));
+    connect(m_actMuestras, &QAction::triggered, this, [this] {
+        frmDatosIDPjf w(this);
+        w.SetEsteticaFont(qint32(ui::colorToBgr(m_back)), qint32(ui::colorToBgr(m_text)), qint32(ui::colorToBgr(m_base)));
+        w.SetFormTitle(QStringLiteral("Muestras de ") + m_nombre.trimmed());
+        w.SetIDPjf(m_idPjf);
+        ui::execModal(&w);
+    });
     connect(m_actGrabar, &QAction::triggered, this, &frmIngresoPJF::grabar);
     connect(m_actCancelar, &QAction::triggered, this, &frmIngresoPJF::cancelar);
     // The toolbar's buttons leave the focus where the person was typing.
-    for (QAction* a : {m_actGrabar, m_actCancelar})
+    for (QAction* a : {m_actGrabar, m_actCancelar, m_actMuestras})
         if (QWidget* b = toolbar->widgetForAction(a))
             b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(toolbar);
@@ -155,6 +149,15 @@ void frmIngresoPJF::buildPanels()
     layout->addWidget(m_bar);
     m_correo = new frmIngresoPJFCorreo(this);
     m_correo->setDocument(&m_doc);
+    frmIngresoPJFDetalle::Host host;
+    host.window = this;
+    host.document = &m_doc;
+    host.correo = m_correo;
+    host.loading = [this] { return m_loading; };
+    host.markModified = [this] { markModified(); };
+    host.openEditor = [this](int index) { openEditor(index); };
+    host.title = [this] { return windowTitle(); };
+    m_detalle = new frmIngresoPJFDetalle(host);
 }
 
 QWidget* frmIngresoPJF::buildDatosBasicos()
@@ -375,7 +378,6 @@ void frmIngresoPJF::buildExplorerBar()
         {"secEBar_InterRelacion", "&Inter Relaciones", "Datos de Inter Relacion entre PJF's", m_doc.sections().interRelaciones},
     };
     for (const Section& s : sections) {
-        // Sections of the detail panels still to come are not offered.
         const QString key = QLatin1String(s.key);
         QWidget* panel = nullptr;
         if (key == QLatin1String("secEBar_DatosPersonales"))
@@ -384,6 +386,8 @@ void frmIngresoPJF::buildExplorerBar()
             panel = buildDireccion();
         else if (key == QLatin1String("secEBar_Correo"))
             panel = m_correo;
+        else
+            panel = m_detalle->panel(key);
         if (!panel)
             continue;
         ui::ExplorerBarSection* sec = m_bar->addSection(key, QString::fromUtf8(s.title), QString::fromUtf8(s.tip));
@@ -399,6 +403,8 @@ void frmIngresoPJF::buildExplorerBar()
             first = m_txtId1;
         else if (s->key() == QLatin1String("secEBar_Direccion"))
             first = m_cmbDirecciones;
+        else
+            first = m_detalle->firstInput(s->key());
         if (first)
             first->setFocus();
         // The opened section comes into view once it has its geometry.
@@ -455,6 +461,7 @@ void frmIngresoPJF::loadWindow()
     m_loaded = true;
     m_loading = true;
     setWindowTitle(titleText());
+    m_actMuestras->setEnabled(m_mode != 0 && m_idPjf > 0);
     m_correo->setCaption(windowTitle());
     m_doc.setup(m_mode, m_funcType, m_idPjf, m_nombre, m_idRelacion, m_relacion);
     m_doc.messageTitle = windowTitle();
@@ -531,6 +538,7 @@ void frmIngresoPJF::resetPanels()
     setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
     renderAll();
     fillCombos();
+    m_detalle->reset(m_idRelacion, m_back, m_text, m_base);
 }
 
 void frmIngresoPJF::fillCombos()
@@ -551,7 +559,7 @@ void frmIngresoPJF::fillCombos()
     };
     for (const auto& l : lists) {
         const QString failure = QString::fromUtf8(l.failure);
-        CargarComboLookup(l.combo, codeList(l.kind, l.filter, failure), failure);
+        CargarComboLookup(l.combo, SharedCodeList(l.kind, l.filter, failure), failure);
     }
     // The first country's provinces and the first province's localities.
     const bool loading = m_loading;
@@ -584,6 +592,7 @@ void frmIngresoPJF::loadPjf()
     m_chkAcceso->setEnabled(false);
     const belvar::Status loaded = m_doc.load(HandOver());
     renderAll();
+    m_detalle->render();
     m_correo->renderFacturacion();
     m_loading = false;
     if (!loaded)
@@ -1093,14 +1102,20 @@ void frmIngresoPJF::showMissing(const PjfMissing& missing)
         m_cmbActividad->setFocus();
     if (!missing.message.isEmpty())
         ui::showMessage(missing.message, windowTitle(), ui::PromptIcon::Warning);
-    focusMissing(missing.field);
+    focusMissing(missing);
 }
 
 // The section of the missing input opens, the input gets the focus and comes into view.
-void frmIngresoPJF::focusMissing(PjfField field)
+void frmIngresoPJF::focusMissing(const PjfMissing& missing)
 {
+    const PjfField field = missing.field;
     QWidget* target = nullptr;
     switch (field) {
+    case PjfField::Capacitacion:
+        expandSection(QStringLiteral("secEBar_Capacitacion"));
+        m_detalle->focusCapacitacion(missing.row, missing.fechas);
+        target = focusWidget();
+        break;
     case PjfField::Nombre:
         target = m_txtId1;
         break;
@@ -1156,7 +1171,7 @@ void frmIngresoPJF::grabar()
         ui::showMessage(QStringLiteral("Complete los datos obligatorios que faltan cargarse"), windowTitle(), ui::PromptIcon::Warning);
         // After the message the focus goes (back) to the input the check stopped at.
         if (const std::optional<PjfMissing> missing = m_doc.validate())
-            focusMissing(missing->field);
+            focusMissing(*missing);
         return;
     }
     qint32 id = 0;

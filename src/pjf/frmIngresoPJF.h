@@ -21,7 +21,8 @@ class Grid;
 } // namespace zat::ui
 
 // The PJF entry form: one PJF with its basic data, activities, communications, documents,
-// addresses, billing terms and mail routing, saved in one transaction. The form is a view
+// addresses, billing terms, mail routing and the detail sections (employee data and photos,
+// family members, states, training, inter-relations), saved in one transaction. The form is a view
 // over a PjfDocument: every take, removal and tick changes the document's records, the grids
 // are drawn from them, and the save reads the records (docs/window-pattern.md).
 //
@@ -38,6 +39,7 @@ class Grid;
 namespace zat::pjf {
 
 class frmIngresoPJFCorreo;
+class frmIngresoPJFDetalle;
 
 class frmIngresoPJF : public QDialog {
     Q_OBJECT
@@ -62,6 +64,7 @@ public:
     qint32 savedId() const { return m_savedId; }
     ui::ExplorerBar* explorerBar() const { return m_bar; }
     frmIngresoPJFCorreo* correo() const { return m_correo; }
+    frmIngresoPJFDetalle* detalle() const { return m_detalle; }
     // True when the row's first cell is drawn in the base colour.
     bool isPreferred(ui::Grid* grid, int row) const;
 
@@ -91,7 +94,7 @@ private:
     void renderDirecciones();
     // After a failed validation: the Part's message, then the section and input it names.
     void showMissing(const PjfMissing& missing);
-    void focusMissing(PjfField field);
+    void focusMissing(const PjfMissing& missing);
     void fitToScreen();
     QString titleText() const;
 
@@ -141,6 +144,7 @@ private:
     // Controls
     QAction* m_actGrabar = nullptr;
     QAction* m_actCancelar = nullptr;
+    QAction* m_actMuestras = nullptr;
     ui::ExplorerBar* m_bar = nullptr;
     QLineEdit* m_txtId0 = nullptr;
     QLineEdit* m_txtId1 = nullptr;
@@ -168,6 +172,7 @@ private:
     QList<QCheckBox*> m_chkDireccion; // Sector, Oficina, Destinatario (6, 7, 8)
     QPushButton* m_cmdRemDir = nullptr;
     frmIngresoPJFCorreo* m_correo = nullptr;
+    frmIngresoPJFDetalle* m_detalle = nullptr;
     QList<QWidget*> m_mandatoryFrames;
 };
 

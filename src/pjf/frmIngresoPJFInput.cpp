@@ -174,4 +174,14 @@ void fitColumnsToContents(ui::Grid* grid)
     }
 }
 
+ui::GridColumn gridColumn(const char* header, int width, bool visible)
+{
+    ui::GridColumn c;
+    c.header = QString::fromUtf8(header);
+    c.key = c.header;
+    c.width = width;
+    c.visible = visible;
+    return c;
+}
+
 } // namespace zat::pjf

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace zat::ui {
 class Grid;
+struct GridColumn;
 }
 
 // Key rules shared by the inputs of the PJF entry form: the quote characters discarded, the
@@ -31,6 +32,9 @@ void installKeyRules(QWidget* widget, KeyRules rules);
 // Text of a line edit or multi-line box; setting it likewise.
 QString inputText(const QWidget* widget);
 void setInputText(QWidget* widget, const QString& text);
+
+// A read-only grid column whose key is its header.
+ui::GridColumn gridColumn(const char* header, int width, bool visible = true);
 
 // Widens every shown column that is narrower than its header, so no title is cut.
 void fitColumnsToHeaders(ui::Grid* grid);

@@ -6,6 +6,7 @@
 #include "admin/frmConsultas.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
+#include "pjf/frmPJFFastSearch.h"
 #include "pjf/frmPjf.h"
 #include "reports/ReportWindows.h"
 #include "security/Permission.h"
@@ -43,6 +44,7 @@ void registerProgramWindows()
     admin::registerABMWindows();
     pjf::registerFrmPjf();
     pjf::registerFrmIngresoPJF();
+    pjf::registerPjfDetailWindows();
     reports::registerReportWindows();
     admin::registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
     admin::registerFrmConsultas();

@@ -13,6 +13,7 @@
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
 #include "pjf/frmIngresoPJF.h"
+#include "pjf/frmPJFFastSearch.h"
 #include "pjf/frmPjf.h"
 #include "reportengine/Output.h"
 #include "reportengine/ReportViewer.h"
@@ -424,6 +425,65 @@ TEST_F(DemoProgram, SavedQueriesRunWithAFilter)
                        "WHERE upper(nombre) LIKE '%LAB%'") && q.next());
     EXPECT_EQ(w->itResultado->cellText(1, 3), q.value(0).toString());
     EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: 1"))) << w->lblTotal->text().toStdString();
+}
+
+TEST_F(DemoProgram, TheEntryFormSavesAnInterRelationChosenInTheQuickSearch)
+{
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 101")) && q.next());
+    const QString cliente = q.value(0).toString();
+    pjf::frmPjf* f = openFunction<pjf::frmPjf>(61);
+    ASSERT_NE(f, nullptr);
+    bool searched = false;
+    prompts->queueModal([&](QDialog* d) {
+        auto* form = qobject_cast<pjf::frmIngresoPJF*>(d);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        type(child<QLineEdit>(form, "txtId_1"), QStringLiteral("Empleado Relacionado"));
+        auto* tipos = child<QComboBox>(form, "cmbContactos");
+        tipos->setCurrentIndex(tipos->findText(QStringLiteral("Celular")));
+        emit tipos->activated(tipos->currentIndex());
+        type(child<QLineEdit>(form, "txtContactos_0"), QStringLiteral("15-4444-1111"));
+        QTest::mouseClick(child<QPushButton>(form, "cmdAddCont"), Qt::LeftButton);
+        form->explorerBar()->section(QStringLiteral("secEBar_InterRelacion"))->setExpanded(true);
+        auto* relacion = child<QComboBox>(form, "cmbInter");
+        relacion->setCurrentIndex(relacion->findText(QStringLiteral("Factura a nombre de")));
+        emit relacion->activated(relacion->currentIndex());
+        // The quick search, typed into as a person does.
+        prompts->queueModal([&](QDialog* sd) {
+            auto* s = qobject_cast<pjf::frmPJFFastSearch*>(sd);
+            EXPECT_TRUE(s);
+            if (!s)
+                return int(QDialog::Rejected);
+            s->show();
+            QApplication::processEvents();
+            s->cmbTipo()->setCurrentIndex(s->cmbTipo()->findText(QStringLiteral("Cliente")));
+            type(s->txtData(), cliente.toLower());
+            QTest::keyClick(s->txtData(), Qt::Key_Return);
+            searched = s->grdData()->dataRowCount() > 0;
+            s->grdData()->setFocus();
+            QTest::keyClick(s->grdData(), Qt::Key_Return);
+            s->hide();
+            return s->result();
+        });
+        QTest::mouseClick(child<QPushButton>(form, "cmdSearchInter"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, "cmdAddInter"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, "cmdGrabar"), Qt::LeftButton);
+        form->hide();
+        return form->result();
+    });
+    prompts->queueAnswer(PromptAnswer::No); // no other entry
+    f->ItemClick(QStringLiteral("ssebEBar_1"));
+    ASSERT_TRUE(searched) << prompts->texts().join('|').toStdString();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT i.id_pjf1 = 101, i.id_tipo_relacion1 FROM inter_relaciones i JOIN pjf p "
+                                      "ON p.id_pjf IN (i.id_pjf1, i.id_pjf2) WHERE p.nombre = 'Empleado Relacionado' "
+                                      "AND 101 IN (i.id_pjf1, i.id_pjf2) ORDER BY 1")));
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString() + ":" + q.value(1).toString();
+    EXPECT_EQ(stored, (QStringList{"false:3", "true:-3"})) << prompts->texts().join('|').toStdString();
 }
 
 // Standard dialogs speak the program's language.
