@@ -1050,6 +1050,8 @@ void frmIngresoPJF::openEditor(int index)
     };
     const Editor editors[] = {{0, "frmABM", lkTipoActividad, m_cmbActividad}, {1, "frmABM", lkTipoComunicacion, m_cmbContactos},
                               {2, "frmABM", lkTipoRegistro, m_cmbDocumento},  {3, nullptr, lkPerfilesUsr, m_cmbPerfil},
+                              {5, "frmABM", lkFamiliar, nullptr},
+                              {6, "frmABMPaisProvLoc", lkPaises, nullptr},
                               {8, "frmABM", lkTipoDireccion, m_cmbDirecciones}, {11, "frmABMPaisProvLoc", lkPaises, m_cmbPais}};
     const char* tables[] = {"TIPO_ACTIVIDAD", "TIPO_COMUNICACION", "TIPO_REGISTRO"};
     for (const Editor& e : editors) {
@@ -1057,8 +1059,10 @@ void frmIngresoPJF::openEditor(int index)
             continue;
         if (e.window) {
             QVariantMap args;
-            if (e.index <= 2 || e.index == 8) {
-                args[QStringLiteral("Tabla")] = e.index == 8 ? QStringLiteral("TIPO_DIRECCION") : QLatin1String(tables[e.index]);
+            if (e.index <= 2 || e.index == 5 || e.index == 8) {
+                args[QStringLiteral("Tabla")] = e.index == 8   ? QStringLiteral("TIPO_DIRECCION")
+                                                : e.index == 5 ? QStringLiteral("TIPO_FAMILIAR")
+                                                               : QLatin1String(tables[e.index]);
                 args[QStringLiteral("Filtro")] = QString();
                 args[QStringLiteral("Ancho")] = 5000;
                 args[QStringLiteral("Alto")] = e.index == 8 ? 3000 : 5000;
@@ -1069,6 +1073,9 @@ void frmIngresoPJF::openEditor(int index)
                 return;
             }
         }
+        // The family section refills its own lists.
+        if (!e.combo)
+            return;
         // The places editor may have added the very locality the person is after: the
         // chosen country, province and locality stay chosen when they still exist.
         const QVariant pais = m_cmbPais->currentData(), provincia = m_cmbProvincia->currentData(),

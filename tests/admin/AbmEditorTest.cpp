@@ -1,6 +1,7 @@
 #include "admin/basABM.h"
 #include "admin/frmABMPaisProvLoc.h"
 #include "admin/frmABMs.h"
+#include "ui/ExplorerBar.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
@@ -548,6 +549,54 @@ TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
         EXPECT_EQ(table, b.table);
         EXPECT_GE(form.findChild<QComboBox*>(b.combo)->findText(QString::fromUtf8("Nuevo código")), 0) << b.button;
     }
+    EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
+    form.reject();
+}
+
+TEST_F(AbmTest, TheFamilySectionsButtonsOpenTheirEditors)
+{
+    registerABMWindows();
+    ScopedScriptedPrompts p;
+    zat::pjf::frmIngresoPJF form;
+    form.SetIDPjf(0, QString(), 1, QStringLiteral("Empleado"), QString());
+    form.SetTipoFunc(0, 2);
+    form.SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (auto* section : form.explorerBar()->sections())
+        section->setExpanded(true);
+    auto* tipo = form.findChild<QPushButton*>("cmdABM_5");
+    auto* lugares = form.findChild<QPushButton*>("cmdABM_6");
+    ASSERT_TRUE(tipo && lugares);
+
+    // Family types: the table editor on TIPO_FAMILIAR; what it adds is offered on return.
+    QString table;
+    p->queueModal([&](QDialog* d) {
+        auto* w = qobject_cast<frmABMs*>(d);
+        EXPECT_TRUE(w);
+        if (!w)
+            return int(QDialog::Rejected);
+        table = w->config().table;
+        auto* m = w->grilla()->gridModel();
+        w->agregar();
+        for (int c = 0; c < m->columnCountRaw(); ++c)
+            if (w->grilla()->columnVisible(c))
+                m->setData(m->index(m->rows() - 1, c), QStringLiteral("Bisabuelo"), Qt::EditRole);
+        EXPECT_TRUE(w->grabar());
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(tipo, Qt::LeftButton);
+    EXPECT_EQ(table, "TIPO_FAMILIAR");
+    EXPECT_GE(form.findChild<QComboBox*>("cmbFam")->findText("Bisabuelo"), 0);
+
+    // Places: the places editor.
+    bool places = false;
+    p->queueModal([&](QDialog* d) {
+        places = qobject_cast<frmABMPaisProvLoc*>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(lugares, Qt::LeftButton);
+    EXPECT_TRUE(places);
     EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
     form.reject();
 }
