@@ -547,7 +547,10 @@ void MDIForm1::Timer1Tick()
         if (m.read == admin::fechaNula())
             ++unread;
     if (unread == 0) {
+        // Nothing unread any more: the indicator stops blinking rather than go on announcing mail.
         m_lblMensajes->clear();
+        m_timer2->stop();
+        m_picMail->hide();
         return;
     }
     m_lblMensajes->setText(GetCaption(20) + QLatin1Char('(') + QString::number(unread) + QLatin1Char(')'));

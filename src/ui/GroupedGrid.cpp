@@ -65,6 +65,13 @@ void GroupProxyModel::rebuild()
     endResetModel();
 }
 
+void GroupProxyModel::setColumnIcons(int col, const QHash<QString, QIcon>& icons)
+{
+    m_icons.insert(col, icons);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 bool GroupProxyModel::isGroupHeader(const QModelIndex& index) const
 {
     return index.isValid() && m_groupCol >= 0 && index.internalId() == 0;
@@ -137,7 +144,15 @@ QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const int r = sourceRow(index);
-    return r < 0 ? QVariant() : m_source->data(m_source->index(r, index.column()), role);
+    if (r < 0)
+        return {};
+    if (const auto icons = m_icons.constFind(index.column()); icons != m_icons.constEnd()) {
+        if (role == Qt::DecorationRole)
+            return icons->value(m_source->text(r, index.column()));
+        if (role == Qt::DisplayRole)
+            return {};
+    }
+    return m_source->data(m_source->index(r, index.column()), role);
 }
 
 bool GroupProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)

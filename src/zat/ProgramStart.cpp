@@ -1,6 +1,7 @@
 #include "zat/ProgramStart.h"
 
 #include "startup/Startup.h"
+#include "admin/MailWindows.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPjf.h"
@@ -38,6 +39,7 @@ void registerProgramWindows()
     pjf::registerFrmPjf();
     pjf::registerFrmIngresoPJF();
     reports::registerReportWindows();
+    admin::registerMailWindows();
     security::installSignIn();
 }
 

@@ -1,0 +1,60 @@
+#include "admin/MailWindows.h"
+
+#include "admin/frmAuditoria.h"
+#include "admin/frmMensajeria.h"
+#include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
+#include "ui/GroupedGrid.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace zat::admin {
+namespace {
+
+template <typename W>
+W* openMailWindow(const QVariantMap& arguments, const std::function<void(W*)>& load)
+{
+    QMdiArea* area = mdiArea();
+    if (area)
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* open = qobject_cast<W*>(sub->widget())) {
+                area->setActiveSubWindow(sub);
+                return open;
+            }
+    auto* w = new W;
+    if (arguments.value(QStringLiteral("abiertaAntes")).toBool())
+        w->Deactivate();
+    load(w);
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        w->setSubWindow(sub);
+        sub->showMaximized();
+        area->setActiveSubWindow(sub);
+    } else {
+        w->showMaximized();
+    }
+    w->grdOutlook()->setFocus();
+    return w;
+}
+
+} // namespace
+
+frmMensajeria* openFrmMensajeria(const QVariantMap& arguments)
+{
+    return openMailWindow<frmMensajeria>(arguments, [](frmMensajeria* w) { w->Load(); });
+}
+
+frmAuditoria* openFrmAuditoria(const QVariantMap& arguments)
+{
+    return openMailWindow<frmAuditoria>(arguments, [](frmAuditoria* w) { w->Load(); });
+}
+
+void registerMailWindows()
+{
+    registerWindow(QStringLiteral("frmMensajeria"), [](const QVariantMap& a) { openFrmMensajeria(a); });
+    registerWindow(QStringLiteral("frmAuditoria"), [](const QVariantMap& a) { openFrmAuditoria(a); });
+}
+
+} // namespace zat::admin
