@@ -8,6 +8,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <memory>
 
 namespace zat::admin {
 namespace {
@@ -22,10 +23,12 @@ W* openMailWindow(const QVariantMap& arguments, const std::function<void(W*)>& l
                 area->setActiveSubWindow(sub);
                 return open;
             }
-    auto* w = new W;
+    // A language file that cannot be read ends the program from inside the load.
+    auto holder = std::make_unique<W>();
     if (arguments.value(QStringLiteral("abiertaAntes")).toBool())
-        w->Deactivate();
-    load(w);
+        holder->Deactivate();
+    load(holder.get());
+    W* w = holder.release();
     if (area) {
         QMdiSubWindow* sub = area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);

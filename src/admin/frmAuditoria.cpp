@@ -135,6 +135,7 @@ QStringList frmAuditoria::cells(const EventoAuditoria& e) const
 
 void frmAuditoria::addEvents(const QList<EventoAuditoria>& events, bool atTop)
 {
+    m_rowsRead += events.size();
     ui::GridModel* m = grdOutlook()->gridModel();
     QTreeView* v = grdOutlook()->view();
     const int before = v->verticalScrollBar()->value();

@@ -31,6 +31,8 @@ public:
     bool expanded(int row) const;
     int expandedHeight(int row) const;
     int loadedRows() const;
+    // Rows read from the server since the load, pages read again included.
+    qint64 rowsRead() const { return m_rowsRead; }
     bool atEnd() const { return m_atEnd; }
     QLabel* lblCargados() const { return m_lblCargados; }
 
@@ -64,6 +66,7 @@ private:
     bool m_atEnd = false;
     bool m_atStart = true;
     bool m_fetching = false;
+    qint64 m_rowsRead = 0;
 };
 
 } // namespace zat::admin
