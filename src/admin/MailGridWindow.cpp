@@ -181,17 +181,24 @@ void MailGridWindow::loadCaptions()
     m_grid->setGroupBoxHint(GetCaption(15));
 }
 
-void MailGridWindow::setIconColumn(int col)
+void MailGridWindow::setIconColumn(int col, const QString& name)
 {
     QHash<QString, QIcon> icons;
     for (int n : {1, 2, 4, 7, 8, 9, 19, 20, 21})
         icons.insert(QString::number(n), ilsIcon(n));
-    m_grid->setColumnIcons(col, icons);
+    m_grid->setColumnIcons(col, icons, name);
 }
 
 void MailGridWindow::showError(const QString& text) const
 {
     ui::showMessage(text, windowTitle(), ui::PromptIcon::Critical);
+}
+
+int MailGridWindow::dateColumnWidth() const
+{
+    QFont bold = m_grid->view()->font();
+    bold.setBold(true);
+    return std::max(96, QFontMetrics(bold).horizontalAdvance(QStringLiteral("00/00/00 00:00")) + 16);
 }
 
 int MailGridWindow::columnSortOrder(int col) const

@@ -52,11 +52,14 @@ protected:
     void loadCaptions();
     void setLoading(bool on) { m_loading = on; }
     bool loading() const { return m_loading; }
-    // The grid's icon columns take the icons named by their cell text.
-    void setIconColumn(int col);
+    // The grid's icon columns take the icons named by their cell text; `name` names the
+    // header-less column where a grouping is shown.
+    void setIconColumn(int col, const QString& name);
     // The lead text of every error message of the window.
     QString errorLead() const { return GetCaption(16); }
     void showError(const QString& text) const;
+    // The width of a "dd/mm/yy hh:mm" column: the design's 96 pixels unless bold text needs more.
+    int dateColumnWidth() const;
     // Puts the rows back in the order last chosen after rows were added; false when the rows
     // were never sorted.
     bool reapplySort();

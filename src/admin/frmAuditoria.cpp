@@ -77,10 +77,10 @@ bool frmAuditoria::Load()
     g->setColumns({
         column("urgency", QString(), 28, true, ui::GridSortType::Numeric),
         column("type", QString(), 28, true, ui::GridSortType::Numeric),
-        column("received", GetCaption(3), 96, true, ui::GridSortType::DateTime),
-        column("Read", GetCaption(17), 96, true, ui::GridSortType::DateTime),
-        column("Deleted", GetCaption(18), 96, true, ui::GridSortType::DateTime),
-        column("A_nombre", GetCaption(19), 96, true),
+        column("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        column("Read", GetCaption(17), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        column("Deleted", GetCaption(18), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        column("A_nombre", GetCaption(19), 200, true), // wide enough for a whole name
         column("subject", GetCaption(2), 256, true),
         column("body", QString(), 544, false),
         column("de_pjf", QString(), 28, false, ui::GridSortType::Numeric),
@@ -88,8 +88,8 @@ bool frmAuditoria::Load()
         column("read", QString(), 0, false),
         column("ID", QString(), 0, false, ui::GridSortType::Numeric),
     });
-    setIconColumn(colUrgency);
-    setIconColumn(colType);
+    setIconColumn(colUrgency, QStringLiteral("Importancia"));
+    setIconColumn(colType, QStringLiteral("Tipo"));
     const bool read = CargarMasAntiguos();
     setLoading(false);
     return read;

@@ -48,7 +48,7 @@ void frmMensajeria::Load()
     g->setColumns({
         column("urgency", QString(), 28, true, ui::GridSortType::Numeric),
         column("type", QString(), 28, true, ui::GridSortType::Numeric),
-        column("received", GetCaption(3), 96, true, ui::GridSortType::DateTime),
+        column("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
         column("from", GetCaption(1), 96, false, ui::GridSortType::Numeric),
         column("to", GetCaption(4), 96, false, ui::GridSortType::Numeric),
         column("subject", GetCaption(2), 256, true),
@@ -56,8 +56,8 @@ void frmMensajeria::Load()
         column("ID", QString(), 0, false, ui::GridSortType::Numeric),
         column("body", QString(), 544, false),
     });
-    setIconColumn(colUrgency);
-    setIconColumn(colType);
+    setIconColumn(colUrgency, QStringLiteral("Importancia"));
+    setIconColumn(colType, QStringLiteral("Tipo"));
     GetMensajes(LoginInfo.IdPjf);
     setLoading(false);
 }
@@ -81,9 +81,25 @@ void frmMensajeria::GetMensajes(qint32 idPjf)
                                    msg.body});
         m->setRowText(row, msg.body);
         m->setRowBold(row, !read);
-        // Previews of unread rows only.
-        m->setRowHeight(row, read ? grdOutlook()->defaultRowHeight() : grdOutlook()->rowHeightWithText(row));
     }
+    ShowPreviews();
+}
+
+void frmMensajeria::ShowPreviews()
+{
+    // Unread rows only, at the width the body has now.
+    ui::GridModel* m = grdOutlook()->gridModel();
+    for (int row = 0; row < m->rows(); ++row)
+        m->setRowHeight(row, m->text(row, colRead) == QLatin1String("READ") ? grdOutlook()->defaultRowHeight()
+                                                                              : grdOutlook()->rowHeightWithText(row));
+    grdOutlook()->view()->doItemsLayout();
+}
+
+void frmMensajeria::resizeEvent(QResizeEvent* event)
+{
+    MailGridWindow::resizeEvent(event);
+    if (!loading())
+        ShowPreviews();
 }
 
 void frmMensajeria::setRowRead(int row, bool read)

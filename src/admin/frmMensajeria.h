@@ -16,12 +16,15 @@ public:
     // The row menu's items on the selected rows: 0 read, 1 unread, 2 delete.
     void MarcarSeleccion(bool read);
     void BorrarSeleccion();
+    // Unread rows tall enough to show their body, read rows at the default height.
+    void ShowPreviews();
 
     // Grid columns by key.
     enum Columna { colUrgency, colType, colReceived, colFrom, colTo, colSubject, colRead, colId, colBody };
 
 protected:
     void rowMenuRequested(int row, const QPoint& globalPos) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setRowRead(int row, bool read);

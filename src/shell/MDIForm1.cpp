@@ -173,6 +173,10 @@ void MDIForm1::buildControls()
     m_picMail->setPixmap(shellPicture(ShellPicture::Mail, 20));
     m_picMail->setCursor(Qt::PointingHandCursor);
     m_picMail->installEventFilter(this);
+    // Blinking must not shift the labels beside it.
+    QSizePolicy keep = m_picMail->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_picMail->setSizePolicy(keep);
     m_picMail->hide();
     m_picAlive = newLabel(m_pictureToolbar, "picAlive");
     m_picAlive->setPixmap(shellPicture(ShellPicture::Alive, 16));

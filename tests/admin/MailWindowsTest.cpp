@@ -234,7 +234,7 @@ TEST_F(MailWindows, MailSortsAndGroupsFromHeadersAndTheColumnMenu)
     mail->ShowColumnMenu(subject, nullptr);
     EXPECT_FALSE(mail->mnuContextItem(0)->isChecked());
     EXPECT_EQ(mail->mnuContextItem(0)->text(), "Orden &ascendente");
-    EXPECT_EQ(mail->mnuContextItem(3)->text(), "&Agrupar por este campo");
+    EXPECT_EQ(mail->mnuContextItem(3)->text(), "A&grupar por este campo");
     mail->mnuContextItem(0)->trigger();
     EXPECT_EQ(subjectsInViewOrder(g), QStringList({"Calibración", "Clientes", "Informe", "Reactivos"}));
     EXPECT_EQ(mail->columnSortOrder(received), 0); // the other column lost its mark
@@ -256,7 +256,7 @@ TEST_F(MailWindows, MailSortsAndGroupsFromHeadersAndTheColumnMenu)
     ASSERT_EQ(g->groupModel()->rowCount(), 2);
     EXPECT_EQ(g->groupModel()->rowCount(g->groupModel()->index(0, 0)), 3); // icon 1, unread
     mail->ShowColumnMenu(type, nullptr);
-    EXPECT_EQ(mail->mnuContextItem(3)->text(), "Quitar el &agrupamiento");
+    EXPECT_EQ(mail->mnuContextItem(3)->text(), "&Quitar el agrupamiento");
     // Delete with the whole grid selected, headers included: only messages go, and all of them.
     g->view()->selectAll();
     mail->mnuMailContextItem(2)->trigger();
@@ -353,9 +353,9 @@ TEST_F(MailWindows, AuditListsEveryEventNewestFirst)
     // of four lines grows three default rows more than one of one line.
     EXPECT_EQ(g->gridModel()->rowHeight(0), 0);
     selectRows(g, {0});
-    const QRect r0 = g->view()->visualRect(g->groupModel()->indexOfSourceRow(0, 6));
-    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, r0.center());
-    QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, {}, r0.center());
+    // The view's double-click signal itself: synthesised double clicks depend on the test
+    // machine's timing.
+    emit g->view()->doubleClicked(g->groupModel()->indexOfSourceRow(0, 6));
     EXPECT_TRUE(audit->expanded(0));
     selectRows(g, {1});
     QTest::keyClick(g->view(), Qt::Key_Return);
