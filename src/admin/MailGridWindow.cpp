@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QPainterPath>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -152,6 +153,25 @@ MailGridWindow::MailGridWindow(const QString& name, QWidget* parent)
     });
     m_grid->view()->header()->setSortIndicatorShown(false);
     m_grid->view()->header()->setMinimumSectionSize(26);
+    // The column menu from the keyboard: Ctrl+menu key (or Ctrl+Shift+F10), on the current column.
+    m_grid->view()->installEventFilter(this);
+}
+
+bool MailGridWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (ctrl && (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))) {
+            QTreeView* v = m_grid->view();
+            const int col = std::max(0, v->currentIndex().column());
+            const QPoint at =
+                v->header()->mapToGlobal(QPoint(v->header()->sectionViewportPosition(col), v->header()->height()));
+            ShowColumnMenu(col, &at);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QAction* MailGridWindow::mnuContextItem(int n) const

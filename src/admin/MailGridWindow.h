@@ -68,6 +68,7 @@ protected:
     // A right-button release on a data row (after the selection moved to it).
     virtual void rowMenuRequested(int row, const QPoint& globalPos);
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sortAction(int item);

@@ -128,8 +128,17 @@ TEST_F(MailWindows, ReadingMailCountsDownAndTheIndicatorFollows)
     EXPECT_EQ(g->gridModel()->rowHeight(informe), 18);
     EXPECT_EQ(g->view()->header()->model()->headerData(2, Qt::Horizontal).toString(), "Recibido");
 
-    // Closing starts the poll: three unread, the count and the blinking indicator.
+    // Another window taking the focus is a deactivation: the poll starts.
     EXPECT_FALSE(w->Timer1()->isActive());
+    auto* other = mdiArea()->addSubWindow(new QWidget);
+    other->show();
+    mdiArea()->setActiveSubWindow(other);
+    EXPECT_TRUE(w->Timer1()->isActive());
+    other->close();
+    w->Timer1()->stop();
+    mdiArea()->setActiveSubWindow(subOf(mail));
+
+    // Closing starts the poll: three unread, the count and the blinking indicator.
     subOf(mail)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window<frmMensajeria>(), nullptr);
@@ -382,6 +391,13 @@ TEST_F(MailWindows, AuditListsEveryEventNewestFirst)
     audit->ShowColumnMenu(g->gridModel()->columnIndex("type"), nullptr);
     audit->mnuContextItem(3)->trigger();
     EXPECT_GE(g->groupModel()->rowCount(), 3);
+
+    // Ctrl+menu key opens the column menu on the current column.
+    g->view()->setCurrentIndex(g->groupModel()->index(0, subject));
+    QTest::keyClick(g->view(), Qt::Key_Menu, Qt::ControlModifier);
+    EXPECT_TRUE(audit->mnuContext()->isVisible());
+    EXPECT_EQ(audit->menuColumn(), subject);
+    audit->mnuContext()->hide();
 
     // Closing hands the poll back to the main window.
     subOf(audit)->close();
