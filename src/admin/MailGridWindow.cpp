@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -155,23 +156,47 @@ MailGridWindow::MailGridWindow(const QString& name, QWidget* parent)
     m_grid->view()->header()->setMinimumSectionSize(26);
     // The column menu from the keyboard: Ctrl+menu key (or Ctrl+Shift+F10), on the current column.
     m_grid->view()->installEventFilter(this);
+    m_grid->view()->viewport()->installEventFilter(this);
+    // Ctrl+F4 or Ctrl+W closes the window, as the frame's other windows do.
+    auto* close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(close, &QAction::triggered, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            this->close();
+    });
+    addAction(close);
 }
 
 bool MailGridWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The menu key with Ctrl held: the column menu rather than the row menu.
+    if ((watched == m_grid->view() || watched == m_grid->view()->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Keyboard && (menu->modifiers() & Qt::ControlModifier)) {
+            openColumnMenuAtCurrent();
+            return true;
+        }
+    }
     if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         if (ctrl && (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))) {
-            QTreeView* v = m_grid->view();
-            const int col = std::max(0, v->currentIndex().column());
-            const QPoint at =
-                v->header()->mapToGlobal(QPoint(v->header()->sectionViewportPosition(col), v->header()->height()));
-            ShowColumnMenu(col, &at);
+            openColumnMenuAtCurrent();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MailGridWindow::openColumnMenuAtCurrent()
+{
+    QTreeView* v = m_grid->view();
+    const int col = std::max(0, v->currentIndex().column());
+    const QPoint at = v->header()->mapToGlobal(QPoint(v->header()->sectionViewportPosition(col), v->header()->height()));
+    ShowColumnMenu(col, &at);
 }
 
 QAction* MailGridWindow::mnuContextItem(int n) const

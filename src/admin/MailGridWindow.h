@@ -76,6 +76,7 @@ private:
     void groupBoxAction();
     void applySort(int col, Qt::SortOrder order);
     void callMainWindow(const char* method) const;
+    void openColumnMenuAtCurrent();
 
     QString m_name;
     CaptionTable m_captions;

@@ -8,6 +8,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeView>
 #include <memory>
 
 namespace zat::admin {
@@ -38,7 +39,13 @@ W* openMailWindow(const QVariantMap& arguments, const std::function<void(W*)>& l
     } else {
         w->showMaximized();
     }
-    w->grdOutlook()->setFocus();
+    // Keys work at once: the list has the focus and a current row.
+    QTreeView* view = w->grdOutlook()->view();
+    if (view->model()->rowCount() > 0 && !view->currentIndex().isValid())
+        view->selectionModel()->setCurrentIndex(
+            view->model()->index(0, std::max(0, w->grdOutlook()->gridModel()->columnIndex(QStringLiteral("subject")))),
+            QItemSelectionModel::NoUpdate);
+    view->setFocus(Qt::OtherFocusReason);
     return w;
 }
 
