@@ -41,10 +41,9 @@ W* openMailWindow(const QVariantMap& arguments, const std::function<void(W*)>& l
     }
     // Keys work at once: the list has the focus and a current row.
     QTreeView* view = w->grdOutlook()->view();
-    if (view->model()->rowCount() > 0 && !view->currentIndex().isValid())
-        view->selectionModel()->setCurrentIndex(
-            view->model()->index(0, std::max(0, w->grdOutlook()->gridModel()->columnIndex(QStringLiteral("subject")))),
-            QItemSelectionModel::NoUpdate);
+    if (view->model()->rowCount() > 0)
+        view->setCurrentIndex(
+            view->model()->index(0, std::max(0, w->grdOutlook()->gridModel()->columnIndex(QStringLiteral("subject")))));
     view->setFocus(Qt::OtherFocusReason);
     return w;
 }
