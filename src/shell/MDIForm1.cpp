@@ -173,6 +173,10 @@ void MDIForm1::buildControls()
     m_picMail->setPixmap(shellPicture(ShellPicture::Mail, 20));
     m_picMail->setCursor(Qt::PointingHandCursor);
     m_picMail->installEventFilter(this);
+    // Blinking must not shift the labels beside it.
+    QSizePolicy keep = m_picMail->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_picMail->setSizePolicy(keep);
     m_picMail->hide();
     m_picAlive = newLabel(m_pictureToolbar, "picAlive");
     m_picAlive->setPixmap(shellPicture(ShellPicture::Alive, 16));
@@ -547,7 +551,10 @@ void MDIForm1::Timer1Tick()
         if (m.read == admin::fechaNula())
             ++unread;
     if (unread == 0) {
+        // Nothing unread any more: the indicator stops blinking rather than go on announcing mail.
         m_lblMensajes->clear();
+        m_timer2->stop();
+        m_picMail->hide();
         return;
     }
     m_lblMensajes->setText(GetCaption(20) + QLatin1Char('(') + QString::number(unread) + QLatin1Char(')'));

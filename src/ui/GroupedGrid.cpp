@@ -65,6 +65,20 @@ void GroupProxyModel::rebuild()
     endResetModel();
 }
 
+void GroupProxyModel::setColumnIcons(int col, const QHash<QString, QIcon>& icons, const QString& name)
+{
+    m_icons.insert(col, icons);
+    m_names.insert(col, name);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString GroupProxyModel::columnName(int col) const
+{
+    const QString header = col >= 0 && col < m_source->columnCountRaw() ? m_source->column(col).header : QString();
+    return header.isEmpty() ? m_names.value(col) : header;
+}
+
 bool GroupProxyModel::isGroupHeader(const QModelIndex& index) const
 {
     return index.isValid() && m_groupCol >= 0 && index.internalId() == 0;
@@ -127,8 +141,15 @@ QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
 {
     if (isGroupHeader(index)) {
         const Group& g = m_groups[size_t(index.row())];
-        if (role == Qt::DisplayRole && index.column() == 0)
-            return QStringLiteral("%1: %2 (%3)").arg(m_source->column(m_groupCol).header, g.value).arg(g.rows.size());
+        const auto icons = m_icons.constFind(m_groupCol);
+        if (role == Qt::DisplayRole && index.column() == 0) {
+            // An icon column's group shows the icon, not the number behind it.
+            if (icons != m_icons.constEnd())
+                return QStringLiteral("%1 (%2)").arg(columnName(m_groupCol)).arg(g.rows.size());
+            return QStringLiteral("%1: %2 (%3)").arg(columnName(m_groupCol), g.value).arg(g.rows.size());
+        }
+        if (role == Qt::DecorationRole && index.column() == 0 && icons != m_icons.constEnd())
+            return icons->value(g.value);
         if (role == Qt::FontRole) {
             QFont f;
             f.setBold(true);
@@ -137,7 +158,15 @@ QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const int r = sourceRow(index);
-    return r < 0 ? QVariant() : m_source->data(m_source->index(r, index.column()), role);
+    if (r < 0)
+        return {};
+    if (const auto icons = m_icons.constFind(index.column()); icons != m_icons.constEnd()) {
+        if (role == Qt::DecorationRole)
+            return icons->value(m_source->text(r, index.column()));
+        if (role == Qt::DisplayRole)
+            return {};
+    }
+    return m_source->data(m_source->index(r, index.column()), role);
 }
 
 bool GroupProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -194,6 +223,9 @@ void RowTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                 left = h->sectionViewportPosition(c);
                 break;
             }
+        // Rows under a group header start where their first cell does.
+        if (index.parent().isValid())
+            left += m_view->indentation() * (m_view->rootIsDecorated() ? 2 : 1);
     }
     painter->save();
     painter->setClipRect(bottom.rect);
@@ -264,8 +296,10 @@ GroupedGrid::GroupedGrid(QWidget* parent)
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < m_model->columnCountRaw(); ++c) {
             m_view->setColumnHidden(c, !m_model->column(c).visible);
+            // The first column makes room for the indentation of grouped rows, so its cells stay whole.
+            const int indent = c == 0 && m_proxy->groupColumn() >= 0 ? 2 * m_view->indentation() : 0;
             if (m_model->column(c).width > 0)
-                m_view->setColumnWidth(c, m_model->column(c).width);
+                m_view->setColumnWidth(c, m_model->column(c).width + indent);
         }
         m_view->expandAll();
         for (int g = 0; g < m_proxy->groupCount(); ++g)
@@ -305,7 +339,7 @@ void GroupedGrid::setGroupBoxHint(const QString& hint)
 void GroupedGrid::refreshGroupBox()
 {
     const int g = m_proxy->groupColumn();
-    m_groupBox->setText(g >= 0 ? QStringLiteral("[%1]").arg(m_model->column(g).header) : m_hint);
+    m_groupBox->setText(g >= 0 ? QStringLiteral("[%1]").arg(m_proxy->columnName(g)) : m_hint);
 }
 
 void GroupedGrid::setDefaultRowHeight(int pixels)

@@ -3,6 +3,8 @@
 #include "ui/GridModel.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <vector>
@@ -27,6 +29,11 @@ public:
     int sourceRow(const QModelIndex& index) const;
     QModelIndex indexOfSourceRow(int row, int col = 0) const;
     int groupCount() const { return int(m_groups.size()); }
+    // The column shows the icon its cell text names instead of the text (which still sorts
+    // and groups); `name` stands for its empty header where a grouping is named.
+    void setColumnIcons(int col, const QHash<QString, QIcon>& icons, const QString& name = {});
+    // The column's header, or the name given with its icons.
+    QString columnName(int col) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -49,6 +56,8 @@ private:
     std::vector<Group> m_groups;
     std::vector<int> m_groupOfRow; // source row -> group
     std::vector<int> m_posInGroup; // source row -> child index
+    QHash<int, QHash<QString, QIcon>> m_icons;
+    QHash<int, QString> m_names;
 };
 
 class RowTextDelegate : public QStyledItemDelegate {
@@ -76,6 +85,10 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     void setGroupColumn(int col);
     int groupColumn() const { return m_proxy->groupColumn(); }
+    void setColumnIcons(int col, const QHash<QString, QIcon>& icons, const QString& name = {})
+    {
+        m_proxy->setColumnIcons(col, icons, name);
+    }
     // The band above the grid that names the grouping and shows the hint when there is none.
     void setGroupBoxVisible(bool visible);
     bool groupBoxVisible() const;

@@ -4,6 +4,7 @@
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmConsultas.h"
+#include "admin/MailWindows.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPJFFastSearch.h"
@@ -48,6 +49,7 @@ void registerProgramWindows()
     reports::registerReportWindows();
     admin::registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
     admin::registerFrmConsultas();
+    admin::registerMailWindows();
     security::installSignIn();
 }
 

@@ -152,6 +152,7 @@ TEST_P(MessageStore, IdsStayUniqueWithSeveralWritersAtOnce)
 
 TEST_P(MessageStore, CargarMensajesReadsOnlyMailOfTheAddressee)
 {
+    db->exec("DELETE FROM mensajes WHERE id_mensaje > 10"); // the rows of the billing demo file only
     // Demo rows for PJF 1: mail 3 (unread), mail 4 (deleted), audit 5, 6, 8 and configuration 9.
     struct Case {
         const char* name;
@@ -201,6 +202,7 @@ TEST_P(MessageStore, CargarMensajesReadsOnlyMailOfTheAddressee)
 
 TEST_P(MessageStore, MarkReadUnreadAndDeleteKeepTheRow)
 {
+    db->exec("DELETE FROM mensajes WHERE id_mensaje > 10"); // the rows of the billing demo file only
     QString error;
     ASSERT_TRUE(RDB_MarkReadMail(1, true, error)) << error.toStdString();
     EXPECT_TRUE(scalar("SELECT fecha_leido > localtimestamp - interval '1 minute' FROM mensajes WHERE id_mensaje = 1").toBool());

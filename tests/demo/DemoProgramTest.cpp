@@ -5,6 +5,8 @@
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmConsultas.h"
+#include "admin/frmAuditoria.h"
+#include "admin/frmMensajeria.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "forms/FormTools.h"
@@ -24,10 +26,14 @@
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
+#include "ui/GroupedGrid.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QTreeView>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -503,4 +509,44 @@ TEST(ProgramStart, QuestionBoxesAnswerSiAndNo)
               PromptAnswer::No);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("No"), QStringLiteral("Sí")}));
+}
+
+TEST_F(DemoProgram, MailAndAuditWindowsOpenAndTheUnreadCountFollowsTheReading)
+{
+    auto closeWindow = [](QWidget* w) {
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto* unread = child<QLabel>(main, "lblMensajes");
+    auto* mail = openFunction<admin::frmMensajeria>(20);
+    ASSERT_NE(mail, nullptr);
+    ui::GroupedGrid* g = mail->grdOutlook();
+    ASSERT_GE(g->gridModel()->rows(), 4);
+    closeWindow(mail);
+    main->Timer1Tick();
+    EXPECT_EQ(unread->text(), QStringLiteral("Mensajes nuevos(3)"));
+    EXPECT_TRUE(main->Timer2()->isActive());
+
+    mail = openFunction<admin::frmMensajeria>(20);
+    ASSERT_NE(mail, nullptr);
+    g = mail->grdOutlook();
+    int row = -1;
+    for (int r = 0; r < g->gridModel()->rows(); ++r)
+        if (g->gridModel()->text(r, admin::frmMensajeria::colSubject) == QStringLiteral("Pedido de reactivos"))
+            row = r;
+    ASSERT_GE(row, 0);
+    g->view()->selectionModel()->select(g->groupModel()->indexOfSourceRow(row),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    mail->mnuMailContextItem(0)->trigger();
+    closeWindow(mail);
+    main->Timer1Tick();
+    EXPECT_EQ(unread->text(), QStringLiteral("Mensajes nuevos(2)"));
+
+    auto* audit = openFunction<admin::frmAuditoria>(40);
+    ASSERT_NE(audit, nullptr);
+    // The newest first: the opening's own audit row.
+    EXPECT_EQ(audit->grdOutlook()->gridModel()->text(0, admin::frmAuditoria::colSubject), QStringLiteral("Auditoria"));
+    EXPECT_EQ(audit->grdOutlook()->gridModel()->text(0, admin::frmAuditoria::colName), QStringLiteral("Gómez, Martín"));
+    closeWindow(audit);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }

@@ -1,0 +1,153 @@
+#include "admin/frmMensajeria.h"
+
+#include "admin/basMensajeria.h"
+#include "core/Globals.h"
+#include "ui/GroupedGrid.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+namespace zat::admin {
+namespace {
+
+ui::GridColumn column(const char* key, const QString& header, int width, bool visible,
+                      ui::GridSortType sort = ui::GridSortType::Text)
+{
+    ui::GridColumn c;
+    c.key = QLatin1String(key);
+    c.header = header;
+    c.width = width;
+    c.visible = visible;
+    c.sortType = sort;
+    return c;
+}
+
+QString urgencyIcon(qint16 importance)
+{
+    return importance == 1 ? QStringLiteral("7") : importance == 2 ? QStringLiteral("8") : QString();
+}
+
+} // namespace
+
+frmMensajeria::frmMensajeria(QWidget* parent) : MailGridWindow(QStringLiteral("frmMensajeria"), parent)
+{
+    setWindowTitle(QStringLiteral("SGrid Mailbox Style Demonstration"));
+    connect(mnuMailContextItem(0), &QAction::triggered, this, [this] { MarcarSeleccion(true); });
+    connect(mnuMailContextItem(1), &QAction::triggered, this, [this] { MarcarSeleccion(false); });
+    connect(mnuMailContextItem(2), &QAction::triggered, this, [this] { BorrarSeleccion(); });
+}
+
+void frmMensajeria::Load()
+{
+    setLoading(true);
+    loadCaptions();
+    ui::GroupedGrid* g = grdOutlook();
+    g->setDefaultRowHeight(18);
+    g->setRowTextColor(QColor(0, 0, 191));
+    g->setColumns({
+        column("urgency", QString(), 28, true, ui::GridSortType::Numeric),
+        column("type", QString(), 28, true, ui::GridSortType::Numeric),
+        column("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        column("from", GetCaption(1), 96, false, ui::GridSortType::Numeric),
+        column("to", GetCaption(4), 96, false, ui::GridSortType::Numeric),
+        column("subject", GetCaption(2), 256, true),
+        column("read", QString(), 0, false),
+        column("ID", QString(), 0, false, ui::GridSortType::Numeric),
+        column("body", QString(), 544, false),
+    });
+    setIconColumn(colUrgency, QStringLiteral("Importancia"));
+    setIconColumn(colType, QStringLiteral("Tipo"));
+    GetMensajes(LoginInfo.IdPjf);
+    setLoading(false);
+}
+
+void frmMensajeria::GetMensajes(qint32 idPjf)
+{
+    QList<Mensaje> list;
+    QString error;
+    if (!CargarMensajes(idPjf, list, false, error, false)) {
+        if (!error.isEmpty())
+            showError(error);
+        return;
+    }
+    ui::GridModel* m = grdOutlook()->gridModel();
+    for (const Mensaje& msg : list) {
+        const bool read = msg.read != fechaNula();
+        const int row = m->addRow({urgencyIcon(msg.importance), read ? QStringLiteral("4") : QStringLiteral("1"),
+                                   msg.sent.toString(QStringLiteral("dd/MM/yy HH:mm")), QString::number(msg.from),
+                                   QString::number(msg.to), msg.subject,
+                                   read ? QStringLiteral("READ") : QStringLiteral("NOTREAD"), QString::number(msg.id),
+                                   msg.body});
+        m->setRowText(row, msg.body);
+        m->setRowBold(row, !read);
+    }
+    ShowPreviews();
+}
+
+void frmMensajeria::ShowPreviews()
+{
+    // Unread rows only, at the width the body has now.
+    ui::GridModel* m = grdOutlook()->gridModel();
+    for (int row = 0; row < m->rows(); ++row)
+        m->setRowHeight(row, m->text(row, colRead) == QLatin1String("READ") ? grdOutlook()->defaultRowHeight()
+                                                                              : grdOutlook()->rowHeightWithText(row));
+    grdOutlook()->view()->doItemsLayout();
+}
+
+void frmMensajeria::resizeEvent(QResizeEvent* event)
+{
+    MailGridWindow::resizeEvent(event);
+    if (!loading())
+        ShowPreviews();
+}
+
+void frmMensajeria::setRowRead(int row, bool read)
+{
+    ui::GridModel* m = grdOutlook()->gridModel();
+    m->setText(row, colType, read ? QStringLiteral("4") : QStringLiteral("1"));
+    m->setRowBold(row, !read);
+    m->setText(row, colRead, read ? QStringLiteral("READ") : QStringLiteral("NOTREAD"));
+    m->setRowHeight(row, read ? grdOutlook()->defaultRowHeight() : grdOutlook()->rowHeightWithText(row));
+}
+
+void frmMensajeria::MarcarSeleccion(bool read)
+{
+    ui::GridModel* m = grdOutlook()->gridModel();
+    for (int row : grdOutlook()->selectedRows()) {
+        QString error;
+        if (!RDB_MarkReadMail(m->text(row, colId).toInt(), read, error)) {
+            showError(errorLead() + error);
+            return;
+        }
+        setRowRead(row, read);
+    }
+    grdOutlook()->view()->doItemsLayout();
+}
+
+void frmMensajeria::BorrarSeleccion()
+{
+    ui::GridModel* m = grdOutlook()->gridModel();
+    // Group headers are not part of the selection's rows: only messages are deleted.
+    const std::vector<int> rows = grdOutlook()->selectedRows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        QString error;
+        if (!RDB_DeleteMail(m->text(*it, colId).toInt(), error)) {
+            showError(errorLead() + error);
+            return;
+        }
+        m->removeRowAt(*it);
+    }
+}
+
+void frmMensajeria::rowMenuRequested(int, const QPoint& globalPos)
+{
+    const bool one = grdOutlook()->selectedRows().size() == 1;
+    mnuMailContextItem(0)->setVisible(one);
+    mnuMailContextItem(1)->setVisible(one);
+    if (grdOutlook()->selectedRows().empty())
+        return;
+    mnuMailContext()->popup(globalPos);
+}
+
+} // namespace zat::admin
