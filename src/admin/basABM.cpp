@@ -1,6 +1,7 @@
 #include "admin/basABM.h"
 
 #include "core/Globals.h"
+#include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -32,15 +33,6 @@ QSqlQuery query()
     return q;
 }
 
-void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
-{
-    if (!q.prepare(sql))
-        throw lastError(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw lastError(q);
-}
 
 // Transaction control, which the server does not prepare.
 void unprepared(const QString& sql)
@@ -69,7 +61,7 @@ bool isForeignKeyRefusal(const belvar::DbError& e)
 void lockNumbering(const QString& table)
 {
     QSqlQuery q = query();
-    run(q, QStringLiteral("SELECT pg_advisory_xact_lock(to_regclass(?)::oid::integer)"), {QVariant(table.toLower())});
+    belvar::runBound(q, QStringLiteral("SELECT pg_advisory_xact_lock(to_regclass(?)::oid::integer)"), {QVariant(table.toLower())});
 }
 
 QString cellText(const QVariant& v, AbmType type)
@@ -212,7 +204,7 @@ Result<QString> GetAlias(const QString& table, const QString& column)
 {
     try {
         QSqlQuery q = query();
-        run(q,
+        belvar::runBound(q,
             QStringLiteral(
                 "Select ALIAS from ALIAS_DE_CAMPOS where upper(Tabla) = upper(?) and upper(CAMPO) = upper(?)"),
             {QVariant(table), QVariant(column)});
@@ -227,7 +219,7 @@ Result<bool> EsVarchar2(const QString& table, const QString& column)
     try {
         QSqlQuery q = query();
         // The owner is the connected user; bound, never written into the text.
-        run(q,
+        belvar::runBound(q,
             QStringLiteral("       Select DATA_TYPE "
                            "  from dba_tab_columns "
                            " where upper(OWNER) =  upper(coalesce(nullif(?, ''), current_user))"
@@ -255,7 +247,7 @@ Result<AbmType> columnType(const QString& table, const QString& column)
         return AbmType::Text;
     try {
         QSqlQuery q = query();
-        run(q,
+        belvar::runBound(q,
             QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
                            "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)"),
             {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
@@ -276,7 +268,7 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
             sql += (i == 0 ? QStringLiteral(" order by ") : QStringLiteral(", ")) + ident(config.orderBy[i]);
         sql += QStringLiteral(" limit ") + QString::number(kMaxAbmRows + 1);
         QSqlQuery q = query();
-        run(q, sql);
+        belvar::runBound(q, sql);
         const QSqlRecord rec = q.record();
         for (int f = 0; f < rec.count(); ++f) {
             AbmColumn c;
@@ -326,7 +318,7 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
             const AbmLookup& l = config.lookups[c.lookup];
             try {
                 QSqlQuery q = query();
-                run(q, QStringLiteral("Select distinct ") + ident(l.shown) + QStringLiteral(", ") + ident(l.key)
+                belvar::runBound(q, QStringLiteral("Select distinct ") + ident(l.shown) + QStringLiteral(", ") + ident(l.key)
                            + QStringLiteral(" from ") + ident(l.table) + QStringLiteral(" order by 1"));
                 while (q.next())
                     c.lookupRows << QStringList{q.value(0).toString(), q.value(1).toString()};
@@ -425,7 +417,7 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             sql += QStringLiteral(" WHERE ") + ident(keyName) + QStringLiteral(" = ?");
             values << QVariant(old.value(k).trimmed().toLongLong());
             QSqlQuery q = query();
-            run(q, sql, values);
+            belvar::runBound(q, sql, values);
             ++out.statements;
         }
         if (!inserts.isEmpty())
@@ -434,7 +426,7 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             current = r;
             const QStringList& row = edited[r];
             QSqlQuery next = query();
-            run(next,
+            belvar::runBound(next,
                 QStringLiteral("select coalesce(max(") + ident(keyName) + QStringLiteral("), 0) + 1 from ") + table);
             next.next();
             const qint64 key = next.value(0).toLongLong();
@@ -453,7 +445,7 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
                 audit += col.name + QLatin1Char('=') + row.value(c) + QLatin1Char(' ') + nl;
             }
             QSqlQuery q = query();
-            run(q,
+            belvar::runBound(q,
                 QStringLiteral("INSERT into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
                     + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                 values);
@@ -466,7 +458,7 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             unprepared(QStringLiteral("SAVEPOINT abm_borrado"));
             try {
                 QSqlQuery q = query();
-                run(q,
+                belvar::runBound(q,
                     QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + ident(keyName)
                         + QStringLiteral(" = ?"),
                     {QVariant(loaded.rows[r].value(k).trimmed().toLongLong())});
@@ -512,7 +504,7 @@ Result<QList<Lugar>> lugares(const QString& sql, const QVariantList& values)
 {
     try {
         QSqlQuery q = query();
-        run(q, sql, values);
+        belvar::runBound(q, sql, values);
         QList<Lugar> out;
         while (q.next())
             out << Lugar{q.value(0).toInt(), q.value(1).toString()};
@@ -536,11 +528,11 @@ Result<qint32> alta(const char* table, const char* idColumn, const QString& nomb
     try {
         lockNumbering(QLatin1String(table));
         QSqlQuery dup = query();
-        run(dup, duplicate, QVariantList{QVariant(name)} + scope);
+        belvar::runBound(dup, duplicate, QVariantList{QVariant(name)} + scope);
         if (dup.next())
             return Result<qint32>::failure(name, kLugarDuplicado);
         QSqlQuery q = query();
-        run(q, insert + QStringLiteral(" RETURNING ") + QLatin1String(idColumn),
+        belvar::runBound(q, insert + QStringLiteral(" RETURNING ") + QLatin1String(idColumn),
             insertValues + QVariantList{QVariant(name)});
         const qint32 newId = q.next() ? q.value(0).toInt() : 0;
         const Status committed = tx.commit();
@@ -556,7 +548,7 @@ Status borrar(const QString& sql, qint32 id)
 {
     try {
         QSqlQuery q = query();
-        run(q, sql, {QVariant(id)});
+        belvar::runBound(q, sql, {QVariant(id)});
         return Status::success();
     } catch (const belvar::DbError& e) {
         return Status::failure(e.description(), isForeignKeyRefusal(e) ? kLugarConDatos : e.number());

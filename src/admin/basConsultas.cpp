@@ -1,6 +1,7 @@
 #include "admin/basConsultas.h"
 
 #include "core/Globals.h"
+#include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -153,14 +154,8 @@ belvar::DbError lastError(const QSqlQuery& q)
 
 void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
 {
-    q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql))
-        throw lastError(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw lastError(q);
+    belvar::runBound(q, sql, values);
 }
 
 QString dateText(const QVariant& v)

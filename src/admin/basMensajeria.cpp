@@ -1,6 +1,7 @@
 #include "admin/basMensajeria.h"
 
 #include "core/Globals.h"
+#include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -13,19 +14,7 @@
 namespace zat::admin {
 namespace {
 
-belvar::DbError lastError(const QSqlQuery& q) { return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q)); }
 
-// Prepares and runs one statement with its values in placeholder order.
-void run(QSqlQuery& q, const QString& sql, const QVariantList& values)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw lastError(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw lastError(q);
-}
 
 // " Error n(description), Funcion:" + routine, without the blank the shared shape has.
 QString routineError(const belvar::DbError& e, const QString& routine)
@@ -45,7 +34,7 @@ bool updateMessage(const QString& sql, qint32 idMensaje, QString& error, const c
 {
     try {
         QSqlQuery q(SharedConnection().session());
-        run(q, sql, {QVariant(idMensaje)});
+        belvar::runBound(q, sql, {QVariant(idMensaje)});
         return true;
     } catch (const belvar::DbError& e) {
         if (error.isEmpty())
@@ -76,7 +65,7 @@ qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 impor
         if (!connection.isOpen())
             throw belvar::DbError(QStringLiteral("3709"), QStringLiteral("La conexión con la base de datos no está abierta"));
         QSqlQuery q(connection.session());
-        run(q, sql, {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
+        belvar::runBound(q, sql, {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
                      QVariant(addressee)});
         return 1;
     } catch (const belvar::DbError& e) {
@@ -109,7 +98,7 @@ bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QSt
     sql += QStringLiteral(" and m.ID_TIPO_DE_MENSAJE  in (1)");
     try {
         QSqlQuery q(SharedConnection().session());
-        run(q, sql, values);
+        belvar::runBound(q, sql, values);
         QList<Mensaje> rows;
         while (q.next()) {
             Mensaje m;

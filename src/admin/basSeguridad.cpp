@@ -1,6 +1,7 @@
 #include "admin/basSeguridad.h"
 
 #include "core/Globals.h"
+#include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -21,16 +22,6 @@ belvar::DbError lastError(const QSqlQuery& q)
     return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
 }
 
-void run(QSqlQuery& q, const QString& sql, const QVariantList& values)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw lastError(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw lastError(q);
-}
 
 QString text(const QSqlQuery& q, int column)
 {
@@ -43,7 +34,7 @@ bool read(const QString& sql, const QVariantList& values, const std::function<vo
 {
     try {
         QSqlQuery q(SharedConnection().session());
-        run(q, sql, values);
+        belvar::runBound(q, sql, values);
         while (q.next())
             row(q);
         if (q.lastError().isValid())
@@ -255,7 +246,7 @@ bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QSt
 {
     return write(
         [&](QSqlQuery& q) {
-            run(q,
+            belvar::runBound(q,
                 QStringLiteral(" INSERT INTO funciones_por_perfil"
                                "             (id_modulo, id_perfil, id_funcion"
                                "             )"
@@ -270,7 +261,7 @@ bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion
 {
     return write(
         [&](QSqlQuery& q) {
-            run(q,
+            belvar::runBound(q,
                 QStringLiteral(" DELETE FROM funciones_por_perfil"
                                "       WHERE id_modulo = ? AND id_perfil = ? AND id_funcion = ?"),
                 ids({idModulo, idPerfil, idFuncion}));
@@ -282,7 +273,7 @@ bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QStr
 {
     return write(
         [&](QSqlQuery& q) {
-            run(q,
+            belvar::runBound(q,
                 QStringLiteral(" INSERT INTO Reportes_por_perfil"
                                "             (id_modulo, id_perfil, id_reporte"
                                "             )"
@@ -297,7 +288,7 @@ bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte,
 {
     return write(
         [&](QSqlQuery& q) {
-            run(q,
+            belvar::runBound(q,
                 QStringLiteral(" DELETE FROM reportes_por_perfil"
                                "       WHERE id_modulo = ? AND id_perfil = ? AND id_reporte = ?"),
                 ids({idModulo, idPerfil, idReporte}));
@@ -318,7 +309,7 @@ bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QStrin
     return write(
         connection,
         [&](QSqlQuery& q) {
-            run(q,
+            belvar::runBound(q,
                 QStringLiteral(
                     " INSERT INTO perfiles"
                     "             (id_modulo, id_perfil, nombre, fecha_creacion,"
@@ -345,7 +336,7 @@ bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error)
     enUso = false;
     return write(
         [&](QSqlQuery& q) {
-            run(q, QStringLiteral("SELECT pkg_security.borrar_perfil(?, ?)"), ids({idModulo, idPerfil}));
+            belvar::runBound(q, QStringLiteral("SELECT pkg_security.borrar_perfil(?, ?)"), ids({idModulo, idPerfil}));
             enUso = q.next() && !q.value(0).toBool();
         },
         error);
@@ -355,7 +346,7 @@ bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString
 {
     return write(
         [&](QSqlQuery& q) {
-            run(q, QStringLiteral("SELECT pkg_security.asignar_perfil_usuario(?, ?, ?)"),
+            belvar::runBound(q, QStringLiteral("SELECT pkg_security.asignar_perfil_usuario(?, ?, ?)"),
                 {QVariant(int(idModulo)), QVariant(idPjf), QVariant(int(idPerfil))});
         },
         error);
