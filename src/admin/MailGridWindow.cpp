@@ -61,6 +61,17 @@ void badge(QPainter& p, const QColor& colour, const QString& text)
 
 } // namespace
 
+ui::GridColumn mailColumn(const char* key, const QString& header, int width, bool visible, ui::GridSortType sort)
+{
+    ui::GridColumn c;
+    c.key = QLatin1String(key);
+    c.header = header;
+    c.width = width;
+    c.visible = visible;
+    c.sortType = sort;
+    return c;
+}
+
 QIcon ilsIcon(int number)
 {
     QPixmap pm(16, 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Language.h"
+#include "ui/GridModel.h"
 
 #include <QHash>
 #include <QIcon>
@@ -21,6 +22,9 @@ namespace zat::admin {
 
 // The icons of the mail grid by their number in the image list.
 QIcon ilsIcon(int number);
+// A column of the mail grid.
+ui::GridColumn mailColumn(const char* key, const QString& header, int width, bool visible,
+                          ui::GridSortType sort = ui::GridSortType::Text);
 
 class MailGridWindow : public QWidget {
     Q_OBJECT

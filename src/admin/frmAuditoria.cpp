@@ -16,18 +16,6 @@
 namespace zat::admin {
 namespace {
 
-ui::GridColumn column(const char* key, const QString& header, int width, bool visible,
-                      ui::GridSortType sort = ui::GridSortType::Text)
-{
-    ui::GridColumn c;
-    c.key = QLatin1String(key);
-    c.header = header;
-    c.width = width;
-    c.visible = visible;
-    c.sortType = sort;
-    return c;
-}
-
 QString shownDate(const QDateTime& d)
 {
     return d == fechaNula() ? QString() : d.toString(QStringLiteral("dd/MM/yy HH:mm"));
@@ -75,18 +63,18 @@ bool frmAuditoria::Load()
     g->setDefaultRowHeight(18);
     g->setRowTextColor(QColor(0, 0, 191));
     g->setColumns({
-        column("urgency", QString(), 28, true, ui::GridSortType::Numeric),
-        column("type", QString(), 28, true, ui::GridSortType::Numeric),
-        column("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
-        column("Read", GetCaption(17), dateColumnWidth(), true, ui::GridSortType::DateTime),
-        column("Deleted", GetCaption(18), dateColumnWidth(), true, ui::GridSortType::DateTime),
-        column("A_nombre", GetCaption(19), 200, true), // wide enough for a whole name
-        column("subject", GetCaption(2), 256, true),
-        column("body", QString(), 544, false),
-        column("de_pjf", QString(), 28, false, ui::GridSortType::Numeric),
-        column("A_pjf", QString(), 28, false, ui::GridSortType::Numeric),
-        column("read", QString(), 0, false),
-        column("ID", QString(), 0, false, ui::GridSortType::Numeric),
+        mailColumn("urgency", QString(), 28, true, ui::GridSortType::Numeric),
+        mailColumn("type", QString(), 28, true, ui::GridSortType::Numeric),
+        mailColumn("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        mailColumn("Read", GetCaption(17), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        mailColumn("Deleted", GetCaption(18), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        mailColumn("A_nombre", GetCaption(19), 200, true), // wide enough for a whole name
+        mailColumn("subject", GetCaption(2), 256, true),
+        mailColumn("body", QString(), 544, false),
+        mailColumn("de_pjf", QString(), 28, false, ui::GridSortType::Numeric),
+        mailColumn("A_pjf", QString(), 28, false, ui::GridSortType::Numeric),
+        mailColumn("read", QString(), 0, false),
+        mailColumn("ID", QString(), 0, false, ui::GridSortType::Numeric),
     });
     setIconColumn(colUrgency, QStringLiteral("Importancia"));
     setIconColumn(colType, QStringLiteral("Tipo"));

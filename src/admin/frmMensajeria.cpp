@@ -11,18 +11,6 @@
 namespace zat::admin {
 namespace {
 
-ui::GridColumn column(const char* key, const QString& header, int width, bool visible,
-                      ui::GridSortType sort = ui::GridSortType::Text)
-{
-    ui::GridColumn c;
-    c.key = QLatin1String(key);
-    c.header = header;
-    c.width = width;
-    c.visible = visible;
-    c.sortType = sort;
-    return c;
-}
-
 QString urgencyIcon(qint16 importance)
 {
     return importance == 1 ? QStringLiteral("7") : importance == 2 ? QStringLiteral("8") : QString();
@@ -46,15 +34,15 @@ void frmMensajeria::Load()
     g->setDefaultRowHeight(18);
     g->setRowTextColor(QColor(0, 0, 191));
     g->setColumns({
-        column("urgency", QString(), 28, true, ui::GridSortType::Numeric),
-        column("type", QString(), 28, true, ui::GridSortType::Numeric),
-        column("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
-        column("from", GetCaption(1), 96, false, ui::GridSortType::Numeric),
-        column("to", GetCaption(4), 96, false, ui::GridSortType::Numeric),
-        column("subject", GetCaption(2), 256, true),
-        column("read", QString(), 0, false),
-        column("ID", QString(), 0, false, ui::GridSortType::Numeric),
-        column("body", QString(), 544, false),
+        mailColumn("urgency", QString(), 28, true, ui::GridSortType::Numeric),
+        mailColumn("type", QString(), 28, true, ui::GridSortType::Numeric),
+        mailColumn("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
+        mailColumn("from", GetCaption(1), 96, false, ui::GridSortType::Numeric),
+        mailColumn("to", GetCaption(4), 96, false, ui::GridSortType::Numeric),
+        mailColumn("subject", GetCaption(2), 256, true),
+        mailColumn("read", QString(), 0, false),
+        mailColumn("ID", QString(), 0, false, ui::GridSortType::Numeric),
+        mailColumn("body", QString(), 544, false),
     });
     setIconColumn(colUrgency, QStringLiteral("Importancia"));
     setIconColumn(colType, QStringLiteral("Tipo"));
