@@ -720,18 +720,10 @@ frmManagerSeguridad* openFrmManagerSeguridad(const PermisoFuncion& permiso, cons
     }
     auto* frm = new frmManagerSeguridad;
     frm->setIconos(iconos);
-    QMdiSubWindow* sub = nullptr;
-    if (area) {
-        sub = area->addSubWindow(frm);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    if (!frm->Load()) {
-        if (sub)
-            sub->close();
-        else
-            frm->close();
+    const FrameChild child = openInFrame(frm, [frm] { return frm->Load(); });
+    if (!child.loaded)
         return nullptr;
-    }
+    QMdiSubWindow* sub = child.frame;
     if (sub) {
         sub->showMaximized();
         area->setActiveSubWindow(sub);

@@ -49,6 +49,24 @@ QPointer<QMdiArea>& frame()
 void setMdiArea(QMdiArea* a) { frame() = a; }
 QMdiArea* mdiArea() { return frame(); }
 
+FrameChild openInFrame(QWidget* window, const std::function<bool()>& load)
+{
+    FrameChild child;
+    if (QMdiArea* area = mdiArea()) {
+        child.frame = area->addSubWindow(window);
+        child.frame->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    child.loaded = load();
+    if (!child.loaded) {
+        if (child.frame)
+            child.frame->close();
+        else
+            window->close();
+        child.frame = nullptr;
+    }
+    return child;
+}
+
 // ---- lists
 
 void CargarComboFK(ui::DataCombo* combo, const QString& sql)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFont>
 #include <QSize>
 #include <QSqlDatabase>
@@ -10,6 +12,7 @@
 
 class QComboBox;
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace zat::ui {
@@ -26,6 +29,14 @@ namespace zat {
 // The frame that hosts the child windows, once the main window exists.
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
+
+// Puts a new window in the frame (deleted when closed; stand-alone without a frame) and runs its
+// load. A window whose load fails is closed and `loaded` is false; `frame` is its frame child.
+struct FrameChild {
+    QMdiSubWindow* frame = nullptr;
+    bool loaded = false;
+};
+FrameChild openInFrame(QWidget* window, const std::function<bool()>& load);
 
 // ---- lists
 

@@ -1317,18 +1317,10 @@ frmPjf* openFrmPjf(const QVariantMap& a)
     frm->SetInputParametros(a.value(QStringLiteral("tipoRelacion"), 0).toInt(),
                             qint16(a.value(QStringLiteral("aplicaConsultas"), 0).toInt()),
                             a.value(QStringLiteral("nombreInterno"), QStringLiteral("PJF_Full")).toString());
-    QMdiSubWindow* sub = nullptr;
-    if (area) {
-        sub = area->addSubWindow(frm);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    if (!frm->Load()) {
-        if (sub)
-            sub->close();
-        else
-            frm->close();
+    const FrameChild child = openInFrame(frm, [frm] { return frm->Load(); });
+    if (!child.loaded)
         return nullptr;
-    }
+    QMdiSubWindow* sub = child.frame;
     if (sub) {
         // The browser takes the whole frame: its bar, the list and the detail panels need it.
         sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
