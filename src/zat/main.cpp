@@ -2,6 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "startup/Startup.h"
 #include "ui/PromptDialogs.h"
+#include "ui/WheelGuard.h"
 #include "zat/ProgramStart.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     zat::ui::installDialogPrompts();
+    zat::ui::installWheelGuard(&app);
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("ZAT"));
     // No display name of its own: the platform would add it to every window title.
