@@ -540,10 +540,12 @@ TEST_F(SecurityManager, TwoAdministratorsCreatingProfilesAtOnceGetDistinctIds)
     auto a = std::async(std::launch::async, create, QStringLiteral("Simultáneo A"));
     auto b = std::async(std::launch::async, create, QStringLiteral("Simultáneo B"));
     // Wait until both inserts stand at the lock.
-    for (int i = 0; i < 200 && scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted") < 2;
+    for (int i = 0; i < 200 && scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                 "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())") < 2;
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                 "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"), 2);
     ASSERT_TRUE(holder.commit());
     const int ia = a.get();
     const int ib = b.get();
