@@ -59,9 +59,18 @@ QLineEdit* numerico(QWidget* parent, const QString& name, int maxLength = 17)
     return e;
 }
 
+// Tab leaves the date for the next field; the arrows move between day, month and year.
+class FechaEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 QDateEdit* fecha(QWidget* parent, const QString& name)
 {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    auto* d = new FechaEdit(QDate::currentDate(), parent);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
@@ -128,7 +137,7 @@ void frmMovimientos::buildControls()
     ChkCliente = new QCheckBox(QStringLiteral("C&liente"), filtros);
     ChkCliente->setObjectName(QStringLiteral("ChkCliente"));
     itcCliente = nuevaLista(filtros, QStringLiteral("itcCliente"), QStringLiteral("Elegir Cliente"));
-    itcCliente->setMinimumWidth(220);
+    itcCliente->setMinimumWidth(180);
     Chkfecha = new QCheckBox(QStringLiteral("&Fecha"), filtros);
     Chkfecha->setObjectName(QStringLiteral("Chkfecha"));
     dtpDesde = fecha(filtros, QStringLiteral("dtpDesde"));
@@ -153,37 +162,40 @@ void frmMovimientos::buildControls()
         suma.visible = false;
         ui::GridColumn texto;
         texto.key = QStringLiteral("texto");
-        texto.width = 180;
+        texto.width = 140;
         grdTipoComprobantes->setColumns({tick, id, suma, texto});
     }
     grdTipoComprobantes->horizontalHeader()->hide();
     grdTipoComprobantes->horizontalHeader()->setStretchLastSection(true);
-    grdTipoComprobantes->setFixedHeight(110);
+    grdTipoComprobantes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdTipoComprobantes->setToolTip(QStringLiteral("Tipos de movimiento listados (Espacio marca o desmarca)"));
-    chkNotaDebito = new QCheckBox(QStringLiteral("En &Nota de Débito"), filtros);
+    chkNotaDebito = new QCheckBox(QStringLiteral("En Nota de &Débito"), filtros);
     chkNotaDebito->setObjectName(QStringLiteral("chkNotaDebito"));
     txtNotaDebito = numerico(filtros, QStringLiteral("txtNotaDebito"), 9);
+    for (QLineEdit* e : {txtTotDesde, txtTotHasta})
+        e->setMaximumWidth(130);
     cmdAplicarFiltro = new QPushButton(QStringLiteral("&Aplicar Filtro"), filtros);
     cmdAplicarFiltro->setObjectName(QStringLiteral("cmdAplicarFiltro"));
     int r = 0;
-    fl->addWidget(ChkCliente, r++, 0, 1, 4);
-    fl->addWidget(itcCliente, r++, 0, 1, 4);
-    fl->addWidget(Chkfecha, r++, 0, 1, 4);
+    fl->addWidget(ChkCliente, r++, 0, 1, 2);
+    fl->addWidget(itcCliente, r++, 0, 1, 2);
+    fl->addWidget(Chkfecha, r++, 0, 1, 2);
     fl->addWidget(rotulo(QStringLiteral("Desde"), dtpDesde, filtros), r, 0);
-    fl->addWidget(dtpDesde, r, 1);
-    fl->addWidget(rotulo(QStringLiteral("Hasta"), dtpHasta, filtros), r, 2);
-    fl->addWidget(dtpHasta, r++, 3);
-    fl->addWidget(ChkTotal, r++, 0, 1, 4);
+    fl->addWidget(dtpDesde, r++, 1);
+    fl->addWidget(rotulo(QStringLiteral("Hasta"), dtpHasta, filtros), r, 0);
+    fl->addWidget(dtpHasta, r++, 1);
+    fl->addWidget(ChkTotal, r++, 0, 1, 2);
     fl->addWidget(rotulo(QStringLiteral("Desde"), txtTotDesde, filtros), r, 0);
-    fl->addWidget(txtTotDesde, r, 1);
-    fl->addWidget(rotulo(QStringLiteral("Hasta"), txtTotHasta, filtros), r, 2);
-    fl->addWidget(txtTotHasta, r++, 3);
-    fl->addWidget(rotulo(QStringLiteral("&Tipos"), grdTipoComprobantes, filtros), r++, 0, 1, 4);
-    fl->addWidget(grdTipoComprobantes, r++, 0, 1, 4);
-    fl->addWidget(chkNotaDebito, r++, 0, 1, 4);
+    fl->addWidget(txtTotDesde, r++, 1);
+    fl->addWidget(rotulo(QStringLiteral("Hasta"), txtTotHasta, filtros), r, 0);
+    fl->addWidget(txtTotHasta, r++, 1);
+    fl->addWidget(rotulo(QStringLiteral("Tipo&s"), grdTipoComprobantes, filtros), r++, 0, 1, 2);
+    fl->addWidget(grdTipoComprobantes, r++, 0, 1, 2);
+    fl->addWidget(chkNotaDebito, r++, 0, 1, 2);
     fl->addWidget(rotulo(QStringLiteral("Nota Nro"), txtNotaDebito, filtros), r, 0);
-    fl->addWidget(txtNotaDebito, r++, 1, 1, 3);
-    fl->addWidget(cmdAplicarFiltro, r++, 0, 1, 4);
+    fl->addWidget(txtNotaDebito, r++, 1);
+    fl->addWidget(cmdAplicarFiltro, r++, 0, 1, 2);
+    fl->setColumnStretch(1, 1);
 
     ui::ExplorerBarSection* secFiltros = barraFiltros->addSection(QStringLiteral("secEBar_Filtros"),
                                                                   QStringLiteral("Filtros"));
@@ -205,11 +217,11 @@ void frmMovimientos::buildControls()
             int width; // 0: hidden
         };
         static const Def defs[colCount] = {
-            {"tick", " ", 28}, {"mov", "Mov.", 55}, {"cliente", "Cliente", 230}, {"fecha", "Fecha", 90},
+            {"tick", " ", 28}, {"mov", "Mov.", 50}, {"cliente", "Cliente", 190}, {"fecha", "Fecha", 85},
             {"concepto", "Concepto", 0}, {"proveedor", "Proveedor", 0}, {"idtipo", "id_tipo_comprobante", 0},
-            {"tipo", "T.Comp", 210}, {"nrocomp", "Nro.Comp.", 120}, {"importe", "Importe", 110},
+            {"tipo", "T.Comp", 170}, {"nrocomp", "Nro.Comp.", 110}, {"importe", "Importe", 90},
             {"factimport", "Fact.Import.", 0}, {"interno", "Interno", 0}, {"idcliente", "id_pjf_cliente", 0},
-            {"notadeb", "Nota Deb.", 80}, {"fechaanulada", "fecha_anulada", 0}, {"anulador", "id_pjf_anulador", 0},
+            {"notadeb", "Nota Deb.", 70}, {"fechaanulada", "fecha_anulada", 0}, {"anulador", "id_pjf_anulador", 0},
             {"suma", "sumaoresta", 0}, {"moneda", "Id_moneda", 0}, {"cotizacion", "Cotización", 0},
             {"netonogravado", "Neto_no_gravado", 0}, {"netogravado", "neto_gravado", 0}, {"iva", "iva", 0},
             {"percepiva", "percepcion_iva", 0}, {"percepib", "percepcion_ib", 0},
@@ -234,7 +246,7 @@ void frmMovimientos::buildControls()
     grdDocumentos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDocumentos->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDocumentos->horizontalHeader()->setStretchLastSection(true);
-    grdDocumentos->setMinimumHeight(210);
+    grdDocumentos->setMinimumHeight(232);
 
     // ---- edit panel
     auto* edicion = new QWidget;
@@ -263,6 +275,7 @@ void frmMovimientos::buildControls()
     lblFechaAnulado = new QLabel(QStringLiteral("Fecha Anulado"), edicion);
     dtpAnulada = fecha(edicion, QStringLiteral("dtpAnulada"));
     dtpAnulada->setEnabled(false);
+    dtpAnulada->setMinimumWidth(120);
     for (QLabel* l : {lblTitAnulada, lblAnulador, lblFechaAnulado})
         l->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
     lblTitNotaDebito = new QLabel(QStringLiteral("En Nota de Débito"), edicion);
@@ -280,7 +293,7 @@ void frmMovimientos::buildControls()
     txtConcepto = new QPlainTextEdit(edicion);
     txtConcepto->setObjectName(QStringLiteral("txtConcepto"));
     txtConcepto->setTabChangesFocus(true);
-    txtConcepto->setFixedHeight(54);
+    txtConcepto->setFixedHeight(46);
     cmbMoneda = nuevaLista(edicion, QStringLiteral("cmbMoneda"), QStringLiteral("Moneda del movimiento"));
     txtCotDolar = numerico(edicion, QStringLiteral("txtCotDolar"));
     fraImportes = new QGroupBox(QStringLiteral("Importes"), edicion);
@@ -292,8 +305,8 @@ void frmMovimientos::buildControls()
     txtImpPercepIVA = numerico(fraImportes, QStringLiteral("txtImpPercepIVA"));
     txtImpPercepIB = numerico(fraImportes, QStringLiteral("txtImpPercepIB"));
     const std::pair<const char*, QLineEdit*> importes[] = {
-        {"Neto &Gravado", txtImpNetoGravado}, {"Neto No Gra&vado", txtImpNetoNoGravado}, {"I&VA", txtImpIVA},
-        {"Percepcion IV&A", txtImpPercepIVA}, {"Percepción I&B", txtImpPercepIB},    {"&Total", txtImporte},
+        {"Neto Gravado", txtImpNetoGravado}, {"Neto No Gravado", txtImpNetoNoGravado}, {"IVA", txtImpIVA},
+        {"Percepcion IVA", txtImpPercepIVA}, {"Percepción I&B", txtImpPercepIB},    {"&Total", txtImporte},
     };
     int col = 0;
     for (const auto& [text, box] : importes) {
@@ -303,6 +316,7 @@ void frmMovimientos::buildControls()
     lblModificacion = new QLabel(QStringLiteral("Modificación"), edicion);
     lblModificacion->setObjectName(QStringLiteral("lblModificacion"));
     lblModificacion->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+    lblModificacion->hide();
     cmbImpresora = new QComboBox(edicion);
     cmbImpresora->setObjectName(QStringLiteral("cmbImpresora"));
     cmbImpresora->setPlaceholderText(QStringLiteral("Elija Impresora"));
@@ -341,22 +355,22 @@ void frmMovimientos::buildControls()
     ++r;
     el->addWidget(rotulo(QStringLiteral("P&roveedor"), cmbProveedor, edicion), r, 0);
     el->addWidget(cmbProveedor, r, 1, 1, 3);
-    el->addWidget(rotulo(QStringLiteral("Tipo Com&p."), cmbTipoFactura, edicion), r, 4);
+    el->addWidget(rotulo(QStringLiteral("Tipo Comp."), cmbTipoFactura, edicion), r, 4);
     el->addWidget(cmbTipoFactura, r, 5);
     ++r;
     el->addWidget(rotulo(QStringLiteral("N&úmero"), txtNumeroComprobante, edicion), r, 0);
     el->addWidget(txtNumeroComprobante, r, 1);
     el->addWidget(rotulo(QStringLiteral("&Interno"), txtInterno, edicion), r, 2);
     el->addWidget(txtInterno, r, 3);
-    el->addWidget(rotulo(QStringLiteral("&Factura Imp"), txtFacturaImportacion, edicion), r, 4);
+    el->addWidget(rotulo(QStringLiteral("Factura Imp"), txtFacturaImportacion, edicion), r, 4);
     el->addWidget(txtFacturaImportacion, r, 5, 1, 3);
     ++r;
-    el->addWidget(rotulo(QStringLiteral("Co&ncepto"), txtConcepto, edicion), r, 0);
+    el->addWidget(rotulo(QStringLiteral("Concepto"), txtConcepto, edicion), r, 0);
     el->addWidget(txtConcepto, r, 1, 1, 7);
     ++r;
     el->addWidget(rotulo(QStringLiteral("Mon&eda"), cmbMoneda, edicion), r, 0);
     el->addWidget(cmbMoneda, r, 1);
-    el->addWidget(rotulo(QStringLiteral("Cot. Dola&r"), txtCotDolar, edicion), r, 2);
+    el->addWidget(rotulo(QStringLiteral("Cot. Dolar"), txtCotDolar, edicion), r, 2);
     el->addWidget(txtCotDolar, r, 3);
     ++r;
     el->addWidget(fraImportes, r++, 0, 1, 8);
@@ -541,6 +555,9 @@ bool frmMovimientos::Load()
             {QStringLiteral("1"), QString::number(t.id), QString::number(t.sumaOResta), t.texto});
         grdTipoComprobantes->gridModel()->setRowForeColor(grdTipoComprobantes->toModelRow(row), colorTipo(t.sumaOResta));
     }
+    // Every type in sight, without a scroll bar.
+    grdTipoComprobantes->setFixedHeight(grdTipoComprobantes->verticalHeader()->length()
+                                        + 2 * grdTipoComprobantes->frameWidth() + 2);
     for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
         cmbImpresora->addItem(p.printerName());
     m_rendering = false;
@@ -800,7 +817,7 @@ void frmMovimientos::resetBotones()
              txtFacturaImportacion, cmbMoneda, txtCotDolar, txtImporte, txtImpNetoGravado, txtImpNetoNoGravado,
              txtImpIVA, txtImpPercepIVA, txtImpPercepIB})
         w->setEnabled(edita);
-    txtConcepto->setReadOnly(!edita);
+    txtConcepto->setEnabled(edita);
     if (modo == ModoMovimiento::Nuevo) {
         for (QWidget* w : std::initializer_list<QWidget*>{lblTitAnulada, lblAnulador, lblFechaAnulado, dtpAnulada})
             w->hide();
@@ -843,8 +860,7 @@ void frmMovimientos::pintarMarcas(const std::set<CampoMovimiento>& mal)
     m_marcas = mal;
     for (int i = int(CampoMovimiento::Tipo); i <= int(CampoMovimiento::Interno); ++i) {
         const auto c = CampoMovimiento(i);
-        campo(c)->setStyleSheet(mal.count(c) ? QStringLiteral("background-color: rgb(255, 0, 0);")
-                                             : QStringLiteral("background-color: rgb(255, 255, 255);"));
+        campo(c)->setStyleSheet(mal.count(c) ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString());
     }
 }
 

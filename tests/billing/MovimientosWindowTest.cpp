@@ -275,3 +275,22 @@ TEST_F(MovimientosWindow, AFailedSaveKeepsTheEditAndStoresNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MovimientosWindow, TabWalksTheEditPanelFromTheDate)
+{
+    w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
+    w->activateWindow();
+    w->DTFecha->setFocus();
+    QApplication::processEvents();
+    const QList<QWidget*> order{w->cmbtipoComprobante, w->cmbCliente, w->cmbProveedor, w->cmbTipoFactura,
+                                w->txtNumeroComprobante};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+}
+
+} // namespace
