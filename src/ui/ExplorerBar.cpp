@@ -426,7 +426,8 @@ namespace {
 
 bool takesTab(const QWidget* w)
 {
-    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled();
+    // A part that hands its focus to the whole (a date or spin box's text) is no stop of its own.
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled() && !w->focusProxy();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "admin/frmConsultas.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"
+#include "billing/frmMovimientos.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "forms/FormTools.h"
@@ -549,4 +550,33 @@ TEST_F(DemoProgram, MailAndAuditWindowsOpenAndTheUnreadCountFollowsTheReading)
     EXPECT_EQ(audit->grdOutlook()->gridModel()->text(0, admin::frmAuditoria::colName), QStringLiteral("Gómez, Martín"));
     closeWindow(audit);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
+{
+    auto* w = openFunction<billing::frmMovimientos>(110);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("Gastos y Adelantos"));
+    const int before = int(w->lista().size());
+    ASSERT_GT(before, 0);
+    w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
+    ASSERT_TRUE(w->cmbtipoComprobante->selectValue(QStringLiteral("1")));
+    ASSERT_TRUE(w->cmbCliente->selectValue(QStringLiteral("100")));
+    ASSERT_TRUE(w->cmbProveedor->selectValue(QStringLiteral("104")));
+    type(w->txtImporte, QStringLiteral("605"));
+    type(w->txtImpNetoGravado, QStringLiteral("500"));
+    type(w->txtImpIVA, QStringLiteral("105"));
+    QTest::mouseClick(w->cmdGrabar, Qt::LeftButton);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    const qint32 id = w->documento().actual().idMovimiento;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(int(w->lista().size()), before + 1);
+    EXPECT_EQ(w->lista().front().idMovimiento, id);
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text, id_empresa, id_pjf_cliente FROM movimientos "
+                                      "WHERE id_movimiento = %1").arg(id)) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("605.00"));
+    EXPECT_EQ(q.value(2).toInt(), 100);
+    EXPECT_EQ(q.value(1).toInt(), LoginInfo.CompanyId);
+    w->cmdCerrar_Click();
 }

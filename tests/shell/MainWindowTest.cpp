@@ -192,7 +192,7 @@ TEST_F(ShellTest, FunctionsOpenTheirWindowsThroughTheRegistry)
         const char* window;
     };
     for (const Missing& m : {Missing{20, "frmMensajeria"}, Missing{61, "frmPjf"}, Missing{100, "frmFactura"},
-                             Missing{110, "frmMovimientos"}, Missing{160, "frmReportes"}, Missing{170, "frmConsultas"}}) {
+                             Missing{160, "frmReportes"}, Missing{170, "frmConsultas"}}) {
         prompts->clear();
         w->AbrirForm(m.id);
         ASSERT_EQ(prompts->shown().size(), 1u) << m.id;

@@ -1,0 +1,389 @@
+#include "billing/MovimientoStore.h"
+
+#include "admin/basMensajeria.h"
+#include "dataaccess/BoundStatement.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/DbError.h"
+#include "dataaccess/TransactionGuard.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace zat::billing {
+
+namespace {
+
+QSqlQuery run(belvar::ClsConnection& c, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(c.session());
+    belvar::runBound(q, sql, values);
+    return q;
+}
+
+// A failure that is not the server's: a write that found no row to change, a refused state.
+belvar::DbError refused(const QString& text)
+{
+    return belvar::DbError(QString(), text);
+}
+
+QVariant num(const Monto& m)
+{
+    return QVariant(m.toString());
+}
+QVariant txt(const QString& s)
+{
+    return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+QVariant idOrNull(qint32 id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>());
+}
+Monto monto(const QVariant& v)
+{
+    return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto());
+}
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The columns of the list statement, in the order the list shows them; amounts travel as text so
+// they reach the exact decimal unchanged.
+const QString kColumnas = QStringLiteral(
+    " SELECT      0,id_movimiento,        pjf.nombre ,        fecha,        concepto,        id_pjf_proveedor, "
+    "       g.id_tipo_comprobante,        tg.nombre || ':' || tg.descripcion nombre_comprobante, "
+    "       nro_comprobante,        importe_total::text,        factura_importacion,        interno, "
+    "       id_pjf_cliente,        id_nota_debito,       fecha_anulado,       id_pjf_anulador,tg.suma_o_resta,"
+    "id_moneda,cot_dolar::text,neto_no_gravado::text,neto_gravado::text, iva::text, percepcion_iva::text,"
+    "percepcion_ib::text,id_tipo_factura, "
+    "g.id_empresa  FROM movimientos g, tipo_de_movimientos tg , pjf"
+    " WHERE g.id_tipo_comprobante = tg.id_tipo_comprobante and id_pjf_cliente=pjf.id_pjf");
+
+Movimiento leer(const QSqlQuery& q)
+{
+    Movimiento m;
+    m.idMovimiento = q.value(1).toInt();
+    m.nombreCliente = texto(q.value(2));
+    m.fecha = q.value(3).toDateTime();
+    m.concepto = texto(q.value(4));
+    m.idProveedor = q.value(5).toInt();
+    m.idTipo = q.value(6).toInt();
+    m.nombreTipo = texto(q.value(7));
+    m.nroComprobante = texto(q.value(8));
+    m.importeTotal = monto(q.value(9));
+    m.facturaImportacion = texto(q.value(10));
+    m.interno = texto(q.value(11));
+    m.idCliente = q.value(12).toInt();
+    m.idNotaDebito = q.value(13).isNull() ? 0 : q.value(13).toInt();
+    m.fechaAnulado = q.value(14).isNull() ? QDateTime() : q.value(14).toDateTime();
+    m.idAnulador = q.value(15).toInt();
+    m.sumaOResta = q.value(16).toInt();
+    m.idMoneda = q.value(17).toInt();
+    m.cotDolar = monto(q.value(18));
+    m.netoNoGravado = monto(q.value(19));
+    m.netoGravado = monto(q.value(20));
+    m.iva = monto(q.value(21));
+    m.percepcionIva = monto(q.value(22));
+    m.percepcionIb = monto(q.value(23));
+    m.idTipoFactura = q.value(24).isNull() ? -1 : q.value(24).toInt();
+    m.idEmpresa = qint16(q.value(25).toInt());
+    return m;
+}
+
+// The ids as a PostgreSQL array literal, bound as one parameter.
+QString arrayLiteral(const std::vector<qint32>& ids)
+{
+    QStringList parts;
+    for (qint32 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+namespace movimientos {
+
+namespace {
+
+bool cargarPjfs(belvar::ClsConnection& c, const QString& sql, const QVariantList& values,
+                std::vector<OpcionFactura>& list, QString& error)
+{
+    list.clear();
+    try {
+        QSqlQuery q = run(c, sql, values);
+        while (q.next())
+            list.push_back({q.value(1).toInt(), texto(q.value(0))});
+        return true;
+    } catch (const belvar::DbError& e) {
+        list.clear();
+        error = QStringLiteral("Error: ") + e.description();
+        return false;
+    }
+}
+
+} // namespace
+
+bool cargarClientesMovimiento(belvar::ClsConnection& c, qint16 idEmpresa, bool conEmpresa,
+                              std::vector<OpcionFactura>& list, QString& error)
+{
+    if (!conEmpresa)
+        return cargarPjfs(c,
+                          QStringLiteral("select p.nombre , p.id_pjf from pjf p, relacion r where p.id_pjf= r.id_pjf "
+                                         "and r.ID_TIPO_RELACION=2 and r.deleted=0 order by 2"),
+                          {}, list, error);
+    // The join holds for both branches; the company's own type-5 row puts it first.
+    return cargarPjfs(c,
+                      QStringLiteral("select p.nombre , p.id_pjf from pjf p, relacion r where p.id_pjf= r.id_pjf "
+                                     "and ((r.ID_TIPO_RELACION=2 and r.deleted =0) or (p.id_pjf=? "
+                                     "and r.id_tipo_relacion=5)) order by r.ID_TIPO_RELACION desc,2"),
+                      {int(idEmpresa)}, list, error);
+}
+
+bool cargarProveedoresMovimiento(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error)
+{
+    return cargarPjfs(c,
+                      QStringLiteral("select p.nombre , p.id_pjf from pjf p, relacion r where p.id_pjf= r.id_pjf "
+                                     "and r.ID_TIPO_RELACION=4 and r.deleted=0 order by 2"),
+                      {}, list, error);
+}
+
+bool CargarRSTipoGastos(belvar::ClsConnection& c, std::vector<TipoMovimiento>& tipos, QString& error)
+{
+    tipos.clear();
+    try {
+        QSqlQuery q = run(c,
+                          QStringLiteral(" select  ID_TIPO_COMPROBANTE ,SUMA_O_RESTA, NOMBRE||':'|| DESCRIPCION "
+                                         "from tipo_De_movimientos order by ID_TIPO_COMPROBANTE"),
+                          {});
+        while (q.next())
+            tipos.push_back({q.value(0).toInt(), texto(q.value(2)), q.value(1).toInt()});
+        return true;
+    } catch (const belvar::DbError& e) {
+        tipos.clear();
+        error = QStringLiteral("Errores  en CargarRSTipoGasto (") + e.description() + QLatin1Char(')');
+        return false;
+    }
+}
+
+bool CargarRSGastos(belvar::ClsConnection& c, const FiltroMovimientos& f, std::vector<Movimiento>& lista,
+                    QString& error)
+{
+    lista.clear();
+    QString sql = kColumnas + QStringLiteral("   and g.ID_EMPRESA= ? ");
+    QVariantList values{int(f.idEmpresa)};
+    if (f.idCliente) {
+        sql += QStringLiteral("   and ID_PJF_CLIENTE= ? ");
+        values << *f.idCliente;
+    }
+    if (f.enNotaDebito) {
+        if (f.idNotaDebito) {
+            sql += QStringLiteral("   and id_nota_debito= ? ");
+            values << *f.idNotaDebito;
+        } else {
+            sql += QStringLiteral("   and id_nota_debito is not null ");
+        }
+    }
+    if (f.desde && f.hasta) {
+        sql += QStringLiteral("   and cast(FECHA as date) between  ?  and  ?");
+        values << *f.desde << *f.hasta;
+    }
+    if (f.totalDesde) {
+        sql += QStringLiteral("   and IMPORTE_TOTAL >= cast(? as numeric) ");
+        values << num(*f.totalDesde);
+    }
+    if (f.totalHasta) {
+        sql += QStringLiteral("   and IMPORTE_TOTAL <= cast(? as numeric)  ");
+        values << num(*f.totalHasta);
+    }
+    if (!f.tipos.empty()) {
+        sql += QStringLiteral("   and g.id_tipo_comprobante = any(cast(? as integer[]))  ");
+        values << arrayLiteral(f.tipos);
+    }
+    sql += QStringLiteral(" ORDER BY id_movimiento desc");
+    try {
+        QSqlQuery q = run(c, sql, values);
+        while (q.next())
+            lista.push_back(leer(q));
+        return true;
+    } catch (const belvar::DbError& e) {
+        lista.clear();
+        error = QStringLiteral("Errores  en CargarRSFactura (") + e.description() + QLatin1Char(')');
+        return false;
+    }
+}
+
+bool cargarDatosMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, Movimiento& m,
+                           QString& error)
+{
+    try {
+        QSqlQuery q = run(c, kColumnas + QStringLiteral(" and g.id_movimiento = ? and g.id_empresa = ?"),
+                          {idMovimiento, int(idEmpresa)});
+        if (!q.next())
+            throw refused(QStringLiteral("no existe el movimiento ") + QString::number(idMovimiento));
+        m = leer(q);
+        return true;
+    } catch (const belvar::DbError& e) {
+        error = QStringLiteral("Errores actualizando datos de factura ") + e.description();
+        return false;
+    }
+}
+
+qint32 getProximoIdMovimiento(belvar::ClsConnection& c, QString& error)
+{
+    try {
+        QSqlQuery q = run(c, QStringLiteral("SELECT zat_proximo_id_movimiento()"), {});
+        const qint32 id = q.next() ? q.value(0).toInt() : 0;
+        if (id <= 0)
+            throw refused(QStringLiteral("el servidor no dio un número"));
+        return id;
+    } catch (const belvar::DbError& e) {
+        error = QStringLiteral("Errores  en buscando proximo nro de movimiento (") + e.description() + QLatin1Char(')');
+        return 0;
+    }
+}
+
+bool InsertarMovimiento(belvar::ClsConnection& c, const Movimiento& m, QString& error)
+{
+    static const QString sql = QStringLiteral(
+        " INSERT INTO MOVIMIENTOS (ID_MOVIMIENTO                                                        ,FECHA    "
+        "                                    ,CONCEPTO                                        ,id_pjf_proveedor   "
+        "                                  ,ID_TIPO_COMPROBANTE                             ,NRO_COMPROBANTE      "
+        "                                ,IMPORTE_TOTAL                                   ,FACTURA_IMPORTACION    "
+        "                                 ,INTERNO                             ,ID_PJF_CLIENTE                ,ID_NOTA_DEBITO "
+        "                        ,ID_EMPRESA                          ,FECHA_ANULADO                       "
+        ",ID_PJF_ANULADOR,ID_MONEDA,COT_DOLAR,NETO_GRAVADO,NETO_NO_GRAVADO,IVA,PERCEPCION_IVA,PERCEPCION_IB,"
+        "ID_TIPO_FACTURA)        VALUES (?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   "
+        ",?   ,?   ,?   ,?   ,?   ,?   ,?)  ");
+    try {
+        run(c, sql,
+            {m.idMovimiento, m.fecha, txt(m.concepto), idOrNull(m.idProveedor), m.idTipo, txt(m.nroComprobante),
+             num(m.importeTotal), txt(m.facturaImportacion), txt(m.interno), m.idCliente, idOrNull(m.idNotaDebito),
+             int(m.idEmpresa),
+             m.fechaAnulado.isValid() ? QVariant(m.fechaAnulado) : QVariant(QMetaType::fromType<QDateTime>()),
+             idOrNull(m.idAnulador), idOrNull(m.idMoneda), num(m.cotDolar), num(m.netoGravado), num(m.netoNoGravado),
+             num(m.iva), num(m.percepcionIva), num(m.percepcionIb), m.idTipoFactura});
+        return true;
+    } catch (const belvar::DbError& e) {
+        error = QStringLiteral("Error grabando movimiento ") + e.description();
+        return false;
+    }
+}
+
+bool removeMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, QString& error)
+{
+    try {
+        QSqlQuery q = run(c, QStringLiteral(" delete from MOVIMIENTOS where ID_MOVIMIENTO=? and ID_EMPRESA=?"),
+                          {idMovimiento, int(idEmpresa)});
+        if (q.numRowsAffected() != 1)
+            throw refused(QStringLiteral("no existe el movimiento ") + QString::number(idMovimiento));
+        return true;
+    } catch (const belvar::DbError& e) {
+        error = QStringLiteral("Error borrando Movimiento ") + e.description();
+        return false;
+    }
+}
+
+bool AnularMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, qint32 idUsuario,
+                      QString& error)
+{
+    try {
+        QSqlQuery q = run(c,
+                          QStringLiteral(" update MOVIMIENTOS  set FECHA_ANULADO=localtimestamp, ID_PJF_ANULADOR=? "
+                                         "where id_movimiento=? and id_empresa=? and fecha_anulado is null "
+                                         "and id_nota_debito is null"),
+                          {idUsuario, idMovimiento, int(idEmpresa)});
+        if (q.numRowsAffected() != 1)
+            throw refused(QStringLiteral("el movimiento no existe, ya está anulado o está en una nota de débito"));
+        return true;
+    } catch (const belvar::DbError& e) {
+        error = QStringLiteral("Error anulando Movimiento ") + e.description();
+        return false;
+    }
+}
+
+bool PuedoModificar(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, QString& error, bool bloquear)
+{
+    try {
+        QString sql = QStringLiteral("select  coalesce(ID_NOTA_DEBITO,-1), fecha_anulado from MOVIMIENTOS "
+                                     "where id_movimiento=? and id_empresa=?");
+        if (bloquear)
+            sql += QStringLiteral(" for update");
+        QSqlQuery q = run(c, sql, {idMovimiento, int(idEmpresa)});
+        if (!q.next())
+            throw refused(QString());
+        const int nota = q.value(0).toInt();
+        if (nota != 0 && nota != -1) {
+            error = QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas.");
+            return false;
+        }
+        if (!q.value(1).isNull()) {
+            error = QStringLiteral("El movimiento está anulado, no puede modificarse.");
+            return false;
+        }
+        return true;
+    } catch (const belvar::DbError&) {
+        error = QStringLiteral("Error validando estado movimiento");
+        return false;
+    }
+}
+
+bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento m, qint32 idUsuario,
+                      qint32& idMovimiento, QString& error)
+{
+    error.clear();
+    belvar::TransactionGuard tx(c);
+    if (!tx.active()) {
+        error = QStringLiteral("Error grabando movimiento ") + tx.began().text();
+        return false;
+    }
+    QString paso;
+    bool ok = false;
+    switch (modo) {
+    case ModoMovimiento::Nuevo:
+        m.idMovimiento = getProximoIdMovimiento(c, paso);
+        m.idNotaDebito = 0;
+        m.fechaAnulado = QDateTime();
+        m.idAnulador = 0;
+        ok = m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
+        break;
+    case ModoMovimiento::Modificar:
+        // Re-checked under the row's lock: another workstation may have billed or voided it.
+        ok = movimientos::PuedoModificar(c, m.idMovimiento, m.idEmpresa, paso, true)
+             && removeMovimiento(c, m.idMovimiento, m.idEmpresa, paso) && InsertarMovimiento(c, m, paso);
+        break;
+    case ModoMovimiento::Anular:
+        if (m.idMovimiento <= 0)
+            paso = QStringLiteral("Seleccione algún gasto para anular");
+        else
+            ok = AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso);
+        break;
+    case ModoMovimiento::Ver: paso = QStringLiteral("No hay cambios que grabar"); break;
+    }
+    if (!ok) {
+        error = paso;
+        return false;
+    }
+    if (const belvar::Status s = tx.commit(); !s) {
+        error = QStringLiteral("Error grabando movimiento ") + s.text();
+        return false;
+    }
+    idMovimiento = m.idMovimiento;
+    return true;
+}
+
+bool AuditarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, const QString& nombreTipo, qint32 idMovimiento,
+                       qint32 idUsuario, QString& error)
+{
+    const QString lead = modo == ModoMovimiento::Nuevo       ? QStringLiteral("Alta de ")
+                         : modo == ModoMovimiento::Modificar ? QStringLiteral("Modificación de ")
+                                                             : QStringLiteral("Anulación de ");
+    return admin::RDB_SendMail(c, 2, 1,
+                               lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(idMovimiento),
+                               QStringLiteral(" "), idUsuario, error)
+           == 1;
+}
+
+} // namespace movimientos
+
+} // namespace zat::billing
