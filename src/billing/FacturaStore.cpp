@@ -1,5 +1,7 @@
 #include "billing/FacturaStore.h"
 
+#include "billing/StoreSupport.h"
+
 #include "admin/basMensajeria.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
@@ -19,6 +21,13 @@ namespace zat::billing {
 
 namespace {
 
+using store::idOrNull;
+using store::monto;
+using store::num;
+using store::refused;
+using store::texto;
+using store::txt;
+
 std::atomic<long long> g_enviadas{0};
 
 belvar::DbError lastError(const QSqlQuery& q)
@@ -26,15 +35,10 @@ belvar::DbError lastError(const QSqlQuery& q)
     return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
 }
 
-// A failure that is not the server's: a write that found no row to change, a refused state.
-belvar::DbError refused(const QString& text)
-{
-    return belvar::DbError(QString(), text);
-}
-
 void prepare(QSqlQuery& q, const QString& sql)
 {
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ++g_enviadas;
     if (!q.prepare(sql))
         throw lastError(q);
@@ -65,15 +69,6 @@ void runOne(belvar::ClsConnection& c, const QString& sql, const QVariantList& va
         throw refused(whenNone);
 }
 
-QVariant num(const Monto& m)
-{
-    return QVariant(m.toString());
-}
-// An empty text read from a null column goes back as null.
-QVariant txt(const QString& s)
-{
-    return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
-}
 QVariant nullTime()
 {
     return QVariant(QMetaType::fromType<QDateTime>());
@@ -82,23 +77,11 @@ QVariant nullInt()
 {
     return QVariant(QMetaType::fromType<int>());
 }
-QVariant idOrNull(qint32 id)
-{
-    return id > 0 ? QVariant(id) : nullInt();
-}
 QVariant dateOrNull(const QDate& d)
 {
     return d.isValid() ? QVariant(d.startOfDay()) : nullTime();
 }
 
-Monto monto(const QVariant& v)
-{
-    return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto());
-}
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 const QString kYaImpreso = QStringLiteral("El documento ya ha sido impreso, no pude modificarse mas.");
 const QString kAnulado = QStringLiteral("El documento está anulado, no puede modificarse ni imprimirse.");
@@ -640,51 +623,37 @@ QString getNombrefromPjf(belvar::ClsConnection& c, qint32 idPjf)
 bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error)
 {
-    error.clear();
-    belvar::TransactionGuard tx(c);
-    if (!tx.active()) {
-        error = tx.began().text();
-        return false;
-    }
-    QString paso;
-    bool ok = false;
-    switch (modo) {
-    case ModoFactura::Nuevo:
-        cab.idFactura = getProximoIdFactura(c, paso);
-        ok = cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
-        break;
-    case ModoFactura::Modificar:
-        // Re-checked under the header's lock: another workstation may have printed or voided it.
-        ok = PuedoModificar(c, cab.idFactura, cab.idEmpresa, paso, true)
-             && removeFactura(c, cab.idFactura, cab.idEmpresa, paso) && InsertarFactura(c, cab, tot, lineas, paso);
-        break;
-    case ModoFactura::Anular:
-        ok = AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
-        break;
-    case ModoFactura::Ver: paso = QStringLiteral("No hay cambios que grabar"); break;
-    }
-    if (!ok) {
-        error = paso;
-        return false;
-    }
-    if (const belvar::Status s = tx.commit(); !s) {
-        error = QStringLiteral("Error grabando documento ") + s.text();
-        return false;
-    }
-    idFactura = cab.idFactura;
-    return true;
+    const bool ok = store::saveInOneTransaction(
+        c,
+        [&](QString& paso) {
+            switch (modo) {
+            case ModoFactura::Nuevo:
+                cab.idFactura = getProximoIdFactura(c, paso);
+                return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
+            case ModoFactura::Modificar:
+                // Re-checked under the header's lock: another workstation may have printed or voided it.
+                return PuedoModificar(c, cab.idFactura, cab.idEmpresa, paso, true)
+                       && removeFactura(c, cab.idFactura, cab.idEmpresa, paso) && InsertarFactura(c, cab, tot, lineas, paso);
+            case ModoFactura::Anular:
+                return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
+            case ModoFactura::Ver: break;
+            }
+            paso = QStringLiteral("No hay cambios que grabar");
+            return false;
+        },
+        QStringLiteral("Error grabando documento "), error);
+    if (ok)
+        idFactura = cab.idFactura;
+    return ok;
 }
 
 bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
                     qint32 idUsuario, QString& error)
 {
-    const QString lead = modo == ModoFactura::Nuevo       ? QStringLiteral("Alta de ")
-                         : modo == ModoFactura::Modificar ? QStringLiteral("Modificación de ")
-                                                          : QStringLiteral("Anulación de ");
-    return admin::RDB_SendMail(c, 2, 1,
-                               lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(idFactura),
-                               QStringLiteral(" "), idUsuario, error)
-           == 1;
+    const store::Accion accion = modo == ModoFactura::Nuevo       ? store::Accion::Alta
+                                 : modo == ModoFactura::Modificar ? store::Accion::Modificacion
+                                                                  : store::Accion::Anulacion;
+    return store::auditar(c, accion, nombreTipo, idFactura, idUsuario, error);
 }
 
 } // namespace zat::billing

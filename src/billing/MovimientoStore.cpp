@@ -1,5 +1,7 @@
 #include "billing/MovimientoStore.h"
 
+#include "billing/StoreSupport.h"
+
 #include "admin/basMensajeria.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
@@ -14,42 +16,14 @@ namespace zat::billing {
 
 namespace {
 
-QSqlQuery run(belvar::ClsConnection& c, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(c.session());
-    belvar::runBound(q, sql, values);
-    return q;
-}
+using store::idOrNull;
+using store::monto;
+using store::num;
+using store::refused;
+using store::run;
+using store::texto;
+using store::txt;
 
-// A failure that is not the server's: a write that found no row to change, a refused state.
-belvar::DbError refused(const QString& text)
-{
-    return belvar::DbError(QString(), text);
-}
-
-QVariant num(const Monto& m)
-{
-    return QVariant(m.toString());
-}
-QVariant txt(const QString& s)
-{
-    return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
-}
-QVariant idOrNull(qint32 id)
-{
-    return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>());
-}
-Monto monto(const QVariant& v)
-{
-    return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto());
-}
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-// The columns of the list statement, in the order the list shows them; amounts travel as text so
-// they reach the exact decimal unchanged.
 const QString kColumnas = QStringLiteral(
     " SELECT      0,id_movimiento,        pjf.nombre ,        fecha,        concepto,        id_pjf_proveedor, "
     "       g.id_tipo_comprobante,        tg.nombre || ':' || tg.descripcion nombre_comprobante, "
@@ -331,57 +305,44 @@ bool PuedoModificar(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpr
 bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento m, qint32 idUsuario,
                       qint32& idMovimiento, QString& error)
 {
-    error.clear();
-    belvar::TransactionGuard tx(c);
-    if (!tx.active()) {
-        error = QStringLiteral("Error grabando movimiento ") + tx.began().text();
-        return false;
-    }
-    QString paso;
-    bool ok = false;
-    switch (modo) {
-    case ModoMovimiento::Nuevo:
-        m.idMovimiento = getProximoIdMovimiento(c, paso);
-        m.idNotaDebito = 0;
-        m.fechaAnulado = QDateTime();
-        m.idAnulador = 0;
-        ok = m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
-        break;
-    case ModoMovimiento::Modificar:
-        // Re-checked under the row's lock: another workstation may have billed or voided it.
-        ok = movimientos::PuedoModificar(c, m.idMovimiento, m.idEmpresa, paso, true)
-             && removeMovimiento(c, m.idMovimiento, m.idEmpresa, paso) && InsertarMovimiento(c, m, paso);
-        break;
-    case ModoMovimiento::Anular:
-        if (m.idMovimiento <= 0)
-            paso = QStringLiteral("Seleccione algún gasto para anular");
-        else
-            ok = AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso);
-        break;
-    case ModoMovimiento::Ver: paso = QStringLiteral("No hay cambios que grabar"); break;
-    }
-    if (!ok) {
-        error = paso;
-        return false;
-    }
-    if (const belvar::Status s = tx.commit(); !s) {
-        error = QStringLiteral("Error grabando movimiento ") + s.text();
-        return false;
-    }
-    idMovimiento = m.idMovimiento;
-    return true;
+    const bool ok = store::saveInOneTransaction(
+        c,
+        [&](QString& paso) {
+            switch (modo) {
+            case ModoMovimiento::Nuevo:
+                m.idMovimiento = getProximoIdMovimiento(c, paso);
+                m.idNotaDebito = 0;
+                m.fechaAnulado = QDateTime();
+                m.idAnulador = 0;
+                return m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
+            case ModoMovimiento::Modificar:
+                // Re-checked under the row's lock: another workstation may have billed or voided it.
+                return movimientos::PuedoModificar(c, m.idMovimiento, m.idEmpresa, paso, true)
+                       && removeMovimiento(c, m.idMovimiento, m.idEmpresa, paso) && InsertarMovimiento(c, m, paso);
+            case ModoMovimiento::Anular:
+                if (m.idMovimiento <= 0) {
+                    paso = QStringLiteral("Seleccione algún gasto para anular");
+                    return false;
+                }
+                return AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso);
+            case ModoMovimiento::Ver: break;
+            }
+            paso = QStringLiteral("No hay cambios que grabar");
+            return false;
+        },
+        QStringLiteral("Error grabando movimiento "), error);
+    if (ok)
+        idMovimiento = m.idMovimiento;
+    return ok;
 }
 
 bool AuditarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, const QString& nombreTipo, qint32 idMovimiento,
                        qint32 idUsuario, QString& error)
 {
-    const QString lead = modo == ModoMovimiento::Nuevo       ? QStringLiteral("Alta de ")
-                         : modo == ModoMovimiento::Modificar ? QStringLiteral("Modificación de ")
-                                                             : QStringLiteral("Anulación de ");
-    return admin::RDB_SendMail(c, 2, 1,
-                               lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(idMovimiento),
-                               QStringLiteral(" "), idUsuario, error)
-           == 1;
+    const store::Accion accion = modo == ModoMovimiento::Nuevo       ? store::Accion::Alta
+                                 : modo == ModoMovimiento::Modificar ? store::Accion::Modificacion
+                                                                     : store::Accion::Anulacion;
+    return store::auditar(c, accion, nombreTipo, idMovimiento, idUsuario, error);
 }
 
 } // namespace movimientos

@@ -1,0 +1,64 @@
+#include "billing/StoreSupport.h"
+
+#include "admin/basMensajeria.h"
+#include "dataaccess/BoundStatement.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/TransactionGuard.h"
+
+#include <QDateTime>
+
+namespace zat::billing::store {
+
+QSqlQuery run(belvar::ClsConnection& c, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(c.session());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    belvar::runBound(q, sql, values);
+    return q;
+}
+
+belvar::DbError refused(const QString& text) { return belvar::DbError(QString(), text); }
+
+QVariant num(const Monto& m) { return QVariant(m.toString()); }
+
+QVariant txt(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
+
+QVariant idOrNull(qint32 id) { return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>()); }
+
+Monto monto(const QVariant& v) { return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto()); }
+
+QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QString&)>& steps,
+                          const QString& lead, QString& error)
+{
+    error.clear();
+    belvar::TransactionGuard tx(c);
+    if (!tx.active()) {
+        error = lead + tx.began().text();
+        return false;
+    }
+    QString step;
+    if (!steps(step)) {
+        error = step;
+        return false;
+    }
+    if (const belvar::Status s = tx.commit(); !s) {
+        error = lead + s.text();
+        return false;
+    }
+    return true;
+}
+
+bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
+             QString& error)
+{
+    const QString lead = accion == Accion::Alta           ? QStringLiteral("Alta de ")
+                         : accion == Accion::Modificacion ? QStringLiteral("Modificación de ")
+                                                          : QStringLiteral("Anulación de ");
+    return admin::RDB_SendMail(c, 2, 1, lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(numero),
+                               QStringLiteral(" "), idUsuario, error)
+           == 1;
+}
+
+} // namespace zat::billing::store
