@@ -650,10 +650,7 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
 bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
                     qint32 idUsuario, QString& error)
 {
-    const store::Accion accion = modo == ModoFactura::Nuevo       ? store::Accion::Alta
-                                 : modo == ModoFactura::Modificar ? store::Accion::Modificacion
-                                                                  : store::Accion::Anulacion;
-    return store::auditar(c, accion, nombreTipo, idFactura, idUsuario, error);
+    return store::auditar(c, store::accionDe(modo), nombreTipo, idFactura, idUsuario, error);
 }
 
 } // namespace zat::billing

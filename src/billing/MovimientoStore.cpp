@@ -339,10 +339,7 @@ bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento 
 bool AuditarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, const QString& nombreTipo, qint32 idMovimiento,
                        qint32 idUsuario, QString& error)
 {
-    const store::Accion accion = modo == ModoMovimiento::Nuevo       ? store::Accion::Alta
-                                 : modo == ModoMovimiento::Modificar ? store::Accion::Modificacion
-                                                                     : store::Accion::Anulacion;
-    return store::auditar(c, accion, nombreTipo, idMovimiento, idUsuario, error);
+    return store::auditar(c, store::accionDe(modo), nombreTipo, idMovimiento, idUsuario, error);
 }
 
 } // namespace movimientos

@@ -32,6 +32,12 @@ bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QSt
                           QString& error);
 
 enum class Accion { Alta, Modificacion, Anulacion };
+// The action a save mode records (both stores name their modes Nuevo, Modificar, Anular).
+template <typename Modo>
+Accion accionDe(Modo modo)
+{
+    return modo == Modo::Nuevo ? Accion::Alta : modo == Modo::Modificar ? Accion::Modificacion : Accion::Anulacion;
+}
 // The audit row of a save: "Alta de " / "Modificación de " / "Anulación de " + the type's name
 // + " Numero interno " + the number.
 bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
