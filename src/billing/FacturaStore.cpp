@@ -148,6 +148,75 @@ bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, Q
         list, error);
 }
 
+bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<OpcionFactura>& list, QString& error)
+{
+    // The flag is the relation's own: pjf carries a column of the same name.
+    return cargarOpciones(c,
+                          conBorrados ? QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
+                                                       "r.id_pjf and r.id_tipo_relacion = 2 order by 2, 1")
+                                      : QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
+                                                       "r.id_pjf and r.id_tipo_relacion = 2 and r.deleted = 0 order by 2, 1"),
+                          list, error);
+}
+
+bool CargarRSFacturas(belvar::ClsConnection& c, const FiltroFacturas& f, std::vector<FilaFactura>& filas,
+                      QString& error)
+{
+    filas.clear();
+    QString sql = QStringLiteral(
+        "select id_tipo_comprobante, tipos_de_comprobantes.nombre, ID_FACTURA, ID_FACTURA_EXT, ID_PJF_CLIENTE,"
+        " facturas_cabecera.NOMBRE, FECHA_IMPRESA, TOTAL_GENERAL, VENCIMIENTO, FECHA_ANULACION,"
+        " coalesce(ID_PJF_ANULADOR, -1), ID_TIPO_FACTURA, ID_MONEDA from facturas_cabecera, tipos_de_comprobantes"
+        " where ID_TIPO_DOCUMENTO = ID_TIPO_COMPROBANTE and ID_EMPRESA = ?");
+    QVariantList v{int(f.idEmpresa)};
+    if (f.idCliente) {
+        sql += QStringLiteral(" and ID_PJF_CLIENTE = ?");
+        v << *f.idCliente;
+    }
+    if (f.desde && f.hasta) {
+        sql += QStringLiteral(" and FECHA_IMPRESA::date between ? and ?");
+        v << *f.desde << *f.hasta;
+    }
+    if (f.totalDesde) {
+        sql += QStringLiteral(" and TOTAL_GENERAL >= ?::numeric");
+        v << num(*f.totalDesde);
+    }
+    if (f.totalHasta) {
+        sql += QStringLiteral(" and TOTAL_GENERAL <= ?::numeric");
+        v << num(*f.totalHasta);
+    }
+    sql += QStringLiteral(" and id_tipo_comprobante = any(?::int[]) ORDER BY id_factura desc");
+    QStringList ids;
+    for (const qint32 t : f.tipos)
+        ids << QString::number(t);
+    v << QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')));
+    try {
+        QSqlQuery q = run(c, sql, v);
+        while (q.next()) {
+            FilaFactura r;
+            r.idTipo = q.value(0).toInt();
+            r.tipo = texto(q.value(1));
+            r.idFactura = q.value(2).toInt();
+            r.idFacturaExt = q.value(3).toInt();
+            r.idCliente = q.value(4).toInt();
+            r.cliente = texto(q.value(5));
+            r.fechaImpresa = q.value(6).toDateTime();
+            r.total = monto(q.value(7));
+            r.vencimiento = q.value(8).toDate();
+            r.fechaAnulacion = q.value(9).toDateTime();
+            r.idAnulador = q.value(10).toInt();
+            r.idLetra = q.value(11).toInt();
+            r.idMoneda = q.value(12).toInt();
+            filas.push_back(r);
+        }
+        return true;
+    } catch (const belvar::DbError& e) {
+        filas.clear();
+        error = QStringLiteral("Errores  en CargarRSFactura (") + e.description() + QLatin1Char(')');
+        return false;
+    }
+}
+
 std::optional<TerminosCliente> LeerTerminosCliente(belvar::ClsConnection& c, qint32 idCliente, QString& error)
 {
     error.clear();

@@ -5,6 +5,7 @@
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmConsultas.h"
 #include "admin/MailWindows.h"
+#include "billing/frmFactura.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPJFFastSearch.h"
@@ -50,6 +51,7 @@ void registerProgramWindows()
     admin::registerFrmManagerSeguridad(security::UsuarioTieneFuncion, ImageOpciones);
     admin::registerFrmConsultas();
     admin::registerMailWindows();
+    billing::registerFrmFactura();
     security::installSignIn();
 }
 
