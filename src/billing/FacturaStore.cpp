@@ -159,6 +159,60 @@ bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<Opci
                           list, error);
 }
 
+namespace {
+
+bool cargarEntrega(belvar::ClsConnection& c, const QString& sql, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                   QString& error)
+{
+    list.clear();
+    try {
+        QSqlQuery q = run(c, sql, {idCliente});
+        while (q.next())
+            list.push_back({texto(q.value(0)), texto(q.value(1)), texto(q.value(2)), q.value(3).toInt()});
+        return true;
+    } catch (const belvar::DbError& e) {
+        list.clear();
+        error = QStringLiteral("Error: ") + e.description();
+        return false;
+    }
+}
+
+} // namespace
+
+bool cargarDireccionesEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                              QString& error)
+{
+    // A missing piece leaves itself out instead of blanking the whole text.
+    return cargarEntrega(
+        c,
+        QStringLiteral(
+            "SELECT ti.descripcion, concat(di.calle, ' ', di.altura,"
+            " CASE WHEN trim(di.piso) <> '' THEN ' Piso ' || di.piso END,"
+            " CASE WHEN trim(di.dpto) <> '' THEN ' Of. ' || di.dpto END, chr(13),"
+            " CASE WHEN trim(di.cp) <> '' THEN 'CP ' || di.cp END,"
+            " CASE WHEN trim(lo.nombre) <> '' THEN ' ' || lo.nombre END,"
+            " CASE WHEN trim(pr.nombre) <> '' THEN ' ' || pr.nombre END, chr(13),"
+            " CASE WHEN trim(pa.nombre) <> '' THEN trim(pa.nombre) || ' ' || coalesce(sector, '') || ' ' ||"
+            " coalesce(oficina, '') END) direccion, coalesce(destinatario, ' '), ti.id_tipo_direccion"
+            " FROM direccion di, paises pa, localidades lo, provincias pr, tipo_direccion ti"
+            " WHERE pa.id_pais = pr.id_pais AND lo.id_provincia = pr.id_provincia AND lo.id_pais = pr.id_pais"
+            " AND di.id_localidad = lo.id_localidad AND di.id_provincia = lo.id_provincia AND di.id_pais = lo.id_pais"
+            " AND di.id_tipo_direccion = ti.id_tipo_direccion AND ti.id_tipo_relacion = 2 AND di.id_pjf = ?"
+            " ORDER BY di.id_domicilio_orden"),
+        idCliente, list, error);
+}
+
+bool cargarTelefonosEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                            QString& error)
+{
+    return cargarEntrega(c,
+                         QStringLiteral("SELECT t.descripcion, c.descripcion, c.observaciones, c.id_tipo_comunicacion"
+                                        " FROM comunicaciones c, tipo_comunicacion t"
+                                        " WHERE c.id_tipo_comunicacion = t.id_tipo_comunicacion AND c.id_pjf = ?"
+                                        " ORDER BY 1, 2"),
+                         idCliente, list, error);
+}
+
 bool CargarRSFacturas(belvar::ClsConnection& c, const FiltroFacturas& f, std::vector<FilaFactura>& filas,
                       QString& error)
 {

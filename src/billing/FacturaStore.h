@@ -46,6 +46,20 @@ bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, Q
 // stored voucher's client can be shown.
 bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<OpcionFactura>& list, QString& error);
 
+// A delivery choice of the client: its kind, the text copied into the voucher, the addressee
+// (addresses) and the id stored with it (the address or communication type).
+struct OpcionEntrega {
+    QString descripcion;
+    QString texto;
+    QString destinatario;
+    qint32 id = 0;
+};
+// The client's delivery addresses (relation type 2 addresses) and its communications.
+bool cargarDireccionesEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                              QString& error);
+bool cargarTelefonosEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                            QString& error);
+
 // The voucher list's filter; an unset optional is a filter not applied.
 struct FiltroFacturas {
     qint16 idEmpresa = 0;

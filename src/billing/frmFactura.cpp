@@ -323,25 +323,30 @@ void frmFactura::buildControls()
 
     auto* tabEnt = new QWidget;
     auto* te = new QGridLayout(tabEnt);
-    txtEntregaDireccion = new QLineEdit;
-    txtEntregaDireccion->setMaxLength(kMaxEntrega);
+    cmbEntregaDireccion = new QComboBox;
+    txtEntregaDireccion = new QPlainTextEdit;
+    txtEntregaDireccion->setMaximumHeight(64);
+    cmbEntregaTelefono = new QComboBox;
     txtEntregaZona = new QLineEdit;
     txtEntregaOrden = new QLineEdit;
     txtEntregaTelefonos = new QLineEdit;
     txtEntregaTelefonos->setMaxLength(kMaxEntrega);
     txtEntregaRemito = new QLineEdit;
     cmdPrintRemitos = new QPushButton(QStringLiteral("Imprimir &remito"));
-    te->addWidget(etiqueta(QStringLiteral("Direcciones"), txtEntregaDireccion), 0, 0);
-    te->addWidget(txtEntregaDireccion, 0, 1, 1, 3);
-    te->addWidget(etiqueta(QStringLiteral("Zona"), txtEntregaZona), 1, 0);
-    te->addWidget(txtEntregaZona, 1, 1);
-    te->addWidget(etiqueta(QStringLiteral("Orden"), txtEntregaOrden), 1, 2);
-    te->addWidget(txtEntregaOrden, 1, 3);
-    te->addWidget(etiqueta(QStringLiteral("Teléfonos"), txtEntregaTelefonos), 2, 0);
-    te->addWidget(txtEntregaTelefonos, 2, 1, 1, 3);
-    te->addWidget(etiqueta(QStringLiteral("Remito"), txtEntregaRemito), 3, 0);
-    te->addWidget(txtEntregaRemito, 3, 1);
-    te->addWidget(cmdPrintRemitos, 3, 3);
+    te->addWidget(etiqueta(QStringLiteral("Di&recciones"), cmbEntregaDireccion), 0, 0);
+    te->addWidget(cmbEntregaDireccion, 0, 1);
+    te->addWidget(txtEntregaDireccion, 0, 2, 2, 3);
+    te->addWidget(etiqueta(QStringLiteral("Zona"), txtEntregaZona), 2, 0);
+    te->addWidget(txtEntregaZona, 2, 1);
+    te->addWidget(etiqueta(QStringLiteral("Orden"), txtEntregaOrden), 2, 2);
+    te->addWidget(txtEntregaOrden, 2, 3, 1, 2);
+    te->addWidget(etiqueta(QStringLiteral("Tel&éfonos"), cmbEntregaTelefono), 3, 0);
+    te->addWidget(cmbEntregaTelefono, 3, 1);
+    te->addWidget(txtEntregaTelefonos, 3, 2, 1, 3);
+    te->addWidget(etiqueta(QStringLiteral("Remito"), txtEntregaRemito), 4, 0);
+    te->addWidget(txtEntregaRemito, 4, 1);
+    te->addWidget(cmdPrintRemitos, 4, 3);
+    te->setColumnStretch(4, 1);
     STab->addTab(tabEnt, QStringLiteral("Datos de Entrega"));
     ev->addWidget(STab);
 
@@ -422,7 +427,8 @@ void frmFactura::buildControls()
     // Boxes that show the focus colour while they hold it.
     for (QWidget* w : std::initializer_list<QWidget*>{txtDescuento, txtCotizacionDolar, txtObservaciones, txtEntregaZona,
                                                       txtEntregaOrden, txtEntregaTelefonos, cmbCliente, cmbVendedores,
-                                                      txtEntregaDireccion, txtEntregaRemito, dtVencimiento})
+                                                      txtEntregaDireccion, txtEntregaRemito, dtVencimiento,
+                                                      cmbEntregaTelefono, cmbEntregaDireccion})
         w->installEventFilter(this);
     txtObservaciones->installEventFilter(this);
 
@@ -443,6 +449,8 @@ void frmFactura::buildControls()
     connect(cmdListaArticulosSalir, &QPushButton::clicked, picListaArticulos, &QWidget::hide);
     connect(cmbtipoComprobante, &QComboBox::activated, this, slot(&frmFactura::cmbtipoComprobante_Click));
     connect(cmbCliente, &QComboBox::activated, this, slot(&frmFactura::cmbCliente_Click));
+    connect(cmbEntregaDireccion, &QComboBox::activated, this, slot(&frmFactura::cmbEntregaDireccion_Click));
+    connect(cmbEntregaTelefono, &QComboBox::activated, this, slot(&frmFactura::cmbEntregaTelefono_Click));
     connect(grdDocumentos, &ui::Grid::rowSelected, this, [this](int row) {
         if (!m_cargando && !m_dibujando)
             ui::guardSlot(QStringLiteral("frmFactura"), [this, row] { grdDocumentos_Elegir(row); });
@@ -614,8 +622,10 @@ void frmFactura::grdDocumentos_Elegir(int row)
         return;
     }
     m_idActual = id;
+    cargarEntrega(m_doc.cabecera().idPjfCliente);
     render();
     setBotones();
+    m_secEdicion->setExpanded(true);
 }
 
 void frmFactura::limpiar()
@@ -630,6 +640,7 @@ void frmFactura::limpiar()
         !s)
         error(s.error().text);
     m_idActual = 0;
+    cargarEntrega(0);
     picListaArticulos->hide();
     lblModificacion->hide();
     m_cargando = was;
@@ -688,7 +699,48 @@ void frmFactura::cmbCliente_Click()
         error(s.error().text);
     if (auto s = m_doc.elegirCliente(cmbCliente->currentData().toInt(), cmbCliente->currentText()); !s)
         error(s.error().text);
+    cargarEntrega(m_doc.cabecera().idPjfCliente);
+    CabeceraFactura& c = m_doc.cabecera();
+    c.idDireccionEntrega = m_direcciones.empty() ? 0 : m_direcciones.front().id;
+    c.direccionEntrega = m_direcciones.empty() ? QString() : m_direcciones.front().texto;
+    c.orden = m_direcciones.empty() ? QString() : m_direcciones.front().destinatario;
+    c.idTelefonoContacto = m_telefonos.empty() ? 0 : m_telefonos.front().id;
+    c.telefonoContacto = m_telefonos.empty() ? QString() : m_telefonos.front().texto + m_telefonos.front().destinatario;
     render();
+}
+
+void frmFactura::cargarEntrega(qint32 idCliente)
+{
+    QString err;
+    m_direcciones.clear();
+    m_telefonos.clear();
+    if (idCliente > 0
+        && (!cargarDireccionesEntrega(SharedConnection(), idCliente, m_direcciones, err)
+            || !cargarTelefonosEntrega(SharedConnection(), idCliente, m_telefonos, err)))
+        error(err);
+    cmbEntregaDireccion->clear();
+    for (const OpcionEntrega& o : m_direcciones)
+        cmbEntregaDireccion->addItem(o.descripcion, o.id);
+    cmbEntregaTelefono->clear();
+    for (const OpcionEntrega& o : m_telefonos)
+        cmbEntregaTelefono->addItem(o.descripcion + QStringLiteral(": ") + o.texto, o.id);
+}
+
+void frmFactura::cmbEntregaDireccion_Click()
+{
+    const int i = cmbEntregaDireccion->currentIndex();
+    if (m_cargando || i < 0 || size_t(i) >= m_direcciones.size())
+        return;
+    leerCabecera();
+    txtEntregaDireccion->setPlainText(m_direcciones[size_t(i)].texto);
+}
+
+void frmFactura::cmbEntregaTelefono_Click()
+{
+    const int i = cmbEntregaTelefono->currentIndex();
+    if (m_cargando || i < 0 || size_t(i) >= m_telefonos.size())
+        return;
+    txtEntregaTelefonos->setText(m_telefonos[size_t(i)].texto + m_telefonos[size_t(i)].destinatario);
 }
 
 void frmFactura::leerCabecera()
@@ -703,7 +755,9 @@ void frmFactura::leerCabecera()
     if (c.idPjfCliente > 0)
         c.vencimiento = dtVencimiento->date();
     c.observaciones = txtObservaciones->toPlainText();
-    c.direccionEntrega = txtEntregaDireccion->text();
+    c.direccionEntrega = txtEntregaDireccion->toPlainText();
+    c.idDireccionEntrega = idDe(cmbEntregaDireccion);
+    c.idTelefonoContacto = idDe(cmbEntregaTelefono);
     c.telefonoContacto = txtEntregaTelefonos->text();
     c.zona = txtEntregaZona->text();
     c.orden = txtEntregaOrden->text();
@@ -753,7 +807,9 @@ void frmFactura::renderCabecera()
     dtVencimiento->setDate(c.vencimiento.isValid() ? c.vencimiento : QDate::currentDate());
     lblVencimientoDias->setText(QString::number(c.diasVencimiento));
     txtObservaciones->setPlainText(c.observaciones);
-    txtEntregaDireccion->setText(c.direccionEntrega);
+    txtEntregaDireccion->setPlainText(c.direccionEntrega);
+    elegir(cmbEntregaDireccion, c.idDireccionEntrega);
+    elegir(cmbEntregaTelefono, c.idTelefonoContacto);
     txtEntregaTelefonos->setText(c.telefonoContacto);
     txtEntregaZona->setText(c.zona);
     txtEntregaOrden->setText(c.orden);
@@ -913,6 +969,7 @@ void frmFactura::recargarYMostrar(qint32 idFactura)
     if (auto s = m_doc.cargar(idFactura); !s)
         error(s.error().text);
     m_idActual = idFactura;
+    cargarEntrega(m_doc.cabecera().idPjfCliente);
     render();
     setBotones();
 }

@@ -87,7 +87,9 @@ public:
     QLineEdit* txtCotizacionDolar = nullptr;
     QDateEdit* dtVencimiento = nullptr;
     QLabel* lblVencimientoDias = nullptr;
-    QLineEdit* txtEntregaDireccion = nullptr;
+    QComboBox* cmbEntregaDireccion = nullptr;
+    QPlainTextEdit* txtEntregaDireccion = nullptr;
+    QComboBox* cmbEntregaTelefono = nullptr;
     QLineEdit* txtEntregaZona = nullptr;
     QLineEdit* txtEntregaOrden = nullptr;
     QLineEdit* txtEntregaTelefonos = nullptr;
@@ -134,8 +136,13 @@ private:
     std::optional<int> copias(const QString& clave);
     bool hayImpresora();
     void error(const QString& text);
+    void cargarEntrega(qint32 idCliente);
+    void cmbEntregaDireccion_Click();
+    void cmbEntregaTelefono_Click();
 
     FacturaDocument m_doc;
+    std::vector<OpcionEntrega> m_direcciones;
+    std::vector<OpcionEntrega> m_telefonos;
     bool m_cargando = false;
     bool m_dibujando = false;
     bool m_filaElegida = false;
