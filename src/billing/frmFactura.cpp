@@ -81,8 +81,8 @@ QList<ui::GridColumn> columnasLinea(bool listaArticulos)
             columna(QStringLiteral("Item"), 900, false),
             columna(QStringLiteral("Cod."), 900, true, true),
             columna(QStringLiteral("Cant"), 700, true, true),
-            columna(QStringLiteral("Envase"), 900, true, true),
-            columna(QStringLiteral("Concepto"), 4600),
+            columna(QStringLiteral("Envase"), 1400, true, true),
+            columna(QStringLiteral("Concepto"), 4200),
             columna(QStringLiteral("Tipo_Item"), 900, false),
             columna(QStringLiteral("Importe Unit."), 1300, true, true),
             columna(QStringLiteral("LT/LG."), 900, true, true),
@@ -139,7 +139,7 @@ void frmFactura::buildControls()
     // ---- left bar: filter and actions
     barraOpciones = new ui::ExplorerBar(this);
     barraOpciones->setObjectName(QStringLiteral("barraOpciones"));
-    barraOpciones->setFixedWidth(250);
+    barraOpciones->setFixedWidth(215);
     auto* picBusquedaFactura = new QWidget;
     auto* fl = new QGridLayout(picBusquedaFactura);
     fl->setContentsMargins(4, 4, 4, 4);
@@ -208,7 +208,8 @@ void frmFactura::buildControls()
     barraGrilla->setObjectName(QStringLiteral("barraGrilla"));
     grdDocumentos = new ui::Grid;
     grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
-    grdDocumentos->setMinimumHeight(260);
+    grdDocumentos->setMinimumHeight(112);
+    grdDocumentos->setMaximumHeight(112);
     m_secDocumentos = barraGrilla->addSection(QStringLiteral("Documentos"), QStringLiteral("Documentos"));
     m_secDocumentos->addItem(QStringLiteral("grdDocumentos"), QString())->setControl(grdDocumentos);
 
@@ -227,6 +228,7 @@ void frmFactura::buildControls()
     grande.setBold(true);
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     txtNroFacturaExt->setFont(grande);
+    txtNroFacturaExt->setMinimumWidth(110);
     DTFechaImpresa = new QDateTimeEdit;
     DTFechaImpresa->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DTFechaImpresa->setCalendarPopup(true);
@@ -236,6 +238,7 @@ void frmFactura::buildControls()
     txtOperador->setReadOnly(true);
     dtpAnulada = new QLineEdit;
     dtpAnulada->setReadOnly(true);
+    dtpAnulada->setMinimumWidth(100);
     lblTitAnulada = new QLabel(QStringLiteral("Anulada por"));
     lblAnulador = new QLabel;
     for (QLabel* l : {lblTitAnulada, lblAnulador})
@@ -245,24 +248,23 @@ void frmFactura::buildControls()
         l->setBuddy(buddy);
         return l;
     };
-    top->addWidget(etiqueta(QStringLiteral("Ti&po"), cmbtipoComprobante), 0, 0);
-    top->addWidget(cmbtipoComprobante, 1, 0);
-    top->addWidget(etiqueta(QStringLiteral("Le&tra"), cmbTipoFactura), 0, 1);
-    top->addWidget(cmbTipoFactura, 1, 1);
-    top->addWidget(etiqueta(QStringLiteral("Mo&neda"), cmbMoneda), 0, 2);
-    top->addWidget(cmbMoneda, 1, 2);
-    top->addWidget(new QLabel(QStringLiteral("Nro Preimpreso")), 0, 3);
-    top->addWidget(txtNroFacturaExt, 1, 3);
-    top->addWidget(new QLabel(QStringLiteral("Fecha impresión")), 0, 4);
-    top->addWidget(DTFechaImpresa, 1, 4);
-    top->addWidget(new QLabel(QStringLiteral("Nro Interno")), 0, 5);
-    top->addWidget(lblIdFactura, 1, 5);
-    top->addWidget(new QLabel(QStringLiteral("Operador")), 0, 6);
-    top->addWidget(txtOperador, 1, 6);
-    top->addWidget(new QLabel(QStringLiteral("Fecha Anulado")), 0, 7);
-    top->addWidget(dtpAnulada, 1, 7);
-    top->addWidget(lblTitAnulada, 0, 8);
-    top->addWidget(lblAnulador, 1, 8);
+    // Two rows of label and box pairs keep the panel within the screen's width.
+    auto par = [top](int row, int col, QLabel* label, QWidget* box) {
+        top->addWidget(label, row, col * 2);
+        top->addWidget(box, row, col * 2 + 1);
+    };
+    par(0, 0, etiqueta(QStringLiteral("Ti&po"), cmbtipoComprobante), cmbtipoComprobante);
+    par(0, 1, etiqueta(QStringLiteral("Le&tra"), cmbTipoFactura), cmbTipoFactura);
+    par(0, 2, etiqueta(QStringLiteral("Mo&neda"), cmbMoneda), cmbMoneda);
+    par(1, 0, new QLabel(QStringLiteral("Nro Preimpreso")), txtNroFacturaExt);
+    par(1, 1, etiqueta(QStringLiteral("Fecha impresión"), DTFechaImpresa), DTFechaImpresa);
+    par(1, 2, new QLabel(QStringLiteral("Nro Interno")), lblIdFactura);
+    par(2, 0, new QLabel(QStringLiteral("Operador")), txtOperador);
+    auto* lblFechaAnulado = new QLabel(QStringLiteral("Fecha Anulado"));
+    par(2, 1, lblFechaAnulado, dtpAnulada);
+    par(2, 2, lblTitAnulada, lblAnulador);
+    top->setColumnStretch(6, 1);
+    m_lblFechaAnulado = lblFechaAnulado;
     ev->addLayout(top);
 
     STab = new QTabWidget;
@@ -272,7 +274,6 @@ void frmFactura::buildControls()
     cmbCliente->setEditable(true);
     cmbCliente->setInsertPolicy(QComboBox::NoInsert);
     cmbCliente->lineEdit()->setPlaceholderText(QStringLiteral("Elija el cliente "));
-    cmbCliente->setMinimumWidth(320);
     lblDireccion = new QLabel;
     lblCliNro = new QLabel;
     lblCUIT = new QLabel;
@@ -292,6 +293,7 @@ void frmFactura::buildControls()
     tc->addWidget(lblCondVenta, 3, 3);
     tc->setColumnStretch(1, 1);
     tc->setColumnStretch(3, 1);
+    tc->setRowStretch(4, 1);
     STab->addTab(tabCliente, QStringLiteral("Datos del Cliente"));
 
     auto* tabComp = new QWidget;
@@ -319,6 +321,7 @@ void frmFactura::buildControls()
     tv->addWidget(lblVencimientoDias, 3, 2);
     tv->addWidget(new QLabel(QStringLiteral("Días")), 3, 3);
     tv->setColumnStretch(4, 1);
+    tv->setRowStretch(4, 1);
     STab->addTab(tabComp, QStringLiteral("Datos del Comprobante"));
 
     auto* tabEnt = new QWidget;
@@ -348,12 +351,14 @@ void frmFactura::buildControls()
     te->addWidget(cmdPrintRemitos, 4, 3);
     te->setColumnStretch(4, 1);
     STab->addTab(tabEnt, QStringLiteral("Datos de Entrega"));
+    STab->setMaximumHeight(126);
     ev->addWidget(STab);
 
     auto* lineas = new QHBoxLayout;
     grdDetalleDocumento = new ui::Grid;
     grdDetalleDocumento->setObjectName(QStringLiteral("grdDetalleDocumento"));
-    grdDetalleDocumento->setMinimumHeight(160);
+    grdDetalleDocumento->setMinimumHeight(130);
+    grdDetalleDocumento->setMaximumHeight(130);
     grdDetalleDocumento->setSelectionBehavior(QAbstractItemView::SelectRows);
     lineas->addWidget(grdDetalleDocumento, 1);
     auto* masMenos = new QVBoxLayout;
@@ -363,6 +368,8 @@ void frmFactura::buildControls()
     cmdAddArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
     cmdRemoveArticulo->setToolTip(QStringLiteral("Quitar las líneas marcadas (Ctrl+-)"));
     cmdRemoveArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    cmdAddArticulo->setFixedWidth(32);
+    cmdRemoveArticulo->setFixedWidth(32);
     masMenos->addWidget(cmdAddArticulo);
     masMenos->addWidget(cmdRemoveArticulo);
     masMenos->addStretch();
@@ -384,22 +391,21 @@ void frmFactura::buildControls()
     picListaArticulos->setMinimumWidth(420);
     picListaArticulos->hide();
     lineas->addWidget(picListaArticulos);
-    ev->addLayout(lineas);
 
     auto* pie = new QGridLayout;
     txtObservaciones = new QPlainTextEdit;
-    txtObservaciones->setMaximumHeight(110);
+    txtObservaciones->setMaximumHeight(80);
     lblModificacion = new QLabel(QStringLiteral("Modificación"));
     lblModificacion->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblModificacion->hide();
     grdTotales = new ui::Grid;
     grdTotales->setObjectName(QStringLiteral("grdTotales"));
-    grdTotales->setFixedWidth(300);
-    grdTotales->setFixedHeight(190);
-    pie->addWidget(etiqueta(QStringLiteral("&Observaciones"), txtObservaciones), 0, 0);
-    pie->addWidget(lblModificacion, 0, 1, Qt::AlignRight);
-    pie->addWidget(txtObservaciones, 1, 0, 1, 2);
-    pie->addWidget(grdTotales, 0, 2, 3, 1);
+    grdTotales->setFixedWidth(290);
+    grdTotales->setFixedHeight(150);
+    ev->addLayout(lineas);
+    pie->addWidget(etiqueta(QStringLiteral("&Observaciones"), txtObservaciones), 0, 0, Qt::AlignTop);
+    pie->addWidget(txtObservaciones, 0, 1);
+    pie->addWidget(lblModificacion, 0, 2, Qt::AlignTop);
     auto* botones = new QHBoxLayout;
     cmdVolver = new QPushButton(QStringLiteral("&Volver"));
     cmdAnular = new QPushButton(QStringLiteral("A&nular"));
@@ -411,14 +417,24 @@ void frmFactura::buildControls()
     cmdPreview = new QPushButton(QStringLiteral("Prue&ba"));
     cmdPreview->setToolTip(QStringLiteral("Imprime una prueba sin numerar el documento"));
     cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"));
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdVolver, cmdAnular, cmdModificar, cmdGrabar, cmbImpresora,
-                                                      cmdPreview, cmdImprimir})
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdVolver, cmdAnular, cmdModificar, cmdGrabar})
         botones->addWidget(w);
     botones->addStretch();
-    pie->addLayout(botones, 2, 0, 1, 2);
-    pie->setColumnStretch(0, 1);
+    auto* impresion = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbImpresora, cmdPreview, cmdImprimir})
+        impresion->addWidget(w);
+    impresion->addStretch();
+    pie->addWidget(grdTotales, 0, 3, 3, 1);
+    pie->addLayout(botones, 1, 0, 1, 3);
+    pie->addLayout(impresion, 2, 0, 1, 3);
+    pie->setColumnStretch(1, 1);
     ev->addLayout(pie);
 
+    // Long entries must not widen the panel beyond the screen.
+    for (QComboBox* c : picEdicion->findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == cmbCliente ? 30 : 10);
+    }
     m_secEdicion = barraGrilla->addSection(QStringLiteral("Edicion"), QStringLiteral("Edicion"));
     m_secEdicion->addItem(QStringLiteral("picEdicion"), QString())->setControl(picEdicion);
     m_secEdicion->setExpanded(false);
@@ -472,18 +488,18 @@ void frmFactura::configurarGrillas()
     using ui::GridCellKind;
     grdDocumentos->setColumns({columna(QStringLiteral(" "), 500, true, false, GridCellKind::CheckBox),
                                columna(QStringLiteral("id_tipo_comprobante"), 900, false),
-                               columna(QStringLiteral("Tipo"), 1500),
+                               columna(QStringLiteral("Tipo"), 1900),
                                columna(QStringLiteral("id"), 600),
                                columna(QStringLiteral("Nro"), 800),
                                columna(QStringLiteral("ID_PJF_CLIENTE"), 500, false),
-                               columna(QStringLiteral("Cliente"), 4200),
+                               columna(QStringLiteral("Cliente"), 3300),
                                columna(QStringLiteral("F.Impresa"), 1300),
                                columna(QStringLiteral("Total "), 1500),
                                columna(QStringLiteral("F.Venc."), 1300),
                                columna(QStringLiteral("F.Anulada"), 1300)});
     grdDetalleDocumento->setColumns(columnasLinea(false));
     grdListaArticulos->setColumns(columnasLinea(true));
-    grdTotales->setColumns({columna(QStringLiteral("Concepto"), 2200), columna(QStringLiteral("Importe"), 2000)});
+    grdTotales->setColumns({columna(QStringLiteral("Concepto"), 2000), columna(QStringLiteral("Importe"), 2100)});
 
     connect(grdDetalleDocumento->gridModel(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& a, const QModelIndex&) {
@@ -791,7 +807,7 @@ void frmFactura::renderCabecera()
     const bool anulada = c.fechaAnulacion.isValid();
     dtpAnulada->setText(fecha(c.fechaAnulacion));
     lblAnulador->setText(c.nombreAnulador);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblTitAnulada, lblAnulador, dtpAnulada})
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTitAnulada, lblAnulador, dtpAnulada, m_lblFechaAnulado})
         w->setVisible(anulada);
     auto fiscal = [](QLabel* l, const QString& v) {
         l->setText(v.simplified());

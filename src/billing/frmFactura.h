@@ -147,6 +147,7 @@ private:
     bool m_dibujando = false;
     bool m_filaElegida = false;
     qint32 m_idActual = 0;
+    QLabel* m_lblFechaAnulado = nullptr;
     ui::ExplorerBarSection* m_secDocumentos = nullptr;
     ui::ExplorerBarSection* m_secEdicion = nullptr;
 };
