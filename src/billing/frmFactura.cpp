@@ -69,10 +69,10 @@ QList<ui::GridColumn> columnasLinea(bool listaArticulos)
     if (listaArticulos)
         return {columna(QStringLiteral(" "), 495, true, true, GridCellKind::CheckBox),
                 columna(QStringLiteral("Item"), 900, false),
-                columna(QStringLiteral("Cod."), 555),
+                columna(QStringLiteral("Cod."), 900),
                 columna(QStringLiteral("Cant"), 495, false),
                 columna(QStringLiteral("Envase"), 735, false),
-                columna(QStringLiteral("Concepto"), 4000),
+                columna(QStringLiteral("Concepto"), 6000),
                 columna(QStringLiteral("Tipo_Item"), 900, false),
                 columna(QStringLiteral("Importe Unit."), 1300),
                 columna(QStringLiteral("LT/LG."), 780, false),
@@ -388,9 +388,10 @@ void frmFactura::buildControls()
     plb->addWidget(cmdListaArticulosOK);
     plb->addWidget(cmdListaArticulosSalir);
     pl->addLayout(plb);
-    picListaArticulos->setMinimumWidth(420);
+    grdListaArticulos->setFixedHeight(112);
+    // The pane takes the lines' place while it is open.
     picListaArticulos->hide();
-    lineas->addWidget(picListaArticulos);
+    lineas->insertWidget(1, picListaArticulos, 1);
 
     auto* pie = new QGridLayout;
     txtObservaciones = new QPlainTextEdit;
@@ -459,10 +460,11 @@ void frmFactura::buildControls()
     connect(cmdListaArticulosOK, &QPushButton::clicked, this, slot(&frmFactura::cmdListaArticulosOK_Click));
     connect(cmdRemoveArticulo, &QPushButton::clicked, this, slot(&frmFactura::cmdRemoveArticulo_Click));
     connect(cmdAddArticulo, &QPushButton::clicked, this, [this] {
+        grdDetalleDocumento->hide();
         picListaArticulos->show();
         grdListaArticulos->setFocus();
     });
-    connect(cmdListaArticulosSalir, &QPushButton::clicked, picListaArticulos, &QWidget::hide);
+    connect(cmdListaArticulosSalir, &QPushButton::clicked, this, [this] { ocultarArticulos(); });
     connect(cmbtipoComprobante, &QComboBox::activated, this, slot(&frmFactura::cmbtipoComprobante_Click));
     connect(cmbCliente, &QComboBox::activated, this, slot(&frmFactura::cmbCliente_Click));
     connect(cmbEntregaDireccion, &QComboBox::activated, this, slot(&frmFactura::cmbEntregaDireccion_Click));
@@ -657,7 +659,7 @@ void frmFactura::limpiar()
         error(s.error().text);
     m_idActual = 0;
     cargarEntrega(0);
-    picListaArticulos->hide();
+    ocultarArticulos();
     lblModificacion->hide();
     m_cargando = was;
     render();
@@ -809,9 +811,10 @@ void frmFactura::renderCabecera()
     lblAnulador->setText(c.nombreAnulador);
     for (QWidget* w : std::initializer_list<QWidget*>{lblTitAnulada, lblAnulador, dtpAnulada, m_lblFechaAnulado})
         w->setVisible(anulada);
-    auto fiscal = [](QLabel* l, const QString& v) {
+    // A chosen client's missing fiscal value shows red.
+    auto fiscal = [&c](QLabel* l, const QString& v) {
         l->setText(v.simplified());
-        l->setStyleSheet(v.trimmed().isEmpty() ? QStringLiteral("background: red") : QString());
+        l->setStyleSheet(c.idPjfCliente > 0 && v.trimmed().isEmpty() ? QStringLiteral("background: red") : QString());
     };
     fiscal(lblDireccion, c.direccion);
     fiscal(lblCliNro, c.nroCliente);
@@ -929,10 +932,16 @@ void frmFactura::articuloMarcado(int row)
 void frmFactura::cmdListaArticulosOK_Click()
 {
     m_doc.AgregarListaADetalle();
-    picListaArticulos->hide();
+    ocultarArticulos();
     renderLineas();
     renderTotales();
     grdDetalleDocumento->setFocus();
+}
+
+void frmFactura::ocultarArticulos()
+{
+    picListaArticulos->hide();
+    grdDetalleDocumento->show();
 }
 
 void frmFactura::cmdRemoveArticulo_Click()

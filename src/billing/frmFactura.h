@@ -139,6 +139,7 @@ private:
     void cargarEntrega(qint32 idCliente);
     void cmbEntregaDireccion_Click();
     void cmbEntregaTelefono_Click();
+    void ocultarArticulos();
 
     FacturaDocument m_doc;
     std::vector<OpcionEntrega> m_direcciones;

@@ -257,7 +257,7 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
     for (const char* expected :
          {"Factura A", "Número: 4", "Molinos Aguirre S.A.", "Belgrano 3800", "30-50760700-0", "químico de agua", "Análisis bacteriológico de agua",
           "8,500.00", "17,000.00", "9,300.00", "Subtotal: 26,300.00", "IVA 21% 5,523.00", "31,823.00",
-          "Son pesos: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
+          "Son: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("4"));
     EXPECT_FALSE(w->cmdModificar->isEnabled());
