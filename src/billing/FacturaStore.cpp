@@ -112,19 +112,28 @@ long long sentenciasEnviadas()
 
 namespace {
 
-bool cargarOpciones(belvar::ClsConnection& c, const QString& sql, std::vector<OpcionFactura>& list, QString& error)
+// A choice list read row by row; on a failure the list is empty and `error` tells why.
+template <typename T, typename Row>
+bool cargarLista(belvar::ClsConnection& c, const QString& sql, const QVariantList& values, std::vector<T>& list,
+                 QString& error, Row row)
 {
     list.clear();
     try {
-        QSqlQuery q = run(c, sql, {});
+        QSqlQuery q = run(c, sql, values);
         while (q.next())
-            list.push_back({q.value(0).toInt(), q.value(1).toString()});
+            list.push_back(row(q));
         return true;
     } catch (const belvar::DbError& e) {
         list.clear();
         error = QStringLiteral("Error: ") + e.description();
         return false;
     }
+}
+
+bool cargarOpciones(belvar::ClsConnection& c, const QString& sql, std::vector<OpcionFactura>& list, QString& error)
+{
+    return cargarLista(c, sql, {}, list, error,
+                       [](const QSqlQuery& q) { return OpcionFactura{q.value(0).toInt(), q.value(1).toString()}; });
 }
 
 } // namespace
@@ -164,17 +173,9 @@ namespace {
 bool cargarEntrega(belvar::ClsConnection& c, const QString& sql, qint32 idCliente, std::vector<OpcionEntrega>& list,
                    QString& error)
 {
-    list.clear();
-    try {
-        QSqlQuery q = run(c, sql, {idCliente});
-        while (q.next())
-            list.push_back({texto(q.value(0)), texto(q.value(1)), texto(q.value(2)), q.value(3).toInt()});
-        return true;
-    } catch (const belvar::DbError& e) {
-        list.clear();
-        error = QStringLiteral("Error: ") + e.description();
-        return false;
-    }
+    return cargarLista(c, sql, {idCliente}, list, error, [](const QSqlQuery& q) {
+        return OpcionEntrega{texto(q.value(0)), texto(q.value(1)), texto(q.value(2)), q.value(3).toInt()};
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "../reportengine/ReportTestUtil.h"
 #include "ProgramFolder.h"
+#include "RowsAsText.h"
 #include "TestDatabase.h"
 
 #include "billing/frmFactura.h"
@@ -54,19 +55,7 @@ protected:
         m_db.reset();
     }
 
-    QStringList rows(const QString& sql)
-    {
-        QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql); }
     QString stored(qint32 id)
     {
         return rows(QStringLiteral("SELECT * FROM facturas_cabecera WHERE id_factura = %1").arg(id)).join('\n')
