@@ -180,6 +180,20 @@ void frmFactura::buildControls()
     fl->addWidget(lblTotHasta, 7, 0);
     fl->addWidget(txtTotHasta, 7, 1);
     fl->addWidget(cmdAplicarFiltro, 8, 0, 1, 2);
+    cmdZoomIn = new QPushButton(QStringLiteral("+"));
+    cmdZoomIn->setToolTip(QStringLiteral("Agrandar la lista de documentos"));
+    cmdZoomout = new QPushButton(QStringLiteral("-"));
+    cmdZoomout->setToolTip(QStringLiteral("Achicar la lista de documentos"));
+    fl->addWidget(cmdZoomIn, 9, 0);
+    fl->addWidget(cmdZoomout, 9, 1);
+    chkFacturas = new QCheckBox(QStringLiteral("Facturas"));
+    chkND = new QCheckBox(QStringLiteral("Notas de Débito"));
+    chkNC = new QCheckBox(QStringLiteral("Notas de Crédito"));
+    chKRecibo = new QCheckBox(QStringLiteral("Recibos"));
+    for (QCheckBox* c : {chkFacturas, chkND, chkNC, chKRecibo}) {
+        c->setChecked(true);
+        c->hide();
+    }
     barraOpciones->addSection(QStringLiteral("Filtros"), QStringLiteral("Filtros"))
         ->addItem(QStringLiteral("picBusquedaFactura"), QString())
         ->setControl(picBusquedaFactura);
@@ -193,6 +207,8 @@ void frmFactura::buildControls()
     connect(ChkFechaImpresion, &QCheckBox::toggled, dtpHasta, &QWidget::setEnabled);
     connect(ChkTotal, &QCheckBox::toggled, lblTotDesde, &QWidget::setEnabled);
     connect(ChkTotal, &QCheckBox::toggled, lblTotHasta, &QWidget::setEnabled);
+    connect(cmdZoomIn, &QPushButton::clicked, this, [this] { zoom(true); });
+    connect(cmdZoomout, &QPushButton::clicked, this, [this] { zoom(false); });
     connect(cmdAplicarFiltro, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("frmFactura"), [this] { cmdAplicarFiltro_Click(); }); });
     connect(barraOpciones, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         ui::guardSlot(QStringLiteral("frmFactura"), [this, item] {
@@ -208,8 +224,7 @@ void frmFactura::buildControls()
     barraGrilla->setObjectName(QStringLiteral("barraGrilla"));
     grdDocumentos = new ui::Grid;
     grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
-    grdDocumentos->setMinimumHeight(112);
-    grdDocumentos->setMaximumHeight(112);
+    grdDocumentos->setFixedHeight(112);
     m_secDocumentos = barraGrilla->addSection(QStringLiteral("Documentos"), QStringLiteral("Documentos"));
     m_secDocumentos->addItem(QStringLiteral("grdDocumentos"), QString())->setControl(grdDocumentos);
 
@@ -588,6 +603,12 @@ bool frmFactura::cmdAplicarFiltro_Click()
         if (!txtTotHasta->text().isEmpty())
             f.totalHasta = parseMonto(txtTotHasta->text());
     }
+    f.tipos.clear();
+    const std::pair<QCheckBox*, qint32> tipos[] = {
+        {chkFacturas, tcFactura}, {chkND, tcNotaDebito}, {chkNC, tcNotaCredito}, {chKRecibo, tcRecibo}};
+    for (const auto& [box, tipo] : tipos)
+        if (box->isChecked())
+            f.tipos.insert(tipo);
     std::vector<FilaFactura> filas;
     QString err;
     if (!CargarRSFacturas(SharedConnection(), f, filas, err)) {
@@ -604,6 +625,14 @@ bool frmFactura::cmdAplicarFiltro_Click()
     m_dibujando = false;
     m_filaElegida = false;
     return true;
+}
+
+void frmFactura::zoom(bool mas)
+{
+    // The bounds are 6000 and 1935 twips.
+    const int alto = grdDocumentos->height();
+    const int nuevo = mas ? (alto * 9 / 10 < 400 ? alto * 11 / 10 : alto) : (alto * 9 / 10 > 129 ? alto * 9 / 10 : alto);
+    grdDocumentos->setFixedHeight(nuevo);
 }
 
 int frmFactura::filaDeFactura(qint32 idFactura) const

@@ -39,6 +39,8 @@ public:
     bool cmdAplicarFiltro_Click();
     void grdDocumentos_Elegir(int row);
     void cmdNuevo_Click();
+    // "+" and "-": the voucher list 10 % taller or shorter, within its bounds.
+    void zoom(bool mas);
     void cmdVolver_Click();
     void cmdListaArticulosOK_Click();
     void cmdRemoveArticulo_Click();
@@ -64,6 +66,13 @@ public:
     QLineEdit* txtTotDesde = nullptr;
     QLineEdit* txtTotHasta = nullptr;
     QPushButton* cmdAplicarFiltro = nullptr;
+    QPushButton* cmdZoomIn = nullptr;
+    QPushButton* cmdZoomout = nullptr;
+    // Hidden and ticked: every voucher type is listed.
+    QCheckBox* chkFacturas = nullptr;
+    QCheckBox* chkND = nullptr;
+    QCheckBox* chkNC = nullptr;
+    QCheckBox* chKRecibo = nullptr;
     ui::Grid* grdDocumentos = nullptr;
     QComboBox* cmbtipoComprobante = nullptr;
     QComboBox* cmbTipoFactura = nullptr;

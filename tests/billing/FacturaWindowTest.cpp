@@ -311,6 +311,15 @@ TEST_F(FacturaWindow, TheFilterNarrowsTheListToTheCompanyClientAndTotals)
     w->txtTotDesde->setText(QStringLiteral("5000"));
     w->cmdAplicarFiltro_Click();
     EXPECT_EQ(ids(), (QStringList{"6", "1"}));
+    // The list's zoom stops near 6667 and 2150 twips (15 a pixel).
+    for (int i = 0; i < 30; ++i)
+        w->zoom(true);
+    EXPECT_GE(w->grdDocumentos->height(), 6667 / 15);
+    EXPECT_LT(w->grdDocumentos->height(), 6667 * 11 / 10 / 15);
+    for (int i = 0; i < 30; ++i)
+        w->zoom(false);
+    EXPECT_LE(w->grdDocumentos->height(), 2150 / 15);
+    EXPECT_GT(w->grdDocumentos->height(), 1935 / 15);
 }
 
 } // namespace
