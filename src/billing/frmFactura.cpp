@@ -36,7 +36,7 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Facturas");
 const QColor kFoco(0xFF, 0xFF, 0xC0); // C0FFFF in blue-green-red
-const QColor kRojo(0xFF, 0x00, 0x00);
+constexpr int kAltoLista = 420, kAltoListaEdicion = 112;
 
 enum ColDoc { cdTick, cdIdTipo, cdTipo, cdId, cdNro, cdIdCliente, cdCliente, cdFImpresa, cdTotal, cdFVenc, cdFAnulada };
 enum ColLinea { clTick, clItem, clCod, clCant, clEnvase, clConcepto, clTipoItem, clUnit, clLtLg, clSubtotal };
@@ -184,8 +184,10 @@ void frmFactura::buildControls()
     cmdZoomIn->setToolTip(QStringLiteral("Agrandar la lista de documentos"));
     cmdZoomout = new QPushButton(QStringLiteral("-"));
     cmdZoomout->setToolTip(QStringLiteral("Achicar la lista de documentos"));
-    fl->addWidget(cmdZoomIn, 9, 0);
-    fl->addWidget(cmdZoomout, 9, 1);
+    auto* zoomFila = new QHBoxLayout;
+    zoomFila->addWidget(cmdZoomIn);
+    zoomFila->addWidget(cmdZoomout);
+    fl->addLayout(zoomFila, 9, 0, 1, 2);
     chkFacturas = new QCheckBox(QStringLiteral("Facturas"));
     chkND = new QCheckBox(QStringLiteral("Notas de Débito"));
     chkNC = new QCheckBox(QStringLiteral("Notas de Crédito"));
@@ -224,7 +226,8 @@ void frmFactura::buildControls()
     barraGrilla->setObjectName(QStringLiteral("barraGrilla"));
     grdDocumentos = new ui::Grid;
     grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
-    grdDocumentos->setFixedHeight(112);
+    // Tall while the edit panel is closed; short once a voucher is open.
+    grdDocumentos->setFixedHeight(kAltoLista);
     m_secDocumentos = barraGrilla->addSection(QStringLiteral("Documentos"), QStringLiteral("Documentos"));
     m_secDocumentos->addItem(QStringLiteral("grdDocumentos"), QString())->setControl(grdDocumentos);
 
@@ -343,7 +346,7 @@ void frmFactura::buildControls()
     auto* te = new QGridLayout(tabEnt);
     cmbEntregaDireccion = new QComboBox;
     txtEntregaDireccion = new QPlainTextEdit;
-    txtEntregaDireccion->setMaximumHeight(64);
+    txtEntregaDireccion->setFixedHeight(44);
     cmbEntregaTelefono = new QComboBox;
     txtEntregaZona = new QLineEdit;
     txtEntregaOrden = new QLineEdit;
@@ -351,29 +354,29 @@ void frmFactura::buildControls()
     txtEntregaTelefonos->setMaxLength(kMaxEntrega);
     txtEntregaRemito = new QLineEdit;
     cmdPrintRemitos = new QPushButton(QStringLiteral("Imprimir &remito"));
-    te->addWidget(etiqueta(QStringLiteral("Di&recciones"), cmbEntregaDireccion), 0, 0);
-    te->addWidget(cmbEntregaDireccion, 0, 1);
-    te->addWidget(txtEntregaDireccion, 0, 2, 2, 3);
-    te->addWidget(etiqueta(QStringLiteral("Zona"), txtEntregaZona), 2, 0);
-    te->addWidget(txtEntregaZona, 2, 1);
-    te->addWidget(etiqueta(QStringLiteral("Orden"), txtEntregaOrden), 2, 2);
-    te->addWidget(txtEntregaOrden, 2, 3, 1, 2);
-    te->addWidget(etiqueta(QStringLiteral("Tel&éfonos"), cmbEntregaTelefono), 3, 0);
-    te->addWidget(cmbEntregaTelefono, 3, 1);
-    te->addWidget(txtEntregaTelefonos, 3, 2, 1, 3);
-    te->addWidget(etiqueta(QStringLiteral("Remito"), txtEntregaRemito), 4, 0);
-    te->addWidget(txtEntregaRemito, 4, 1);
-    te->addWidget(cmdPrintRemitos, 4, 3);
-    te->setColumnStretch(4, 1);
+    te->setVerticalSpacing(3);
+    te->addWidget(etiqueta(QStringLiteral("Di&recciones"), cmbEntregaDireccion), 0, 0, Qt::AlignTop);
+    te->addWidget(cmbEntregaDireccion, 0, 1, Qt::AlignTop);
+    te->addWidget(txtEntregaDireccion, 0, 2, 1, 5);
+    te->addWidget(etiqueta(QStringLiteral("Zona"), txtEntregaZona), 1, 0);
+    te->addWidget(txtEntregaZona, 1, 1);
+    te->addWidget(etiqueta(QStringLiteral("Orden"), txtEntregaOrden), 1, 2);
+    te->addWidget(txtEntregaOrden, 1, 3, 1, 4);
+    te->addWidget(etiqueta(QStringLiteral("Tel&éfonos"), cmbEntregaTelefono), 2, 0);
+    te->addWidget(cmbEntregaTelefono, 2, 1);
+    te->addWidget(txtEntregaTelefonos, 2, 2, 1, 2);
+    te->addWidget(etiqueta(QStringLiteral("Remito"), txtEntregaRemito), 2, 4);
+    te->addWidget(txtEntregaRemito, 2, 5);
+    te->addWidget(cmdPrintRemitos, 2, 6);
+    te->setColumnStretch(3, 1);
     STab->addTab(tabEnt, QStringLiteral("Datos de Entrega"));
-    STab->setMaximumHeight(126);
+    STab->setMaximumHeight(142);
     ev->addWidget(STab);
 
     auto* lineas = new QHBoxLayout;
     grdDetalleDocumento = new ui::Grid;
     grdDetalleDocumento->setObjectName(QStringLiteral("grdDetalleDocumento"));
-    grdDetalleDocumento->setMinimumHeight(130);
-    grdDetalleDocumento->setMaximumHeight(130);
+    grdDetalleDocumento->setFixedHeight(116);
     grdDetalleDocumento->setSelectionBehavior(QAbstractItemView::SelectRows);
     lineas->addWidget(grdDetalleDocumento, 1);
     auto* masMenos = new QVBoxLayout;
@@ -403,7 +406,7 @@ void frmFactura::buildControls()
     plb->addWidget(cmdListaArticulosOK);
     plb->addWidget(cmdListaArticulosSalir);
     pl->addLayout(plb);
-    grdListaArticulos->setFixedHeight(112);
+    grdListaArticulos->setFixedHeight(84);
     // The pane takes the lines' place while it is open.
     picListaArticulos->hide();
     lineas->insertWidget(1, picListaArticulos, 1);
@@ -635,6 +638,12 @@ void frmFactura::zoom(bool mas)
     grdDocumentos->setFixedHeight(nuevo);
 }
 
+void frmFactura::abrirEdicion()
+{
+    grdDocumentos->setFixedHeight(std::min(grdDocumentos->height(), kAltoListaEdicion));
+    m_secEdicion->setExpanded(true);
+}
+
 int frmFactura::filaDeFactura(qint32 idFactura) const
 {
     for (int r = 0; r < grdDocumentos->rows(); ++r)
@@ -672,7 +681,7 @@ void frmFactura::grdDocumentos_Elegir(int row)
     cargarEntrega(m_doc.cabecera().idPjfCliente);
     render();
     setBotones();
-    m_secEdicion->setExpanded(true);
+    abrirEdicion();
 }
 
 void frmFactura::limpiar()
@@ -706,7 +715,7 @@ void frmFactura::cmdNuevo_Click()
     m_filaElegida = false;
     setBotones();
     m_secDocumentos->setExpanded(false);
-    m_secEdicion->setExpanded(true);
+    abrirEdicion();
     cmbtipoComprobante->setFocus();
 }
 
