@@ -1101,9 +1101,13 @@ bool frmFactura::imprimirReporte(const QString& clave, int n)
 {
     QString err;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = reports::printReportFromIni(clave, QStringLiteral("P_ID_FACTURA"),
-                                                report::Decimal(m_doc.cabecera().idFactura),
-                                                cmbImpresora->currentText(), n, &err);
+    QList<std::pair<QString, report::Value>> parametros{
+        {QStringLiteral("P_ID_FACTURA"), report::Decimal(m_doc.cabecera().idFactura)}};
+    // The delivery note carries the number typed for it; nothing stores it.
+    if (clave == QLatin1String("Remito"))
+        parametros.append({QStringLiteral("P_NRO_REMITO"), txtEntregaRemito->text().trimmed()});
+    const bool ok =
+        reports::printReportFromIni(clave, parametros, cmbImpresora->currentText(), n, &err);
     QApplication::restoreOverrideCursor();
     if (!ok)
         error(QStringLiteral("Error ") + err + QStringLiteral(" en ") + QStringLiteral("1"));

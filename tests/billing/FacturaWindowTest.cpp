@@ -279,7 +279,7 @@ TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
     w->cmdPrintRemitos_Click();
     ASSERT_EQ(m_program->printed().size(), 2) << m_prompts->texts().join('|').toStdString();
     const QString remito = pdfOf(m_program->printed().back());
-    for (const char* expected : {"REMITO", "Entregar en:", "Análisis de e", "Informe técnico adicional", "Recibí conforme"})
+    for (const char* expected : {"REMITO", "Remito Nro: R-0001-778", "Entregar en:", "Análisis de e", "Informe técnico adicional", "Recibí conforme"})
         EXPECT_TRUE(remito.contains(QString::fromUtf8(expected))) << expected << "\n" << remito.toStdString();
     EXPECT_FALSE(remito.contains(QStringLiteral("8,500.00"))); // no prices on a delivery note
     EXPECT_EQ(stored(5), before);
