@@ -150,6 +150,16 @@ TEST_F(FacturaWindow, AnIncompleteInvoiceIsRefusedAndNothingIsStored)
     EXPECT_EQ(m_prompts->last()->title, QStringLiteral("Facturas"));
     EXPECT_EQ(w->documento().modo(), ModoFactura::Nuevo);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).join(','), before);
+
+    // Another voucher type empties the lines, says so and stays chosen with its articles.
+    addArticles({1});
+    ASSERT_EQ(w->documento().lineas().size(), 1u);
+    m_prompts->clear();
+    choose(w->cmbtipoComprobante, tcNotaDebito);
+    EXPECT_EQ(m_prompts->texts(), QStringList{QStringLiteral("Funcionalidad no disponible en esta versión")});
+    EXPECT_TRUE(w->documento().lineas().empty());
+    EXPECT_EQ(w->documento().cabecera().idTipoDocumento, tcNotaDebito);
+    EXPECT_EQ(w->grdListaArticulos->rows(), 4); // the debit note's articles
 }
 
 TEST_F(FacturaWindow, ModifyingADraftRewritesItAndAnUntouchedModifyKeepsItExactly)
