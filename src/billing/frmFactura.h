@@ -149,6 +149,7 @@ private:
     void cmbEntregaDireccion_Click();
     void cmbEntregaTelefono_Click();
     void ocultarArticulos();
+    void abrirEdicion();
 
     FacturaDocument m_doc;
     std::vector<OpcionEntrega> m_direcciones;
