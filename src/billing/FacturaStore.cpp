@@ -132,8 +132,9 @@ bool cargarLista(belvar::ClsConnection& c, const QString& sql, const QVariantLis
 
 bool cargarOpciones(belvar::ClsConnection& c, const QString& sql, std::vector<OpcionFactura>& list, QString& error)
 {
-    return cargarLista(c, sql, {}, list, error,
-                       [](const QSqlQuery& q) { return OpcionFactura{q.value(0).toInt(), q.value(1).toString()}; });
+    return cargarLista(c, sql, {}, list, error, [](const QSqlQuery& q) {
+        return OpcionFactura{q.value(0).toInt(), q.value(1).toString()};
+    });
 }
 
 } // namespace
@@ -161,10 +162,11 @@ bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<Opci
 {
     // The flag is the relation's own: pjf carries a column of the same name.
     return cargarOpciones(c,
-                          conBorrados ? QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
-                                                       "r.id_pjf and r.id_tipo_relacion = 2 order by 2, 1")
-                                      : QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
-                                                       "r.id_pjf and r.id_tipo_relacion = 2 and r.deleted = 0 order by 2, 1"),
+                          conBorrados
+                              ? QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
+                                               "r.id_pjf and r.id_tipo_relacion = 2 order by 2, 1")
+                              : QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
+                                               "r.id_pjf and r.id_tipo_relacion = 2 and r.deleted = 0 order by 2, 1"),
                           list, error);
 }
 

@@ -21,8 +21,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -163,7 +163,8 @@ void frmFactura::buildControls()
     auto* lblTotDesde = new QLabel(QStringLiteral("Desde"));
     auto* lblTotHasta = new QLabel(QStringLiteral("Hasta"));
     for (QLineEdit* t : {txtTotDesde, txtTotHasta})
-        t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,2})?")), t));
+        t->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,2})?")), t));
     lblTotDesde->setEnabled(false);
     lblTotHasta->setEnabled(false);
     cmdAplicarFiltro = new QPushButton(QStringLiteral("&Aplicar filtro"));
@@ -211,7 +212,8 @@ void frmFactura::buildControls()
     connect(ChkTotal, &QCheckBox::toggled, lblTotHasta, &QWidget::setEnabled);
     connect(cmdZoomIn, &QPushButton::clicked, this, [this] { zoom(true); });
     connect(cmdZoomout, &QPushButton::clicked, this, [this] { zoom(false); });
-    connect(cmdAplicarFiltro, &QPushButton::clicked, this, [this] { ui::guardSlot(QStringLiteral("frmFactura"), [this] { cmdAplicarFiltro_Click(); }); });
+    connect(cmdAplicarFiltro, &QPushButton::clicked, this,
+            [this] { ui::guardSlot(QStringLiteral("frmFactura"), [this] { cmdAplicarFiltro_Click(); }); });
     connect(barraOpciones, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         ui::guardSlot(QStringLiteral("frmFactura"), [this, item] {
             if (item->key() == QLatin1String("Nuevo"))
@@ -460,14 +462,16 @@ void frmFactura::buildControls()
     root->addWidget(barraGrilla, 1);
 
     // Boxes that show the focus colour while they hold it.
-    for (QWidget* w : std::initializer_list<QWidget*>{txtDescuento, txtCotizacionDolar, txtObservaciones, txtEntregaZona,
-                                                      txtEntregaOrden, txtEntregaTelefonos, cmbCliente, cmbVendedores,
-                                                      txtEntregaDireccion, txtEntregaRemito, dtVencimiento,
-                                                      cmbEntregaTelefono, cmbEntregaDireccion})
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDescuento, txtCotizacionDolar, txtObservaciones,
+                                                      txtEntregaZona, txtEntregaOrden, txtEntregaTelefonos, cmbCliente,
+                                                      cmbVendedores, txtEntregaDireccion, txtEntregaRemito,
+                                                      dtVencimiento, cmbEntregaTelefono, cmbEntregaDireccion})
         w->installEventFilter(this);
     txtObservaciones->installEventFilter(this);
 
-    auto slot = [this](void (frmFactura::*f)()) { return [this, f] { ui::guardSlot(QStringLiteral("frmFactura"), [this, f] { (this->*f)(); }); }; };
+    auto slot = [this](void (frmFactura::*f)()) {
+        return [this, f] { ui::guardSlot(QStringLiteral("frmFactura"), [this, f] { (this->*f)(); }); };
+    };
     connect(cmdVolver, &QPushButton::clicked, this, slot(&frmFactura::cmdVolver_Click));
     connect(cmdAnular, &QPushButton::clicked, this, slot(&frmFactura::cmdAnular_Click));
     connect(cmdModificar, &QPushButton::clicked, this, slot(&frmFactura::cmdModificar_Click));
@@ -491,9 +495,8 @@ void frmFactura::buildControls()
         if (!m_cargando && !m_dibujando)
             ui::guardSlot(QStringLiteral("frmFactura"), [this, row] { grdDocumentos_Elegir(row); });
     });
-    connect(dtVencimiento, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        lblVencimientoDias->setText(QString::number(QDate::currentDate().daysTo(d)));
-    });
+    connect(dtVencimiento, &QDateEdit::dateChanged, this,
+            [this](const QDate& d) { lblVencimientoDias->setText(QString::number(QDate::currentDate().daysTo(d))); });
     connect(txtDescuento, &QLineEdit::editingFinished, this, [this] {
         if (m_dibujando)
             return;
@@ -506,17 +509,13 @@ void frmFactura::buildControls()
 void frmFactura::configurarGrillas()
 {
     using ui::GridCellKind;
-    grdDocumentos->setColumns({columna(QStringLiteral(" "), 500, true, false, GridCellKind::CheckBox),
-                               columna(QStringLiteral("id_tipo_comprobante"), 900, false),
-                               columna(QStringLiteral("Tipo"), 1900),
-                               columna(QStringLiteral("id"), 600),
-                               columna(QStringLiteral("Nro"), 800),
-                               columna(QStringLiteral("ID_PJF_CLIENTE"), 500, false),
-                               columna(QStringLiteral("Cliente"), 3300),
-                               columna(QStringLiteral("F.Impresa"), 1300),
-                               columna(QStringLiteral("Total "), 1500),
-                               columna(QStringLiteral("F.Venc."), 1300),
-                               columna(QStringLiteral("F.Anulada"), 1300)});
+    grdDocumentos->setColumns(
+        {columna(QStringLiteral(" "), 500, true, false, GridCellKind::CheckBox),
+         columna(QStringLiteral("id_tipo_comprobante"), 900, false), columna(QStringLiteral("Tipo"), 1900),
+         columna(QStringLiteral("id"), 600), columna(QStringLiteral("Nro"), 800),
+         columna(QStringLiteral("ID_PJF_CLIENTE"), 500, false), columna(QStringLiteral("Cliente"), 3300),
+         columna(QStringLiteral("F.Impresa"), 1300), columna(QStringLiteral("Total "), 1500),
+         columna(QStringLiteral("F.Venc."), 1300), columna(QStringLiteral("F.Anulada"), 1300)});
     grdDetalleDocumento->setColumns(columnasLinea(false));
     grdListaArticulos->setColumns(columnasLinea(true));
     grdTotales->setColumns({columna(QStringLiteral("Concepto"), 2000), columna(QStringLiteral("Importe"), 2100)});
@@ -623,8 +622,8 @@ bool frmFactura::cmdAplicarFiltro_Click()
     for (const FilaFactura& r : filas)
         grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
                                QString::number(r.idFacturaExt), QString::number(r.idCliente), r.cliente,
-                               fecha(r.fechaImpresa), moneda(r.total), r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")),
-                               fecha(r.fechaAnulacion)});
+                               fecha(r.fechaImpresa), moneda(r.total),
+                               r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
     m_dibujando = false;
     m_filaElegida = false;
     return true;
@@ -634,7 +633,8 @@ void frmFactura::zoom(bool mas)
 {
     // The bounds are 6000 and 1935 twips.
     const int alto = grdDocumentos->height();
-    const int nuevo = mas ? (alto * 9 / 10 < 400 ? alto * 11 / 10 : alto) : (alto * 9 / 10 > 129 ? alto * 9 / 10 : alto);
+    const int nuevo =
+        mas ? (alto * 9 / 10 < 400 ? alto * 11 / 10 : alto) : (alto * 9 / 10 > 129 ? alto * 9 / 10 : alto);
     grdDocumentos->setFixedHeight(nuevo);
 }
 
@@ -907,10 +907,12 @@ void frmFactura::renderTotales()
     m_dibujando = true;
     const TotalesFactura& t = m_doc.totales();
     grdTotales->clearRows();
-    const std::pair<QString, Monto> filas[] = {
-        {QStringLiteral("Subtotal 21%:"), t.subtotal21}, {QStringLiteral("Subtotal 10.5%:"), t.subtotal105},
-        {QStringLiteral("Descuento:"), t.descuento},     {QStringLiteral("Total:"), t.total},
-        {QStringLiteral("Iva :"), t.iva},                {QStringLiteral("Neto:"), t.neto}};
+    const std::pair<QString, Monto> filas[] = {{QStringLiteral("Subtotal 21%:"), t.subtotal21},
+                                               {QStringLiteral("Subtotal 10.5%:"), t.subtotal105},
+                                               {QStringLiteral("Descuento:"), t.descuento},
+                                               {QStringLiteral("Total:"), t.total},
+                                               {QStringLiteral("Iva :"), t.iva},
+                                               {QStringLiteral("Neto:"), t.neto}};
     for (const auto& [caption, m] : filas)
         grdTotales->addRow({caption, moneda(m)});
     m_dibujando = false;
@@ -931,26 +933,15 @@ void frmFactura::lineaEditada(int row, int col)
     switch (col) {
     case clTick:
         if (!m_doc.marcarLinea(size_t(row), v == QLatin1String("1")))
-            ui::showMessage(QStringLiteral("Los artículos de un comprobante deben tener el mismo tipo de IVA."), kTitulo,
-                            ui::PromptIcon::Information);
+            ui::showMessage(QStringLiteral("Los artículos de un comprobante deben tener el mismo tipo de IVA."),
+                            kTitulo, ui::PromptIcon::Information);
         break;
-    case clCod:
-        l.codigo = v.left(kMaxCodigo);
-        break;
-    case clEnvase:
-        l.envase = v.left(kMaxEnvase);
-        break;
-    case clCant:
-        numero(l.cantEnvase);
-        break;
-    case clUnit:
-        numero(l.importeUnit);
-        break;
-    case clLtLg:
-        numero(l.cantidad);
-        break;
-    default:
-        break;
+    case clCod: l.codigo = v.left(kMaxCodigo); break;
+    case clEnvase: l.envase = v.left(kMaxEnvase); break;
+    case clCant: numero(l.cantEnvase); break;
+    case clUnit: numero(l.importeUnit); break;
+    case clLtLg: numero(l.cantidad); break;
+    default: break;
     }
     m_doc.AcumularTotales();
     renderLineas();
@@ -1106,8 +1097,7 @@ bool frmFactura::imprimirReporte(const QString& clave, int n)
     // The delivery note carries the number typed for it; nothing stores it.
     if (clave == QLatin1String("Remito"))
         parametros.append({QStringLiteral("P_NRO_REMITO"), txtEntregaRemito->text().trimmed()});
-    const bool ok =
-        reports::printReportFromIni(clave, parametros, cmbImpresora->currentText(), n, &err);
+    const bool ok = reports::printReportFromIni(clave, parametros, cmbImpresora->currentText(), n, &err);
     QApplication::restoreOverrideCursor();
     if (!ok)
         error(QStringLiteral("Error ") + err + QStringLiteral(" en ") + QStringLiteral("1"));

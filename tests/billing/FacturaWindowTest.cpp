@@ -7,16 +7,16 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
+#include "reportengine/Output.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
-#include "reportengine/Output.h"
 #include "ui/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ protected:
         m_db = zat::test::TestDatabase::create();
         m_program = std::make_unique<zat::test::ProgramFolder>(
             m_db->serverSpec(), zat::test::server().user, zat::test::server().password,
-            "Factura=reports\\factura.rpt\r\nRemito=reports\\remito.rpt\r\n[EMPRESA_1]\r\nFactura_A_Nro_inicial=4500\r\n"
+            "Factura=reports\\factura.rpt\r\nRemito=reports\\remito.rpt\r\n[EMPRESA_1]\r\nFactura_A_Nro_inicial="
+            "4500\r\n"
             "Factura_B_Nro_inicial=1\r\nFACT_A_COPIAS=1\r\nREM_A_Copias=1\r\n[Reports]\r\n");
         zat::CloseConnections();
         ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL"))))
@@ -250,13 +251,13 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
                        .arg(id)),
               QStringList{QStringLiteral("4|true")});
     ASSERT_EQ(m_program->printed().size(), 1) << m_prompts->texts().join('|').toStdString();
-    EXPECT_EQ(m_prompts->last()->text, QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n")
-                                           + m_program->printed().back());
+    EXPECT_EQ(m_prompts->last()->text,
+              QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n") + m_program->printed().back());
     const QString text = pdfOf(m_program->printed().back());
     for (const char* expected :
-         {"Factura A", "Número: 4", "Molinos Aguirre S.A.", "Belgrano 3800", "30-50760700-0", "químico de agua", "Análisis bacteriológico de agua",
-          "8,500.00", "17,000.00", "9,300.00", "Subtotal: 26,300.00", "IVA 21% 5,523.00", "31,823.00",
-          "Son: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
+         {"Factura A", "Número: 4", "Molinos Aguirre S.A.", "Belgrano 3800", "30-50760700-0", "químico de agua",
+          "Análisis bacteriológico de agua", "8,500.00", "17,000.00", "9,300.00", "Subtotal: 26,300.00",
+          "IVA 21% 5,523.00", "31,823.00", "Son: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("4"));
     EXPECT_FALSE(w->cmdModificar->isEnabled());
@@ -289,7 +290,8 @@ TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
     w->cmdPrintRemitos_Click();
     ASSERT_EQ(m_program->printed().size(), 2) << m_prompts->texts().join('|').toStdString();
     const QString remito = pdfOf(m_program->printed().back());
-    for (const char* expected : {"REMITO", "Remito Nro: R-0001-778", "Entregar en:", "Análisis de e", "Informe técnico adicional", "Recibí conforme"})
+    for (const char* expected : {"REMITO", "Remito Nro: R-0001-778", "Entregar en:", "Análisis de e",
+                                 "Informe técnico adicional", "Recibí conforme"})
         EXPECT_TRUE(remito.contains(QString::fromUtf8(expected))) << expected << "\n" << remito.toStdString();
     EXPECT_FALSE(remito.contains(QStringLiteral("8,500.00"))); // no prices on a delivery note
     EXPECT_EQ(stored(5), before);
