@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1131,10 +1132,17 @@ void frmFactura::cmdImprimir_Click()
         ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);
         return;
     }
-    // The copies are read before anything is numbered: a bad count prints nothing.
+    // The copies and the report file are checked before anything is numbered: either missing
+    // prints nothing and leaves the voucher a draft.
     const auto n = copias(QStringLiteral("FACT_A_COPIAS"));
     if (!n) {
         txtNroFacturaExt->setText(QStringLiteral("0"));
+        return;
+    }
+    if (const QString file = reports::reportFilePath(QStringLiteral("Factura")); !QFileInfo(file).isFile()) {
+        txtNroFacturaExt->setText(QStringLiteral("0"));
+        error(QStringLiteral("Error No se encuentra el reporte ") + file + QStringLiteral(" en ")
+              + QStringLiteral("1"));
         return;
     }
     const qint32 id = c.idFactura;

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,6 +243,18 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
                        .arg(id)),
               QStringList{QStringLiteral("0|<null>")});
     EXPECT_TRUE(m_program->printed().isEmpty());
+
+    // A missing report file is told before anything is numbered.
+    const QString report = m_program->path(QStringLiteral("reports/factura.rpt"));
+    ASSERT_TRUE(QFile::rename(report, report + QStringLiteral(".aparte")));
+    m_prompts->clear();
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    w->cmdImprimir_Click();
+    EXPECT_EQ(m_prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_TRUE(m_prompts->last()->text.endsWith(QStringLiteral(" en 1"))) << m_prompts->last()->text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+              QStringList{QStringLiteral("0")});
+    ASSERT_TRUE(QFile::rename(report + QStringLiteral(".aparte"), report));
 
     m_prompts->clear();
     m_prompts->queueAnswer(PromptAnswer::Yes);
