@@ -227,6 +227,19 @@ belvar::Status FacturaDocument::imprimir(const QDateTime& fecha)
     return cargar(m_cab.idFactura);
 }
 
+std::optional<qint32> FacturaDocument::proximoNumero(QString& error) const
+{
+    if (m_cab.idFactura <= 0) {
+        error = QStringLiteral("Grabe el documento antes de imprimirlo.");
+        return std::nullopt;
+    }
+    const auto ultimo = getUltimoNro(m_conn, m_empresa, m_cab.idTipoDocumento, m_cab.idTipoFactura,
+                                     m_cab.nombreTipoFactura, m_ini, error);
+    if (!ultimo)
+        return std::nullopt;
+    return *ultimo + 1;
+}
+
 belvar::Status FacturaDocument::cargar(qint32 idFactura)
 {
     CabeceraFactura cab;

@@ -5,6 +5,7 @@
 #include "dataaccess/Result.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The voucher being edited: its header, lines, the article list of its type, the totals, the
@@ -62,6 +63,9 @@ public:
     // Numbers and marks the loaded voucher as printed on `fecha` (blank: now), then reloads.
     // The number given in the series is in cabecera().idFacturaExt.
     belvar::Status imprimir(const QDateTime& fecha = {});
+    // The number a print of the loaded voucher would give (its stored series); nullopt with the
+    // message when it cannot be read.
+    std::optional<qint32> proximoNumero(QString& error) const;
     // cargarDatosFactura: the stored voucher in view mode.
     belvar::Status cargar(qint32 idFactura);
 

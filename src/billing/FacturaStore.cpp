@@ -95,19 +95,29 @@ long long sentenciasEnviadas()
 
 namespace {
 
-bool cargarOpciones(belvar::ClsConnection& c, const QString& sql, std::vector<OpcionFactura>& list, QString& error)
+// A choice list read row by row; on a failure the list is empty and `error` tells why.
+template <typename T, typename Row>
+bool cargarLista(belvar::ClsConnection& c, const QString& sql, const QVariantList& values, std::vector<T>& list,
+                 QString& error, Row row)
 {
     list.clear();
     try {
-        QSqlQuery q = run(c, sql, {});
+        QSqlQuery q = run(c, sql, values);
         while (q.next())
-            list.push_back({q.value(0).toInt(), q.value(1).toString()});
+            list.push_back(row(q));
         return true;
     } catch (const belvar::DbError& e) {
         list.clear();
         error = QStringLiteral("Error: ") + e.description();
         return false;
     }
+}
+
+bool cargarOpciones(belvar::ClsConnection& c, const QString& sql, std::vector<OpcionFactura>& list, QString& error)
+{
+    return cargarLista(c, sql, {}, list, error, [](const QSqlQuery& q) {
+        return OpcionFactura{q.value(0).toInt(), q.value(1).toString()};
+    });
 }
 
 } // namespace
@@ -129,6 +139,122 @@ bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, Q
     return cargarOpciones(
         c, QStringLiteral("select ID_moneda, ABREVIATURA || ':' || NOMBRE from TIPOS_DE_MONEDAS order by id_moneda"),
         list, error);
+}
+
+bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<OpcionFactura>& list, QString& error)
+{
+    // The flag is the relation's own: pjf carries a column of the same name.
+    return cargarOpciones(c,
+                          conBorrados
+                              ? QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
+                                               "r.id_pjf and r.id_tipo_relacion = 2 order by 2, 1")
+                              : QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
+                                               "r.id_pjf and r.id_tipo_relacion = 2 and r.deleted = 0 order by 2, 1"),
+                          list, error);
+}
+
+namespace {
+
+bool cargarEntrega(belvar::ClsConnection& c, const QString& sql, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                   QString& error)
+{
+    return cargarLista(c, sql, {idCliente}, list, error, [](const QSqlQuery& q) {
+        return OpcionEntrega{texto(q.value(0)), texto(q.value(1)), texto(q.value(2)), q.value(3).toInt()};
+    });
+}
+
+} // namespace
+
+bool cargarDireccionesEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                              QString& error)
+{
+    // A missing piece leaves itself out instead of blanking the whole text.
+    return cargarEntrega(
+        c,
+        QStringLiteral(
+            "SELECT ti.descripcion, concat(di.calle, ' ', di.altura,"
+            " CASE WHEN trim(di.piso) <> '' THEN ' Piso ' || di.piso END,"
+            " CASE WHEN trim(di.dpto) <> '' THEN ' Of. ' || di.dpto END, chr(13),"
+            " CASE WHEN trim(di.cp) <> '' THEN 'CP ' || di.cp END,"
+            " CASE WHEN trim(lo.nombre) <> '' THEN ' ' || lo.nombre END,"
+            " CASE WHEN trim(pr.nombre) <> '' THEN ' ' || pr.nombre END, chr(13),"
+            " CASE WHEN trim(pa.nombre) <> '' THEN trim(pa.nombre) || ' ' || coalesce(sector, '') || ' ' ||"
+            " coalesce(oficina, '') END) direccion, coalesce(destinatario, ' '), ti.id_tipo_direccion"
+            " FROM direccion di, paises pa, localidades lo, provincias pr, tipo_direccion ti"
+            " WHERE pa.id_pais = pr.id_pais AND lo.id_provincia = pr.id_provincia AND lo.id_pais = pr.id_pais"
+            " AND di.id_localidad = lo.id_localidad AND di.id_provincia = lo.id_provincia AND di.id_pais = lo.id_pais"
+            " AND di.id_tipo_direccion = ti.id_tipo_direccion AND ti.id_tipo_relacion = 2 AND di.id_pjf = ?"
+            " ORDER BY di.id_domicilio_orden"),
+        idCliente, list, error);
+}
+
+bool cargarTelefonosEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                            QString& error)
+{
+    return cargarEntrega(c,
+                         QStringLiteral("SELECT t.descripcion, c.descripcion, c.observaciones, c.id_tipo_comunicacion"
+                                        " FROM comunicaciones c, tipo_comunicacion t"
+                                        " WHERE c.id_tipo_comunicacion = t.id_tipo_comunicacion AND c.id_pjf = ?"
+                                        " ORDER BY 1, 2"),
+                         idCliente, list, error);
+}
+
+bool CargarRSFacturas(belvar::ClsConnection& c, const FiltroFacturas& f, std::vector<FilaFactura>& filas,
+                      QString& error)
+{
+    filas.clear();
+    QString sql = QStringLiteral(
+        "select id_tipo_comprobante, tipos_de_comprobantes.nombre, ID_FACTURA, ID_FACTURA_EXT, ID_PJF_CLIENTE,"
+        " facturas_cabecera.NOMBRE, FECHA_IMPRESA, TOTAL_GENERAL, VENCIMIENTO, FECHA_ANULACION,"
+        " coalesce(ID_PJF_ANULADOR, -1), ID_TIPO_FACTURA, ID_MONEDA from facturas_cabecera, tipos_de_comprobantes"
+        " where ID_TIPO_DOCUMENTO = ID_TIPO_COMPROBANTE and ID_EMPRESA = ?");
+    QVariantList v{int(f.idEmpresa)};
+    if (f.idCliente) {
+        sql += QStringLiteral(" and ID_PJF_CLIENTE = ?");
+        v << *f.idCliente;
+    }
+    if (f.desde && f.hasta) {
+        sql += QStringLiteral(" and FECHA_IMPRESA::date between ? and ?");
+        v << *f.desde << *f.hasta;
+    }
+    if (f.totalDesde) {
+        sql += QStringLiteral(" and TOTAL_GENERAL >= ?::numeric");
+        v << num(*f.totalDesde);
+    }
+    if (f.totalHasta) {
+        sql += QStringLiteral(" and TOTAL_GENERAL <= ?::numeric");
+        v << num(*f.totalHasta);
+    }
+    sql += QStringLiteral(" and id_tipo_comprobante = any(?::int[]) ORDER BY id_factura desc");
+    QStringList ids;
+    for (const qint32 t : f.tipos)
+        ids << QString::number(t);
+    v << QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')));
+    try {
+        QSqlQuery q = run(c, sql, v);
+        while (q.next()) {
+            FilaFactura r;
+            r.idTipo = q.value(0).toInt();
+            r.tipo = texto(q.value(1));
+            r.idFactura = q.value(2).toInt();
+            r.idFacturaExt = q.value(3).toInt();
+            r.idCliente = q.value(4).toInt();
+            r.cliente = texto(q.value(5));
+            r.fechaImpresa = q.value(6).toDateTime();
+            r.total = monto(q.value(7));
+            r.vencimiento = q.value(8).toDate();
+            r.fechaAnulacion = q.value(9).toDateTime();
+            r.idAnulador = q.value(10).toInt();
+            r.idLetra = q.value(11).toInt();
+            r.idMoneda = q.value(12).toInt();
+            filas.push_back(r);
+        }
+        return true;
+    } catch (const belvar::DbError& e) {
+        filas.clear();
+        error = QStringLiteral("Errores  en CargarRSFactura (") + e.description() + QLatin1Char(')');
+        return false;
+    }
 }
 
 std::optional<TerminosCliente> LeerTerminosCliente(belvar::ClsConnection& c, qint32 idCliente, QString& error)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "dataaccess/Fwd.h"
@@ -40,6 +41,52 @@ struct OpcionFactura {
 bool cargarTiposComprobante(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error);
 bool cargarLetras(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error);
 bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, QString& error);
+
+// Clients (relation type 2) in name order; `conBorrados` lists removed relations too, so a
+// stored voucher's client can be shown.
+bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<OpcionFactura>& list, QString& error);
+
+// A delivery choice of the client: its kind, the text copied into the voucher, the addressee
+// (addresses) and the id stored with it (the address or communication type).
+struct OpcionEntrega {
+    QString descripcion;
+    QString texto;
+    QString destinatario;
+    qint32 id = 0;
+};
+// The client's delivery addresses (relation type 2 addresses) and its communications.
+bool cargarDireccionesEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                              QString& error);
+bool cargarTelefonosEntrega(belvar::ClsConnection& c, qint32 idCliente, std::vector<OpcionEntrega>& list,
+                            QString& error);
+
+// The voucher list's filter; an unset optional is a filter not applied.
+struct FiltroFacturas {
+    qint16 idEmpresa = 0;
+    std::optional<qint32> idCliente;
+    std::optional<QDate> desde, hasta;
+    std::optional<Monto> totalDesde, totalHasta;
+    std::set<qint32> tipos{tcFactura, tcNotaDebito, tcNotaCredito, tcRecibo};
+};
+// One row of the voucher list.
+struct FilaFactura {
+    qint32 idTipo = 0;
+    QString tipo;
+    qint32 idFactura = 0;
+    qint32 idFacturaExt = 0;
+    qint32 idCliente = 0;
+    QString cliente;
+    QDateTime fechaImpresa;
+    Monto total;
+    QDate vencimiento;
+    QDateTime fechaAnulacion;
+    qint32 idAnulador = -1;
+    qint32 idLetra = 0;
+    qint32 idMoneda = 0;
+};
+// CargarRSFacturas: the company's vouchers under the filter, newest first.
+bool CargarRSFacturas(belvar::ClsConnection& c, const FiltroFacturas& filtro, std::vector<FilaFactura>& filas,
+                      QString& error);
 
 // Reads the terms; nullopt when the client has none, with `error` empty, or on a failure,
 // with the message.

@@ -38,19 +38,27 @@ QString programRelativePath(const QString& relative)
 bool printReportFromIni(const QString& key, const QString& parameter, const zat::report::Value& value,
                         const QString& printer, int copies, QString* error)
 {
+    return printReportFromIni(key, {{parameter, value}}, printer, copies, error);
+}
+
+bool printReportFromIni(const QString& key, const QList<std::pair<QString, zat::report::Value>>& parameters,
+                        const QString& printer, int copies, QString* error)
+{
     zat::report::Application app;
     auto report = app.openReport(reportFilePath(key), error);
     if (!report || !logOnReports(app, error))
         return false;
     report->setLogOnInfo(app.logOnInfo());
-    zat::report::Parameter* p = report->findParameter(parameter);
-    if (!p) {
-        *error = QStringLiteral("The report has no parameter %1").arg(parameter);
-        return false;
+    for (const auto& [parameter, value] : parameters) {
+        zat::report::Parameter* p = report->findParameter(parameter);
+        if (!p) {
+            *error = QStringLiteral("The report has no parameter %1").arg(parameter);
+            return false;
+        }
+        p->clearCurrentValueAndRange();
+        if (!p->addCurrentValue(value, error))
+            return false;
     }
-    p->clearCurrentValueAndRange();
-    if (!p->addCurrentValue(value, error))
-        return false;
     report->setEnableParameterPrompting(false);
     report->setPrinterName(printer);
     auto doc = report->render(error);

@@ -2,7 +2,9 @@
 
 #include "reportengine/Report.h"
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // What the program's report runs share: the INI values of the reports' logon (section
 // "Reports" key "odbc", or the "Conection" server when it is empty, and the enciphered
@@ -25,6 +27,9 @@ QString reportFilePath(const QString& key);
 // without a dialog; a job of the PDF printer tells where its file went. False with the reason;
 // nothing is printed then.
 bool printReportFromIni(const QString& key, const QString& parameter, const zat::report::Value& value,
+                        const QString& printer, int copies, QString* error);
+// The same with several parameters, each given its value.
+bool printReportFromIni(const QString& key, const QList<std::pair<QString, zat::report::Value>>& parameters,
                         const QString& printer, int copies, QString* error);
 // The program folder followed by a relative path (backslashes allowed), matched regardless of
 // case where the file system would not find it.

@@ -6,6 +6,7 @@
 #include "admin/frmConsultas.h"
 #include "admin/MailWindows.h"
 #include "billing/frmMovimientos.h"
+#include "billing/frmFactura.h"
 #include "dataaccess/Messages.h"
 #include "pjf/frmIngresoPJF.h"
 #include "pjf/frmPJFFastSearch.h"
@@ -52,6 +53,7 @@ void registerProgramWindows()
     admin::registerFrmConsultas();
     admin::registerMailWindows();
     billing::registerFrmMovimientos();
+    billing::registerFrmFactura();
     security::installSignIn();
 }
 

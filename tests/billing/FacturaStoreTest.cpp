@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 
+#include "RowsAsText.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -56,20 +57,7 @@ protected:
         return q.value(0);
     }
     int count(const QString& where) { return value(QStringLiteral("SELECT count(*) FROM ") + where).toInt(); }
-    // Every row of a statement, as text, for comparing before and after.
-    QStringList rows(const QString& sql)
-    {
-        QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql); }
     // A new invoice for client 100 with the given articles (item, quantity), ready to save.
     void prepare(FacturaDocument& d, std::vector<std::pair<int, const char*>> items, const char* pct = "",
                  qint32 tipo = 1, const char* nombreTipo = "Factura")

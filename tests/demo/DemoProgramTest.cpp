@@ -5,6 +5,7 @@
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmConsultas.h"
+#include "billing/frmFactura.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"
 #include "billing/frmMovimientos.h"
@@ -579,4 +580,35 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     EXPECT_EQ(q.value(2).toInt(), 100);
     EXPECT_EQ(q.value(1).toInt(), LoginInfo.CompanyId);
     w->cmdCerrar_Click();
+}
+
+TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)
+{
+    auto* w = openFunction<billing::frmFactura>(100);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Facturas"));
+    w->cmdNuevo_Click();
+    const int client = w->cmbCliente->findText(QStringLiteral("Molinos Aguirre S.A."));
+    ASSERT_GE(client, 0);
+    w->cmbCliente->setCurrentIndex(client);
+    emit w->cmbCliente->activated(client);
+    QTest::mouseClick(w->cmdAddArticulo, Qt::LeftButton);
+    ui::GridModel* articles = w->grdListaArticulos->gridModel();
+    articles->setData(articles->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    QTest::mouseClick(w->cmdListaArticulosOK, Qt::LeftButton);
+    ui::GridModel* lines = w->grdDetalleDocumento->gridModel();
+    ASSERT_EQ(lines->rowCount(), 1);
+    lines->setData(lines->index(0, 8), QStringLiteral("3"), Qt::EditRole);
+    w->cmbVendedores->setCurrentIndex(0);
+    QTest::mouseClick(w->cmdGrabar, Qt::LeftButton);
+    ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    const qint32 id = w->documento().cabecera().idFactura;
+    ASSERT_GT(id, 0);
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nombre, total_general::text FROM facturas_cabecera WHERE id_factura = %1")
+                           .arg(id))
+                && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Molinos Aguirre S.A."));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("30855.00")); // 3 × 8500 + 21 %
+    EXPECT_EQ(w->filaDeFactura(id), 0);
 }

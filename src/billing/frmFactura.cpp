@@ -1,0 +1,1198 @@
+#include "billing/frmFactura.h"
+
+#include "core/Globals.h"
+#include "core/LoadApp.h"
+#include "core/UserSettings.h"
+#include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
+#include "pjf/basPJF.h"
+#include "reportengine/Output.h"
+#include "reports/ReportLogon.h"
+#include "ui/ExplorerBar.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+#include "ui/SlotGuard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zat::billing {
+namespace {
+
+const QString kTitulo = QStringLiteral("Facturas");
+const QColor kFoco(0xFF, 0xFF, 0xC0); // C0FFFF in blue-green-red
+constexpr int kAltoLista = 420, kAltoListaEdicion = 112;
+
+enum ColDoc { cdTick, cdIdTipo, cdTipo, cdId, cdNro, cdIdCliente, cdCliente, cdFImpresa, cdTotal, cdFVenc, cdFAnulada };
+enum ColLinea { clTick, clItem, clCod, clCant, clEnvase, clConcepto, clTipoItem, clUnit, clLtLg, clSubtotal };
+
+QString moneda(const Monto& m)
+{
+    return QLatin1Char('$') + round2(m).format(2);
+}
+QString fecha(const QDateTime& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+ui::GridColumn columna(const QString& header, int twips, bool visible = true, bool editable = false,
+                       ui::GridCellKind kind = ui::GridCellKind::Text)
+{
+    ui::GridColumn c;
+    c.key = header;
+    c.header = header;
+    c.width = twips / 15; // 15 twips a pixel
+    c.visible = visible;
+    c.editable = editable;
+    c.kind = kind;
+    return c;
+}
+
+QList<ui::GridColumn> columnasLinea(bool listaArticulos)
+{
+    using ui::GridCellKind;
+    if (listaArticulos)
+        return {columna(QStringLiteral(" "), 495, true, true, GridCellKind::CheckBox),
+                columna(QStringLiteral("Item"), 900, false),
+                columna(QStringLiteral("Cod."), 900),
+                columna(QStringLiteral("Cant"), 495, false),
+                columna(QStringLiteral("Envase"), 735, false),
+                columna(QStringLiteral("Concepto"), 6000),
+                columna(QStringLiteral("Tipo_Item"), 900, false),
+                columna(QStringLiteral("Importe Unit."), 1300),
+                columna(QStringLiteral("LT/LG."), 780, false),
+                columna(QStringLiteral("Subtotal"), 700, false)};
+    return {columna(QStringLiteral(" "), 495, true, true, GridCellKind::CheckBox),
+            columna(QStringLiteral("Item"), 900, false),
+            columna(QStringLiteral("Cod."), 900, true, true),
+            columna(QStringLiteral("Cant"), 700, true, true),
+            columna(QStringLiteral("Envase"), 1400, true, true),
+            columna(QStringLiteral("Concepto"), 4200),
+            columna(QStringLiteral("Tipo_Item"), 900, false),
+            columna(QStringLiteral("Importe Unit."), 1300, true, true),
+            columna(QStringLiteral("LT/LG."), 900, true, true),
+            columna(QStringLiteral("Subtotal"), 1300)};
+}
+
+QStringList celdasLinea(const LineaFactura& l)
+{
+    return {l.incluido ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(l.item),
+            l.codigo,
+            textoCorto(l.cantEnvase),
+            l.envase,
+            l.concepto,
+            QString::number(l.tipoItem),
+            moneda(l.importeUnit),
+            textoCorto(l.cantidad),
+            moneda(l.subtotal)};
+}
+
+void llenarCombo(QComboBox* combo, const std::vector<OpcionFactura>& list)
+{
+    combo->clear();
+    for (const OpcionFactura& o : list)
+        combo->addItem(o.texto, o.id);
+}
+
+qint32 idDe(const QComboBox* combo)
+{
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
+}
+
+} // namespace
+
+frmFactura::frmFactura(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmFactura"));
+    setWindowTitle(kTitulo);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+frmFactura::~frmFactura() = default;
+
+void frmFactura::error(const QString& text)
+{
+    ui::showMessage(text, kTitulo, ui::PromptIcon::Critical);
+}
+
+void frmFactura::buildControls()
+{
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    // ---- left bar: filter and actions
+    barraOpciones = new ui::ExplorerBar(this);
+    barraOpciones->setObjectName(QStringLiteral("barraOpciones"));
+    barraOpciones->setFixedWidth(215);
+    auto* picBusquedaFactura = new QWidget;
+    auto* fl = new QGridLayout(picBusquedaFactura);
+    fl->setContentsMargins(4, 4, 4, 4);
+    ChkCliente = new QCheckBox(QStringLiteral("C&liente"));
+    itcCliente = new QComboBox;
+    itcCliente->setEditable(true);
+    itcCliente->setInsertPolicy(QComboBox::NoInsert);
+    itcCliente->lineEdit()->setPlaceholderText(QStringLiteral("Elegir Cliente"));
+    itcCliente->setEnabled(false);
+    ChkFechaImpresion = new QCheckBox(QStringLiteral("&Emitido"));
+    dtpDesde = new QDateEdit(QDate::currentDate().addMonths(-1));
+    dtpHasta = new QDateEdit(QDate::currentDate());
+    for (QDateEdit* d : {dtpDesde, dtpHasta}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setEnabled(false);
+    }
+    ChkTotal = new QCheckBox(QStringLiteral("&Total"));
+    txtTotDesde = new QLineEdit;
+    txtTotHasta = new QLineEdit;
+    auto* lblTotDesde = new QLabel(QStringLiteral("Desde"));
+    auto* lblTotHasta = new QLabel(QStringLiteral("Hasta"));
+    for (QLineEdit* t : {txtTotDesde, txtTotHasta})
+        t->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,2})?")), t));
+    lblTotDesde->setEnabled(false);
+    lblTotHasta->setEnabled(false);
+    cmdAplicarFiltro = new QPushButton(QStringLiteral("&Aplicar filtro"));
+    fl->addWidget(ChkCliente, 0, 0, 1, 2);
+    fl->addWidget(itcCliente, 1, 0, 1, 2);
+    fl->addWidget(ChkFechaImpresion, 2, 0, 1, 2);
+    fl->addWidget(new QLabel(QStringLiteral("Desde")), 3, 0);
+    fl->addWidget(dtpDesde, 3, 1);
+    fl->addWidget(new QLabel(QStringLiteral("Hasta")), 4, 0);
+    fl->addWidget(dtpHasta, 4, 1);
+    fl->addWidget(ChkTotal, 5, 0, 1, 2);
+    fl->addWidget(lblTotDesde, 6, 0);
+    fl->addWidget(txtTotDesde, 6, 1);
+    fl->addWidget(lblTotHasta, 7, 0);
+    fl->addWidget(txtTotHasta, 7, 1);
+    fl->addWidget(cmdAplicarFiltro, 8, 0, 1, 2);
+    cmdZoomIn = new QPushButton(QStringLiteral("+"));
+    cmdZoomIn->setToolTip(QStringLiteral("Agrandar la lista de documentos"));
+    cmdZoomout = new QPushButton(QStringLiteral("-"));
+    cmdZoomout->setToolTip(QStringLiteral("Achicar la lista de documentos"));
+    auto* zoomFila = new QHBoxLayout;
+    zoomFila->addWidget(cmdZoomIn);
+    zoomFila->addWidget(cmdZoomout);
+    fl->addLayout(zoomFila, 9, 0, 1, 2);
+    chkFacturas = new QCheckBox(QStringLiteral("Facturas"));
+    chkND = new QCheckBox(QStringLiteral("Notas de Débito"));
+    chkNC = new QCheckBox(QStringLiteral("Notas de Crédito"));
+    chKRecibo = new QCheckBox(QStringLiteral("Recibos"));
+    for (QCheckBox* c : {chkFacturas, chkND, chkNC, chKRecibo}) {
+        c->setChecked(true);
+        c->hide();
+    }
+    barraOpciones->addSection(QStringLiteral("Filtros"), QStringLiteral("Filtros"))
+        ->addItem(QStringLiteral("picBusquedaFactura"), QString())
+        ->setControl(picBusquedaFactura);
+    auto* acciones = barraOpciones->addSection(QStringLiteral("Acciones"), QStringLiteral("Acciones"));
+    acciones->addItem(QStringLiteral("Nuevo"), QStringLiteral("Nuevo Documento"));
+    acciones->addItem(QStringLiteral("Salir"), QStringLiteral("Cerrar"));
+    root->addWidget(barraOpciones);
+
+    connect(ChkCliente, &QCheckBox::toggled, itcCliente, &QWidget::setEnabled);
+    connect(ChkFechaImpresion, &QCheckBox::toggled, dtpDesde, &QWidget::setEnabled);
+    connect(ChkFechaImpresion, &QCheckBox::toggled, dtpHasta, &QWidget::setEnabled);
+    connect(ChkTotal, &QCheckBox::toggled, lblTotDesde, &QWidget::setEnabled);
+    connect(ChkTotal, &QCheckBox::toggled, lblTotHasta, &QWidget::setEnabled);
+    connect(cmdZoomIn, &QPushButton::clicked, this, [this] { zoom(true); });
+    connect(cmdZoomout, &QPushButton::clicked, this, [this] { zoom(false); });
+    connect(cmdAplicarFiltro, &QPushButton::clicked, this,
+            [this] { ui::guardSlot(QStringLiteral("frmFactura"), [this] { cmdAplicarFiltro_Click(); }); });
+    connect(barraOpciones, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
+        ui::guardSlot(QStringLiteral("frmFactura"), [this, item] {
+            if (item->key() == QLatin1String("Nuevo"))
+                cmdNuevo_Click();
+            else if (item->key() == QLatin1String("Salir"))
+                close();
+        });
+    });
+
+    // ---- right bar: the list and the edit panel
+    barraGrilla = new ui::ExplorerBar(this);
+    barraGrilla->setObjectName(QStringLiteral("barraGrilla"));
+    grdDocumentos = new ui::Grid;
+    grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
+    // Tall while the edit panel is closed; short once a voucher is open.
+    grdDocumentos->setFixedHeight(kAltoLista);
+    m_secDocumentos = barraGrilla->addSection(QStringLiteral("Documentos"), QStringLiteral("Documentos"));
+    m_secDocumentos->addItem(QStringLiteral("grdDocumentos"), QString())->setControl(grdDocumentos);
+
+    auto* picEdicion = new QWidget;
+    picEdicion->setObjectName(QStringLiteral("picEdicion"));
+    auto* ev = new QVBoxLayout(picEdicion);
+    ev->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QGridLayout;
+    cmbtipoComprobante = new QComboBox;
+    cmbtipoComprobante->setPlaceholderText(QStringLiteral("Elija Tipo de Doc"));
+    cmbTipoFactura = new QComboBox;
+    cmbMoneda = new QComboBox;
+    txtNroFacturaExt = new QLineEdit;
+    txtNroFacturaExt->setReadOnly(true);
+    QFont grande = txtNroFacturaExt->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.4);
+    txtNroFacturaExt->setFont(grande);
+    txtNroFacturaExt->setMinimumWidth(110);
+    DTFechaImpresa = new QDateTimeEdit;
+    DTFechaImpresa->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DTFechaImpresa->setCalendarPopup(true);
+    lblIdFactura = new QLabel;
+    lblIdFactura->setMinimumWidth(60);
+    txtOperador = new QLineEdit;
+    txtOperador->setReadOnly(true);
+    dtpAnulada = new QLineEdit;
+    dtpAnulada->setReadOnly(true);
+    dtpAnulada->setMinimumWidth(100);
+    lblTitAnulada = new QLabel(QStringLiteral("Anulada por"));
+    lblAnulador = new QLabel;
+    for (QLabel* l : {lblTitAnulada, lblAnulador})
+        l->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    auto etiqueta = [](const QString& t, QWidget* buddy) {
+        auto* l = new QLabel(t);
+        l->setBuddy(buddy);
+        return l;
+    };
+    // Two rows of label and box pairs keep the panel within the screen's width.
+    auto par = [top](int row, int col, QLabel* label, QWidget* box) {
+        top->addWidget(label, row, col * 2);
+        top->addWidget(box, row, col * 2 + 1);
+    };
+    par(0, 0, etiqueta(QStringLiteral("Ti&po"), cmbtipoComprobante), cmbtipoComprobante);
+    par(0, 1, etiqueta(QStringLiteral("Le&tra"), cmbTipoFactura), cmbTipoFactura);
+    par(0, 2, etiqueta(QStringLiteral("Mo&neda"), cmbMoneda), cmbMoneda);
+    par(1, 0, new QLabel(QStringLiteral("Nro Preimpreso")), txtNroFacturaExt);
+    par(1, 1, etiqueta(QStringLiteral("Fecha impresión"), DTFechaImpresa), DTFechaImpresa);
+    par(1, 2, new QLabel(QStringLiteral("Nro Interno")), lblIdFactura);
+    par(2, 0, new QLabel(QStringLiteral("Operador")), txtOperador);
+    auto* lblFechaAnulado = new QLabel(QStringLiteral("Fecha Anulado"));
+    par(2, 1, lblFechaAnulado, dtpAnulada);
+    par(2, 2, lblTitAnulada, lblAnulador);
+    top->setColumnStretch(6, 1);
+    m_lblFechaAnulado = lblFechaAnulado;
+    ev->addLayout(top);
+
+    STab = new QTabWidget;
+    auto* tabCliente = new QWidget;
+    auto* tc = new QGridLayout(tabCliente);
+    cmbCliente = new QComboBox;
+    cmbCliente->setEditable(true);
+    cmbCliente->setInsertPolicy(QComboBox::NoInsert);
+    cmbCliente->lineEdit()->setPlaceholderText(QStringLiteral("Elija el cliente "));
+    lblDireccion = new QLabel;
+    lblCliNro = new QLabel;
+    lblCUIT = new QLabel;
+    lblCondIva = new QLabel;
+    lblCondVenta = new QLabel;
+    tc->addWidget(etiqueta(QStringLiteral("&Cliente"), cmbCliente), 0, 0);
+    tc->addWidget(cmbCliente, 0, 1, 1, 3);
+    tc->addWidget(new QLabel(QStringLiteral("Dirección Fiscal")), 1, 0);
+    tc->addWidget(lblDireccion, 1, 1, 1, 3);
+    tc->addWidget(new QLabel(QStringLiteral("Cli.Nro")), 2, 0);
+    tc->addWidget(lblCliNro, 2, 1);
+    tc->addWidget(new QLabel(QStringLiteral("CUIT")), 2, 2);
+    tc->addWidget(lblCUIT, 2, 3);
+    tc->addWidget(new QLabel(QStringLiteral("Cond. IVA")), 3, 0);
+    tc->addWidget(lblCondIva, 3, 1);
+    tc->addWidget(new QLabel(QStringLiteral("Cond. Vta")), 3, 2);
+    tc->addWidget(lblCondVenta, 3, 3);
+    tc->setColumnStretch(1, 1);
+    tc->setColumnStretch(3, 1);
+    tc->setRowStretch(4, 1);
+    STab->addTab(tabCliente, QStringLiteral("Datos del Cliente"));
+
+    auto* tabComp = new QWidget;
+    auto* tv = new QGridLayout(tabComp);
+    cmbVendedores = new QComboBox;
+    cmbVendedores->setMinimumWidth(260);
+    txtDescuento = new QLineEdit;
+    txtDescuento->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}(\\.\\d{0,2})?")), txtDescuento));
+    txtCotizacionDolar = new QLineEdit;
+    txtCotizacionDolar->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,10}(\\.\\d{0,4})?")), txtCotizacionDolar));
+    dtVencimiento = new QDateEdit;
+    dtVencimiento->setCalendarPopup(true);
+    dtVencimiento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    lblVencimientoDias = new QLabel;
+    tv->addWidget(etiqueta(QStringLiteral("&Vendedor"), cmbVendedores), 0, 0);
+    tv->addWidget(cmbVendedores, 0, 1);
+    tv->addWidget(etiqueta(QStringLiteral("% &Descuento "), txtDescuento), 1, 0);
+    tv->addWidget(txtDescuento, 1, 1);
+    tv->addWidget(etiqueta(QStringLiteral("Cotizacion &Dolar"), txtCotizacionDolar), 2, 0);
+    tv->addWidget(txtCotizacionDolar, 2, 1);
+    tv->addWidget(etiqueta(QStringLiteral("V&encimiento"), dtVencimiento), 3, 0);
+    tv->addWidget(dtVencimiento, 3, 1);
+    tv->addWidget(lblVencimientoDias, 3, 2);
+    tv->addWidget(new QLabel(QStringLiteral("Días")), 3, 3);
+    tv->setColumnStretch(4, 1);
+    tv->setRowStretch(4, 1);
+    STab->addTab(tabComp, QStringLiteral("Datos del Comprobante"));
+
+    auto* tabEnt = new QWidget;
+    auto* te = new QGridLayout(tabEnt);
+    cmbEntregaDireccion = new QComboBox;
+    txtEntregaDireccion = new QPlainTextEdit;
+    txtEntregaDireccion->setFixedHeight(44);
+    cmbEntregaTelefono = new QComboBox;
+    txtEntregaZona = new QLineEdit;
+    txtEntregaOrden = new QLineEdit;
+    txtEntregaTelefonos = new QLineEdit;
+    txtEntregaTelefonos->setMaxLength(kMaxEntrega);
+    txtEntregaRemito = new QLineEdit;
+    cmdPrintRemitos = new QPushButton(QStringLiteral("Imprimir &remito"));
+    te->setVerticalSpacing(3);
+    te->addWidget(etiqueta(QStringLiteral("Di&recciones"), cmbEntregaDireccion), 0, 0, Qt::AlignTop);
+    te->addWidget(cmbEntregaDireccion, 0, 1, Qt::AlignTop);
+    te->addWidget(txtEntregaDireccion, 0, 2, 1, 5);
+    te->addWidget(etiqueta(QStringLiteral("Zona"), txtEntregaZona), 1, 0);
+    te->addWidget(txtEntregaZona, 1, 1);
+    te->addWidget(etiqueta(QStringLiteral("Orden"), txtEntregaOrden), 1, 2);
+    te->addWidget(txtEntregaOrden, 1, 3, 1, 4);
+    te->addWidget(etiqueta(QStringLiteral("Tel&éfonos"), cmbEntregaTelefono), 2, 0);
+    te->addWidget(cmbEntregaTelefono, 2, 1);
+    te->addWidget(txtEntregaTelefonos, 2, 2, 1, 2);
+    te->addWidget(etiqueta(QStringLiteral("Remito"), txtEntregaRemito), 2, 4);
+    te->addWidget(txtEntregaRemito, 2, 5);
+    te->addWidget(cmdPrintRemitos, 2, 6);
+    te->setColumnStretch(3, 1);
+    STab->addTab(tabEnt, QStringLiteral("Datos de Entrega"));
+    STab->setMaximumHeight(142);
+    ev->addWidget(STab);
+
+    auto* lineas = new QHBoxLayout;
+    grdDetalleDocumento = new ui::Grid;
+    grdDetalleDocumento->setObjectName(QStringLiteral("grdDetalleDocumento"));
+    grdDetalleDocumento->setFixedHeight(116);
+    grdDetalleDocumento->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lineas->addWidget(grdDetalleDocumento, 1);
+    auto* masMenos = new QVBoxLayout;
+    cmdAddArticulo = new QPushButton(QStringLiteral("+"));
+    cmdRemoveArticulo = new QPushButton(QStringLiteral("-"));
+    cmdAddArticulo->setToolTip(QStringLiteral("Agregar artículos de la lista (Ctrl++)"));
+    cmdAddArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    cmdRemoveArticulo->setToolTip(QStringLiteral("Quitar las líneas marcadas (Ctrl+-)"));
+    cmdRemoveArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    cmdAddArticulo->setFixedWidth(32);
+    cmdRemoveArticulo->setFixedWidth(32);
+    masMenos->addWidget(cmdAddArticulo);
+    masMenos->addWidget(cmdRemoveArticulo);
+    masMenos->addStretch();
+    lineas->addLayout(masMenos);
+    picListaArticulos = new QWidget;
+    picListaArticulos->setObjectName(QStringLiteral("picListaArticulos"));
+    auto* pl = new QVBoxLayout(picListaArticulos);
+    pl->setContentsMargins(0, 0, 0, 0);
+    grdListaArticulos = new ui::Grid;
+    grdListaArticulos->setObjectName(QStringLiteral("grdListaArticulos"));
+    pl->addWidget(grdListaArticulos);
+    auto* plb = new QHBoxLayout;
+    cmdListaArticulosOK = new QPushButton(QStringLiteral("A&gregar"));
+    cmdListaArticulosSalir = new QPushButton(QStringLiteral("&Salir"));
+    plb->addStretch();
+    plb->addWidget(cmdListaArticulosOK);
+    plb->addWidget(cmdListaArticulosSalir);
+    pl->addLayout(plb);
+    grdListaArticulos->setFixedHeight(84);
+    // The pane takes the lines' place while it is open.
+    picListaArticulos->hide();
+    lineas->insertWidget(1, picListaArticulos, 1);
+
+    auto* pie = new QGridLayout;
+    txtObservaciones = new QPlainTextEdit;
+    txtObservaciones->setMaximumHeight(80);
+    lblModificacion = new QLabel(QStringLiteral("Modificación"));
+    lblModificacion->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblModificacion->hide();
+    grdTotales = new ui::Grid;
+    grdTotales->setObjectName(QStringLiteral("grdTotales"));
+    grdTotales->setFixedWidth(290);
+    grdTotales->setFixedHeight(150);
+    ev->addLayout(lineas);
+    pie->addWidget(etiqueta(QStringLiteral("&Observaciones"), txtObservaciones), 0, 0, Qt::AlignTop);
+    pie->addWidget(txtObservaciones, 0, 1);
+    pie->addWidget(lblModificacion, 0, 2, Qt::AlignTop);
+    auto* botones = new QHBoxLayout;
+    cmdVolver = new QPushButton(QStringLiteral("&Volver"));
+    cmdAnular = new QPushButton(QStringLiteral("A&nular"));
+    cmdModificar = new QPushButton(QStringLiteral("&Modificar"));
+    cmdGrabar = new QPushButton(QStringLiteral("&Grabar"));
+    cmbImpresora = new QComboBox;
+    cmbImpresora->setPlaceholderText(QStringLiteral("Elija Impresora"));
+    cmbImpresora->setMinimumWidth(180);
+    cmdPreview = new QPushButton(QStringLiteral("Prue&ba"));
+    cmdPreview->setToolTip(QStringLiteral("Imprime una prueba sin numerar el documento"));
+    cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"));
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdVolver, cmdAnular, cmdModificar, cmdGrabar})
+        botones->addWidget(w);
+    botones->addStretch();
+    auto* impresion = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbImpresora, cmdPreview, cmdImprimir})
+        impresion->addWidget(w);
+    impresion->addStretch();
+    pie->addWidget(grdTotales, 0, 3, 3, 1);
+    pie->addLayout(botones, 1, 0, 1, 3);
+    pie->addLayout(impresion, 2, 0, 1, 3);
+    pie->setColumnStretch(1, 1);
+    ev->addLayout(pie);
+
+    // Long entries must not widen the panel beyond the screen.
+    for (QComboBox* c : picEdicion->findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == cmbCliente ? 30 : 10);
+    }
+    m_secEdicion = barraGrilla->addSection(QStringLiteral("Edicion"), QStringLiteral("Edicion"));
+    m_secEdicion->addItem(QStringLiteral("picEdicion"), QString())->setControl(picEdicion);
+    m_secEdicion->setExpanded(false);
+    root->addWidget(barraGrilla, 1);
+
+    // Boxes that show the focus colour while they hold it.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDescuento, txtCotizacionDolar, txtObservaciones,
+                                                      txtEntregaZona, txtEntregaOrden, txtEntregaTelefonos, cmbCliente,
+                                                      cmbVendedores, txtEntregaDireccion, txtEntregaRemito,
+                                                      dtVencimiento, cmbEntregaTelefono, cmbEntregaDireccion})
+        w->installEventFilter(this);
+    txtObservaciones->installEventFilter(this);
+
+    auto slot = [this](void (frmFactura::*f)()) {
+        return [this, f] { ui::guardSlot(QStringLiteral("frmFactura"), [this, f] { (this->*f)(); }); };
+    };
+    connect(cmdVolver, &QPushButton::clicked, this, slot(&frmFactura::cmdVolver_Click));
+    connect(cmdAnular, &QPushButton::clicked, this, slot(&frmFactura::cmdAnular_Click));
+    connect(cmdModificar, &QPushButton::clicked, this, slot(&frmFactura::cmdModificar_Click));
+    connect(cmdGrabar, &QPushButton::clicked, this, slot(&frmFactura::cmdGrabar_Click));
+    connect(cmdImprimir, &QPushButton::clicked, this, slot(&frmFactura::cmdImprimir_Click));
+    connect(cmdPreview, &QPushButton::clicked, this, slot(&frmFactura::cmdPreview_Click));
+    connect(cmdPrintRemitos, &QPushButton::clicked, this, slot(&frmFactura::cmdPrintRemitos_Click));
+    connect(cmdListaArticulosOK, &QPushButton::clicked, this, slot(&frmFactura::cmdListaArticulosOK_Click));
+    connect(cmdRemoveArticulo, &QPushButton::clicked, this, slot(&frmFactura::cmdRemoveArticulo_Click));
+    connect(cmdAddArticulo, &QPushButton::clicked, this, [this] {
+        grdDetalleDocumento->hide();
+        picListaArticulos->show();
+        grdListaArticulos->setFocus();
+    });
+    connect(cmdListaArticulosSalir, &QPushButton::clicked, this, [this] { ocultarArticulos(); });
+    connect(cmbtipoComprobante, &QComboBox::activated, this, slot(&frmFactura::cmbtipoComprobante_Click));
+    connect(cmbCliente, &QComboBox::activated, this, slot(&frmFactura::cmbCliente_Click));
+    connect(cmbEntregaDireccion, &QComboBox::activated, this, slot(&frmFactura::cmbEntregaDireccion_Click));
+    connect(cmbEntregaTelefono, &QComboBox::activated, this, slot(&frmFactura::cmbEntregaTelefono_Click));
+    connect(grdDocumentos, &ui::Grid::rowSelected, this, [this](int row) {
+        if (!m_cargando && !m_dibujando)
+            ui::guardSlot(QStringLiteral("frmFactura"), [this, row] { grdDocumentos_Elegir(row); });
+    });
+    connect(dtVencimiento, &QDateEdit::dateChanged, this,
+            [this](const QDate& d) { lblVencimientoDias->setText(QString::number(QDate::currentDate().daysTo(d))); });
+    connect(txtDescuento, &QLineEdit::editingFinished, this, [this] {
+        if (m_dibujando)
+            return;
+        m_doc.setPorcentaje(txtDescuento->text());
+        renderLineas();
+        renderTotales();
+    });
+}
+
+void frmFactura::configurarGrillas()
+{
+    using ui::GridCellKind;
+    grdDocumentos->setColumns(
+        {columna(QStringLiteral(" "), 500, true, false, GridCellKind::CheckBox),
+         columna(QStringLiteral("id_tipo_comprobante"), 900, false), columna(QStringLiteral("Tipo"), 1900),
+         columna(QStringLiteral("id"), 600), columna(QStringLiteral("Nro"), 800),
+         columna(QStringLiteral("ID_PJF_CLIENTE"), 500, false), columna(QStringLiteral("Cliente"), 3300),
+         columna(QStringLiteral("F.Impresa"), 1300), columna(QStringLiteral("Total "), 1500),
+         columna(QStringLiteral("F.Venc."), 1300), columna(QStringLiteral("F.Anulada"), 1300)});
+    grdDetalleDocumento->setColumns(columnasLinea(false));
+    grdListaArticulos->setColumns(columnasLinea(true));
+    grdTotales->setColumns({columna(QStringLiteral("Concepto"), 2000), columna(QStringLiteral("Importe"), 2100)});
+
+    connect(grdDetalleDocumento->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex&) {
+                if (!m_dibujando && !m_cargando)
+                    ui::guardSlot(QStringLiteral("frmFactura"), [this, a] { lineaEditada(a.row(), a.column()); });
+            });
+    connect(grdListaArticulos->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex&) {
+                if (!m_dibujando && !m_cargando)
+                    ui::guardSlot(QStringLiteral("frmFactura"), [this, a] { articuloMarcado(a.row()); });
+            });
+}
+
+bool frmFactura::Load()
+{
+    m_cargando = true;
+    buildControls();
+    configurarGrillas();
+    QString err;
+    std::vector<OpcionFactura> list;
+    belvar::ClsConnection& c = SharedConnection();
+    bool ok = cargarTiposComprobante(c, list, err);
+    llenarCombo(cmbtipoComprobante, list);
+    ok = ok && cargarLetras(c, list, err);
+    llenarCombo(cmbTipoFactura, list);
+    ok = ok && cargarMonedas(c, list, err);
+    llenarCombo(cmbMoneda, list);
+    ok = ok && cargarClientes(c, false, list, err);
+    llenarCombo(itcCliente, list);
+    llenarCombo(cmbCliente, list);
+    std::vector<pjf::PjfFastRow> vendedores;
+    ok = ok && pjf::DB_GetVendedores(vendedores, err);
+    cmbVendedores->clear();
+    for (const pjf::PjfFastRow& v : vendedores)
+        cmbVendedores->addItem(v.nombre, v.idPjf);
+    if (!ok) {
+        m_cargando = false;
+        error(err);
+        return false;
+    }
+    itcCliente->setCurrentIndex(-1);
+    txtOperador->setText(LoginInfo.UserName);
+    cmbImpresora->addItems(report::availablePrinters());
+    cmbImpresora->setCurrentIndex(-1);
+    m_cargando = false;
+    cmdAplicarFiltro_Click();
+    limpiar();
+    return true;
+}
+
+bool frmFactura::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* w = qobject_cast<QWidget*>(watched)) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            QPalette p = w->palette();
+            const QColor c = event->type() == QEvent::FocusIn ? kFoco : QColor(Qt::white);
+            p.setColor(QPalette::Base, c);
+            w->setPalette(p);
+        }
+        if (watched == dtVencimiento && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmFactura::cmdAplicarFiltro_Click()
+{
+    FiltroFacturas f;
+    f.idEmpresa = LoginInfo.CompanyId;
+    if (ChkCliente->isChecked() && itcCliente->currentIndex() >= 0)
+        f.idCliente = itcCliente->currentData().toInt();
+    if (ChkFechaImpresion->isChecked()) {
+        f.desde = dtpDesde->date();
+        f.hasta = dtpHasta->date();
+    }
+    if (ChkTotal->isChecked()) {
+        if (!txtTotDesde->text().isEmpty())
+            f.totalDesde = parseMonto(txtTotDesde->text());
+        if (!txtTotHasta->text().isEmpty())
+            f.totalHasta = parseMonto(txtTotHasta->text());
+    }
+    f.tipos.clear();
+    const std::pair<QCheckBox*, qint32> tipos[] = {
+        {chkFacturas, tcFactura}, {chkND, tcNotaDebito}, {chkNC, tcNotaCredito}, {chKRecibo, tcRecibo}};
+    for (const auto& [box, tipo] : tipos)
+        if (box->isChecked())
+            f.tipos.insert(tipo);
+    std::vector<FilaFactura> filas;
+    QString err;
+    if (!CargarRSFacturas(SharedConnection(), f, filas, err)) {
+        error(err);
+        return false;
+    }
+    m_dibujando = true;
+    grdDocumentos->clearRows();
+    for (const FilaFactura& r : filas)
+        grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
+                               QString::number(r.idFacturaExt), QString::number(r.idCliente), r.cliente,
+                               fecha(r.fechaImpresa), moneda(r.total),
+                               r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
+    m_dibujando = false;
+    m_filaElegida = false;
+    return true;
+}
+
+void frmFactura::zoom(bool mas)
+{
+    // The bounds are 6000 and 1935 twips.
+    const int alto = grdDocumentos->height();
+    const int nuevo =
+        mas ? (alto * 9 / 10 < 400 ? alto * 11 / 10 : alto) : (alto * 9 / 10 > 129 ? alto * 9 / 10 : alto);
+    grdDocumentos->setFixedHeight(nuevo);
+}
+
+void frmFactura::abrirEdicion()
+{
+    grdDocumentos->setFixedHeight(std::min(grdDocumentos->height(), kAltoListaEdicion));
+    m_secEdicion->setExpanded(true);
+}
+
+int frmFactura::filaDeFactura(qint32 idFactura) const
+{
+    for (int r = 0; r < grdDocumentos->rows(); ++r)
+        if (grdDocumentos->cellText(r, cdId).toInt() == idFactura)
+            return r;
+    return -1;
+}
+
+void frmFactura::grdDocumentos_Elegir(int row)
+{
+    if (grdDocumentos->rows() == 0)
+        return;
+    if (row < 0)
+        row = 0;
+    m_dibujando = true;
+    for (int r = 0; r < grdDocumentos->rows(); ++r)
+        grdDocumentos->setCellText(r, cdTick, r == row ? QStringLiteral("1") : QStringLiteral("0"));
+    m_dibujando = false;
+    m_filaElegida = true;
+    const qint32 id = grdDocumentos->cellText(row, cdId).toInt();
+    limpiar();
+    std::vector<OpcionFactura> list;
+    QString err;
+    if (!cargarClientes(SharedConnection(), true, list, err)) {
+        error(QStringLiteral("Errores actualizando datos de factura ") + err);
+        return;
+    }
+    llenarCombo(cmbCliente, list);
+    m_filaElegida = true;
+    if (auto s = m_doc.cargar(id); !s) {
+        error(QStringLiteral("Errores actualizando datos de factura ") + s.error().text);
+        return;
+    }
+    m_idActual = id;
+    cargarEntrega(m_doc.cabecera().idPjfCliente);
+    render();
+    setBotones();
+    abrirEdicion();
+}
+
+void frmFactura::limpiar()
+{
+    const bool was = m_cargando;
+    m_cargando = true;
+    cmbtipoComprobante->setCurrentIndex(cmbtipoComprobante->count() > 0 ? 0 : -1);
+    cmbTipoFactura->setCurrentIndex(cmbTipoFactura->count() > 0 ? 0 : -1);
+    cmbMoneda->setCurrentIndex(cmbMoneda->count() > 0 ? 0 : -1);
+    if (auto s = m_doc.nuevo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText(), idDe(cmbTipoFactura),
+                             cmbTipoFactura->currentText(), idDe(cmbMoneda));
+        !s)
+        error(s.error().text);
+    m_idActual = 0;
+    cargarEntrega(0);
+    ocultarArticulos();
+    lblModificacion->hide();
+    m_cargando = was;
+    render();
+}
+
+void frmFactura::cmdNuevo_Click()
+{
+    limpiar();
+    std::vector<OpcionFactura> list;
+    QString err;
+    if (!cargarClientes(SharedConnection(), false, list, err))
+        error(err);
+    llenarCombo(cmbCliente, list);
+    cmbCliente->setCurrentIndex(-1);
+    m_filaElegida = false;
+    setBotones();
+    m_secDocumentos->setExpanded(false);
+    abrirEdicion();
+    cmbtipoComprobante->setFocus();
+}
+
+void frmFactura::cmdVolver_Click()
+{
+    limpiar();
+    m_filaElegida = false;
+    setBotones();
+    cmdGrabar->setEnabled(false);
+    cmdPrintRemitos->setEnabled(false);
+    cmdImprimir->setEnabled(false);
+    cmdPreview->setEnabled(false);
+    cmdModificar->setEnabled(false);
+    cmdAnular->setEnabled(false);
+}
+
+void frmFactura::cmbtipoComprobante_Click()
+{
+    if (m_cargando || cmbtipoComprobante->currentIndex() < 0)
+        return;
+    if (auto s = m_doc.elegirTipo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText()); !s)
+        error(s.error().text);
+    renderLineas();
+    renderArticulos();
+    renderTotales();
+    if (idDe(cmbtipoComprobante) != tcFactura)
+        ui::showMessage(QStringLiteral("Funcionalidad no disponible en esta versión"), kTitulo,
+                        ui::PromptIcon::Information);
+}
+
+void frmFactura::cmbCliente_Click()
+{
+    if (m_cargando || cmbCliente->currentIndex() < 0)
+        return;
+    leerCabecera();
+    if (auto s = m_doc.elegirTipo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText()); !s)
+        error(s.error().text);
+    if (auto s = m_doc.elegirCliente(cmbCliente->currentData().toInt(), cmbCliente->currentText()); !s)
+        error(s.error().text);
+    cargarEntrega(m_doc.cabecera().idPjfCliente);
+    CabeceraFactura& c = m_doc.cabecera();
+    c.idDireccionEntrega = m_direcciones.empty() ? 0 : m_direcciones.front().id;
+    c.direccionEntrega = m_direcciones.empty() ? QString() : m_direcciones.front().texto;
+    c.orden = m_direcciones.empty() ? QString() : m_direcciones.front().destinatario;
+    c.idTelefonoContacto = m_telefonos.empty() ? 0 : m_telefonos.front().id;
+    c.telefonoContacto = m_telefonos.empty() ? QString() : m_telefonos.front().texto + m_telefonos.front().destinatario;
+    render();
+}
+
+void frmFactura::cargarEntrega(qint32 idCliente)
+{
+    QString err;
+    m_direcciones.clear();
+    m_telefonos.clear();
+    if (idCliente > 0
+        && (!cargarDireccionesEntrega(SharedConnection(), idCliente, m_direcciones, err)
+            || !cargarTelefonosEntrega(SharedConnection(), idCliente, m_telefonos, err)))
+        error(err);
+    cmbEntregaDireccion->clear();
+    for (const OpcionEntrega& o : m_direcciones)
+        cmbEntregaDireccion->addItem(o.descripcion, o.id);
+    cmbEntregaTelefono->clear();
+    for (const OpcionEntrega& o : m_telefonos)
+        cmbEntregaTelefono->addItem(o.descripcion + QStringLiteral(": ") + o.texto, o.id);
+}
+
+void frmFactura::cmbEntregaDireccion_Click()
+{
+    const int i = cmbEntregaDireccion->currentIndex();
+    if (m_cargando || i < 0 || size_t(i) >= m_direcciones.size())
+        return;
+    leerCabecera();
+    txtEntregaDireccion->setPlainText(m_direcciones[size_t(i)].texto);
+}
+
+void frmFactura::cmbEntregaTelefono_Click()
+{
+    const int i = cmbEntregaTelefono->currentIndex();
+    if (m_cargando || i < 0 || size_t(i) >= m_telefonos.size())
+        return;
+    txtEntregaTelefonos->setText(m_telefonos[size_t(i)].texto + m_telefonos[size_t(i)].destinatario);
+}
+
+void frmFactura::leerCabecera()
+{
+    CabeceraFactura& c = m_doc.cabecera();
+    c.idTipoFactura = idDe(cmbTipoFactura);
+    c.nombreTipoFactura = cmbTipoFactura->currentText();
+    c.idMoneda = idDe(cmbMoneda);
+    c.idPjfVendedor = idDe(cmbVendedores);
+    c.porcentajeDescuento = txtDescuento->text();
+    c.cotizacionDolar = txtCotizacionDolar->text();
+    if (c.idPjfCliente > 0)
+        c.vencimiento = dtVencimiento->date();
+    c.observaciones = txtObservaciones->toPlainText();
+    c.direccionEntrega = txtEntregaDireccion->toPlainText();
+    c.idDireccionEntrega = idDe(cmbEntregaDireccion);
+    c.idTelefonoContacto = idDe(cmbEntregaTelefono);
+    c.telefonoContacto = txtEntregaTelefonos->text();
+    c.zona = txtEntregaZona->text();
+    c.orden = txtEntregaOrden->text();
+    c.remito = txtEntregaRemito->text();
+}
+
+void frmFactura::render()
+{
+    renderCabecera();
+    renderLineas();
+    renderArticulos();
+    renderTotales();
+}
+
+void frmFactura::renderCabecera()
+{
+    m_dibujando = true;
+    const bool was = m_cargando;
+    m_cargando = true;
+    const CabeceraFactura& c = m_doc.cabecera();
+    auto elegir = [](QComboBox* combo, qint32 id) { combo->setCurrentIndex(id > 0 ? combo->findData(id) : -1); };
+    elegir(cmbtipoComprobante, c.idTipoDocumento);
+    elegir(cmbTipoFactura, c.idTipoFactura);
+    elegir(cmbMoneda, c.idMoneda);
+    elegir(cmbCliente, c.idPjfCliente);
+    elegir(cmbVendedores, c.idPjfVendedor);
+    txtNroFacturaExt->setText(QString::number(c.idFacturaExt));
+    DTFechaImpresa->setDateTime(c.fechaImpresa.isValid() ? c.fechaImpresa : QDateTime::currentDateTime());
+    DTFechaImpresa->setEnabled(m_doc.modo() != ModoFactura::Ver);
+    lblIdFactura->setText(c.idFactura > 0 ? QString::number(c.idFactura) : QString());
+    const bool anulada = c.fechaAnulacion.isValid();
+    dtpAnulada->setText(fecha(c.fechaAnulacion));
+    lblAnulador->setText(c.nombreAnulador);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTitAnulada, lblAnulador, dtpAnulada, m_lblFechaAnulado})
+        w->setVisible(anulada);
+    // A chosen client's missing fiscal value shows red.
+    auto fiscal = [&c](QLabel* l, const QString& v) {
+        l->setText(v.simplified());
+        l->setStyleSheet(c.idPjfCliente > 0 && v.trimmed().isEmpty() ? QStringLiteral("background: red") : QString());
+    };
+    fiscal(lblDireccion, c.direccion);
+    fiscal(lblCliNro, c.nroCliente);
+    fiscal(lblCUIT, c.cuit);
+    fiscal(lblCondIva, c.condIva);
+    fiscal(lblCondVenta, c.formaPago);
+    txtDescuento->setText(c.porcentajeDescuento.isEmpty() ? QStringLiteral("0") : c.porcentajeDescuento);
+    txtCotizacionDolar->setText(c.cotizacionDolar);
+    dtVencimiento->setDate(c.vencimiento.isValid() ? c.vencimiento : QDate::currentDate());
+    lblVencimientoDias->setText(QString::number(c.diasVencimiento));
+    txtObservaciones->setPlainText(c.observaciones);
+    txtEntregaDireccion->setPlainText(c.direccionEntrega);
+    elegir(cmbEntregaDireccion, c.idDireccionEntrega);
+    elegir(cmbEntregaTelefono, c.idTelefonoContacto);
+    txtEntregaTelefonos->setText(c.telefonoContacto);
+    txtEntregaZona->setText(c.zona);
+    txtEntregaOrden->setText(c.orden);
+    txtEntregaRemito->setText(c.remito);
+    lblModificacion->setVisible(m_doc.modo() == ModoFactura::Modificar);
+    m_cargando = was;
+    m_dibujando = false;
+}
+
+void frmFactura::renderLineas()
+{
+    m_dibujando = true;
+    grdDetalleDocumento->clearRows();
+    const int clase = m_doc.claseIva();
+    for (const LineaFactura& l : m_doc.lineas()) {
+        const int r = grdDetalleDocumento->addRow(celdasLinea(l));
+        if (l.incluido) {
+            ui::GridModel* m = grdDetalleDocumento->gridModel();
+            m->setCellBackColor(r, clLtLg, QColor(0x00, 0x80, 0x80));
+            m->setCellForeColor(r, clLtLg, kFoco);
+            m->setCellForeColor(r, clSubtotal, clase == 2 ? QColor(0, 0, 0xFF) : QColor(0, 0x80, 0x80));
+        }
+    }
+    m_dibujando = false;
+}
+
+void frmFactura::renderArticulos()
+{
+    m_dibujando = true;
+    grdListaArticulos->clearRows();
+    for (const LineaFactura& a : m_doc.articulos())
+        grdListaArticulos->addRow(celdasLinea(a));
+    m_dibujando = false;
+}
+
+void frmFactura::renderTotales()
+{
+    m_dibujando = true;
+    const TotalesFactura& t = m_doc.totales();
+    grdTotales->clearRows();
+    const std::pair<QString, Monto> filas[] = {{QStringLiteral("Subtotal 21%:"), t.subtotal21},
+                                               {QStringLiteral("Subtotal 10.5%:"), t.subtotal105},
+                                               {QStringLiteral("Descuento:"), t.descuento},
+                                               {QStringLiteral("Total:"), t.total},
+                                               {QStringLiteral("Iva :"), t.iva},
+                                               {QStringLiteral("Neto:"), t.neto}};
+    for (const auto& [caption, m] : filas)
+        grdTotales->addRow({caption, moneda(m)});
+    m_dibujando = false;
+}
+
+void frmFactura::lineaEditada(int row, int col)
+{
+    if (row < 0 || size_t(row) >= m_doc.lineas().size())
+        return;
+    LineaFactura& l = m_doc.lineas()[size_t(row)];
+    const QString v = grdDetalleDocumento->cellText(row, col);
+    auto numero = [&v](Monto& destino) {
+        QString t = v;
+        t.remove(QLatin1Char('$'));
+        if (auto m = parseMonto(t.trimmed()))
+            destino = *m;
+    };
+    switch (col) {
+    case clTick:
+        if (!m_doc.marcarLinea(size_t(row), v == QLatin1String("1")))
+            ui::showMessage(QStringLiteral("Los artículos de un comprobante deben tener el mismo tipo de IVA."),
+                            kTitulo, ui::PromptIcon::Information);
+        break;
+    case clCod: l.codigo = v.left(kMaxCodigo); break;
+    case clEnvase: l.envase = v.left(kMaxEnvase); break;
+    case clCant: numero(l.cantEnvase); break;
+    case clUnit: numero(l.importeUnit); break;
+    case clLtLg: numero(l.cantidad); break;
+    default: break;
+    }
+    m_doc.AcumularTotales();
+    renderLineas();
+    renderArticulos();
+    renderTotales();
+}
+
+void frmFactura::articuloMarcado(int row)
+{
+    const bool marcado = grdListaArticulos->cellText(row, clTick) == QLatin1String("1");
+    if (!m_doc.marcarArticulo(size_t(row), marcado))
+        ui::showMessage(QStringLiteral("Los artículos de un comprobante deben tener el mismo tipo de IVA."), kTitulo,
+                        ui::PromptIcon::Information);
+    renderArticulos();
+}
+
+void frmFactura::cmdListaArticulosOK_Click()
+{
+    m_doc.AgregarListaADetalle();
+    ocultarArticulos();
+    renderLineas();
+    renderTotales();
+    grdDetalleDocumento->setFocus();
+}
+
+void frmFactura::ocultarArticulos()
+{
+    picListaArticulos->hide();
+    grdDetalleDocumento->show();
+}
+
+void frmFactura::cmdRemoveArticulo_Click()
+{
+    m_doc.quitarLineas();
+    render();
+}
+
+void frmFactura::setBotones()
+{
+    const ModoFactura modo = m_doc.modo();
+    const CabeceraFactura& c = m_doc.cabecera();
+    const bool hay = c.idFactura > 0;
+    const bool anulada = c.fechaAnulacion.isValid();
+    const bool recibo = c.idTipoDocumento == tcRecibo;
+    switch (modo) {
+    case ModoFactura::Nuevo:
+    case ModoFactura::Modificar:
+    case ModoFactura::Anular:
+        // Prints read the stored voucher: an edit is saved before it can be printed.
+        cmdGrabar->setEnabled(true);
+        cmdImprimir->setEnabled(false);
+        cmdModificar->setEnabled(false);
+        cmdAnular->setEnabled(false);
+        cmdPreview->setEnabled(false);
+        break;
+    case ModoFactura::Ver:
+        cmdGrabar->setEnabled(false);
+        cmdImprimir->setEnabled(hay && !recibo && !anulada);
+        cmdModificar->setEnabled(hay && c.idFacturaExt == 0 && !anulada);
+        cmdAnular->setEnabled(hay && !anulada && m_filaElegida && (recibo || c.idFacturaExt != 0));
+        cmdPreview->setEnabled(hay && !recibo);
+        break;
+    }
+    cmdPrintRemitos->setEnabled(!cmdGrabar->isEnabled() && hay);
+    lblModificacion->setVisible(modo == ModoFactura::Modificar);
+}
+
+void frmFactura::recargarYMostrar(qint32 idFactura)
+{
+    cmdAplicarFiltro_Click();
+    const int r = filaDeFactura(idFactura);
+    m_dibujando = true;
+    if (r >= 0) {
+        grdDocumentos->setCellText(r, cdTick, QStringLiteral("1"));
+        grdDocumentos->selectRow(r);
+    }
+    m_dibujando = false;
+    m_filaElegida = r >= 0;
+    if (auto s = m_doc.cargar(idFactura); !s)
+        error(s.error().text);
+    m_idActual = idFactura;
+    cargarEntrega(m_doc.cabecera().idPjfCliente);
+    render();
+    setBotones();
+}
+
+void frmFactura::cmdModificar_Click()
+{
+    if (auto s = m_doc.modificar(); !s) {
+        error(s.error().text);
+        return;
+    }
+    render();
+    setBotones();
+}
+
+void frmFactura::cmdGrabar_Click()
+{
+    leerCabecera();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const belvar::Status s = m_doc.grabar();
+    QApplication::restoreOverrideCursor();
+    lblModificacion->hide();
+    if (!s) {
+        ui::showMessage(s.error().text, kTitulo, ui::PromptIcon::Critical);
+        renderLineas();
+        return;
+    }
+    if (!m_doc.avisoAuditoria().isEmpty())
+        ui::showMessage(m_doc.avisoAuditoria(), kTitulo, ui::PromptIcon::Warning);
+    recargarYMostrar(m_doc.cabecera().idFactura);
+}
+
+void frmFactura::cmdAnular_Click()
+{
+    if (ui::showMessage(QStringLiteral("¿Está seguro de anular esta factura?"), QStringLiteral("Confirme Anulación"),
+                        ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+        != ui::PromptAnswer::Yes)
+        return;
+    const qint32 id = m_doc.cabecera().idFactura;
+    if (auto s = m_doc.anular(); !s) {
+        error(s.error().text);
+        return;
+    }
+    recargarYMostrar(id);
+}
+
+bool frmFactura::hayImpresora()
+{
+    if (cmbImpresora->currentIndex() >= 0 && !cmbImpresora->currentText().isEmpty())
+        return true;
+    ui::showMessage(QStringLiteral("Selecciones una impresora"), kTitulo, ui::PromptIcon::Information);
+    return false;
+}
+
+std::optional<int> frmFactura::copias(const QString& clave)
+{
+    bool ok = false;
+    const int n = LeerArchivoIni(QStringLiteral("EMPRESA_1"), clave, programIniFile()).trimmed().toInt(&ok);
+    if (ok && n >= 1)
+        return n;
+    error(QStringLiteral("La cantidad de copias (clave %1 de la sección EMPRESA_1 del archivo %2) no es válida.")
+              .arg(clave, programIniFile()));
+    return std::nullopt;
+}
+
+bool frmFactura::imprimirReporte(const QString& clave, int n)
+{
+    QString err;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<std::pair<QString, report::Value>> parametros{
+        {QStringLiteral("P_ID_FACTURA"), report::Decimal(m_doc.cabecera().idFactura)}};
+    // The delivery note carries the number typed for it; nothing stores it.
+    if (clave == QLatin1String("Remito"))
+        parametros.append({QStringLiteral("P_NRO_REMITO"), txtEntregaRemito->text().trimmed()});
+    const bool ok = reports::printReportFromIni(clave, parametros, cmbImpresora->currentText(), n, &err);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        error(QStringLiteral("Error ") + err + QStringLiteral(" en ") + QStringLiteral("1"));
+    return ok;
+}
+
+void frmFactura::cmdImprimir_Click()
+{
+    if (!hayImpresora())
+        return;
+    const CabeceraFactura& c = m_doc.cabecera();
+    if (c.idFacturaExt != 0) {
+        ui::showMessage(QStringLiteral("Esta factura ya fue impresa"), kTitulo, ui::PromptIcon::Information);
+        return;
+    }
+    QString err;
+    const auto numero = m_doc.proximoNumero(err);
+    if (!numero) {
+        error(QStringLiteral("Error ") + err + QStringLiteral(" en ") + QStringLiteral("1"));
+        return;
+    }
+    txtNroFacturaExt->setText(QString::number(*numero));
+    const QString pregunta = QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
+                             + QStringLiteral("Verifique el el formulario preimpreso con el Número ")
+                             + QString::number(*numero) + QStringLiteral("  se encuentre en la impresora ")
+                             + QLatin1Char('\n') + cmbImpresora->currentText();
+    if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No,
+                        true)
+        != ui::PromptAnswer::Yes) {
+        txtNroFacturaExt->setText(QStringLiteral("0"));
+        ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);
+        return;
+    }
+    // The copies and the report file are checked before anything is numbered: either missing
+    // prints nothing and leaves the voucher a draft.
+    const auto n = copias(QStringLiteral("FACT_A_COPIAS"));
+    if (!n) {
+        txtNroFacturaExt->setText(QStringLiteral("0"));
+        return;
+    }
+    if (const QString file = reports::reportFilePath(QStringLiteral("Factura")); !QFileInfo(file).isFile()) {
+        txtNroFacturaExt->setText(QStringLiteral("0"));
+        error(QStringLiteral("Error No se encuentra el reporte ") + file + QStringLiteral(" en ")
+              + QStringLiteral("1"));
+        return;
+    }
+    const qint32 id = c.idFactura;
+    if (auto s = m_doc.imprimir(DTFechaImpresa->dateTime()); !s) {
+        txtNroFacturaExt->setText(QStringLiteral("0"));
+        error(s.error().text);
+        return;
+    }
+    imprimirReporte(QStringLiteral("Factura"), *n);
+    recargarYMostrar(id);
+}
+
+void frmFactura::cmdPreview_Click()
+{
+    if (!hayImpresora())
+        return;
+    const qint32 id = m_doc.cabecera().idFactura;
+    imprimirReporte(QStringLiteral("Factura"), 1);
+    recargarYMostrar(id);
+}
+
+void frmFactura::cmdPrintRemitos_Click()
+{
+    if (!hayImpresora())
+        return;
+    if (txtEntregaRemito->text().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("Ingrese el Número de remito con que desea que salga impreso"), kTitulo,
+                        ui::PromptIcon::Information);
+        return;
+    }
+    const auto n = copias(QStringLiteral("REM_A_Copias"));
+    if (!n)
+        return;
+    const qint32 id = m_doc.cabecera().idFactura;
+    imprimirReporte(QStringLiteral("Remito"), *n);
+    recargarYMostrar(id);
+}
+
+void registerFrmFactura()
+{
+    registerWindow(QStringLiteral("frmFactura"), [](const QVariantMap&) {
+        auto* w = new frmFactura;
+        const FrameChild c = openInFrame(w, [w] { return w->Load(); });
+        if (!c.loaded)
+            return;
+        if (c.frame)
+            c.frame->showMaximized();
+        else
+            w->showMaximized();
+    });
+}
+
+} // namespace zat::billing

@@ -1,0 +1,350 @@
+#include "../reportengine/ReportTestUtil.h"
+#include "ProgramFolder.h"
+#include "RowsAsText.h"
+#include "TestDatabase.h"
+
+#include "billing/frmFactura.h"
+#include "core/Globals.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
+#include "reportengine/Output.h"
+#include "ui/ExplorerBar.h"
+#include "ui/Grid.h"
+#include "ui/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace zat::billing;
+using zat::ui::PromptAnswer;
+
+namespace {
+
+// The demo database, a program folder with the reports and their INI keys, the signed-in
+// user 1 of company 22, and the window loaded over it.
+class FacturaWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_db = zat::test::TestDatabase::create();
+        m_program = std::make_unique<zat::test::ProgramFolder>(
+            m_db->serverSpec(), zat::test::server().user, zat::test::server().password,
+            "Factura=reports\\factura.rpt\r\nRemito=reports\\remito.rpt\r\n[EMPRESA_1]\r\nFactura_A_Nro_inicial="
+            "4500\r\n"
+            "Factura_B_Nro_inicial=1\r\nFACT_A_COPIAS=1\r\nREM_A_Copias=1\r\n[Reports]\r\n");
+        zat::CloseConnections();
+        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL"))))
+            << zat::SharedConnection().error().toStdString();
+        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(), 10));
+        zat::LoginInfo.CompanyId = 22;
+        zat::LoginInfo.IdPjf = 1;
+        zat::LoginInfo.UserName = QStringLiteral("admin");
+        w = new frmFactura;
+        ASSERT_TRUE(w->Load()) << m_prompts->texts().join('|').toStdString();
+    }
+    void TearDown() override
+    {
+        delete w;
+        zat::CloseConnections();
+        m_program.reset();
+        m_db.reset();
+    }
+
+    QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql); }
+    QString stored(qint32 id)
+    {
+        return rows(QStringLiteral("SELECT * FROM facturas_cabecera WHERE id_factura = %1").arg(id)).join('\n')
+               + rows(QStringLiteral("SELECT * FROM facturas_detalle WHERE id_factura = %1 ORDER BY orden").arg(id))
+                     .join('\n');
+    }
+    static void choose(QComboBox* combo, int id)
+    {
+        const int i = combo->findData(id);
+        ASSERT_GE(i, 0) << id;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    // Ticks the articles of the list (by item) and adds them as lines.
+    void addArticles(std::initializer_list<int> items)
+    {
+        w->cmdAddArticulo->click();
+        for (const int item : items) {
+            int row = 0;
+            while (row < w->grdListaArticulos->rows() && w->grdListaArticulos->cellText(row, 1).toInt() != item)
+                ++row;
+            ASSERT_LT(row, w->grdListaArticulos->rows()) << item;
+            auto* m = w->grdListaArticulos->gridModel();
+            m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        }
+        w->cmdListaArticulosOK_Click();
+    }
+    // Types into a line's cell as the person does.
+    void typeInLine(int row, int col, const QString& text)
+    {
+        auto* m = w->grdDetalleDocumento->gridModel();
+        ASSERT_TRUE(m->setData(m->index(row, col), text, Qt::EditRole));
+    }
+    void chooseVoucher(qint32 id)
+    {
+        const int row = w->filaDeFactura(id);
+        ASSERT_GE(row, 0) << id;
+        w->grdDocumentos_Elegir(row);
+        ASSERT_EQ(w->documento().cabecera().idFactura, id) << m_prompts->texts().join('|').toStdString();
+    }
+    // A new invoice for client 100 with two articles, saved through the window.
+    qint32 saveNewInvoice()
+    {
+        w->cmdNuevo_Click();
+        choose(w->cmbCliente, 100);
+        addArticles({1, 2});
+        typeInLine(0, 8, QStringLiteral("2"));
+        typeInLine(1, 8, QStringLiteral("1.5"));
+        choose(w->cmbVendedores, 122);
+        w->cmdGrabar_Click();
+        return w->documento().cabecera().idFactura;
+    }
+    QString pdfOf(const QString& file) { return zat::test::squeezed(zat::test::pdfText(file)); }
+
+    zat::ui::ScopedScriptedPrompts m_prompts;
+    std::unique_ptr<zat::test::TestDatabase> m_db;
+    std::unique_ptr<zat::test::ProgramFolder> m_program;
+    frmFactura* w = nullptr;
+};
+
+TEST_F(FacturaWindow, ANewInvoiceFromTheArticleListIsSavedAndListed)
+{
+    const qint32 id = saveNewInvoice();
+    ASSERT_GT(id, 14) << m_prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+    // 2 × 8500 + 1.5 × 6200 at 21 %: 31823.00; in view mode, first in the list and ticked there.
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf_cliente, id_factura_ext, total_general, total_letras, id_pjf_vendedor,"
+                                  " id_empresa FROM facturas_cabecera WHERE id_factura = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("100|0|31823|Treinta y un mil ochocientos veintitres |122|22")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_item, cantidad FROM facturas_detalle WHERE id_factura = %1 ORDER BY orden")
+                       .arg(id)),
+              (QStringList{QStringLiteral("1|2"), QStringLiteral("2|1.5")}));
+    EXPECT_EQ(w->filaDeFactura(id), 0);
+    EXPECT_EQ(w->grdDocumentos->cellText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(w->documento().modo(), ModoFactura::Ver);
+    EXPECT_FALSE(w->cmdGrabar->isEnabled());
+    EXPECT_TRUE(w->cmdModificar->isEnabled());
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdAnular->isEnabled()); // a draft invoice is not voided
+    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("$31823.00"));
+}
+
+TEST_F(FacturaWindow, AnIncompleteInvoiceIsRefusedAndNothingIsStored)
+{
+    const QString before = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).join(',');
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    w->cmdGrabar_Click(); // no lines, no seller
+    ASSERT_TRUE(m_prompts->last());
+    EXPECT_EQ(m_prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_EQ(m_prompts->last()->title, QStringLiteral("Facturas"));
+    EXPECT_EQ(w->documento().modo(), ModoFactura::Nuevo);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).join(','), before);
+
+    // Another voucher type empties the lines, says so and stays chosen with its articles.
+    addArticles({1});
+    ASSERT_EQ(w->documento().lineas().size(), 1u);
+    m_prompts->clear();
+    choose(w->cmbtipoComprobante, tcNotaDebito);
+    EXPECT_EQ(m_prompts->texts(), QStringList{QStringLiteral("Funcionalidad no disponible en esta versión")});
+    EXPECT_TRUE(w->documento().lineas().empty());
+    EXPECT_EQ(w->documento().cabecera().idTipoDocumento, tcNotaDebito);
+    EXPECT_EQ(w->grdListaArticulos->rows(), 4); // the debit note's articles
+}
+
+TEST_F(FacturaWindow, ModifyingADraftRewritesItAndAnUntouchedModifyKeepsItExactly)
+{
+    const qint32 id = saveNewInvoice();
+    ASSERT_GT(id, 0) << m_prompts->texts().join('|').toStdString();
+    chooseVoucher(id);
+    const QString before = stored(id);
+    w->cmdModificar_Click();
+    ASSERT_EQ(w->documento().modo(), ModoFactura::Modificar) << m_prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(w->lblModificacion->isVisibleTo(w));
+    w->cmdGrabar_Click();
+    EXPECT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+    EXPECT_EQ(stored(id), before);
+
+    w->cmdModificar_Click();
+    w->txtDescuento->setText(QStringLiteral("10"));
+    w->cmdGrabar_Click(); // without Enter: the percentage still applies
+    EXPECT_EQ(rows(QStringLiteral("SELECT descuento = 2630, total_general = 28640.70 FROM facturas_cabecera WHERE "
+                                  "id_factura = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("true|true")});
+    EXPECT_EQ(w->txtDescuento->text(), QStringLiteral("10.00"));
+    EXPECT_FALSE(w->lblModificacion->isVisibleTo(w));
+
+    // A printed voucher cannot be modified: the button is off.
+    chooseVoucher(1);
+    EXPECT_FALSE(w->cmdModificar->isEnabled());
+}
+
+TEST_F(FacturaWindow, VoidingAPrintedVoucherAsksAndNoKeepsIt)
+{
+    chooseVoucher(2);
+    ASSERT_TRUE(w->cmdAnular->isEnabled());
+    m_prompts->queueAnswer(PromptAnswer::No);
+    w->cmdAnular_Click();
+    EXPECT_EQ(m_prompts->last()->text, QStringLiteral("¿Está seguro de anular esta factura?"));
+    EXPECT_EQ(m_prompts->last()->title, QStringLiteral("Confirme Anulación"));
+    EXPECT_EQ(m_prompts->last()->defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fecha_anulacion FROM facturas_cabecera WHERE id_factura = 2")),
+              QStringList{QStringLiteral("<null>")});
+
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    w->cmdAnular_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT fecha_anulacion IS NOT NULL, id_pjf_anulador FROM facturas_cabecera WHERE "
+                                  "id_factura = 2")),
+              QStringList{QStringLiteral("true|1")});
+    EXPECT_TRUE(w->documento().cabecera().fechaAnulacion.isValid());
+    EXPECT_FALSE(w->cmdAnular->isEnabled());
+    EXPECT_TRUE(w->lblTitAnulada->isVisibleTo(w));
+}
+
+TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
+{
+    const qint32 id = saveNewInvoice();
+    ASSERT_GT(id, 0);
+    m_prompts->clear();
+
+    w->cmbImpresora->setCurrentIndex(-1);
+    w->cmdImprimir_Click();
+    EXPECT_EQ(m_prompts->last()->text, QStringLiteral("Selecciones una impresora"));
+
+    w->cmbImpresora->setCurrentIndex(w->cmbImpresora->findText(zat::report::pdfPrinterName()));
+    ASSERT_GE(w->cmbImpresora->currentIndex(), 0);
+    m_prompts->clear();
+    m_prompts->queueAnswer(PromptAnswer::No);
+    w->cmdImprimir_Click();
+    ASSERT_EQ(m_prompts->shown().size(), 2u) << m_prompts->texts().join('|').toStdString();
+    const zat::ui::PromptRequest& q = m_prompts->shown()[0].request;
+    // Company 22 has printed invoice A numbers 1 to 3 in the demo (3 voided): the next one is 4.
+    EXPECT_EQ(q.text, QStringLiteral("¿Usted está seguro de imprimir esta Factura?\nVerifique el el formulario "
+                                     "preimpreso con el Número 4  se encuentre en la impresora \n")
+                          + zat::report::pdfPrinterName());
+    EXPECT_TRUE(q.systemModal);
+    EXPECT_EQ(q.defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(m_prompts->last()->text, QStringLiteral("Impresión cancelada por el usuario"));
+    EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura_ext, fecha_impresa FROM facturas_cabecera WHERE id_factura = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("0|<null>")});
+    EXPECT_TRUE(m_program->printed().isEmpty());
+
+    // A missing report file is told before anything is numbered.
+    const QString report = m_program->path(QStringLiteral("reports/factura.rpt"));
+    ASSERT_TRUE(QFile::rename(report, report + QStringLiteral(".aparte")));
+    m_prompts->clear();
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    w->cmdImprimir_Click();
+    EXPECT_EQ(m_prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_TRUE(m_prompts->last()->text.endsWith(QStringLiteral(" en 1"))) << m_prompts->last()->text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+              QStringList{QStringLiteral("0")});
+    ASSERT_TRUE(QFile::rename(report + QStringLiteral(".aparte"), report));
+
+    m_prompts->clear();
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    w->cmdImprimir_Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura_ext, fecha_impresa IS NOT NULL FROM facturas_cabecera WHERE "
+                                  "id_factura = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("4|true")});
+    ASSERT_EQ(m_program->printed().size(), 1) << m_prompts->texts().join('|').toStdString();
+    EXPECT_EQ(m_prompts->last()->text,
+              QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n") + m_program->printed().back());
+    const QString text = pdfOf(m_program->printed().back());
+    for (const char* expected :
+         {"Factura A", "Número: 4", "Molinos Aguirre S.A.", "Belgrano 3800", "30-50760700-0", "químico de agua",
+          "Análisis bacteriológico de agua", "8,500.00", "17,000.00", "9,300.00", "Subtotal: 26,300.00",
+          "IVA 21% 5,523.00", "31,823.00", "Son: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("4"));
+    EXPECT_FALSE(w->cmdModificar->isEnabled());
+    EXPECT_TRUE(w->cmdAnular->isEnabled());
+
+    // Printed once, never again.
+    m_prompts->clear();
+    w->cmdImprimir_Click();
+    EXPECT_EQ(m_prompts->texts(), QStringList{QStringLiteral("Esta factura ya fue impresa")});
+    EXPECT_EQ(m_program->printed().size(), 1);
+}
+
+TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
+{
+    chooseVoucher(5);
+    const QString before = stored(5);
+    w->cmbImpresora->setCurrentIndex(w->cmbImpresora->findText(zat::report::pdfPrinterName()));
+
+    w->cmdPreview_Click();
+    ASSERT_EQ(m_program->printed().size(), 1) << m_prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(pdfOf(m_program->printed().back()).contains(QStringLiteral("Número: 0")));
+    EXPECT_EQ(stored(5), before);
+
+    m_prompts->clear();
+    w->txtEntregaRemito->clear();
+    w->cmdPrintRemitos_Click();
+    EXPECT_EQ(m_prompts->texts(),
+              QStringList{QStringLiteral("Ingrese el Número de remito con que desea que salga impreso")});
+    w->txtEntregaRemito->setText(QStringLiteral("R-0001-778"));
+    w->cmdPrintRemitos_Click();
+    ASSERT_EQ(m_program->printed().size(), 2) << m_prompts->texts().join('|').toStdString();
+    const QString remito = pdfOf(m_program->printed().back());
+    for (const char* expected : {"REMITO", "Remito Nro: R-0001-778", "Entregar en:", "Análisis de e",
+                                 "Informe técnico adicional", "Recibí conforme"})
+        EXPECT_TRUE(remito.contains(QString::fromUtf8(expected))) << expected << "\n" << remito.toStdString();
+    EXPECT_FALSE(remito.contains(QStringLiteral("8,500.00"))); // no prices on a delivery note
+    EXPECT_EQ(stored(5), before);
+
+    w->cmbImpresora->setCurrentIndex(-1);
+    m_prompts->clear();
+    w->cmdPreview_Click();
+    w->cmdPrintRemitos_Click();
+    EXPECT_EQ(m_prompts->texts(),
+              (QStringList{QStringLiteral("Selecciones una impresora"), QStringLiteral("Selecciones una impresora")}));
+    EXPECT_EQ(m_program->printed().size(), 2);
+}
+
+TEST_F(FacturaWindow, TheFilterNarrowsTheListToTheCompanyClientAndTotals)
+{
+    auto ids = [this] {
+        QStringList out;
+        for (int r = 0; r < w->grdDocumentos->rows(); ++r)
+            out << w->grdDocumentos->cellText(r, 3);
+        return out;
+    };
+    // Company 22 only, newest first (12 and 13 are the second company's).
+    EXPECT_EQ(ids(), (QStringList{"14", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+    w->ChkCliente->setChecked(true);
+    choose(w->itcCliente, 100);
+    w->cmdAplicarFiltro_Click();
+    EXPECT_EQ(ids(), (QStringList{"14", "6", "1"}));
+    w->ChkTotal->setChecked(true);
+    w->txtTotDesde->setText(QStringLiteral("5000"));
+    w->cmdAplicarFiltro_Click();
+    EXPECT_EQ(ids(), (QStringList{"6", "1"}));
+    // The list's zoom stops near 6667 and 2150 twips (15 a pixel).
+    for (int i = 0; i < 30; ++i)
+        w->zoom(true);
+    EXPECT_GE(w->grdDocumentos->height(), 6667 / 15);
+    EXPECT_LT(w->grdDocumentos->height(), 6667 * 11 / 10 / 15);
+    for (int i = 0; i < 30; ++i)
+        w->zoom(false);
+    EXPECT_LE(w->grdDocumentos->height(), 2150 / 15);
+    EXPECT_GT(w->grdDocumentos->height(), 1935 / 15);
+}
+
+} // namespace
