@@ -11,7 +11,8 @@ cmake --install "$bin" --prefix "$work/prefix" >/dev/null
 cmake -S "$src/examples/belvar-client" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/build" >/dev/null
 # The installed library is what runs, not the build tree's.
-ldd "$work/build/belvar-client" | grep -q "$work/prefix" || { echo "FAIL: not linked to the installed library"; exit 1; }
+# (grep reads all of ldd's output: with pipefail, grep -q quitting early can fail the pipe.)
+ldd "$work/build/belvar-client" | grep "$work/prefix" >/dev/null || { echo "FAIL: not linked to the installed library"; exit 1; }
 
 . "$state"
 db=belvar_example_$$
