@@ -8,7 +8,8 @@ trap 'rm -rf "$work"' EXIT
 printf 'APP_USR_NAME=Laboratorio Ñandú\nMASTER_PASSWORD=a=b=c\n\nAPP_CLIENT=  Cliente  S.A. \n' >"$work/plain"
 "$bin" cxn <"$work/plain" >"$work/app.cxn"
 cmp -s "$work/plain" "$work/app.cxn" && { echo "FAIL: not enciphered"; exit 1; }
-"$bin" decipher-cxn <"$work/app.cxn" | head -n 4 >"$work/back"
+"$bin" decipher-cxn <"$work/app.cxn" >"$work/all"
+head -n 4 "$work/all" >"$work/back"
 diff "$work/plain" "$work/back" || { echo "FAIL: round trip"; exit 1; }
 if printf 'APP_CLIENT=日本\n' | "$bin" cxn >/dev/null 2>"$work/err"; then echo "FAIL: accepted"; exit 1; fi
 grep -q "cannot be stored" "$work/err" || { echo "FAIL: message"; cat "$work/err"; exit 1; }
