@@ -14,6 +14,7 @@
 #include "ui/SlotGuard.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,6 +38,10 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Facturas");
 const QColor kFoco(0xFF, 0xFF, 0xC0); // C0FFFF in blue-green-red
+const QColor kIncluido(0x00, 0x80, 0x80); // 808000
+const QColor kClase1(0x00, 0xFF, 0xFF);   // FFFF00
+const QColor kClase2(0x00, 0x00, 0xFF);   // FF0000
+const QColor kMarca(0xFF, 0x00, 0x00);    // 0000FF
 constexpr int kAltoLista = 420, kAltoListaEdicion = 112;
 
 enum ColDoc { cdTick, cdIdTipo, cdTipo, cdId, cdNro, cdIdCliente, cdCliente, cdFImpresa, cdTotal, cdFVenc, cdFAnulada };
@@ -395,6 +400,10 @@ void frmFactura::buildControls()
     masMenos->addWidget(cmdRemoveArticulo);
     masMenos->addStretch();
     lineas->addLayout(masMenos);
+    chkSinIncluir = new QCheckBox(QStringLiteral("Sin Incluir o incluidos en éste"));
+    chkSinIncluir->setObjectName(QStringLiteral("chkSinIncluir"));
+    chkSinIncluir->hide();
+    masMenos->insertWidget(0, chkSinIncluir);
     picListaArticulos = new QWidget;
     picListaArticulos->setObjectName(QStringLiteral("picListaArticulos"));
     auto* pl = new QVBoxLayout(picListaArticulos);
@@ -469,6 +478,11 @@ void frmFactura::buildControls()
                                                       dtVencimiento, cmbEntregaTelefono, cmbEntregaDireccion})
         w->installEventFilter(this);
     txtObservaciones->installEventFilter(this);
+    connect(txtEntregaRemito, &QLineEdit::textEdited, this, [this] {
+        QPalette p = txtEntregaRemito->palette();
+        p.setColor(QPalette::Base, kFoco);
+        txtEntregaRemito->setPalette(p);
+    });
 
     auto slot = [this](void (frmFactura::*f)()) {
         return [this, f] { ui::guardSlot(QStringLiteral("frmFactura"), [this, f] { (this->*f)(); }); };
@@ -742,7 +756,9 @@ void frmFactura::cmbtipoComprobante_Click()
     renderLineas();
     renderArticulos();
     renderTotales();
-    if (idDe(cmbtipoComprobante) != tcFactura)
+    if (idDe(cmbtipoComprobante) == tcFactura)
+        chkSinIncluir->hide();
+    else
         ui::showMessage(QStringLiteral("Funcionalidad no disponible en esta versión"), kTitulo,
                         ui::PromptIcon::Information);
 }
@@ -882,14 +898,31 @@ void frmFactura::renderLineas()
     m_dibujando = true;
     grdDetalleDocumento->clearRows();
     const int clase = m_doc.claseIva();
+    ui::GridModel* m = grdDetalleDocumento->gridModel();
+    const auto& marcas = m_doc.validacion().lineas;
     for (const LineaFactura& l : m_doc.lineas()) {
         const int r = grdDetalleDocumento->addRow(celdasLinea(l));
         if (l.incluido) {
-            ui::GridModel* m = grdDetalleDocumento->gridModel();
-            m->setCellBackColor(r, clLtLg, QColor(0x00, 0x80, 0x80));
-            m->setCellForeColor(r, clLtLg, kFoco);
-            m->setCellForeColor(r, clSubtotal, clase == 2 ? QColor(0, 0, 0xFF) : QColor(0, 0x80, 0x80));
+            // An included line: LT/LG. and Subtotal on the base colour, the subtotal in its class's.
+            for (int col : {int(clLtLg), int(clSubtotal)}) {
+                m->setCellBackColor(r, col, kIncluido);
+                m->setCellForeColor(r, col, kFoco);
+            }
+            m->setCellForeColor(r, clSubtotal, clase == 2 ? kClase2 : kClase1);
+        } else {
+            // Rows counted from 1: odd rows white, even rows the focus colour.
+            for (int col : {int(clLtLg), int(clSubtotal)}) {
+                m->setCellBackColor(r, col, (r + 1) % 2 == 1 ? QColor(Qt::white) : kFoco);
+                m->setCellForeColor(r, col, QColor(Qt::black));
+            }
         }
+        // What the last check marked.
+        const auto marcada = [&](MarcaLinea que) { return marcas.count({r, que}) > 0; };
+        const int ultima = m->columnCountRaw() - 1;
+        for (int col = 0; col <= ultima; ++col)
+            if (marcada(MarcaLinea::Linea) || (col == clCod && marcada(MarcaLinea::Codigo))
+                || (col == clEnvase && marcada(MarcaLinea::Envase)) || (col == clLtLg && marcada(MarcaLinea::Cantidad)))
+                m->setCellBackColor(r, col, kMarca);
     }
     m_dibujando = false;
 }
@@ -916,6 +949,15 @@ void frmFactura::renderTotales()
                                                {QStringLiteral("Neto:"), t.neto}};
     for (const auto& [caption, m] : filas)
         grdTotales->addRow({caption, moneda(m)});
+    // The two VAT classes' subtotals, when there is any, in their class's colour.
+    ui::GridModel* g = grdTotales->gridModel();
+    const Monto cero;
+    for (const auto& [fila, color] : {std::pair{0, kClase1}, std::pair{1, kClase2}})
+        if (filas[fila].second.compare(cero) > 0)
+            for (int col = 0; col < 2; ++col) {
+                g->setCellBackColor(fila, col, kIncluido);
+                g->setCellForeColor(fila, col, color);
+            }
     m_dibujando = false;
 }
 
@@ -1046,6 +1088,7 @@ void frmFactura::cmdGrabar_Click()
     const belvar::Status s = m_doc.grabar();
     QApplication::restoreOverrideCursor();
     lblModificacion->hide();
+    pintarMarcas();
     if (!s) {
         ui::showMessage(s.error().text, kTitulo, ui::PromptIcon::Critical);
         renderLineas();
@@ -1193,6 +1236,44 @@ void registerFrmFactura()
         else
             w->showMaximized();
     });
+}
+
+QWidget* frmFactura::campo(CampoFactura c) const
+{
+    switch (c) {
+    case CampoFactura::Cliente:
+    case CampoFactura::Nombre:
+    case CampoFactura::NroCliente:
+    case CampoFactura::CondIva:
+    case CampoFactura::Cuit:
+    case CampoFactura::Direccion:
+    case CampoFactura::FormaPago: return cmbCliente;
+    case CampoFactura::Vencimiento: return dtVencimiento;
+    case CampoFactura::Vendedor: return cmbVendedores;
+    case CampoFactura::DireccionEntrega: return cmbEntregaDireccion;
+    case CampoFactura::TelefonoContacto: return cmbEntregaTelefono;
+    case CampoFactura::TipoDocumento: return cmbtipoComprobante;
+    case CampoFactura::FechaImpresa: return DTFechaImpresa;
+    case CampoFactura::Moneda: return cmbMoneda;
+    case CampoFactura::Cotizacion: return txtCotizacionDolar;
+    case CampoFactura::Descuento: return txtDescuento;
+    case CampoFactura::Observaciones: return txtObservaciones;
+    case CampoFactura::Lineas: return grdDetalleDocumento;
+    }
+    return nullptr;
+}
+
+void frmFactura::pintarMarcas()
+{
+    // The fields the last check marked are painted red; the others lose the paint.
+    const auto& campos = m_doc.validacion().campos;
+    QSet<QWidget*> marcados;
+    for (CampoFactura c : campos)
+        if (QWidget* w = campo(c))
+            marcados.insert(w);
+    for (int i = int(CampoFactura::Cliente); i <= int(CampoFactura::Lineas); ++i)
+        if (QWidget* w = campo(CampoFactura(i)); w && w != grdDetalleDocumento)
+            w->setStyleSheet(marcados.contains(w) ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString());
 }
 
 } // namespace zat::billing

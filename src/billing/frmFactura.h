@@ -103,6 +103,7 @@ public:
     QLineEdit* txtEntregaOrden = nullptr;
     QLineEdit* txtEntregaTelefonos = nullptr;
     QLineEdit* txtEntregaRemito = nullptr;
+    QCheckBox* chkSinIncluir = nullptr;
     QPushButton* cmdPrintRemitos = nullptr;
     ui::Grid* grdDetalleDocumento = nullptr;
     QPushButton* cmdAddArticulo = nullptr;
@@ -133,6 +134,9 @@ private:
     void limpiar();
     void renderCabecera();
     void renderLineas();
+    // The widget that shows a field the checks mark, and the red paint of the marked ones.
+    QWidget* campo(CampoFactura c) const;
+    void pintarMarcas();
     void renderArticulos();
     void renderTotales();
     void render();

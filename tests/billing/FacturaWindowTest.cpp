@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFocusEvent>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace zat::billing;
@@ -141,6 +144,80 @@ TEST_F(FacturaWindow, ANewInvoiceFromTheArticleListIsSavedAndListed)
     EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("$31823.00"));
 }
 
+TEST_F(FacturaWindow, OverTheOdbcPathAnInvoiceIsSavedAndAnUntouchedModifyKeepsIt)
+{
+    delete w;
+    zat::CloseConnections();
+    const QString odbc = m_db->connectionString(QStringLiteral("PostgreSQL Unicode"));
+    ASSERT_TRUE(zat::SharedConnection().OpenConnection(odbc)) << zat::SharedConnection().error().toStdString();
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), odbc, 10));
+    w = new frmFactura;
+    ASSERT_TRUE(w->Load()) << m_prompts->texts().join('|').toStdString();
+    const qint32 id = saveNewInvoice();
+    ASSERT_GT(id, 0) << m_prompts->texts().join('|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT total_general FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+              QStringList{QStringLiteral("31823")});
+    const QString before = stored(id);
+    chooseVoucher(id);
+    w->cmdModificar_Click();
+    w->cmdGrabar_Click();
+    EXPECT_EQ(stored(id), before) << m_prompts->texts().join('|').toStdString();
+}
+
+TEST_F(FacturaWindow, TheFieldsACheckMarksArePaintedRedUntilTheyPass)
+{
+    const QString red = QStringLiteral("rgb(255, 0, 0)");
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1});
+    typeInLine(0, 8, QStringLiteral("1"));
+    w->cmdGrabar_Click(); // no seller
+    ASSERT_TRUE(m_prompts->last());
+    EXPECT_EQ(m_prompts->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_TRUE(w->cmbVendedores->styleSheet().contains(red));
+    EXPECT_FALSE(w->txtDescuento->styleSheet().contains(red));
+    choose(w->cmbVendedores, 122);
+    w->cmdGrabar_Click();
+    EXPECT_GT(w->documento().cabecera().idFactura, 0) << m_prompts->texts().join('|').toStdString();
+    EXPECT_FALSE(w->cmbVendedores->styleSheet().contains(red));
+}
+
+TEST_F(FacturaWindow, LinesAndTotalsShowTheirStateInTheirColours)
+{
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1, 2, 3});
+    typeInLine(0, 8, QStringLiteral("2"));
+    // Line 3 (an even row) left out: its cells take the even rows' colour with black text.
+    auto* m = w->grdDetalleDocumento->gridModel();
+    ASSERT_TRUE(m->setData(m->index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+    ASSERT_TRUE(m->setData(m->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    const QColor base(0, 128, 128), foco(255, 255, 192);
+    const auto back = [&](int r, int c) { return m->data(m->index(r, c), Qt::BackgroundRole).value<QColor>(); };
+    const auto fore = [&](int r, int c) { return m->data(m->index(r, c), Qt::ForegroundRole).value<QColor>(); };
+    EXPECT_EQ(back(0, 8), base);
+    EXPECT_EQ(fore(0, 8), foco);
+    EXPECT_EQ(back(0, 9), base);
+    EXPECT_EQ(fore(0, 9), QColor(0, 255, 255)); // the subtotal of a class-1 line
+    EXPECT_EQ(back(1, 8), foco);                // row 2: even
+    EXPECT_EQ(fore(1, 8), QColor(Qt::black));
+    EXPECT_EQ(back(2, 9), QColor(Qt::white));   // row 3: odd
+    // The class-1 subtotal row of the totals, above 0, on the base colour; the empty class-2 row plain.
+    auto* t = w->grdTotales->gridModel();
+    EXPECT_EQ(t->data(t->index(0, 1), Qt::BackgroundRole).value<QColor>(), base);
+    EXPECT_EQ(t->data(t->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 255));
+    EXPECT_NE(t->data(t->index(1, 1), Qt::BackgroundRole).value<QColor>(), base);
+
+    // The delivery-note number box takes the focus colour on every change and white on leaving.
+    w->txtEntregaRemito->setFocus();
+    QTest::keyClicks(w->txtEntregaRemito, QStringLiteral("R-1"));
+    EXPECT_EQ(w->txtEntregaRemito->palette().color(QPalette::Base), foco);
+    w->txtEntregaZona->setFocus();
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->txtEntregaRemito, &out);
+    EXPECT_EQ(w->txtEntregaRemito->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
 TEST_F(FacturaWindow, AnIncompleteInvoiceIsRefusedAndNothingIsStored)
 {
     const QString before = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).join(',');
@@ -152,6 +229,9 @@ TEST_F(FacturaWindow, AnIncompleteInvoiceIsRefusedAndNothingIsStored)
     EXPECT_EQ(m_prompts->last()->title, QStringLiteral("Facturas"));
     EXPECT_EQ(w->documento().modo(), ModoFactura::Nuevo);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).join(','), before);
+    // The box of other voucher types stays hidden for an invoice.
+    ASSERT_NE(w->findChild<QCheckBox*>(QStringLiteral("chkSinIncluir")), nullptr);
+    EXPECT_FALSE(w->findChild<QCheckBox*>(QStringLiteral("chkSinIncluir"))->isVisibleTo(w));
 
     // Another voucher type empties the lines, says so and stays chosen with its articles.
     addArticles({1});
