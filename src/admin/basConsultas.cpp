@@ -169,7 +169,7 @@ QString dateText(const QVariant& v)
                                    : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-// A value as its column shows it; nulls as the Part's blanks of each type.
+// A value as its column shows it; nulls as each type's blank.
 QString cellText(const QVariant& v, TipoColumna tipo)
 {
     switch (tipo) {

@@ -76,7 +76,7 @@ bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error)
 // The user holds exactly this profile in the module afterwards, enabled.
 bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error);
 
-// The Part's rule for a new profile: "El nombre del perfil..." and "El comentario del perfil..."
+// The rule for a new profile: "El nombre del perfil..." and "El comentario del perfil..."
 // texts joined, empty when both are right. Lengths count characters, untrimmed.
 struct ValidacionPerfil {
     QString mensaje;

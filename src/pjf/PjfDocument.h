@@ -33,7 +33,7 @@ struct PjfSections {
     static PjfSections forFuncType(qint16 funcType);
 };
 
-// An input the validation stopped at, with the Part's message for it ("" where it has none).
+// An input the validation stopped at, with the form's message for it ("" where it has none).
 enum class PjfField { Nombre, Actividad, Contactos, Documentos, Capacitacion, FormaDePago, CondIva, Moneda, Escalas };
 struct PjfMissing {
     PjfField field;
@@ -58,7 +58,7 @@ public:
     const PjfSections& sections() const { return m_sections; }
     bool empleado() const { return m_funcType == 2 || m_funcType == 9; }
 
-    // Empties every list for a new entry (the billing terms stay, as the Part keeps them).
+    // Empties every list for a new entry (the billing terms stay as they were).
     void clearLists();
     // Takes the PJF's lists from the hand-over copy and reads its mail routing and billing
     // terms. A failed read is answered with its message; the document then refuses to save,
@@ -67,7 +67,7 @@ public:
     // The reason the save is refused, empty when it may go ahead.
     const QString& loadError() const { return m_loadError; }
 
-    // The first missing item, in the Part's order; std::nullopt when everything is in place.
+    // The first missing item, in the order the checks run; std::nullopt when everything is in place.
     std::optional<PjfMissing> validate() const;
     // Runs the save; on failure its messages have been shown. The id saved comes back.
     bool save(qint32& savedId);
@@ -115,7 +115,7 @@ public:
     static bool avanceValido(const QString& avance);
     static bool fechasCapacitacionValidas(const QString& actualizacion, const QString& inicio);
 
-    // Mail routing of related PJF (the Part's actions 3 to 5, by 0-based row).
+    // Mail routing of related PJF (an inter-relation added, changed or removed, by 0-based row).
     void addRelacionado(const CorreoRowData& data, int interRow);
     void modifyRelacionado(size_t index, const CorreoRowData& data);
     void removeRelacionado(size_t index);

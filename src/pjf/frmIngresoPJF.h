@@ -92,7 +92,7 @@ private:
     void renderContactos();
     void renderDocumentos();
     void renderDirecciones();
-    // After a failed validation: the Part's message, then the section and input it names.
+    // After a failed validation: its message, then the section and input it names.
     void showMissing(const PjfMissing& missing);
     void focusMissing(const PjfMissing& missing);
     void fitToScreen();

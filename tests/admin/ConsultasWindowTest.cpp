@@ -161,7 +161,7 @@ TEST_F(ConsultasWindow, RunsWithTypedFiltersAndTypedColumns)
     EXPECT_EQ(w->itOrden->gridModel()->data(w->itOrden->gridModel()->index(2, 0), Qt::BackgroundRole).value<QColor>(),
               QColor(0xC0, 0xC0, 0xC0));
 
-    // A value the type refuses: the Part's message, the rows and the total stay.
+    // A value the type refuses: the window's message, the rows and the total stay.
     const QString total = w->lblTotal->text();
     setFilter("Nro. PJF", ">=", "abc");
     EXPECT_FALSE(w->cmdEjecutar_Click());

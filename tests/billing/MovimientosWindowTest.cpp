@@ -145,7 +145,7 @@ TEST_F(MovimientosWindow, ANewExpenseAndANewAdvanceAreSavedAndListedInTheirColou
                          .arg(next + 1)),
               2);
 
-    // Marked fields: the Part's message, nothing stored.
+    // Marked fields: the window's message, nothing stored.
     enter(1, 101, "100", "0", "101");
     w->cmbProveedor->setCurrentIndex(-1);
     click(w->cmdGrabar);

@@ -355,7 +355,7 @@ TEST_F(Browser, ListsTheFilesOfTheExtensionAndOpensTheChosenOne)
         EXPECT_EQ(a->text(2), created.toString("dd/MM/yyyy HH:mm"));
         EXPECT_EQ(b.findChild<QLabel*>("staInfoPanel2")->text(), root + "cfg/");
 
-        // Nothing chosen yet: the Part's message, the window stays.
+        // Nothing chosen yet: its message, the window stays.
         b.tlbToolbar_ButtonClick(QStringLiteral("Save"));
         EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("Debe seleccionar un archivo válido!")});
         EXPECT_EQ(prompts->last()->title, b.windowTitle());
@@ -482,7 +482,7 @@ TEST_F(Browser, SaveAsChecksFolderAndNameAndTheNextSaveUsesTheNewPath)
     ASSERT_TRUE(window->GuardarArchivo());
     EXPECT_EQ(fileBytes(saved), cxn({"APP_CLIENT=Otro"}));
 
-    // A save-as to a place that cannot be written: the Part's message; path and caption stay.
+    // A save-as to a place that cannot be written: its message; path and caption stay.
     onModal<frmSaveAs>([&](frmSaveAs& w) {
         w.txtFolder->setText(root + "otra");
         w.txtFileName->setText(QStringLiteral("otra.cxn"));

@@ -1590,7 +1590,7 @@ TEST_F(PjfSaveTest, QuickSearchFindsByFragmentOrNumberAndHandsBackTheChoice)
     EXPECT_EQ(s.GetOutNamePJF(), QStringLiteral("Barra A\\B SRL"));
     EXPECT_TRUE(p->shown().empty()) << p->texts().join(" / ").toStdString();
 
-    // A failing server: its message under the Part's title, and the window closes.
+    // A failing server: its message under the window's title, and the window closes.
     m_db->exec(QStringLiteral("ALTER FUNCTION pkg_pjf.traer_datos_pjf_fast(varchar) RENAME TO traer_fuera"));
     frmPJFFastSearch t;
     t.show();
