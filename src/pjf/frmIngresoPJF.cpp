@@ -42,7 +42,6 @@ namespace zat::pjf {
 
 namespace {
 
-const QColor kModifyBack = ui::colorFromBgr(0xC0FFFF);
 
 // Lengths of the direccion columns behind the nine address boxes.
 constexpr int kDireccionLength[9] = {250, 250, 250, 250, 250, 250, 50, 100, 100};
@@ -533,9 +532,9 @@ void frmIngresoPJF::resetPanels()
         g->setProperty("tag", QString());
         fitColumnsToHeaders(g);
     }
-    setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
-    setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
-    setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
+    setGridModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
+    setGridModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
+    setGridModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
     renderAll();
     fillCombos();
     m_detalle->reset(m_idRelacion, m_back, m_text, m_base);
@@ -667,7 +666,7 @@ void frmIngresoPJF::wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int
     });
     connect(grid, &ui::Grid::cellDoubleClicked, this, [this, grid, boxes, remove](int row, int) {
         if (row >= 1)
-            setModifyMode(grid, true, boxes, remove);
+            setGridModifyMode(grid, true, boxes, remove);
     });
 }
 
@@ -705,19 +704,6 @@ void frmIngresoPJF::makeOnlyPreferred(ui::Grid* grid, int row)
     markModified();
 }
 
-void frmIngresoPJF::setModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove)
-{
-    grid->setProperty("tag", on ? QStringLiteral("M") : QString());
-    for (QWidget* b : boxes) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Base, on ? kModifyBack : QColor(Qt::white));
-        b->setPalette(p);
-    }
-    remove->setEnabled(!on);
-}
-
-bool frmIngresoPJF::inModifyMode(ui::Grid* grid) const { return grid->property("tag").toString() == QLatin1String("M"); }
-
 // ---- communications
 
 void frmIngresoPJF::takeContacto(bool fromObservations, bool fromButton)
@@ -733,7 +719,7 @@ void frmIngresoPJF::takeContacto(bool fromObservations, bool fromButton)
     c.id_tipo_comunicacion = qint16(comboId(m_cmbContactos).toInt());
     auto& list = m_doc.comunicaciones;
     const int selected = m_grdContactos->selectedRow();
-    if (inModifyMode(m_grdContactos) && selected >= 1 && size_t(selected) <= list.size()) {
+    if (gridInModifyMode(m_grdContactos) && selected >= 1 && size_t(selected) <= list.size()) {
         c.comunicacion_preferida = list[size_t(selected - 1)].comunicacion_preferida;
         list[size_t(selected - 1)] = c;
     } else {
@@ -742,7 +728,7 @@ void frmIngresoPJF::takeContacto(bool fromObservations, bool fromButton)
         list.push_back(c);
     }
     renderContactos();
-    setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
+    setGridModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     m_txtContactos0->clear();
     m_txtContactos1->clear();
     markModified();
@@ -775,7 +761,7 @@ void frmIngresoPJF::removeContacto()
     if (!any && list.size() >= 3)
         list[list.size() - 2].comunicacion_preferida = 1;
     renderContactos();
-    setModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
+    setGridModifyMode(m_grdContactos, false, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     m_txtContactos0->clear();
     m_txtContactos1->clear();
     markModified();
@@ -792,7 +778,7 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
     const QString id = comboId(m_cmbDocumento);
     auto& list = m_doc.documentos;
     const int selected = m_grdDocumento->selectedRow();
-    const bool modify = inModifyMode(m_grdDocumento) && selected >= 1 && size_t(selected) <= list.size();
+    const bool modify = gridInModifyMode(m_grdDocumento) && selected >= 1 && size_t(selected) <= list.size();
     if (!modify && std::any_of(list.begin(), list.end(), [&](const DocumentoPjf& d) { return QString::number(d.id_tipo_registro) == id; })) {
         ui::showMessage(QStringLiteral("No puede cargar dos tipos de documentos iguales para el mismo pjf"), QString::fromUtf8("Validación"),
                         ui::PromptIcon::Critical);
@@ -812,7 +798,7 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
         list.push_back(d);
     }
     renderDocumentos();
-    setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
+    setGridModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
     m_txtDocumento->clear();
     markModified();
     if (fromButton)
@@ -838,7 +824,7 @@ void frmIngresoPJF::removeDocumento()
     if (!any && list.size() >= 3)
         m_doc.setDocumentoPreferido(list.size() - 2);
     renderDocumentos();
-    setModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
+    setGridModifyMode(m_grdDocumento, false, {m_txtDocumento}, m_cmdRemDoc);
     m_txtDocumento->clear();
     markModified();
     m_txtDocumento->setFocus();
@@ -957,7 +943,7 @@ void frmIngresoPJF::direccionEnter(int box)
     if (m_cmbPais->currentText().trimmed().isEmpty() || m_cmbProvincia->currentText().trimmed().isEmpty()
         || m_cmbLocalidad->currentText().trimmed().isEmpty())
         return;
-    if (!inModifyMode(m_grdDireccion)) {
+    if (!gridInModifyMode(m_grdDireccion)) {
         const QString tipo = comboId(m_cmbDirecciones);
         for (const DireccionPjf& d : m_doc.direcciones)
             if (QString::number(d.id_tipo_dir) == tipo) {
@@ -987,13 +973,13 @@ void frmIngresoPJF::takeDireccion()
     DireccionPjf d = direccionFromInputs();
     auto& list = m_doc.direcciones;
     const int selected = m_grdDireccion->selectedRow();
-    if (inModifyMode(m_grdDireccion) && selected >= 1 && size_t(selected) <= list.size()) {
+    if (gridInModifyMode(m_grdDireccion) && selected >= 1 && size_t(selected) <= list.size()) {
         const DireccionPjf& old = list[size_t(selected - 1)];
         d.fa = old.fa; // the mail routing of the row stays with it
         d.pr = old.pr;
         d.direccion_preferida = list.size() == 1 ? QStringLiteral("1") : QStringLiteral("0");
         list[size_t(selected - 1)] = d;
-        setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
+        setGridModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
     } else {
         d.direccion_preferida = list.empty() ? QStringLiteral("1") : QStringLiteral("0");
         list.push_back(d);
@@ -1031,7 +1017,7 @@ void frmIngresoPJF::removeDireccion()
         return;
     list.erase(list.begin() + (row - 1));
     renderDirecciones();
-    setModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
+    setGridModifyMode(m_grdDireccion, false, m_txtDireccion, m_cmdRemDir);
     for (QWidget* box : m_txtDireccion)
         setInputText(box, QString());
     markModified();

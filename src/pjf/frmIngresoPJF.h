@@ -102,8 +102,6 @@ private:
     void wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes, QPushButton* remove);
     void setPreferred(ui::Grid* grid, int row, bool preferred);
     void makeOnlyPreferred(ui::Grid* grid, int row);
-    void setModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove);
-    bool inModifyMode(ui::Grid* grid) const;
 
     void takeContacto(bool fromObservations, bool fromButton);
     void removeContacto();

@@ -36,7 +36,6 @@ namespace zat::pjf {
 namespace {
 
 const QString kDate = QStringLiteral("dd/MM/yyyy");
-const QColor kModifyBack = ui::colorFromBgr(0xC0FFFF);
 // A photo larger than this is not shown (the path comes from the database).
 constexpr qint64 kMaxFotoBytes = 20 * 1024 * 1024;
 
@@ -112,6 +111,17 @@ int recordIndex(const ui::Grid* grid, int row, size_t size)
 {
     const int index = row >= 1 ? grid->toModelRow(row) : -1;
     return index >= 0 && index < int(size) ? index : -1;
+}
+
+// A taken record rewrites the selected row's in modify mode, else it is added.
+template <typename T>
+void keepRecord(const ui::Grid* grid, std::vector<T>& list, const T& record)
+{
+    const int index = recordIndex(grid, grid->selectedRow(), list.size());
+    if (gridInModifyMode(grid) && index >= 0)
+        list[size_t(index)] = record;
+    else
+        list.push_back(record);
 }
 
 // Removes the record of the selected row; false when no record row is selected.
@@ -346,7 +356,7 @@ QWidget* frmIngresoPJFDetalle::buildEstados()
     connect(grdEstado, &ui::Grid::rowSelected, this, &frmIngresoPJFDetalle::showEstado);
     connect(grdEstado, &ui::Grid::cellDoubleClicked, this, [this](int row, int) {
         if (row >= 1)
-            setModify(grdEstado, true, {txtEst0, txtEst1}, cmdRemEst);
+            setGridModifyMode(grdEstado, true, {txtEst0, txtEst1}, cmdRemEst);
     });
     return frame;
 }
@@ -463,7 +473,7 @@ QWidget* frmIngresoPJFDetalle::buildInterRelaciones()
     connect(grdInter, &ui::Grid::rowSelected, this, &frmIngresoPJFDetalle::showInter);
     connect(grdInter, &ui::Grid::cellDoubleClicked, this, [this](int row, int) {
         if (row >= 1)
-            setModify(grdInter, true, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
+            setGridModifyMode(grdInter, true, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
     });
     return frame;
 }
@@ -496,7 +506,7 @@ void frmIngresoPJFDetalle::reset(qint32 idRelacion, const QColor& background, co
                                        std::tuple{grdCap, QList<QWidget*>{txtCap0, txtCap1}, static_cast<QPushButton*>(nullptr)},
                                        std::tuple{grdInter, QList<QWidget*>{txtInter0, txtInter1, txtInter2}, cmdRemInter}})
         if (grid)
-            setModify(grid, false, boxes, remove);
+            setGridModifyMode(grid, false, boxes, remove);
     m_rendering = false;
     // The inverse of the first type, and the state the inputs stand for.
     if (cmbInter) {
@@ -659,30 +669,6 @@ void frmIngresoPJFDetalle::renderInterRelaciones()
                           QString::number(r.id_rel1), QString::number(r.id_rel2), QString::number(r.correo == 1 ? 1 : 0)});
 }
 
-// ---- grid modes
-
-void frmIngresoPJFDetalle::setModify(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove)
-{
-    grid->setProperty("tag", on ? QStringLiteral("M") : QString());
-    for (QWidget* b : boxes) {
-        if (!b)
-            continue;
-        QPalette p = b->palette();
-        p.setColor(QPalette::Base, on ? kModifyBack : QColor(Qt::white));
-        b->setPalette(p);
-    }
-    if (remove)
-        remove->setEnabled(!on);
-}
-
-bool frmIngresoPJFDetalle::inModify(ui::Grid* grid) const { return grid->property("tag").toString() == QLatin1String("M"); }
-
-int frmIngresoPJFDetalle::selectedIndex(ui::Grid* grid) const
-{
-    const int row = grid->selectedRow();
-    return row >= 1 ? grid->toModelRow(row) : -1;
-}
-
 // ---- employee and photos
 
 void frmIngresoPJFDetalle::empleadoFromInputs()
@@ -774,13 +760,9 @@ void frmIngresoPJFDetalle::takeFamiliar(bool fromButton)
     f.sexo = comboText(cmbSexoFam).left(1);
     f.id_tipo_fam = comboId(cmbFam);
     f.id_pais = comboId(cmbPaisFam);
-    const int index = selectedIndex(grdFam);
-    if (inModify(grdFam) && index >= 0 && index < int(m_doc.familiares.size()))
-        m_doc.familiares[size_t(index)] = f;
-    else
-        m_doc.familiares.push_back(f);
+    keepRecord(grdFam, m_doc.familiares, f);
     renderFamiliares();
-    setModify(grdFam, false, {txtFam0, txtFam1}, cmdRemFam);
+    setGridModifyMode(grdFam, false, {txtFam0, txtFam1}, cmdRemFam);
     txtFam0->clear();
     txtFam1->clear();
     cmbFam->setFocus();
@@ -802,7 +784,7 @@ void frmIngresoPJFDetalle::showFamiliar(int row)
     txtFam1->setText(f.nombre);
     setDateText(dtFechaNacFam, f.fecha_nacimiento);
     // Selecting a member is enough for the next take to rewrite it.
-    setModify(grdFam, true, {}, nullptr);
+    setGridModifyMode(grdFam, true, {}, nullptr);
 }
 
 void frmIngresoPJFDetalle::removeFamiliar()
@@ -810,7 +792,7 @@ void frmIngresoPJFDetalle::removeFamiliar()
     if (!eraseSelected(grdFam, m_doc.familiares))
         return;
     renderFamiliares();
-    setModify(grdFam, false, {txtFam0, txtFam1}, cmdRemFam);
+    setGridModifyMode(grdFam, false, {txtFam0, txtFam1}, cmdRemFam);
     txtFam0->clear();
     txtFam1->clear();
     mark();
@@ -857,13 +839,9 @@ void frmIngresoPJFDetalle::takeEstado()
     EstadoPjf s = *m_doc.estadoInputs;
     s.nombre = comboText(cmbEst);
     s.fecha = timeStamp();
-    const int index = selectedIndex(grdEstado);
-    if (inModify(grdEstado) && index >= 0 && index < int(m_doc.estados.size()))
-        m_doc.estados[size_t(index)] = s;
-    else
-        m_doc.estados.push_back(s);
+    keepRecord(grdEstado, m_doc.estados, s);
     renderEstados();
-    setModify(grdEstado, false, {txtEst0, txtEst1}, cmdRemEst);
+    setGridModifyMode(grdEstado, false, {txtEst0, txtEst1}, cmdRemEst);
     txtEst0->clear();
     cmbEst->setFocus();
     mark();
@@ -885,7 +863,7 @@ void frmIngresoPJFDetalle::removeEstado()
     if (!eraseSelected(grdEstado, m_doc.estados))
         return;
     renderEstados();
-    setModify(grdEstado, false, {txtEst0, txtEst1}, cmdRemEst);
+    setGridModifyMode(grdEstado, false, {txtEst0, txtEst1}, cmdRemEst);
     txtEst0->clear();
     mark();
     cmbEst->setFocus();
@@ -922,13 +900,9 @@ void frmIngresoPJFDetalle::takeCapacitacion(bool fromButton)
     c.tcap_descripcion = comboText(cmbCapTipoCurso);
     c.id_tipo_cap = comboId(cmbCapTipoCurso);
     c.observaciones = txtCap1->text().trimmed();
-    const int index = selectedIndex(grdCap);
-    if (inModify(grdCap) && index >= 0 && index < int(m_doc.capacitaciones.size()))
-        m_doc.capacitaciones[size_t(index)] = c;
-    else
-        m_doc.capacitaciones.push_back(c);
+    keepRecord(grdCap, m_doc.capacitaciones, c);
     renderCapacitaciones();
-    setModify(grdCap, false, {}, nullptr);
+    setGridModifyMode(grdCap, false, {}, nullptr);
     txtCap0->clear();
     txtCap1->clear();
     dtCapAct->setFocus();
@@ -954,7 +928,7 @@ void frmIngresoPJFDetalle::showCapacitacion(int row)
     txtCap0->setText(c.avance);
     selectById(cmbCapAvance, c.id_tipo_dur);
     txtCap1->setText(c.observaciones);
-    setModify(grdCap, true, {}, nullptr);
+    setGridModifyMode(grdCap, true, {}, nullptr);
 }
 
 void frmIngresoPJFDetalle::removeCapacitacion()
@@ -962,7 +936,7 @@ void frmIngresoPJFDetalle::removeCapacitacion()
     if (!eraseSelected(grdCap, m_doc.capacitaciones))
         return;
     renderCapacitaciones();
-    setModify(grdCap, false, {}, nullptr);
+    setGridModifyMode(grdCap, false, {}, nullptr);
     txtCap0->clear();
     txtCap1->clear();
     mark();
@@ -1026,8 +1000,8 @@ void frmIngresoPJFDetalle::takeInter(bool fromButton)
     r.rel2_desc = txtInter1->text().trimmed();
     r.observaciones = txtInter2->text().trimmed();
     r.correo = chkComparteCorreo->isChecked() ? 1 : 0;
-    const int index = selectedIndex(grdInter);
-    const bool modify = inModify(grdInter) && index >= 0 && index < int(m_doc.interRelaciones.size());
+    const int index = recordIndex(grdInter, grdInter->selectedRow(), m_doc.interRelaciones.size());
+    const bool modify = gridInModifyMode(grdInter) && index >= 0;
     if (const QString refused = m_doc.checkInterRelacion(r, modify ? index : -1); !refused.isEmpty()) {
         ui::showMessage(refused, m_host.title ? m_host.title() : QString(), ui::PromptIcon::Warning);
         return;
@@ -1044,7 +1018,7 @@ void frmIngresoPJFDetalle::takeInter(bool fromButton)
     if (m_host.correo)
         m_host.correo->renderMailGrids();
     renderInterRelaciones();
-    setModify(grdInter, false, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
+    setGridModifyMode(grdInter, false, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
     txtInter0->clear();
     txtInter2->clear();
     m_otroId = 0;
@@ -1074,15 +1048,15 @@ void frmIngresoPJFDetalle::showInter(int row)
 
 void frmIngresoPJFDetalle::removeInter()
 {
-    const int index = selectedIndex(grdInter);
-    if (index < 0 || index >= int(m_doc.interRelaciones.size()))
+    const int index = recordIndex(grdInter, grdInter->selectedRow(), m_doc.interRelaciones.size());
+    if (index < 0)
         return;
     // The mail routing lets go of the row before it leaves the list.
     m_doc.removeInterRelacion(size_t(index));
     if (m_host.correo)
         m_host.correo->renderMailGrids();
     renderInterRelaciones();
-    setModify(grdInter, false, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
+    setGridModifyMode(grdInter, false, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
     txtInter0->clear();
     txtInter2->clear();
     m_otroId = 0;

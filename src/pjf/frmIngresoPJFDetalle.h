@@ -137,9 +137,6 @@ private:
     void fillTiposInterRelacion();
     void empleadoFromInputs();
     void estadoInputsChanged();
-    void setModify(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove);
-    bool inModify(ui::Grid* grid) const;
-    int selectedIndex(ui::Grid* grid) const;
     void mark() { if (m_host.markModified) m_host.markModified(); }
     bool loading() const { return m_rendering || (m_host.loading && m_host.loading()); }
 

@@ -1,5 +1,11 @@
 #include "pjf/frmIngresoPJFInput.h"
 
+#include "ui/Colors.h"
+
+#include <QPalette>
+
+#include <QPushButton>
+
 #include "core/BasTools.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
@@ -183,5 +189,22 @@ ui::GridColumn gridColumn(const char* header, int width, bool visible)
     c.visible = visible;
     return c;
 }
+
+void setGridModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove)
+{
+    static const QColor modifyBack = ui::colorFromBgr(0xC0FFFF);
+    grid->setProperty("tag", on ? QStringLiteral("M") : QString());
+    for (QWidget* b : boxes) {
+        if (!b)
+            continue;
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, on ? modifyBack : QColor(Qt::white));
+        b->setPalette(p);
+    }
+    if (remove)
+        remove->setEnabled(!on);
+}
+
+bool gridInModifyMode(const ui::Grid* grid) { return grid->property("tag").toString() == QLatin1String("M"); }
 
 } // namespace zat::pjf

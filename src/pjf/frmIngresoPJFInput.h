@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
 
+class QPushButton;
 class QWidget;
 
 namespace zat::ui {
@@ -40,5 +42,11 @@ ui::GridColumn gridColumn(const char* header, int width, bool visible = true);
 void fitColumnsToHeaders(ui::Grid* grid);
 // Widens the visible columns whose values would be cut.
 void fitColumnsToContents(ui::Grid* grid);
+
+// A list grid in modify mode: the selected row's record is being edited, so the next take
+// rewrites it. Its input boxes show the modify colour and its remove button is off meanwhile
+// (boxes and button may be left out).
+void setGridModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QPushButton* remove);
+bool gridInModifyMode(const ui::Grid* grid);
 
 } // namespace zat::pjf
