@@ -12,6 +12,7 @@
 #include "ui/Prompt.h"
 
 #include "Keys.h"
+#include "RowsAsText.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -49,25 +50,8 @@ protected:
         m_db.reset();
     }
 
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-    QStringList rows(const QString& sql)
-    {
-        QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.record().count(); ++c)
-                cells << q.value(c).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
+    QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql, QString()); }
     // The audit rows of the table editor, oldest first.
     QStringList audits(const QString& table)
     {

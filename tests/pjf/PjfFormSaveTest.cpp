@@ -15,6 +15,7 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include "RowsAsText.h"
 #include "TestDatabase.h"
 #include "Keys.h"
 
@@ -62,26 +63,9 @@ protected:
         m_db.reset();
     }
 
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
+    QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
     int count(const QString& sql) { return scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toInt(); }
-    QStringList rows(const QString& sql)
-    {
-        QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.record().count(); ++c)
-                cells << q.value(c).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql, QString()); }
 
     std::unique_ptr<zat::test::TestDatabase> m_db;
 };
