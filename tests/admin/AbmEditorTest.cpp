@@ -51,6 +51,18 @@ protected:
     }
 
     QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
+    // A new entry form of the relation type, shown as the browser opens it.
+    static std::unique_ptr<zat::pjf::frmIngresoPJF> newEntryForm(qint32 relation, const QString& relationName,
+                                                                 qint16 funcType)
+    {
+        auto form = std::make_unique<zat::pjf::frmIngresoPJF>();
+        form->SetIDPjf(0, QString(), relation, relationName, QString());
+        form->SetTipoFunc(0, funcType);
+        form->SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
     QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql, QString()); }
     // The audit rows of the table editor, oldest first.
     QStringList audits(const QString& table)
@@ -459,12 +471,8 @@ TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
 {
     registerABMWindows();
     ScopedScriptedPrompts p;
-    zat::pjf::frmIngresoPJF form;
-    form.SetIDPjf(0, QString(), 2, QStringLiteral("Cliente"), QString());
-    form.SetTipoFunc(0, 0);
-    form.SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto entry = newEntryForm(2, QStringLiteral("Cliente"), 0);
+    zat::pjf::frmIngresoPJF& form = *entry;
     auto* pais = form.findChild<QComboBox*>("cmbPais");
     auto* provincia = form.findChild<QComboBox*>("cmbProvincia");
     auto* localidad = form.findChild<QComboBox*>("cmbLocalidad");
@@ -541,12 +549,8 @@ TEST_F(AbmTest, TheFamilySectionsButtonsOpenTheirEditors)
 {
     registerABMWindows();
     ScopedScriptedPrompts p;
-    zat::pjf::frmIngresoPJF form;
-    form.SetIDPjf(0, QString(), 1, QStringLiteral("Empleado"), QString());
-    form.SetTipoFunc(0, 2);
-    form.SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto entry = newEntryForm(1, QStringLiteral("Empleado"), 2);
+    zat::pjf::frmIngresoPJF& form = *entry;
     for (auto* section : form.explorerBar()->sections())
         section->setExpanded(true);
     auto* tipo = form.findChild<QPushButton*>("cmdABM_5");
