@@ -149,11 +149,14 @@ private:
         if (master) {
             m_masterScope = &scope;
             m_repeatUpTo = 0; // the first page's group headers come with the first row
-            newPage();
+            newPage(false);    // the report header opens the first page, above its page header
             m_repeatUpTo = SIZE_MAX;
         }
+        const size_t pagesBefore = m_doc.pages.size();
         if (!emitSection(def.section(SectionKind::ReportHeader), error))
             return done(false);
+        if (master && m_doc.pages.size() == pagesBefore && !placePageHeader(true))
+            newPage();
         if (any) {
             if (!emitGroupHeaders(0, error))
                 return done(false);
@@ -659,7 +662,7 @@ private:
         m_bodyUsed = true;
     }
 
-    void newPage()
+    void newPage(bool withPageHeader = true)
     {
         if (!m_doc.pages.empty())
             finishPage();
@@ -670,14 +673,10 @@ private:
         const ReportDefinition& def = m_report.definition();
         const SectionDef* footer = def.section(SectionKind::PageFooter);
         m_limit = m_bottomMargin - (footer && !footer->suppress ? mmToPt(footer->height) : 0);
+        if (withPageHeader)
+            placePageHeader();
         Scope* saved = m_scope;
         m_scope = m_masterScope;
-        if (const SectionDef* header = def.section(SectionKind::PageHeader); header && !header->suppress && m_scope) {
-            Band band;
-            QString ignored;
-            if (build(*header, &band, &ignored))
-                place(band);
-        }
         if (m_scope) {
             // Group headers marked to repeat carry on over the page break.
             for (size_t i = 0; i < def.groups.size() && i < m_repeatUpTo; ++i) {
@@ -694,6 +693,29 @@ private:
         }
         m_scope = saved;
         m_bodyUsed = false;
+    }
+
+    // False when asked for room and the header does not fit below what the page holds.
+    bool placePageHeader(bool onlyIfRoom = false)
+    {
+        const SectionDef* header = m_report.definition().section(SectionKind::PageHeader);
+        if (!header || header->suppress || !m_masterScope)
+            return true;
+        Scope* saved = m_scope;
+        const bool bodyUsed = m_bodyUsed; // a page header is not body
+        m_scope = m_masterScope;
+        Band band;
+        QString ignored;
+        bool placed = true;
+        if (build(*header, &band, &ignored)) {
+            if (onlyIfRoom && m_y + band.height > m_limit)
+                placed = false;
+            else
+                place(band);
+        }
+        m_scope = saved;
+        m_bodyUsed = bodyUsed;
+        return placed;
     }
 
     void finishPage()

@@ -619,3 +619,36 @@ TEST(Render, LongTextsSplitAtALineOverPages)
     EXPECT_LT(text.indexOf(QStringLiteral("Segunda")), text.indexOf(QChar(0x0c)));
     EXPECT_EQ(text.count(QStringLiteral("Encabezado")), int(doc->pages.size()));
 }
+
+TEST(Render, ReportHeaderOpensTheFirstPageAboveItsPageHeader)
+{
+    QString error;
+    auto def = parseReport(R"(<report version="1" name="Orden">
+      <page size="A5"/>
+      <section kind="report-header" height="10"><text width="50" height="6">Titulo</text></section>
+      <section kind="page-header" height="8"><text width="50" height="6">Encabezado</text></section>
+      <section kind="detail" height="6"><field ref="n" width="50" height="5"/></section>
+    </report>)", {}, &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({QStringLiteral("fila %1").arg(i)});
+    Report r(def);
+    r.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("n")}, std::move(rows)));
+    auto doc = r.render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    ASSERT_GE(doc->pages.size(), 2u);
+    auto top = [](const Page& p, const QString& text) {
+        for (const Primitive& it : p.items)
+            if (it.text == text)
+                return it.rect.top();
+        return -1.0;
+    };
+    const double title = top(doc->pages[0], QStringLiteral("Titulo"));
+    const double header = top(doc->pages[0], QStringLiteral("Encabezado"));
+    ASSERT_GE(title, 0);
+    EXPECT_LT(title, header);
+    EXPECT_LT(header, top(doc->pages[0], QStringLiteral("fila 0")));
+    EXPECT_LT(top(doc->pages[1], QStringLiteral("Encabezado")), 0 + doc->pageSize.height() / 4);
+    EXPECT_LT(top(doc->pages[1], QStringLiteral("Titulo")), 0); // the report header only once
+}
