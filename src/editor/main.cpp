@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
+    // The desktop entry it is installed with, for the desktop's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("ondrel"));
     zat::ui::installDialogPrompts();
     // Its texts are Spanish, so the standard buttons and dialogs are too.
     QTranslator qtSpanish;

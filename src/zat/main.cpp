@@ -15,14 +15,16 @@ int main(int argc, char** argv)
     zat::ui::installWheelGuard(&app);
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("ZAT"));
+    // The desktop entry it is installed with, for the desktop's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("zat"));
     // No display name of its own: the platform would add it to every window title.
     zat::program::installQtTranslations(app);
 
     QCommandLineParser options;
     options.addHelpOption();
     options.addOption({QStringLiteral("program-dir"),
-                       QStringLiteral("Folder of the INI, language and report files (default: the executable's)."),
-                       QStringLiteral("dir")});
+                       QStringLiteral("Carpeta de los archivos INI, de idioma y de reportes (por omisión, la del programa)."),
+                       QStringLiteral("carpeta")});
     options.process(app);
     if (options.isSet(QStringLiteral("program-dir")))
         zat::setProgramDir(options.value(QStringLiteral("program-dir")));

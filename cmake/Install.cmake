@@ -1,0 +1,49 @@
+# Where an installed ZAT keeps its files, by package (CPack component):
+#   zat        bin/zat (launcher), lib/zat/zat (the program), lib/zat/plugins (the report
+#              control), bin/ondrel, bin/zat-cipher, share/zat (language files, reports,
+#              templates, example INI files, the locale source), desktop entries, icons,
+#              metainfo
+#   server     share/zat-server (migrations, demo data, tools) and bin/zat-migrate
+#   belvar / belvardev   see src/dataaccess
+# The program finds its plugin beside itself (lib/zat/plugins), so an install into any
+# prefix or scratch root works unchanged.
+include(GNUInstallDirs)
+set(ZAT_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_LIBDIR}/zat)
+set(ZAT_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zat)
+
+install(TARGETS zat RUNTIME DESTINATION ${ZAT_INSTALL_PKGLIBDIR} COMPONENT zat)
+install(PROGRAMS packaging/zat-launcher DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zat COMPONENT zat)
+install(PROGRAMS resources/locale/zat-locale DESTINATION ${ZAT_INSTALL_PKGLIBDIR} COMPONENT zat)
+install(TARGETS ondrel zat-cipher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zat)
+install(TARGETS DBReports LIBRARY DESTINATION ${ZAT_INSTALL_PKGLIBDIR}/plugins COMPONENT zat)
+
+install(DIRECTORY resources/lang resources/reports resources/templates resources/config resources/demo
+  DESTINATION ${ZAT_INSTALL_DATADIR} COMPONENT zat)
+install(FILES resources/locale/es_AR@zat DESTINATION ${ZAT_INSTALL_DATADIR}/locale COMPONENT zat)
+install(PROGRAMS scripts/program-folder.sh DESTINATION ${ZAT_INSTALL_DATADIR} COMPONENT zat)
+
+install(FILES packaging/zat.desktop packaging/ondrel.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT zat)
+install(FILES packaging/zat.svg packaging/ondrel.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT zat)
+foreach(app zat ondrel)
+  configure_file(packaging/org.zat.${app}.metainfo.xml ${CMAKE_BINARY_DIR}/packaging/org.zat.${app}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/org.zat.${app}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT zat)
+endforeach()
+
+# The server part: zat-migrate finds the migrations and demo data beside itself.
+set(ZAT_INSTALL_SERVERDIR ${CMAKE_INSTALL_DATADIR}/zat-server)
+install(DIRECTORY server/migrations server/demo DESTINATION ${ZAT_INSTALL_SERVERDIR} COMPONENT server)
+install(PROGRAMS server/zat-migrate DESTINATION ${ZAT_INSTALL_SERVERDIR} COMPONENT server)
+install(PROGRAMS server/tools/zat-bulk-data DESTINATION ${ZAT_INSTALL_SERVERDIR}/tools COMPONENT server)
+install(FILES server/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zat-server COMPONENT server)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/links)
+file(CREATE_LINK ../share/zat-server/zat-migrate ${CMAKE_BINARY_DIR}/packaging/links/zat-migrate SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/links/zat-migrate DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+
+# The Belvar example, as other programs build it.
+install(FILES examples/belvar-client/CMakeLists.txt examples/belvar-client/main.cpp
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libbelvar-dev/examples/belvar-client COMPONENT belvardev)
+
+include(Packaging)
