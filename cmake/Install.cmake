@@ -24,8 +24,15 @@ install(PROGRAMS scripts/program-folder.sh DESTINATION ${ZAT_INSTALL_DATADIR} CO
 
 install(FILES packaging/zat.desktop packaging/ondrel.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT zat)
-install(FILES packaging/zat.svg packaging/ondrel.svg
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT zat)
+# The icons, drawn by the program's own painting code at each size of the hicolor theme.
+zat_add_program(render_icons SOURCES packaging/render_icons.cpp LIBS zat_shell Qt6::Gui)
+set(ZAT_ICON_DIR ${CMAKE_BINARY_DIR}/packaging/icons/hicolor)
+add_custom_command(OUTPUT ${ZAT_ICON_DIR}/256x256/apps/zat.png
+  COMMAND render_icons ${ZAT_ICON_DIR}
+  DEPENDS render_icons
+  COMMENT "Drawing the desktop icons")
+add_custom_target(zat_icons ALL DEPENDS ${ZAT_ICON_DIR}/256x256/apps/zat.png)
+install(DIRECTORY ${ZAT_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT zat)
 foreach(app zat ondrel)
   configure_file(packaging/org.zat.${app}.metainfo.xml ${CMAKE_BINARY_DIR}/packaging/org.zat.${app}.metainfo.xml @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/org.zat.${app}.metainfo.xml

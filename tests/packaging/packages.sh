@@ -56,12 +56,43 @@ for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/
   if ldd "$root/$f" | grep -q "not found"; then fail "$f: $(ldd "$root/$f" | grep "not found")"; fi
 done
 
+# The report control loads from the folder beside the program, where the program looks for it
+# (its folder's plugins/), with the identifier hosts create it by.
+cat >"$work/plugin.cpp" <<'CPP'
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <cstdio>
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QPluginLoader loader(QString::fromLocal8Bit(argv[1]));
+    const QJsonObject meta = loader.metaData();
+    if (!loader.instance()) {
+        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
+        return 1;
+    }
+    std::printf("%s %s\n", qPrintable(meta.value("IID").toString()),
+                qPrintable(meta.value("MetaData").toObject().value("progIds").toArray().at(0).toString()));
+    return 0;
+}
+CPP
+g++ -std=c++20 -fPIC -o "$work/plugin" "$work/plugin.cpp" $(pkg-config --cflags --libs Qt6Core) >"$work/plugin.log" 2>&1 \
+  || fail "the plugin probe does not build"
+out=$(QT_QPA_PLATFORM=offscreen "$work/plugin" "$root/usr/lib/zat/plugins/libDBReports.so" 2>>"$work/plugin.log") \
+  || fail "the installed report control does not load"
+[ "$out" = "org.zat.ControlFactory/1.0 DBReports.DBReport" ] || fail "the installed report control offers: $out"
+
 # The desktop entries and the metainfo.
 desktop-file-validate "$root"/usr/share/applications/zat.desktop "$root"/usr/share/applications/ondrel.desktop \
   >"$work/desktop.log" 2>&1 || fail "desktop-file-validate"
 grep -q "error" "$work/desktop.log" && fail "desktop-file-validate errors"
 for icon in zat ondrel; do
-  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon"
+  for size in 16 48 256; do
+    file "$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" | grep -q "PNG image data, $size x $size" \
+      || fail "no $size-pixel icon $icon"
+  done
 done
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 \
   || fail "appstreamcli validate"
