@@ -49,6 +49,16 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/links)
 file(CREATE_LINK ../share/zat-server/zat-migrate ${CMAKE_BINARY_DIR}/packaging/links/zat-migrate SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/links/zat-migrate DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 
+# Manual pages, compressed as Debian keeps them.
+foreach(page_comp zat.1:zat ondrel.1:zat zat-cipher.1:zat zat-migrate.1:server)
+  string(REPLACE ":" ";" pair ${page_comp})
+  list(GET pair 0 page)
+  list(GET pair 1 comp)
+  configure_file(packaging/man/${page} ${CMAKE_BINARY_DIR}/packaging/man/${page} COPYONLY)
+  execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/man/${page})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${comp})
+endforeach()
+
 # The Belvar example, as other programs build it.
 install(FILES examples/belvar-client/CMakeLists.txt examples/belvar-client/main.cpp
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libbelvar-dev/examples/belvar-client COMPONENT belvardev)
