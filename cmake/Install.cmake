@@ -28,7 +28,8 @@ install(FILES packaging/zat.desktop packaging/ondrel.desktop
 zat_add_program(render_icons SOURCES packaging/render_icons.cpp LIBS zat_shell Qt6::Gui)
 set(ZAT_ICON_DIR ${CMAKE_BINARY_DIR}/packaging/icons/hicolor)
 add_custom_command(OUTPUT ${ZAT_ICON_DIR}/256x256/apps/zat.png
-  COMMAND render_icons ${ZAT_ICON_DIR}
+  # A sanitizer build's leak report must not fail the drawing.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:render_icons> ${ZAT_ICON_DIR}
   DEPENDS render_icons
   COMMENT "Drawing the desktop icons")
 add_custom_target(zat_icons ALL DEPENDS ${ZAT_ICON_DIR}/256x256/apps/zat.png)
