@@ -19,7 +19,7 @@ install(TARGETS DBReports LIBRARY DESTINATION ${ZAT_INSTALL_PKGLIBDIR}/plugins C
 
 install(DIRECTORY resources/lang resources/reports resources/templates resources/config resources/demo
   DESTINATION ${ZAT_INSTALL_DATADIR} COMPONENT zat)
-install(FILES resources/locale/es_AR@zat DESTINATION ${ZAT_INSTALL_DATADIR}/locale COMPONENT zat)
+install(FILES resources/locale/es_MX@zat DESTINATION ${ZAT_INSTALL_DATADIR}/locale COMPONENT zat)
 install(PROGRAMS scripts/program-folder.sh DESTINATION ${ZAT_INSTALL_DATADIR} COMPONENT zat)
 
 install(FILES packaging/zat.desktop packaging/ondrel.desktop

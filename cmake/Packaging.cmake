@@ -22,7 +22,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_ZAT_PACKAGE_NAME zat)
 set(CPACK_DEBIAN_ZAT_PACKAGE_SECTION misc)
 # Loaded at run time, so no library link names them: the Qt SQL drivers (native and ODBC),
-# psqlODBC, the X11 platform plugin, Qt's Spanish texts, and localedef with the es_AR source
+# psqlODBC, the X11 platform plugin, Qt's Spanish texts, and localedef with the es_MX source
 # for the program's locale.
 set(CPACK_DEBIAN_ZAT_PACKAGE_DEPENDS
   "libqt6sql6-psql, libqt6sql6-odbc, odbc-postgresql, qt6-qpa-plugins, qt6-translations-l10n, locales")
@@ -37,7 +37,7 @@ internal mail, the audit trail, code tables, reports and saved queries, over a
 PostgreSQL server. The package holds the program with its report control, the
 application-file editor Ondrel, zat-cipher, the language, report and template
 files, example INI files, and the locale the program runs under
-(es_AR.UTF-8@zat).")
+(es_MX.UTF-8@zat).")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zat-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION database)

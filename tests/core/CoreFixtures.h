@@ -14,7 +14,7 @@
 namespace zat::test {
 
 // The shipped locale, as its launcher runs the program.
-inline constexpr const char* kProgramLocale = "es_AR.UTF-8@zat";
+inline constexpr const char* kProgramLocale = "es_MX.UTF-8@zat";
 
 // Compiles the locales the tests switch between into the build's own folder (LOCPATH), once
 // per build: test processes run in parallel, so each locale is built aside and moved in.
@@ -27,7 +27,7 @@ inline QString localeDir()
         const QString sources = qEnvironmentVariable("ZAT_TEST_SOURCE_DIR");
         // The locale the program ships and runs under, and one that fails the checks.
         for (const auto& [source, name] :
-             {std::pair<QString, QString>{sources + "/resources/locale/es_AR@zat", kProgramLocale},
+             {std::pair<QString, QString>{sources + "/resources/locale/es_MX@zat", kProgramLocale},
               {sources + "/tests/core/fixtures/zz_TEST", "zz_TEST.UTF-8"}}) {
             const QString target = path + "/" + name;
             if (QFile::exists(target + "/LC_CTYPE"))

@@ -53,7 +53,7 @@ chmod 700 "$work/runtime"
 "$root/resources/locale/zat-locale" "$work/locale" >"$work/locale.log" 2>&1 || fail "the program's locale"
 zat_start_display "$work"
 (cd "$root" && exec env LOCPATH="$work/locale" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
-  ZAT_INSTANCE_LOCK="$work/zat.lock" LC_ALL=es_AR.UTF-8@zat \
+  ZAT_INSTANCE_LOCK="$work/zat.lock" LC_ALL=es_MX.UTF-8@zat \
   "$build/bin/zat" --program-dir "$ZAT_PROGRAM_DIR") >"$work/zat.log" 2>&1 &
 zat=$!
 pids+=("$zat")

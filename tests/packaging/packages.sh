@@ -49,7 +49,7 @@ root=$work/root
 for p in "${deb[@]}"; do dpkg-deb -x "$p" "$root"; done
 dpkg-deb -e "${deb[zat]}" "$work/zat.control"
 DPKG_ROOT=$root sh "$work/zat.control/postinst" configure >"$work/postinst.log" 2>&1 || fail "postinst"
-[ -f "$root/usr/lib/zat/locale/es_AR.UTF-8@zat/LC_TIME" ] || fail "the install step compiled no locale"
+[ -f "$root/usr/lib/zat/locale/es_MX.UTF-8@zat/LC_TIME" ] || fail "the install step compiled no locale"
 # Every installed program and the plugin find their libraries on this system.
 for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/bin/zat-cipher usr/lib/libbelvar.so.1; do
   [ -f "$root/$f" ] || fail "$f is not installed"
@@ -57,16 +57,22 @@ for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/
 done
 
 # The report control loads from the folder beside the program, where the program looks for it
-# (its folder's plugins/), with the identifier hosts create it by.
-cat >"$work/plugin.cpp" <<'CPP'
+# (its folder's plugins/), with the identifier hosts create it by; and under the shipped locale
+# Qt's own number and month texts agree with the regional settings.
+cat >"$work/probe.cpp" <<'CPP'
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPluginLoader>
 #include <cstdio>
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::printf("%s %s\n", qPrintable(QLocale().toString(1234567.5, 'f', 1)), qPrintable(QLocale().monthName(1)));
+        return 0;
+    }
     QPluginLoader loader(QString::fromLocal8Bit(argv[1]));
     const QJsonObject meta = loader.metaData();
     if (!loader.instance()) {
@@ -78,11 +84,13 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-g++ -std=c++20 -fPIC -o "$work/plugin" "$work/plugin.cpp" $(pkg-config --cflags --libs Qt6Core) >"$work/plugin.log" 2>&1 \
-  || fail "the plugin probe does not build"
-out=$(QT_QPA_PLATFORM=offscreen "$work/plugin" "$root/usr/lib/zat/plugins/libDBReports.so" 2>>"$work/plugin.log") \
+g++ -std=c++20 -fPIC -o "$work/probe" "$work/probe.cpp" $(pkg-config --cflags --libs Qt6Core) >"$work/probe.log" 2>&1 \
+  || fail "the probe does not build"
+out=$(QT_QPA_PLATFORM=offscreen "$work/probe" "$root/usr/lib/zat/plugins/libDBReports.so" 2>>"$work/probe.log") \
   || fail "the installed report control does not load"
 [ "$out" = "org.zat.ControlFactory/1.0 DBReports.DBReport" ] || fail "the installed report control offers: $out"
+out=$(LOCPATH=$root/usr/lib/zat/locale LC_ALL=es_MX.UTF-8@zat "$work/probe")
+[ "$out" = "1,234,567.5 enero" ] || fail "Qt under the shipped locale writes: $out"
 
 # The desktop entries and the metainfo.
 desktop-file-validate "$root"/usr/share/applications/zat.desktop "$root"/usr/share/applications/ondrel.desktop \
