@@ -110,6 +110,16 @@ db=zat_pkg_$$
 admin_psql -c "CREATE DATABASE $db TEMPLATE $ZAT_PG_TEMPLATE OWNER $ZAT_PG_USER" >/dev/null
 server_spec=$ZAT_PG_SOCKET:$ZAT_PG_PORT/$db
 
+# The server part, through its link in bin: the schema onto an empty database.
+server_db=zat_pkg_server_$$
+admin_psql -c "CREATE DATABASE $server_db OWNER $ZAT_PG_USER" >/dev/null
+migrate=(env PGPASSWORD="$ZAT_PG_PASSWORD" "$root/usr/bin/zat-migrate" -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U "$ZAT_PG_USER")
+"${migrate[@]}" "$server_db" >"$work/migrate.log" 2>&1 || fail "the installed zat-migrate"
+latest=$(ls "$root/usr/share/zat-server/migrations" | sort | tail -n 1 | cut -c1-4)
+status=$("${migrate[@]}" --status "$server_db" 2>&1)
+[ "$status" = "database version $((10#$latest)), files up to $((10#$latest))" ] || fail "zat-migrate --status: $status"
+admin_psql -c "DROP DATABASE $server_db" >/dev/null
+
 # Belvar as another program meets it: the example built from the installed files, once with
 # pkg-config (no CMake, so the headers alone must declare the library's interface) and once
 # with the CMake package, each run against the installed library.
