@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Debian packages as a site gets them: built with cpack from the build tree, checked with
-# lintian, unpacked into a scratch root with the program package's install step run there,
-# then, from that root only: the installed zat starts to its sign-in window against the test
-# server (under a Spanish desktop locale, on a virtual display), the installed Belvar example
-# builds with pkg-config and with CMake and runs, and the desktop and metainfo files validate.
+# The Debian packages as a site gets them: built with cpack from the build tree, their
+# dependencies checked (and satisfiable here), lintian without errors, unpacked into a scratch
+# root with the program package's install step run there. Then, from that root only: the
+# report control loads, zat-migrate applies the schema, the Belvar example builds with
+# pkg-config and with CMake and runs against the test server, the desktop and metainfo files
+# validate, zat starts under a Spanish desktop locale to its sign-in window (no
+# regional-settings message) and signs in, and ondrel opens a file, on a virtual display.
 #   packages.sh SOURCEDIR BINARYDIR STATEFILE
-# ZAT_PACKAGE_SCREENSHOT=FILE keeps a screenshot of the sign-in window.
+# ZAT_PACKAGE_SCREENSHOT=FILE keeps screenshots: the sign-in (FILE), the main window and Ondrel.
 set -euo pipefail
 src=$(cd "${1:?source dir}" && pwd)
 bin=$(cd "${2:?binary dir}" && pwd)
@@ -53,7 +55,8 @@ DPKG_ROOT=$root sh "$work/zat.control/postinst" configure >"$work/postinst.log" 
 # Every installed program and the plugin find their libraries on this system.
 for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/bin/zat-cipher usr/lib/libbelvar.so.1; do
   [ -f "$root/$f" ] || fail "$f is not installed"
-  if ldd "$root/$f" | grep -q "not found"; then fail "$f: $(ldd "$root/$f" | grep "not found")"; fi
+  # (grep reads all of ldd's output: with pipefail, grep -q quitting early could fail the pipe.)
+  if ldd "$root/$f" | grep "not found" >/dev/null; then fail "$f: $(ldd "$root/$f" | grep "not found")"; fi
 done
 
 # The report control loads from the folder beside the program, where the program looks for it
