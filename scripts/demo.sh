@@ -20,9 +20,9 @@ program="$demo/program"
 printf '%s\n' "$ZAT_PG_PASSWORD" \
   | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
 
-# The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",".
-mkdir -p "$demo/locale"
-[ -d "$demo/locale/en_SG.UTF-8" ] || localedef -i en_SG -f UTF-8 "$demo/locale/en_SG.UTF-8" 2>/dev/null || true
+# The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",": the
+# locale the packages ship (es_MX.UTF-8@zat), compiled as their install step does.
+[ -f "$demo/locale/es_MX.UTF-8@zat/LC_TIME" ] || "$root/resources/locale/zat-locale" "$demo/locale"
 export LOCPATH="$demo/locale"
 export ZAT_INSTANCE_LOCK="$demo/zat.lock"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -36,7 +36,7 @@ rm -rf "$demo/config"
 mkdir -p "$demo/config"
 
 # The locale is the program's, not this shell's (which does not read LOCPATH).
-run=(env LC_ALL=en_SG.UTF-8 XDG_CONFIG_HOME="$demo/config" "$root/build/bin/zat" --program-dir "$program")
+run=(env LC_ALL=es_MX.UTF-8@zat XDG_CONFIG_HOME="$demo/config" "$root/build/bin/zat" --program-dir "$program")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under a virtual one (xvfb-run)."
   run=(xvfb-run -a "${run[@]}")

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth
   xdotool imagemagick
+  dpkg-dev file lintian desktop-file-utils appstream openbox
 )
 if [ -n "${ZAT_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

@@ -20,11 +20,11 @@ void runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
             throw DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError::from(query.lastError(), sqlStateOf(query));
+        throw queryFailure(query);
     for (const QVariant& v : values)
         query.addBindValue(v);
     if (!query.exec())
-        throw DbError::from(query.lastError(), sqlStateOf(query));
+        throw queryFailure(query);
 }
 
 } // namespace BELVAR_VARIANT

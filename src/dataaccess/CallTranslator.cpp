@@ -45,6 +45,39 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
+// The "?" places of a plain statement, outside quoted text, dollar-quoted bodies and comments.
+int countPlaceholders(const QString& sql)
+{
+    int count = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            const qsizetype end = sql.indexOf('\n', i);
+            i = end < 0 ? n : end;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == '$') {
+            static const QRegularExpression tagRx(QStringLiteral("\\$[A-Za-z_]*\\$"));
+            const auto m = tagRx.match(sql, i, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                const qsizetype end = sql.indexOf(m.captured(), i + m.capturedLength());
+                i = end < 0 ? n : end + m.capturedLength() - 1;
+            }
+        } else if (c == '?') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QString tooManyParameters(const QString& text) { return QStringLiteral("More parameters than placeholders in call: ") + text; }
+
 // Parses "NAME(args)" into its parts.
 bool parseInvocation(const QString& text, QString* name, QStringList* args, QString* error)
 {
@@ -120,6 +153,8 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
             if (!cols.isEmpty())
                 columns = cols.join(QStringLiteral(", "));
         }
+        if (param < directions.size())
+            return fail(error, tooManyParameters(t)), std::nullopt;
         out.kind = limit.isEmpty() ? TranslatedCall::Kind::Function : TranslatedCall::Kind::ResultSet;
         out.sql = QStringLiteral("SELECT %1 FROM %2(%3)").arg(columns, name, placeholders.join(QStringLiteral(", ")));
         if (!limit.isEmpty())
@@ -151,6 +186,8 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
                 out.outputParameters << param;
             ++param;
         }
+        if (param < directions.size())
+            return fail(error, tooManyParameters(t)), std::nullopt;
         out.sql = QStringLiteral("SELECT * FROM %1(%2)").arg(name, placeholders.join(QStringLiteral(", ")));
         return out;
     }
@@ -160,6 +197,12 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
     for (int i = 0; i < directions.size(); ++i)
         if (isInput(directions[i]))
             out.boundParameters << i;
+    // A value without its place would be dropped unseen, a place without its value sent empty.
+    const int places = countPlaceholders(text);
+    if (places > out.boundParameters.size())
+        return fail(error, QStringLiteral("More placeholders than parameters in statement: ") + t), std::nullopt;
+    if (places < out.boundParameters.size())
+        return fail(error, QStringLiteral("More parameters than placeholders in statement: ") + t), std::nullopt;
     return out;
 }
 

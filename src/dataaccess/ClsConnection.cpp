@@ -11,6 +11,7 @@
 #include "dataaccess/IniFile.h"
 #include "dataaccess/XorCipher.h"
 #include <QFileInfo>
+#include <cerrno>
 #endif
 
 #include <QCoreApplication>
@@ -35,6 +36,18 @@ void refuseNul(const QString& text)
     if (text.contains(QChar(0)))
         throw DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText());
 }
+
+#ifdef BELVAR_LIBRARY
+// The host program's title: its application name, which Qt takes from the executable's name
+// unless the host sets one.
+QString hostTitle()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationName();
+    // A host without an application object: the name it was started by.
+    return QString::fromLocal8Bit(program_invocation_short_name);
+}
+#endif
 
 } // namespace
 
@@ -128,7 +141,7 @@ bool ClsConnection::OpenConnection(const QString& sPathIni)
     m_error.clear();
     if (!sPathIni.isEmpty()) {
         if (!QFileInfo::exists(sPathIni))
-            showMessage(QStringLiteral("No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"), {});
+            showMessage(QStringLiteral("No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"), hostTitle());
         auto read = [&](const char* key) {
             const QByteArray raw = zat::ini::readBytes(sPathIni, QStringLiteral("Conection"), QLatin1String(key), 128);
             return zat::cipher::fromCp1252(zat::cipher::XorDecrypt(raw, zat::cipher::credentialsKey()));

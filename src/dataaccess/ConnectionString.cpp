@@ -1,5 +1,7 @@
 #include "dataaccess/ConnectionString.h"
 
+#include "dataaccess/DbError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,23 +175,25 @@ QString maskPassword(const QString& text)
     return out;
 }
 
-bool sessionLost(const QSqlDatabase& db)
+bool sessionLost(const QSqlDatabase& db) { return db.isValid() && sessionLost(db.driver()); }
+
+bool sessionLost(const QSqlDriver* driver)
 {
-    if (!db.isValid() || !db.driver())
+    if (!driver)
         return false;
-    const QVariant h = db.driver()->handle();
+    const QVariant h = driver->handle();
     if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
         const void* conn = *static_cast<void* const*>(h.constData());
         // The native driver marks itself closed when it finds its session gone, but keeps the
         // session's handle; a close asked for lets the handle go. A reopen that failed
         // leaves an open error.
-        if (!db.isOpen())
-            return conn != nullptr || db.isOpenError();
+        if (!driver->isOpen())
+            return conn != nullptr || driver->isOpenError();
         const PQstatusFn status = pqStatus();
         return conn && status && status(conn) != 0; // 0: CONNECTION_OK
     }
-    if (!db.isOpen())
-        return db.isOpenError();
+    if (!driver->isOpen())
+        return driver->isOpenError();
     if (SQLHANDLE dbc = odbcHandle(h)) {
         SQLUINTEGER dead = SQL_CD_FALSE;
         if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
@@ -203,6 +207,16 @@ bool isConnectionLostState(const QString& state)
     // Class 08 (connection exception) and the server going down under the session.
     return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
+
+DbError queryFailure(const QSqlQuery& query)
+{
+    const QString state = sqlStateOf(query);
+    // A query on a session that has gone fails without a word from the driver, or with its
+    // own text but no state: either way the person is told the connection was lost.
+    if (isConnectionLostState(state) || sessionLost(query.driver()))
+        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText());
+    return DbError::from(query.lastError(), state);
 }
 
 QString connectionLostText()

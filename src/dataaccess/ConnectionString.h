@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QSqlDriver;
 class QSqlQuery;
 
 // Connection strings keep the program's ODBC form "UID=..;PWD=..;DRIVER={..};SERVER=..;".
@@ -66,11 +67,16 @@ QString maskPassword(const QString& text);
 // Whether the session of a connection that was opened has gone (server restart, network),
 // as the driver saw it on its last call; and whether an SQLSTATE says so.
 bool sessionLost(const QSqlDatabase& db);
+bool sessionLost(const QSqlDriver* driver);
 bool isConnectionLostState(const QString& sqlState);
 // What the person reads when it has: the operation did not complete and the next one
 // reconnects.
 QString connectionLostText();
 inline constexpr const char* kConnectionLostState = "08006";
+// The error of a failed query: the lost connection where the session has gone, else the
+// driver's error with its SQLSTATE.
+class DbError;
+DbError queryFailure(const QSqlQuery& query);
 
 // Closes and opens again a named connection with the settings it was opened with; the
 // session is prepared as on the first open.

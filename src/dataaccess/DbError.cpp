@@ -14,11 +14,16 @@ DbError::DbError(QString number, QString description)
 DbError DbError::from(const QSqlError& e, const QString& sqlState)
 {
     QString number = sqlState.isEmpty() ? e.nativeErrorCode() : sqlState;
-    if (number.isEmpty())
-        number = QString::number(int(e.type()));
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.driverText().trimmed();
+    // A driver that refuses without saying why (Qt's "database not open" is only a warning)
+    // still leaves the person a cause to read.
+    if (e.type() == QSqlError::NoError && text.isEmpty())
+        return DbError(number.isEmpty() ? QStringLiteral("-1") : number,
+                       QStringLiteral("La base de datos no respondió a la operación ni dio su causa."));
+    if (number.isEmpty())
+        number = QString::number(int(e.type()));
     return DbError(number, text);
 }
 

@@ -2,6 +2,12 @@
 
 #include <QtGlobal>
 
+// The installed headers carry the library's configuration, so a program compiled against them
+// without the CMake package still declares the library's own interface.
+#if __has_include("dataaccess/belvar_config.h")
+#include "dataaccess/belvar_config.h"
+#endif
+
 #if defined(BELVAR_LIBRARY) && defined(BELVAR_BUILDING)
 #define BELVAR_EXPORT Q_DECL_EXPORT
 #elif defined(BELVAR_LIBRARY)

@@ -1,5 +1,6 @@
 #include "dataaccess/Recordset.h"
 
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 
 #include <QSqlError>
@@ -204,7 +205,7 @@ void Recordset::requery()
         throw noCurrentRow();
     const bool ok = m_sql.isEmpty() ? m_query->exec() : m_query->exec(m_sql);
     if (!ok)
-        throw DbError::from(m_query->lastError());
+        throw queryFailure(*m_query);
     readFields();
     const bool any = m_query->isSelect() && m_query->next();
     m_eof = m_bof = !any;

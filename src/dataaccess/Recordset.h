@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/Enums.h"
+#include "dataaccess/Export.h"
 
 #include <QHash>
 #include <QList>
@@ -9,8 +10,8 @@
 #include <QVariant>
 #include <memory>
 
-// The command and the row cursor behind ClsConnection and clsRecordset: what the classes'
-// callers see of them is the classes' own interface.
+// The command and the row cursor behind ClsConnection and clsRecordset, and the arguments of
+// ClsConnection::Execute(outputCmd, outputRs) for callers that run a command themselves.
 namespace belvar {
 inline namespace BELVAR_VARIANT {
 
@@ -22,14 +23,14 @@ struct Parameter {
     int size = 0;
 };
 
-class Command {
+class BELVAR_EXPORT Command {
 public:
     QString text;
     QList<Parameter> parameters;
     int timeOut = 0;
 };
 
-class Recordset {
+class BELVAR_EXPORT Recordset {
 public:
     Recordset() = default;
     Recordset(const Recordset&) = delete;

@@ -4,6 +4,7 @@
 #include "ui/PromptDialogs.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
+    // The desktop entry it is installed with, for the desktop's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("ondrel"));
+    // Its icon where the package installed it; none in a build tree.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ondrel")));
     zat::ui::installDialogPrompts();
     // Its texts are Spanish, so the standard buttons and dialogs are too.
     QTranslator qtSpanish;

@@ -11,6 +11,7 @@
 #include "ui/Prompt.h"
 
 #include <QLabel>
+#include <langinfo.h>
 
 using namespace zat;
 using zat::test::ProgramFolder;
@@ -31,7 +32,7 @@ TEST(RegionalSettings, ReportsTheLastFailingCheck)
         const char* message;
     };
     const Case cases[] = {
-        {"en_SG.UTF-8", true, ""},
+        {zat::test::kProgramLocale, true, ""},
         // Date and decimal separator wrong: only the decimal-separator message remains.
         {"zz_TEST.UTF-8", false, "Configure el Separador de Decimales como '.' (punto) en 'Configuración Regional'"},
         // Month-first two-digit dates and no thousands separator.
@@ -45,11 +46,15 @@ TEST(RegionalSettings, ReportsTheLastFailingCheck)
         EXPECT_EQ(RegionalSettingsOK(message), c.ok);
         EXPECT_EQ(message, QString::fromUtf8(c.message));
     }
-    zat::test::ScopedLocale sg("en_SG.UTF-8");
+    // The shipped locale keeps the Spanish names of its source.
+    zat::test::ScopedLocale shipped(zat::test::kProgramLocale);
     EXPECT_EQ(GetLocaleValue(31), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(GetLocaleValue(4099), QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(GetLocaleValue(14), QStringLiteral("."));
     EXPECT_EQ(GetLocaleValue(15), QStringLiteral(","));
+    EXPECT_EQ(QString::fromUtf8(nl_langinfo(MON_1)), QStringLiteral("enero"));
+    EXPECT_EQ(QString::fromUtf8(nl_langinfo(DAY_4)), QStringLiteral("miércoles"));
+    EXPECT_EQ(QString::fromUtf8(nl_langinfo(ABMON_8)), QStringLiteral("ago"));
 }
 
 TEST(ApplicationFile, ReadsKeysValuesAndSkipsTheRest)
@@ -151,7 +156,7 @@ TEST(UserSettings, TrimBothWaysAndMissingReadsEmpty)
 
 TEST(ApplicationParameters, ApplicationFilePathFailures)
 {
-    zat::test::ScopedLocale locale("en_SG.UTF-8");
+    zat::test::ScopedLocale locale(zat::test::kProgramLocale);
     qputenv("ZAT_INSTANCE_LOCK", QByteArray(QDir::tempPath().toLocal8Bit() + "/zat-config-test.lock"));
     ProgramFolder folder;
     ui::ScopedScriptedPrompts prompts;

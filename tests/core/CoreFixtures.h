@@ -13,6 +13,9 @@
 
 namespace zat::test {
 
+// The shipped locale, as its launcher runs the program.
+inline constexpr const char* kProgramLocale = "es_MX.UTF-8@zat";
+
 // Compiles the locales the tests switch between into the build's own folder (LOCPATH), once
 // per build: test processes run in parallel, so each locale is built aside and moved in.
 inline QString localeDir()
@@ -21,9 +24,11 @@ inline QString localeDir()
     if (path.isEmpty()) {
         path = qEnvironmentVariable("ZAT_TEST_BINARY_DIR") + "/test-locales";
         QDir().mkpath(path);
-        const QString fixtures = qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/core/fixtures/";
-        for (const auto& [source, name] : {std::pair<QString, QString>{"en_SG", "en_SG.UTF-8"},
-                                           {fixtures + "zz_TEST", "zz_TEST.UTF-8"}}) {
+        const QString sources = qEnvironmentVariable("ZAT_TEST_SOURCE_DIR");
+        // The locale the program ships and runs under, and one that fails the checks.
+        for (const auto& [source, name] :
+             {std::pair<QString, QString>{sources + "/resources/locale/es_MX@zat", kProgramLocale},
+              {sources + "/tests/core/fixtures/zz_TEST", "zz_TEST.UTF-8"}}) {
             const QString target = path + "/" + name;
             if (QFile::exists(target + "/LC_CTYPE"))
                 continue;

@@ -40,7 +40,7 @@ protected:
     }
     QString password() const { return zat::test::server().password; }
 
-    zat::test::ScopedLocale locale{"en_SG.UTF-8"};
+    zat::test::ScopedLocale locale{zat::test::kProgramLocale};
     zat::test::ProgramFolder folder;
     std::unique_ptr<zat::test::TestDatabase> db;
     QString lockPath;
@@ -256,7 +256,7 @@ TEST_F(Startup, NoStartUpMessageHidesUnderTheSplash)
         other.reset();
         if (wrongRegion) {
             wrongRegion.reset();
-            ASSERT_TRUE(std::setlocale(LC_ALL, "en_SG.UTF-8"));
+            ASSERT_TRUE(std::setlocale(LC_ALL, zat::test::kProgramLocale));
         }
         CloseConnections();
         releaseInstanceLock();

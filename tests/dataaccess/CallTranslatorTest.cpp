@@ -38,6 +38,9 @@ TEST(CallTranslator, TranslatesTheCallShapes)
          TranslatedCall::Kind::Function},
         {"update mensajes set deleted=localtimestamp where id_mensaje=?", {rtParamInput},
          "update mensajes set deleted=localtimestamp where id_mensaje=?", {0}, {}, TranslatedCall::Kind::Plain},
+        // Question marks in quoted text, comments and dollar-quoted bodies are no places.
+        {"SELECT '?', \"a?\", $f$ ? $f$ -- ?\n, ? /* ? */", {rtParamInput},
+         "SELECT '?', \"a?\", $f$ ? $f$ -- ?\n, ? /* ? */", {0}, {}, TranslatedCall::Kind::Plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -60,6 +63,12 @@ TEST(CallTranslator, RefusesMalformedCalls)
         {"BEGIN ? := PKG.F(?); END;", {}},
         {"BEGIN ? := PKG.F(?, 'x'); END;", {rtParamReturnValue, rtParamInput}},
         {"{call 1PKG.X()}", {}},
+        // More values than places: refused like too few, never dropped.
+        {"{call PKG.X(?)}", {rtParamInput, rtParamInput}},
+        {"{call PKG.X(?,{resultset 5, A})}", {rtParamInput, rtParamInput}},
+        {"BEGIN ? := PKG.F(?); END;", {rtParamReturnValue, rtParamInput, rtParamInput}},
+        {"SELECT ?", {rtParamInput, rtParamInput}},
+        {"SELECT ?, ?", {rtParamInput}},
     };
     for (const auto& [text, dirs] : bad) {
         SCOPED_TRACE(text);

@@ -208,7 +208,7 @@ protected:
         EXPECT_TRUE(f->EjecutarConsulta()) << prompts->texts().join('|').toStdString();
     }
 
-    test::ScopedLocale locale{"en_SG.UTF-8"};
+    test::ScopedLocale locale{test::kProgramLocale};
     QTemporaryDir work;
     std::unique_ptr<test::TestDatabase> db;
     ui::ScopedScriptedPrompts prompts;

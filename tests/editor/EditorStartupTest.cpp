@@ -56,7 +56,7 @@ protected:
         test::type(window->txtFile, key + "=" + newValue);
     }
 
-    test::ScopedLocale locale{"en_SG.UTF-8"};
+    test::ScopedLocale locale{test::kProgramLocale};
     std::unique_ptr<test::TestDatabase> db;
     QString cxnPath;
     QString oldDir;

@@ -46,31 +46,18 @@ fi
 grep -q "created the administrator admin" "$work/steps.log" || fail "no administrator"
 
 # Step 4: the regional settings and the program, as the README starts it.
-mkdir -p "$work/locale" "$work/runtime" "$work/config"
+mkdir -p "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
-localedef -i en_SG -f UTF-8 "$work/locale/en_SG.UTF-8" >/dev/null 2>&1 || true
-[ -f "$work/locale/en_SG.UTF-8/LC_CTYPE" ] || fail "localedef en_SG"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
-[ "$DISPLAY" != ":" ] || fail "no virtual display"
+# shellcheck source=../support/xdisplay.sh
+. "$root/tests/support/xdisplay.sh"
+"$root/resources/locale/zat-locale" "$work/locale" >"$work/locale.log" 2>&1 || fail "the program's locale"
+zat_start_display "$work"
 (cd "$root" && exec env LOCPATH="$work/locale" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
-  ZAT_INSTANCE_LOCK="$work/zat.lock" LC_ALL=en_SG.UTF-8 \
+  ZAT_INSTANCE_LOCK="$work/zat.lock" LC_ALL=es_MX.UTF-8@zat \
   "$build/bin/zat" --program-dir "$ZAT_PROGRAM_DIR") >"$work/zat.log" 2>&1 &
 zat=$!
 pids+=("$zat")
-
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^ZAT Versión' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$zat" 2>/dev/null || fail "the program ended before the sign-in window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no sign-in window"
+window=$(zat_wait_window '^ZAT Versión' "$zat")
 xdotool windowfocus --sync "$window"
 xdotool type --delay 30 admin
 xdotool key Return

@@ -144,7 +144,7 @@ protected:
         return scalar(QStringLiteral("SELECT coalesce(clave, '') FROM pjf WHERE id_pjf = %1").arg(pjf)).toString();
     }
 
-    test::ScopedLocale locale{"en_SG.UTF-8"};
+    test::ScopedLocale locale{test::kProgramLocale};
     test::ProgramFolder folder;
     std::unique_ptr<test::TestDatabase> db;
     ui::ScopedScriptedPrompts prompts;

@@ -101,7 +101,7 @@ protected:
         return w;
     }
 
-    ScopedLocale locale{"en_SG.UTF-8"};
+    ScopedLocale locale{kProgramLocale};
     ProgramFolder folder;
     EmptyDatabase db{uniqueName("site")};
     ui::ScopedScriptedPrompts prompts;

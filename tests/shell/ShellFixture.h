@@ -103,7 +103,7 @@ protected:
         return out;
     }
 
-    ScopedLocale locale{"en_SG.UTF-8"};
+    ScopedLocale locale{kProgramLocale};
     ProgramFolder folder;
     std::unique_ptr<TestDatabase> db;
     QString nextUser;

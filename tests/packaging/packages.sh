@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The Debian packages as a site gets them: built with cpack from the build tree, their
+# dependencies checked (and satisfiable here), lintian without errors, unpacked into a scratch
+# root with the program package's install step run there. Then, from that root only: the
+# report control loads, zat-migrate applies the schema, the Belvar example builds with
+# pkg-config and with CMake and runs against the test server, the desktop and metainfo files
+# validate, zat starts under a Spanish desktop locale to its sign-in window (no
+# regional-settings message) and signs in, and ondrel opens a file, on a virtual display.
+#   packages.sh SOURCEDIR BINARYDIR STATEFILE
+# ZAT_PACKAGE_SCREENSHOT=FILE keeps screenshots: the sign-in (FILE), the main window and Ondrel.
+set -euo pipefail
+src=$(cd "${1:?source dir}" && pwd)
+bin=$(cd "${2:?binary dir}" && pwd)
+state=${3:?state file}
+work=$(mktemp -d /tmp/zatpkg.XXXXXX)
+pids=()
+db=
+# shellcheck disable=SC1090
+. "$state"
+admin_psql() { PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d postgres "$@"; }
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "$db" ] && admin_psql -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -n 40 "$f" >&2; }; done; exit 1; }
+
+# The packages and their control data.
+cpack --config "$bin/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1 || fail "cpack"
+declare -A deb
+for p in zat zat-server libbelvar1 libbelvar-dev; do
+  deb[$p]=$(ls "$work/packages/${p}_"*.deb 2>/dev/null | head -n 1)
+  [ -n "${deb[$p]}" ] || fail "no package $p"
+done
+depends=$(dpkg-deb -f "${deb[zat]}" Depends)
+for d in libqt6sql6-psql libqt6sql6-odbc odbc-postgresql locales libqt6widgets6; do
+  [[ ", $depends," == *", $d"[\ ,]* ]] || fail "zat does not depend on $d: $depends"
+done
+[[ "$(dpkg-deb -f "${deb[libbelvar-dev]}" Depends)" == *"libbelvar1 (= "* ]] || fail "libbelvar-dev without libbelvar1"
+[[ "$(dpkg-deb -f "${deb[zat-server]}" Depends)" == *postgresql-client* ]] || fail "zat-server without psql"
+# Every dependency is one this machine's package system can satisfy.
+apt-get -s -o Debug::NoLocking=1 install "${deb[@]}" >"$work/apt.log" 2>&1 || fail "dependencies cannot be satisfied"
+
+# lintian: no errors (its warnings are listed in the log).
+lintian --tag-display-limit 0 "${deb[@]}" >"$work/lintian.log" 2>&1 || true
+if grep -q '^E: ' "$work/lintian.log"; then fail "lintian errors: $(grep '^E: ' "$work/lintian.log")"; fi
+
+# The scratch root: each package unpacked, the program package's install step run for it.
+root=$work/root
+for p in "${deb[@]}"; do dpkg-deb -x "$p" "$root"; done
+dpkg-deb -e "${deb[zat]}" "$work/zat.control"
+DPKG_ROOT=$root sh "$work/zat.control/postinst" configure >"$work/postinst.log" 2>&1 || fail "postinst"
+[ -f "$root/usr/lib/zat/locale/es_MX.UTF-8@zat/LC_TIME" ] || fail "the install step compiled no locale"
+# Every installed program and the plugin find their libraries on this system.
+for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/bin/zat-cipher usr/lib/libbelvar.so.1; do
+  [ -f "$root/$f" ] || fail "$f is not installed"
+  # (grep reads all of ldd's output: with pipefail, grep -q quitting early could fail the pipe.)
+  if ldd "$root/$f" | grep "not found" >/dev/null; then fail "$f: $(ldd "$root/$f" | grep "not found")"; fi
+done
+
+# The report control loads from the folder beside the program, where the program looks for it
+# (its folder's plugins/), with the identifier hosts create it by; and under the shipped locale
+# Qt's own number and month texts agree with the regional settings.
+cat >"$work/probe.cpp" <<'CPP'
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QPluginLoader>
+#include <cstdio>
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::printf("%s %s\n", qPrintable(QLocale().toString(1234567.5, 'f', 1)), qPrintable(QLocale().monthName(1)));
+        return 0;
+    }
+    QPluginLoader loader(QString::fromLocal8Bit(argv[1]));
+    const QJsonObject meta = loader.metaData();
+    if (!loader.instance()) {
+        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
+        return 1;
+    }
+    std::printf("%s %s\n", qPrintable(meta.value("IID").toString()),
+                qPrintable(meta.value("MetaData").toObject().value("progIds").toArray().at(0).toString()));
+    return 0;
+}
+CPP
+g++ -std=c++20 -fPIC -o "$work/probe" "$work/probe.cpp" $(pkg-config --cflags --libs Qt6Core) >"$work/probe.log" 2>&1 \
+  || fail "the probe does not build"
+out=$(QT_QPA_PLATFORM=offscreen "$work/probe" "$root/usr/lib/zat/plugins/libDBReports.so" 2>>"$work/probe.log") \
+  || fail "the installed report control does not load"
+[ "$out" = "org.zat.ControlFactory/1.0 DBReports.DBReport" ] || fail "the installed report control offers: $out"
+out=$(LOCPATH=$root/usr/lib/zat/locale LC_ALL=es_MX.UTF-8@zat "$work/probe")
+[ "$out" = "1,234,567.5 enero" ] || fail "Qt under the shipped locale writes: $out"
+
+# The desktop entries and the metainfo.
+desktop-file-validate "$root"/usr/share/applications/zat.desktop "$root"/usr/share/applications/ondrel.desktop \
+  >"$work/desktop.log" 2>&1 || fail "desktop-file-validate"
+grep -q "error" "$work/desktop.log" && fail "desktop-file-validate errors"
+for icon in zat ondrel; do
+  for size in 16 48 256; do
+    file "$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" | grep -q "PNG image data, $size x $size" \
+      || fail "no $size-pixel icon $icon"
+  done
+done
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 \
+  || fail "appstreamcli validate"
+
+# A database of the test server for the installed programs.
+db=zat_pkg_$$
+admin_psql -c "CREATE DATABASE $db TEMPLATE $ZAT_PG_TEMPLATE OWNER $ZAT_PG_USER" >/dev/null
+server_spec=$ZAT_PG_SOCKET:$ZAT_PG_PORT/$db
+
+# The server part, through its link in bin: the schema onto an empty database.
+server_db=zat_pkg_server_$$
+admin_psql -c "CREATE DATABASE $server_db OWNER $ZAT_PG_USER" >/dev/null
+migrate=(env PGPASSWORD="$ZAT_PG_PASSWORD" "$root/usr/bin/zat-migrate" -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U "$ZAT_PG_USER")
+"${migrate[@]}" "$server_db" >"$work/migrate.log" 2>&1 || fail "the installed zat-migrate"
+latest=$(ls "$root/usr/share/zat-server/migrations" | sort | tail -n 1 | cut -c1-4)
+status=$("${migrate[@]}" --status "$server_db" 2>&1)
+[ "$status" = "database version $((10#$latest)), files up to $((10#$latest))" ] || fail "zat-migrate --status: $status"
+admin_psql -c "DROP DATABASE $server_db" >/dev/null
+
+# Belvar as another program meets it: the example built from the installed files, once with
+# pkg-config (no CMake, so the headers alone must declare the library's interface) and once
+# with the CMake package, each run against the installed library.
+example=$root/usr/share/doc/libbelvar-dev/examples/belvar-client
+[ -f "$example/main.cpp" ] || fail "the example is not installed"
+PKG_CONFIG_PATH=$root/usr/lib/pkgconfig g++ -std=c++20 -fPIC -o "$work/client-pc" "$example/main.cpp" \
+  $(PKG_CONFIG_PATH=$root/usr/lib/pkgconfig pkg-config --cflags --libs belvar) >"$work/pkgconfig.log" 2>&1 \
+  || fail "the example does not build with pkg-config"
+cmake -S "$example" -B "$work/client-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" >"$work/cmake.log" 2>&1 \
+  && cmake --build "$work/client-cmake" >>"$work/cmake.log" 2>&1 || fail "the example does not build with CMake"
+printf '%s\n' "$ZAT_PG_PASSWORD" | "$root/usr/bin/zat-cipher" conection "$ZAT_PG_USER" "$server_spec" >"$work/app.ini"
+export LD_LIBRARY_PATH=$root/usr/lib
+for client in "$work/client-pc" "$work/client-cmake/belvar-client"; do
+  ldd "$client" | grep "$root/usr/lib/libbelvar.so.1" >/dev/null || fail "$client does not run the installed library"
+  out=$("$client" "$work/app.ini" "SELECT const.ek_true() AS verdadero, 'Ñandú' AS texto") || fail "$client query"
+  [ "$out" = $'verdadero | texto\n1 | Ñandú' ] || fail "$client printed: $out"
+  # Execute(OutputCmd, OutputRS) from outside, with its values bound.
+  out=$("$client" "$work/app.ini" --command "SELECT ?::text || ?::text AS junto" uno dos) || fail "$client command"
+  [ "$out" = $'junto\nunodos' ] || fail "$client command printed: $out"
+  # More values than places is refused like fewer, never silently dropped.
+  for values in "uno dos tres" "uno"; do
+    # shellcheck disable=SC2086
+    if err=$("$client" "$work/app.ini" --command "SELECT ?::text || ?::text AS junto" $values 2>&1); then
+      fail "$client accepted the values $values for two places: $err"
+    fi
+    case "$err" in "Error -1(More "*" than "*) ;; *) fail "$client error for $values: $err" ;; esac
+  done
+  # The missing-INI message carries the host program's title.
+  err=$("$client" "$work/none.ini" 2>&1 || true)
+  [[ "$err" == "$(basename "$client"): No se ha encontrado el archivo de inicio"* ]] || fail "$client missing INI: $err"
+done
+unset LD_LIBRARY_PATH
+
+# The installed program: a program folder written by the installed script from the installed
+# resources, then bin/zat started as a desktop user with a Spanish locale starts it.
+ZAT_CIPHER=$root/usr/bin/zat-cipher bash "$root/usr/share/zat/program-folder.sh" "$work/program" \
+  "$ZAT_PG_USER" "$server_spec" <<<"$ZAT_PG_PASSWORD" >"$work/folder.log" 2>&1 || fail "program-folder.sh"
+mkdir -p "$work/runtime" "$work/config" "$work/home"
+chmod 700 "$work/runtime"
+# shellcheck source=../support/xdisplay.sh
+. "$src/tests/support/xdisplay.sh"
+zat_start_display "$work"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+env -u LC_ALL -u LOCPATH LANG=es_AR.UTF-8 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+  XDG_CONFIG_HOME="$work/config" ZAT_INSTANCE_LOCK="$work/zat.lock" QT_QPA_PLATFORM=xcb \
+  "$root/usr/bin/zat" --program-dir "$work/program" >"$work/zat.log" 2>&1 &
+zat=$!
+pids+=("$zat")
+zat_wait_window '^ZAT Versión' "$zat" >/dev/null
+sleep 0.5
+# Nothing but the sign-in window: no regional-settings or start-up message.
+shown=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | grep -v '^openbox$' | sort -u || true)
+[[ "$shown" == "ZAT Versión"* ]] && [ "$(printf '%s\n' "$shown" | wc -l)" = 1 ] || fail "windows shown: $shown"
+# The program that runs is the installed one, under the shipped locale.
+exe=$(readlink "/proc/$zat/exe" || true)
+[ "$exe" = "$root/usr/lib/zat/zat" ] || fail "running $exe"
+if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then import -window root "$ZAT_PACKAGE_SCREENSHOT"; fi
+# The demo's administrator signs in and the main window opens.
+window=$(zat_wait_window '^ZAT Versión' "$zat")
+xdotool windowfocus --sync "$window"
+xdotool type --delay 30 admin
+xdotool key Return
+xdotool type --delay 30 admin2024
+xdotool key Return
+zat_wait_window '^Laboratorio de Análisis Clínicos del Sur' "$zat" >/dev/null
+if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then sleep 1; import -window root "${ZAT_PACKAGE_SCREENSHOT%.png}-main.png"; fi
+kill "$zat"
+
+# The installed Ondrel opens the demo's application file of that program folder.
+env -u LC_ALL -u LOCPATH LANG=es_AR.UTF-8 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+  XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
+  "$root/usr/bin/ondrel" "$work/program/cfg/zat.cxn" >"$work/ondrel.log" 2>&1 &
+ondrel=$!
+pids+=("$ondrel")
+zat_wait_window '^Ondrel - .*zat.cxn' "$ondrel" >/dev/null
+if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then import -window root "${ZAT_PACKAGE_SCREENSHOT%.png}-ondrel.png"; fi
+echo "packages: built, lintian without errors, installed into a scratch root; zat shows its sign-in window"
+echo "and signs in, ondrel opens a file; the Belvar example builds with pkg-config and CMake and runs;"
+echo "desktop and metainfo files validate"
