@@ -5,7 +5,9 @@
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/TransactionGuard.h"
+#include "dataaccess/RowText.h"
 #include "dataaccess/clsRecordset.h"
+#include "forms/GridStream.h"
 #include "security/basSecurity.h"
 #include "ui/Grid.h"
 
@@ -14,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace zat::pjf {
 
@@ -68,17 +71,6 @@ const ColumnaGrilla* findColumn(const QList<ColumnaGrilla>& columnas, const QStr
         if (c.campo.compare(campo.trimmed(), Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
-}
-
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
 }
 
 // Prepares and runs a statement with its values bound in order.
@@ -277,40 +269,47 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
 
     constexpr int kFirstRows = 200;
     constexpr int kBatch = 20000;
-    const int fields = int(campos.size());
-    QStringList cells;
     int rows = 0;
-    bool cleared = false;
+    std::optional<GridStream> stream;
+    belvar::RowText row;
+    bool toldFirst = false;
     for (int batch = kFirstRows;; batch = kBatch) {
         if (!q.exec(QStringLiteral("FETCH %1 FROM zat_vw_pjf").arg(batch))) {
-            if (cleared)
-                grid->setRedraw(true);
+            // Rows of a list that failed part way are not shown as if they were all.
+            if (stream)
+                stream->discard();
             return failed(q.lastError());
         }
-        if (!cleared) {
+        if (!stream) {
             // Only once the list is readable do the old rows go.
             grid->clearRows();
-            grid->setRedraw(false);
-            cleared = true;
+            stream.emplace(grid);
         }
+        const belvar::RowTextReader reader(q, belvar::TextStyle::Display);
         int got = 0;
-        while (q.next()) {
-            cells.clear();
-            for (int i = 0; i < fields; ++i)
-                cells << cellText(q.value(i));
-            grid->addRow(cells);
+        bool more = true;
+        while (more && q.next()) {
+            reader.read(row);
+            more = stream->add(row);
             ++got;
         }
-        rows += got;
-        if (batch == kFirstRows && firstRows) {
-            grid->setRedraw(true);
-            firstRows();
-            grid->setRedraw(false);
+        if (q.lastError().isValid()) {
+            stream->discard();
+            return failed(q.lastError());
         }
-        if (got < batch)
+        rows += got;
+        if (!toldFirst && firstRows) {
+            stream->finish();
+            toldFirst = true;
+            firstRows();
+            if (got == batch)
+                stream.emplace(grid);
+        }
+        if (got < batch || !more)
             break;
     }
-    grid->setRedraw(true);
+    if (stream)
+        stream->finish();
     GuardarUltimaBusqueda(internalName, condicion, orden);
     return ResultadoConsulta{rows, condicion, orden};
 }
