@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTimeZone>
 
 #include <libpq-fe.h>
 
@@ -31,7 +32,8 @@ PGresult* nativeResult(const QSqlQuery& q)
     if (!r)
         return nullptr;
     const QVariant h = r->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGresult*") != 0)
+    // The driver names the type by its typedef or by the struct behind it, by Qt version.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
         return nullptr;
     return *static_cast<PGresult* const*>(h.constData());
 }
@@ -54,11 +56,19 @@ void appendDisplayDate(QByteArray& out, const char* v)
     out.append(v + 8, 2).append('/').append(v + 5, 2).append('/').append(v, 4);
 }
 
+// The driver reads a timestamp without zone as local time, which moves readings that fall in
+// a clock change; only a zone without changes keeps every reading as the server wrote it.
+bool localTimeFixed()
+{
+    static const bool fixed = !QTimeZone::systemTimeZone().hasTransitions();
+    return fixed;
+}
+
 // A timestamp without zone, "yyyy-MM-dd HH:mm:ss[.ffffff]", as the driver would show it; false
 // for any other shape (then the driver's value is used).
 bool appendTimestamp(QByteArray& out, const char* v, int len, TextStyle style)
 {
-    if (len < 19 || !isoDate(v, len) || v[10] != ' ' || !digits(v + 11, 2) || v[13] != ':' || !digits(v + 14, 2)
+    if (!localTimeFixed() || len < 19 || !isoDate(v, len) || v[10] != ' ' || !digits(v + 11, 2) || v[13] != ':' || !digits(v + 14, 2)
         || v[16] != ':' || !digits(v + 17, 2))
         return false;
     int ms = 0;
@@ -77,7 +87,7 @@ bool appendTimestamp(QByteArray& out, const char* v, int len, TextStyle style)
         return true;
     }
     const char frac[4] = {'.', char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10)};
-    out.append(v, 10).append('T').append(v + 11, 8).append(frac, 4).append('Z');
+    out.append(v, 10).append('T').append(v + 11, 8).append(frac, 4);
     return true;
 }
 
