@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -11,6 +13,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,16 +29,24 @@ constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kNumeric = 1700, k
 // the server's, so they go through the driver's values unless handled below.
 constexpr Oid kValueTypes[] = {17, 24, 28, 29, 700, 701, 702, 703, 1083, 1184, 1266, 2278};
 
+// The libpq object behind a driver handle; the driver names its type by the typedef or by
+// the struct behind it, by Qt version.
+template <typename T>
+T* libpqHandle(const QVariant& h, const char* typedefName, const char* structName)
+{
+    if (!h.isValid() || (qstrcmp(h.typeName(), typedefName) != 0 && qstrcmp(h.typeName(), structName) != 0))
+        return nullptr;
+    return *static_cast<T* const*>(h.constData());
+}
+
+PGconn* nativeConnection(const QSqlDatabase& db)
+{
+    return db.driver() ? libpqHandle<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*") : nullptr;
+}
+
 PGresult* nativeResult(const QSqlQuery& q)
 {
-    const QSqlResult* r = q.result();
-    if (!r)
-        return nullptr;
-    const QVariant h = r->handle();
-    // The driver names the type by its typedef or by the struct behind it, by Qt version.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
-        return nullptr;
-    return *static_cast<PGresult* const*>(h.constData());
+    return q.result() ? libpqHandle<PGresult>(q.result()->handle(), "PGresult*", "pg_result*") : nullptr;
 }
 
 bool digits(const char* s, int n)
@@ -60,7 +71,11 @@ void appendDisplayDate(QByteArray& out, const char* v)
 // a clock change; only a zone without changes keeps every reading as the server wrote it.
 bool localTimeFixed()
 {
-    static const bool fixed = !QTimeZone::systemTimeZone().hasTransitions();
+    static const bool fixed = [] {
+        const QTimeZone tz = QTimeZone::systemTimeZone();
+        return !tz.hasTransitions()
+               || !tz.nextTransition(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)).atUtc.isValid();
+    }();
     return fixed;
 }
 
@@ -188,6 +203,99 @@ void RowTextReader::read(RowText& out) const
         }
         out.ends.push_back(quint32(out.bytes.size()));
     }
+}
+
+RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch)
+    : m_db(db), m_style(style), m_trim(trim), m_firstBatch(std::max(1, firstBatch)), m_batch(std::max(1, batch))
+{
+    m_query = std::make_unique<QSqlQuery>(m_db);
+    m_query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    PGconn* conn = nativeConnection(m_db);
+    if (!conn) {
+        m_query->setForwardOnly(true);
+        if (!m_query->exec(sql))
+            fail(m_query->lastError());
+        m_reader = std::make_unique<RowTextReader>(*m_query, m_style, m_trim);
+        return;
+    }
+    // A cursor lives in a transaction: the session's when one is open, else one of its own.
+    // A statement still being read leaves the session's state unknown until its rest is
+    // dropped, as any next statement does.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE && !m_query->exec(QStringLiteral("SELECT 1"))) {
+        fail(m_query->lastError());
+        return;
+    }
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        if (!m_db.transaction()) {
+            fail(m_db.lastError());
+            return;
+        }
+        m_ownTransaction = true;
+    }
+    m_cursor = true;
+    static std::atomic<int> cursors{0};
+    m_cursorName = QStringLiteral("zat_rows_%1").arg(++cursors);
+    if (!m_query->exec(QStringLiteral("DECLARE ") + m_cursorName + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql)) {
+        fail(m_query->lastError());
+        return;
+    }
+    // Each batch is read whole as one result, not row by row.
+    m_query->setForwardOnly(false);
+    m_reader = std::make_unique<RowTextReader>(*m_query, m_style, m_trim);
+}
+
+RowBatches::~RowBatches()
+{
+    if (m_cursor && !m_ownTransaction && m_db.isOpen()) {
+        QSqlQuery close(m_db);
+        close.exec(QStringLiteral("CLOSE ") + m_cursorName);
+    }
+    m_reader.reset();
+    m_query.reset();
+    if (m_ownTransaction)
+        m_db.rollback();
+}
+
+void RowBatches::fail(const QSqlError& e)
+{
+    m_error = e;
+    m_lastBatch = true;
+}
+
+bool RowBatches::fetch()
+{
+    const int n = m_started ? m_batch : m_firstBatch;
+    m_started = true;
+    if (!m_query->exec(QStringLiteral("FETCH %1 FROM %2").arg(n).arg(m_cursorName))) {
+        fail(m_query->lastError());
+        return false;
+    }
+    m_inBatch = m_query->size();
+    m_lastBatch = m_inBatch < n;
+    return true;
+}
+
+bool RowBatches::next(RowText& out)
+{
+    if (m_error.isValid() || !m_reader)
+        return false;
+    if (!m_cursor) {
+        if (!m_query->next()) {
+            if (m_query->lastError().isValid())
+                fail(m_query->lastError());
+            return false;
+        }
+        m_reader->read(out);
+        return true;
+    }
+    while (!m_query->isActive() || !m_query->next()) {
+        if (m_started && m_lastBatch)
+            return false;
+        if (!fetch())
+            return false;
+    }
+    m_reader->read(out);
+    return true;
 }
 
 } // namespace BELVAR_VARIANT

@@ -3,8 +3,11 @@
 #include "dataaccess/Export.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class QSqlQuery;
@@ -53,6 +56,43 @@ private:
     const QSqlQuery& m_query;
     TextStyle m_style;
     bool m_trim;
+};
+
+// A statement's rows as text, read in batches: on the native driver through a server cursor
+// whose every batch arrives as one result (the first batch small, so the first rows come at
+// once), inside the session's transaction or one of its own that only reads and is rolled
+// back; on other drivers in one forward-only pass.
+class BELVAR_EXPORT RowBatches {
+public:
+    RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim = false, int firstBatch = 200,
+               int batch = 10000);
+    ~RowBatches();
+    RowBatches(const RowBatches&) = delete;
+    RowBatches& operator=(const RowBatches&) = delete;
+
+    // The next row into `out`; false at the end and on failure, which error() then tells.
+    bool next(RowText& out);
+    const QSqlError& error() const { return m_error; }
+    bool failed() const { return m_error.isValid(); }
+
+private:
+    bool fetch();
+    void fail(const QSqlError& e);
+
+    QSqlDatabase m_db;
+    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<RowTextReader> m_reader;
+    QSqlError m_error;
+    QString m_cursorName;
+    TextStyle m_style;
+    bool m_trim;
+    int m_firstBatch;
+    int m_batch;
+    bool m_cursor = false;       // reading through the server cursor
+    bool m_ownTransaction = false;
+    bool m_started = false;
+    bool m_lastBatch = false;
+    int m_inBatch = 0;
 };
 
 } // namespace BELVAR_VARIANT

@@ -247,7 +247,7 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     } restore;
 
     // The list is read through a cursor: the server plans for the first rows, which are shown
-    // at once, and the rest follow in batches with the view told once at the end. The search
+    // at once, and the rest follow in batches, shown as they arrive. The search
     // value reaches the cursor through a transaction-local setting bound as a parameter. The
     // transaction only reads and is rolled back at the end.
     belvar::ClsConnection& conn = SharedConnection();
@@ -255,61 +255,55 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     if (!tx.active())
         return belvar::Result<ResultadoConsulta>::failure(
             platformErrorText(tx.began().code(), tx.began().text().trimmed(), routine), tx.began().code());
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
     if (hasValue) {
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
             return failed(q.lastError());
         q.addBindValue(bound);
         if (!q.exec())
             return failed(q.lastError());
     }
-    if (!q.exec(QStringLiteral("DECLARE zat_vw_pjf NO SCROLL CURSOR FOR ") + sql))
-        return failed(q.lastError());
 
     constexpr int kFirstRows = 200;
     constexpr int kBatch = 20000;
-    int rows = 0;
+    belvar::RowBatches batches(conn.database(), sql, belvar::TextStyle::Display, false, kFirstRows, kBatch);
     std::optional<GridStream> stream;
     belvar::RowText row;
+    int rows = 0;
     bool toldFirst = false;
-    for (int batch = kFirstRows;; batch = kBatch) {
-        if (!q.exec(QStringLiteral("FETCH %1 FROM zat_vw_pjf").arg(batch))) {
-            // Rows of a list that failed part way are not shown as if they were all.
-            if (stream)
-                stream->discard();
-            return failed(q.lastError());
-        }
+    const auto tellFirst = [&] {
+        toldFirst = true;
+        if (!firstRows)
+            return;
+        stream->finish();
+        firstRows();
+        stream.emplace(grid);
+    };
+    while (batches.next(row)) {
         if (!stream) {
             // Only once the list is readable do the old rows go.
             grid->clearRows();
             stream.emplace(grid);
         }
-        const belvar::RowTextReader reader(q, belvar::TextStyle::Display);
-        int got = 0;
-        bool more = true;
-        while (more && q.next()) {
-            reader.read(row);
-            more = stream->add(row);
-            ++got;
-        }
-        if (q.lastError().isValid()) {
-            stream->discard();
-            return failed(q.lastError());
-        }
-        rows += got;
-        if (!toldFirst && firstRows) {
-            stream->finish();
-            toldFirst = true;
-            firstRows();
-            if (got == batch)
-                stream.emplace(grid);
-        }
-        if (got < batch || !more)
+        if (!stream->add(row))
             break;
+        if (++rows == kFirstRows && !toldFirst)
+            tellFirst();
     }
-    if (stream)
-        stream->finish();
+    if (batches.failed()) {
+        // Rows of a list that failed part way are not shown as if they were all.
+        if (stream)
+            stream->discard();
+        return failed(batches.error());
+    }
+    if (!stream) {
+        grid->clearRows();
+        stream.emplace(grid);
+    }
+    if (!toldFirst)
+        tellFirst();
+    stream->finish();
     GuardarUltimaBusqueda(internalName, condicion, orden);
     return ResultadoConsulta{rows, condicion, orden};
 }

@@ -140,4 +140,58 @@ TEST_P(RowTextPaths, AFailurePartWayIsAnErrorNotTheEnd)
     EXPECT_TRUE(q.lastError().isValid());
 }
 
+TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
+{
+    db->exec(QString::fromUtf8(kAwkward));
+    QSqlDatabase conn = open();
+    const QString sql = QStringLiteral("SELECT g, r.* FROM generate_series(1, 7) g, public.raros r ORDER BY g, r.n");
+    QSqlQuery plain(conn);
+    plain.setForwardOnly(true);
+    plain.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(plain.exec(sql));
+    const RowTextReader reader(plain, TextStyle::Display);
+    QList<QByteArray> expected;
+    RowText row;
+    while (plain.next()) {
+        reader.read(row);
+        expected << row.bytes + QByteArray::number(row.cells());
+    }
+    ASSERT_EQ(expected.size(), 42);
+
+    // Batch sizes that split the rows at a batch's end, inside one, and not at all.
+    for (const auto& [first, batch] : {std::pair{1, 1}, std::pair{5, 6}, std::pair{200, 10000}}) {
+        for (bool inTransaction : {false, true}) {
+            if (inTransaction) {
+                ASSERT_TRUE(conn.transaction());
+                ASSERT_TRUE(QSqlQuery(conn).exec(QStringLiteral("CREATE TEMP TABLE marca(x int)")));
+            }
+            QList<QByteArray> got;
+            {
+                RowBatches batches(conn, sql, TextStyle::Display, false, first, batch);
+                while (batches.next(row))
+                    got << row.bytes + QByteArray::number(row.cells());
+                EXPECT_FALSE(batches.failed()) << batches.error().text().toStdString();
+            }
+            EXPECT_TRUE(got == expected) << first << "/" << batch << ": " << got.size() << " rows";
+            if (inTransaction) {
+                // The caller's transaction is still open and still its own to end.
+                EXPECT_TRUE(QSqlQuery(conn).exec(QStringLiteral("INSERT INTO marca VALUES (1)")));
+                ASSERT_TRUE(conn.rollback());
+            }
+            QSqlQuery idle(conn);
+            ASSERT_TRUE(idle.exec(QStringLiteral("SELECT count(*) FROM pg_cursors")) && idle.next());
+            EXPECT_EQ(idle.value(0).toInt(), 0);
+        }
+    }
+
+    // A failure in a later batch ends the rows with the error.
+    RowBatches failing(conn, QStringLiteral("SELECT n, 1 / (n - 300) FROM generate_series(1, 1000) n"), TextStyle::Variant,
+                       false, 10, 100);
+    int rows = 0;
+    while (failing.next(row))
+        ++rows;
+    EXPECT_TRUE(failing.failed());
+    EXPECT_LT(rows, 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, RowTextPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"), zat::test::pathName);
