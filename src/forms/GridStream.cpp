@@ -123,6 +123,9 @@ void GridStream::show()
     m_grid->gridModel()->publishRows();
     m_shown = true;
     QCoreApplication::processEvents();
+    // Paints otherwise wait for the window system's next frame, which may be the next step.
+    if (m_grid)
+        m_grid->viewport()->repaint();
     m_sinceShown.restart();
 }
 

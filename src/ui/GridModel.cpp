@@ -173,6 +173,12 @@ int GridModel::addItem(const QString& joined)
 
 void GridModel::insertStored(int row, Row r)
 {
+    if (m_appending && row >= rows()) {
+        m_rows.push_back(std::move(r));
+        if (!m_redraw)
+            m_pendingReset = true;
+        return;
+    }
     publishRows();
     row = std::clamp(row, 0, rows());
     if (!m_redraw) {
@@ -194,15 +200,8 @@ void GridModel::insertRowAt(int row, const QStringList& cells)
 
 int GridModel::appendRowUtf8(QByteArrayView bytes, const quint32* ends, int cells)
 {
-    Row r = storeRow(bytes, ends, cells);
     const int at = rows();
-    if (m_appending) {
-        m_rows.push_back(std::move(r));
-        if (!m_redraw)
-            m_pendingReset = true;
-        return at;
-    }
-    insertStored(at, std::move(r));
+    insertStored(at, storeRow(bytes, ends, cells));
     return at;
 }
 

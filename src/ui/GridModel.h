@@ -73,8 +73,9 @@ public:
     void removeRowAt(int row);
     void clearRows();
     void reserveRows(int n) { m_rows.reserve(size_t(n)); }
-    // A row from UTF-8 cells given end to end with their end offsets. While appending is on
-    // rows are stored without telling the views; publishRows() shows those stored so far.
+    // A row from UTF-8 cells given end to end with their end offsets. While appending is on,
+    // rows added at the end are stored without telling the views; publishRows() shows those
+    // stored so far.
     int appendRowUtf8(QByteArrayView bytes, const quint32* ends, int cells);
     void setAppending(bool on);
     bool appending() const { return m_appending; }
