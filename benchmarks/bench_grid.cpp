@@ -80,19 +80,26 @@ void setColumns(zat::ui::Grid& g)
     g.setColumns(cols);
 }
 
+// An empty grid on screen, its first paint after now watched by the probe.
+std::unique_ptr<zat::ui::Grid> shownGrid(FirstPaint& probe)
+{
+    auto grid = std::make_unique<zat::ui::Grid>();
+    grid->resize(1200, 800);
+    setColumns(*grid);
+    grid->show();
+    QCoreApplication::processEvents();
+    grid->viewport()->installEventFilter(&probe);
+    return grid;
+}
+
 void BM_GridFillToFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         benchResetPeak();
         const double heapBefore = heapBytes();
-        auto grid = std::make_unique<zat::ui::Grid>();
-        grid->resize(1200, 800);
-        setColumns(*grid);
-        grid->show();
-        QCoreApplication::processEvents();
         FirstPaint probe;
-        grid->viewport()->installEventFilter(&probe);
+        auto grid = shownGrid(probe);
         state.ResumeTiming();
 
         QElapsedTimer t;
@@ -140,13 +147,8 @@ void BM_GridStreamedFill(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto grid = std::make_unique<zat::ui::Grid>();
-        grid->resize(1200, 800);
-        setColumns(*grid);
-        grid->show();
-        QCoreApplication::processEvents();
         FirstPaint probe;
-        grid->viewport()->installEventFilter(&probe);
+        auto grid = shownGrid(probe);
         state.ResumeTiming();
 
         QElapsedTimer t;
