@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -15,8 +16,8 @@ constexpr int kFirstRows = 100;
 constexpr int kStepMs = 150;
 
 // Keeps the rest of the program from acting while the rows arrive: input reaches only the
-// grid (left button, keys, wheel), and a close of a window holding the grid is held back
-// until the stream ends.
+// grid (left button, keys, wheel) and the frame of its window, and a close of a window
+// holding the grid is held back until the stream ends.
 class StreamFilter : public QObject {
 public:
     explicit StreamFilter(ui::Grid* grid) : m_grid(grid) {}
@@ -42,6 +43,9 @@ public:
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
                 return true;
+            // The frame of the grid's window keeps its buttons, so it can be closed meanwhile.
+            if (qobject_cast<QMdiSubWindow*>(w) && w->isAncestorOf(m_grid))
+                return false;
             return !inGrid(w);
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
