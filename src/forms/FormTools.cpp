@@ -127,24 +127,21 @@ void CargarGrillaDesdeRecordset(belvar::clsRecordset& rs, ui::Grid* grid)
     if (!grid)
         return;
     grid->clearRows();
+    GridStream stream(grid);
     try {
         if (!rs.Bof())
             rs.MoveFirst();
-        GridStream stream(grid);
         belvar::RowText row;
         while (!rs.Eof()) {
             rs.GetRowText(row, belvar::TextStyle::Variant);
             // Rows are joined with "|" as the bought grid took them.
             if (!stream.add(row, true))
                 break;
-            try {
-                rs.MoveNext();
-            } catch (...) {
-                stream.discard();
-                throw;
-            }
+            rs.MoveNext();
         }
     } catch (const belvar::DbError& e) {
+        // A read that failed part way leaves no rows that would pass for all of them.
+        stream.discard();
         ui::showMessage(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description()
                             + QStringLiteral(") Funcion: CargarGrillaDesdeRecordset"),
                         QStringLiteral("CargarGrillaDesdeRecordset"), ui::PromptIcon::Critical);
