@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace zat {
@@ -16,8 +17,8 @@ constexpr int kFirstRows = 100;
 constexpr int kStepMs = 150;
 
 // Keeps the rest of the program from acting while the rows arrive: input reaches only the
-// grid (left button, keys, wheel) and the frame of its window, and a close of a window
-// holding the grid is held back until the stream ends.
+// grid (left button, keys, wheel) and the frame of its window, timers wait, and a close of a
+// window holding the grid is held back until the stream ends.
 class StreamFilter : public QObject {
 public:
     explicit StreamFilter(ui::Grid* grid) : m_grid(grid) {}
@@ -27,6 +28,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // The program's timers wait: what they run may use the connection the rows come on,
+        // inside its reading transaction. A repeating one skips its turns, a single one fires
+        // once the stream ends.
+        if (e->type() == QEvent::Timer)
+            return qobject_cast<QTimer*>(watched) != nullptr;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !m_grid)
             return false;

@@ -16,7 +16,8 @@ class Grid;
 // Rows streamed into a grid as they are read: the first ones are shown at once and the rest
 // follow in steps, with paints let through between them. While the stream lasts the grid
 // itself stays usable (selection, scrolling, sorting by its header) and the rest of the
-// program waits; closing the grid's window stops the stream and closes it afterwards.
+// program, its timers included, waits; closing the grid's window stops the stream and closes
+// it afterwards.
 namespace zat {
 
 class GridStream {

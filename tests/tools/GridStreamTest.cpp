@@ -89,6 +89,20 @@ TEST_F(GridStreamFill, FirstRowsArePaintedAndTheGridStaysUsableWhileTheRestArriv
 {
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    // A program timer, as the main window's mail poll, does not run in the middle.
+    QTimer poll;
+    int ticksDuring = 0, ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++ticks;
+        if (probe.filling)
+            ++ticksDuring;
+    });
+    poll.start(1);
+    QTimer later;
+    later.setSingleShot(true);
+    bool laterFired = false;
+    QObject::connect(&later, &QTimer::timeout, [&] { laterFired = true; });
+    later.start(1);
     // Acted on once the first rows are shown, while the fill still runs.
     int rowsWhenActing = -1;
     QTimer::singleShot(0, grid, [&] {
@@ -121,6 +135,12 @@ TEST_F(GridStreamFill, FirstRowsArePaintedAndTheGridStaysUsableWhileTheRestArriv
     }
     EXPECT_EQ(ids.size(), kRows);
     EXPECT_TRUE(ids.contains(1) && ids.contains(kRows));
+
+    EXPECT_EQ(ticksDuring, 0);
+    EXPECT_FALSE(laterFired);
+    QTest::qWait(50);
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(laterFired); // held back, not lost
 
     // Input reaches the rest of the window again.
     QTest::mouseClick(button, Qt::LeftButton);
