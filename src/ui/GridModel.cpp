@@ -82,6 +82,15 @@ void GridModel::compact()
     m_garbage = m_garbageEnds = 0;
 }
 
+void GridModel::squeezeAfterBulk()
+{
+    // Only a fill that made up much of the grid: giving back a few rows' slack would copy the
+    // whole store on every small change.
+    const int added = rows() - m_rowsBeforeBulk;
+    if (added > 1024 && added * 4 > rows())
+        squeeze();
+}
+
 void GridModel::squeeze()
 {
     // Growth leaves up to half of each array unused; a finished fill gives it back.
@@ -211,12 +220,13 @@ void GridModel::setAppending(bool on)
         return;
     if (on) {
         m_published = rows();
+        m_rowsBeforeBulk = rows();
         m_appending = true;
         return;
     }
     publishRows();
     m_appending = false;
-    squeeze();
+    squeezeAfterBulk();
 }
 
 void GridModel::publishRows()
@@ -277,13 +287,15 @@ void GridModel::setRedraw(bool on)
         beginResetModel();
         m_redraw = false;
         m_pendingReset = true;
+        if (!m_appending)
+            m_rowsBeforeBulk = rows();
         return;
     }
     m_redraw = true;
     m_pendingReset = false;
     m_published = rows();
     if (!m_appending)
-        squeeze();
+        squeezeAfterBulk();
     endResetModel();
 }
 

@@ -157,6 +157,7 @@ private:
     // Rewrites the arena without the text of replaced and removed rows once it is mostly that.
     void compact();
     void squeeze();
+    void squeezeAfterBulk();
     void insertStored(int row, Row r);
     int visibleRows() const { return m_appending ? m_published : rows(); }
 
@@ -173,6 +174,7 @@ private:
     qint64 m_garbageEnds = 0; // offsets no row uses
     bool m_appending = false;
     int m_published = 0;
+    int m_rowsBeforeBulk = 0; // rows when the present bulk fill began
     int m_mergeColumns = 0;
     bool m_redraw = true;
     bool m_pendingReset = false;
