@@ -1,9 +1,13 @@
-// Fetching 100,000 rows x 10 columns through clsRecordset and through a bare QSqlQuery on the
-// same connection, on the native and the ODBC path. Run it with benchmarks/run_dataaccess.sh,
-// which starts a private server, fills the table, adds psql's copy as the floor and prints
-// the ratios.
+// Fetching 100,000 rows x 10 columns: the floor is a raw libpq read of the same statement on
+// the same connection parameters; against it the rows read as text for grids (RowBatches), the
+// per-value path (GetFieldValue and its text) and a bare QSqlQuery, on the native and the ODBC
+// path. Run it with benchmarks/run_dataaccess.sh, which starts a private server, fills the
+// table and prints the ratios.
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/RowText.h"
 #include "dataaccess/clsRecordset.h"
+
+#include <libpq-fe.h>
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -65,6 +69,62 @@ void clsRecordsetFetch(benchmark::State& state, const char* driver)
     state.counters["rows"] = double(rows);
 }
 
+void rowTextFetch(benchmark::State& state, const char* driver)
+{
+    auto& c = connection(driver);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        belvar::RowBatches batches(c.database(), QString::fromLatin1(kQuery), belvar::TextStyle::Variant);
+        belvar::RowText row;
+        rows = 0;
+        while (batches.next(row)) {
+            bytes += row.bytes.size();
+            ++rows;
+        }
+        if (batches.failed())
+            qFatal("%s", qPrintable(batches.error().text()));
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The floor: libpq alone, every value's text touched, on the parameters the other paths use.
+void rawLibpqFetch(benchmark::State& state)
+{
+    const QString server = qEnvironmentVariable("ZAT_BENCH_SERVER"); // socket:port/database
+    const qsizetype slash = server.lastIndexOf(QLatin1Char('/'));
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'), slash);
+    const QString host = server.left(colon);
+    const QString port = server.mid(colon + 1, slash - colon - 1);
+    const QString dbname = server.mid(slash + 1);
+    const QByteArray info = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' password='%5' client_encoding=UTF8")
+                                .arg(host, port, dbname, qEnvironmentVariable("ZAT_BENCH_USER"),
+                                     qEnvironmentVariable("ZAT_BENCH_PASSWORD"))
+                                .toUtf8();
+    PGconn* conn = PQconnectdb(info.constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        qFatal("%s", PQerrorMessage(conn));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        PGresult* res = PQexec(conn, kQuery);
+        if (PQresultStatus(res) != PGRES_TUPLES_OK)
+            qFatal("%s", PQerrorMessage(conn));
+        rows = PQntuples(res);
+        const int fields = PQnfields(res);
+        for (int r = 0; r < rows; ++r)
+            for (int f = 0; f < fields; ++f) {
+                const char* v = PQgetvalue(res, r, f);
+                bytes += PQgetlength(res, r, f) + (v[0] != 0);
+            }
+        PQclear(res);
+        benchmark::DoNotOptimize(bytes);
+    }
+    PQfinish(conn);
+    state.counters["rows"] = double(rows);
+}
+
 void bareQueryFetch(benchmark::State& state, const char* driver)
 {
     auto& c = connection(driver);
@@ -88,8 +148,11 @@ void bareQueryFetch(benchmark::State& state, const char* driver)
 
 } // namespace
 
+BENCHMARK(rawLibpqFetch)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(rowTextFetch, native, "PostgreSQL")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(bareQueryFetch, native, "PostgreSQL")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(clsRecordsetFetch, native, "PostgreSQL")->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(rowTextFetch, odbc, "PostgreSQL Unicode")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(bareQueryFetch, odbc, "PostgreSQL Unicode")->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(clsRecordsetFetch, odbc, "PostgreSQL Unicode")->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -44,6 +44,26 @@ QStringList rowCells(int r)
     return cells;
 }
 
+// Heap in use, blocks the allocator maps apart for large requests included.
+double heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// The data as UTF-16, the measure the grid's storage is held to.
+double utf16Bytes()
+{
+    static const double bytes = [] {
+        double n = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (const QString& c : rowCells(r))
+                n += 2.0 * c.size();
+        return n;
+    }();
+    return bytes;
+}
+
 void setColumns(zat::ui::Grid& g)
 {
     QList<zat::ui::GridColumn> cols;
@@ -60,19 +80,26 @@ void setColumns(zat::ui::Grid& g)
     g.setColumns(cols);
 }
 
+// An empty grid on screen, its first paint after now watched by the probe.
+std::unique_ptr<zat::ui::Grid> shownGrid(FirstPaint& probe)
+{
+    auto grid = std::make_unique<zat::ui::Grid>();
+    grid->resize(1200, 800);
+    setColumns(*grid);
+    grid->show();
+    QCoreApplication::processEvents();
+    grid->viewport()->installEventFilter(&probe);
+    return grid;
+}
+
 void BM_GridFillToFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         benchResetPeak();
-        const double heapBefore = double(mallinfo2().uordblks);
-        auto grid = std::make_unique<zat::ui::Grid>();
-        grid->resize(1200, 800);
-        setColumns(*grid);
-        grid->show();
-        QCoreApplication::processEvents();
+        const double heapBefore = heapBytes();
         FirstPaint probe;
-        grid->viewport()->installEventFilter(&probe);
+        auto grid = shownGrid(probe);
         state.ResumeTiming();
 
         QElapsedTimer t;
@@ -92,7 +119,13 @@ void BM_GridFillToFirstPaint(benchmark::State& state)
         state.counters["first_paint_ms"] = paintMs;
         state.counters["peak_rss_MB"] = benchStatusKb("VmHWM:") / 1024.0;
         // Heap held by the filled grid (rows, cells and the view's bookkeeping).
-        state.counters["grid_heap_MB"] = (double(mallinfo2().uordblks) - heapBefore) / 1048576.0;
+        const double heapMB = (heapBytes() - heapBefore) / 1048576.0;
+        state.counters["grid_heap_MB"] = heapMB;
+        const double utf16MB = utf16Bytes() / 1048576.0;
+        state.counters["text_utf16_MB"] = utf16MB;
+        state.counters["cell_storage_MB"] = double(grid->gridModel()->storageBytes()) / 1048576.0;
+        state.counters["storage_per_utf16"] = double(grid->gridModel()->storageBytes()) / 1048576.0 / utf16MB;
+        state.counters["heap_per_utf16"] = heapMB / utf16MB;
 
         // Sorting and scrolling to the end keep the view responsive.
         QElapsedTimer s;
@@ -108,6 +141,45 @@ void BM_GridFillToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GridFillToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The fill as rows arrive from a list: appended and shown in steps, the first ones at once.
+void BM_GridStreamedFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        FirstPaint probe;
+        auto grid = shownGrid(probe);
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        zat::ui::GridModel* model = grid->gridModel();
+        model->setAppending(true);
+        double firstPaintMs = -1;
+        QElapsedTimer step;
+        step.start();
+        for (int r = 0; r < kRows; ++r) {
+            grid->addRow(rowCells(r));
+            if (r == 100 || (r % 4096 == 0 && step.elapsed() >= 150)) {
+                model->publishRows();
+                QCoreApplication::processEvents();
+                grid->viewport()->repaint();
+                step.restart();
+                if (firstPaintMs < 0 && probe.painted)
+                    firstPaintMs = t.nsecsElapsed() / 1e6;
+            }
+        }
+        model->setAppending(false);
+        const double fillMs = t.nsecsElapsed() / 1e6;
+        state.counters["fill_ms"] = fillMs;
+        state.counters["first_paint_ms"] = firstPaintMs;
+        state.counters["first_paint_share"] = firstPaintMs / fillMs;
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridStreamedFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures fetching 100,000 rows x 10 columns: psql's copy (the floor), a bare QSqlQuery and
-# clsRecordset on the native and the ODBC path, side by side in one run, and prints the ratios.
+# Measures fetching 100,000 rows x 10 columns: a raw libpq read (the floor), the rows read as
+# text for grids, the per-value path of clsRecordset and a bare QSqlQuery, on the native and
+# the ODBC path, side by side in one run, and prints the ratios to the floor.
 #   bash benchmarks/run_dataaccess.sh [BUILD_DIR]      (default build/)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
@@ -15,30 +16,18 @@ SELECT g, 'Nombre ' || g, 'Apellido ' || (g % 977), (g * 13.37)::numeric(12,2), 
 ANALYZE bench_rows;
 SQL
 
-floor_ms=$(python3 - <<'PY'
-import subprocess, time
-best = None
-for _ in range(5):
-    t = time.perf_counter()
-    subprocess.run(["psql", "-X", "-q", "-U", "zat", "-d", "bench", "-c",
-                    r"\copy (SELECT id, nombre, apellido, importe, fecha, cantidad, codigo, activo, tasa, obs FROM bench_rows) to '/dev/null'"],
-                   check=True)
-    d = (time.perf_counter() - t) * 1000
-    best = d if best is None else min(best, d)
-print(f"{best:.1f}")
-PY
-)
-printf "psql \\copy (floor): %s ms\n" "$floor_ms"
 out=$(mktemp)
 "$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
-python3 - "$out" "$floor_ms" <<'PY'
+python3 - "$out" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-floor = float(sys.argv[2])
 t = {b["name"].split("/min_time")[0]: b["real_time"] for b in data["benchmarks"]}
+floor = t["rawLibpqFetch"]
+print(f"raw libpq (floor): {floor:8.1f} ms")
 for path in ("native", "odbc"):
-    bare = t[f"bareQueryFetch/{path}"]
+    text = t[f"rowTextFetch/{path}"]
     cls = t[f"clsRecordsetFetch/{path}"]
-    print(f"{path:6}: QSqlQuery {bare:8.1f} ms   clsRecordset {cls:8.1f} ms   "
-          f"clsRecordset/QSqlQuery {cls/bare:5.2f}x   QSqlQuery/psql {bare/floor:5.2f}x")
+    bare = t[f"bareQueryFetch/{path}"]
+    print(f"{path:6}: rows as text {text:8.1f} ms   values {cls:8.1f} ms   QSqlQuery {bare:8.1f} ms   "
+          f"text/libpq {text/floor:5.2f}x   values/libpq {cls/floor:5.2f}x   QSqlQuery/libpq {bare/floor:5.2f}x")
 PY

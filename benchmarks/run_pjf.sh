@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Measures the PJF browser's load of every row of VW_PJF over 100,000 generated PJF against
 # the bare query, side by side in one run, and prints the ratio, the time to the first rows
-# and the peak memory of each.
+# (and its share of the full load) and the peak memory of each. JIT is off for the database.
 #   bash benchmarks/run_pjf.sh [BUILD_DIR]      (default build/)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
 bench_start bench_pjf "${1:-}" "zat_template"
 bash "$bench_root/server/tools/zat-bulk-data" -U zat bench 100000
+# JIT compiling the list's plan costs more than the first rows themselves; the client's
+# sessions run without it, and so do the benchmark's.
+PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "ALTER DATABASE bench SET jit = off" >/dev/null
 out=$(mktemp)
 "$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
 python3 - "$out" <<'PY'
@@ -17,4 +20,5 @@ print(f"rows: {int(l['rows'])}")
 print(f"bare query   {q['real_time']:8.1f} ms   peak {q['peak_MB']:7.1f} MB")
 print(f"browser load {l['real_time']:8.1f} ms   peak {l['peak_MB']:7.1f} MB   first rows after {l['first_rows_ms']:.1f} ms")
 print(f"browser/bare {l['real_time']/q['real_time']:5.2f}x")
+print(f"first rows / full load {l['first_rows_ms']/l['real_time']*100:5.1f}%")
 PY

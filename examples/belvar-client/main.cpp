@@ -30,12 +30,18 @@ int runQuery(belvar::ClsConnection& connection, const QString& sql)
     for (int i = 0; i < rs.FieldsCount(); ++i)
         names << rs.GetFieldName(i);
     printRow(names);
-    while (!rs.Eof()) {
-        QStringList values;
-        for (int i = 0; i < rs.FieldsCount(); ++i)
-            values << rs.GetFieldValue(i).toString();
-        printRow(values);
-        rs.MoveNext();
+    try {
+        while (!rs.Eof()) {
+            QStringList values;
+            for (int i = 0; i < rs.FieldsCount(); ++i)
+                values << rs.GetFieldValue(i).toString();
+            printRow(values);
+            rs.MoveNext();
+        }
+    } catch (const belvar::DbError& e) {
+        // A read that fails part way is an error, not a shorter list.
+        std::fprintf(stderr, "Error %s(%s)\n", qPrintable(e.number()), qPrintable(e.description()));
+        return 1;
     }
     rs.CloseRecordset();
     return 0;

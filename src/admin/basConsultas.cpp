@@ -186,6 +186,9 @@ QString cellText(const QVariant& v, TipoColumna tipo)
     return v.toString();
 }
 
+// Rows shown while the rest of a result is read.
+constexpr qsizetype kPrimerasFilas = 200;
+
 } // namespace
 
 const QList<Comparador>& comparadores()
@@ -342,7 +345,8 @@ TipoColumna tipoColumna(int fieldType)
 }
 
 belvar::Result<ResultadoConsulta> EjecutarConsultaArmada(const ConsultaArmada& consulta, int maxFilas,
-                                                         int timeoutSeconds)
+                                                         int timeoutSeconds,
+                                                         const std::function<void(const ResultadoConsulta&)>& primeras)
 {
     // The statement outlives the transaction: it is freed once the transaction is over, also
     // after a failure.
@@ -385,6 +389,8 @@ belvar::Result<ResultadoConsulta> EjecutarConsultaArmada(const ConsultaArmada& c
             for (int i = 0; i < out.columnas.size(); ++i)
                 row << cellText(rs.value(i), out.columnas[i].tipo);
             out.filas.append(row);
+            if (primeras && out.filas.size() == kPrimerasFilas)
+                primeras(out);
             rs.moveNext();
         }
         return out;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 // Saved queries: the queries and filters administrators store in the database, the statement
 // assembled from a query's text and the user's filter values, and its run. The stored text and
@@ -73,9 +74,11 @@ struct ResultadoConsulta {
 };
 
 // Runs the statement read-only, under a statement time-out, keeping at most maxFilas rows.
-// Failures answer the server's or driver's text.
+// Failures answer the server's or driver's text. `primeras`, when given, is called once with
+// the first rows while the rest are still being read.
 belvar::Result<ResultadoConsulta> EjecutarConsultaArmada(const ConsultaArmada& consulta, int maxFilas,
-                                                         int timeoutSeconds);
+                                                         int timeoutSeconds,
+                                                         const std::function<void(const ResultadoConsulta&)>& primeras = {});
 
 // How many leading columns merge: the number of blank-separated items of MERGED_COLUMNS, at
 // most the number of columns.

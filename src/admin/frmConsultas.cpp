@@ -454,18 +454,18 @@ bool frmConsultas::cmdEjecutar_Click()
             itParametros->setFocus();
         const auto armada = ArmarConsulta(c->query, m_filtros);
         const int limite = std::max<int>(1, programConstants().MAX_RESULTSET_VAL);
-        const auto result = armada ? EjecutarConsultaArmada(*armada, limite, kTimeoutSeconds)
+        // The first rows are painted at once, without running events meanwhile: the rest of
+        // the result is still being read on the shared connection.
+        const auto primeras = [this](const ResultadoConsulta& parte) {
+            mostrarResultado(parte);
+            itResultado->doItemsLayout();
+            itResultado->repaint();
+        };
+        const auto result = armada ? EjecutarConsultaArmada(*armada, limite, kTimeoutSeconds, primeras)
                                    : belvar::Result<ResultadoConsulta>(armada.status());
         if (result) {
-            m_resultado = *result;
-            m_orden.clear();
-            m_grilla.clear();
-            for (int i = 0; i < m_resultado.columnas.size(); ++i)
-                m_orden << i;
-            m_grilla = m_orden;
-            m_ordenado = false;
+            mostrarResultado(*result);
             renderOrden();
-            renderResultado();
             QString total = QStringLiteral("Hora de ejecucion ")
                             + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                             + QStringLiteral(".  Total de registros: ") + QString::number(m_resultado.filas.size());
@@ -482,6 +482,17 @@ bool frmConsultas::cmdEjecutar_Click()
     }
     m_running = false;
     return done;
+}
+
+void frmConsultas::mostrarResultado(const ResultadoConsulta& resultado)
+{
+    m_resultado = resultado;
+    m_orden.clear();
+    for (int i = 0; i < m_resultado.columnas.size(); ++i)
+        m_orden << i;
+    m_grilla = m_orden;
+    m_ordenado = false;
+    renderResultado();
 }
 
 void frmConsultas::renderOrden()

@@ -76,6 +76,8 @@ private:
     void chkAutomatica_Click();
     void limpiarGrillas();
     void renderFiltros();
+    // Takes the result as the grid's, in the query's column order, and shows it.
+    void mostrarResultado(const ResultadoConsulta& resultado);
     void renderOrden();
     void renderResultado();
     void mover(int delta);

@@ -63,10 +63,28 @@ struct WorkbookGuard {
     }
 };
 
-bool isPlainNumber(const QString& s)
+// -?(0|[1-9][0-9]{0,14})(\.[0-9]{1,15})? : a number a spreadsheet reads back unchanged.
+bool isPlainNumber(QByteArrayView s)
 {
-    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,15})?$"));
-    return re.match(s).hasMatch();
+    qsizetype i = 0;
+    if (i < s.size() && s[i] == '-')
+        ++i;
+    const auto digitsFrom = [&](qsizetype from) {
+        qsizetype j = from;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            ++j;
+        return j - from;
+    };
+    const qsizetype whole = digitsFrom(i);
+    if (whole == 0 || whole > 15 || (whole > 1 && s[i] == '0'))
+        return false;
+    i += whole;
+    if (i == s.size())
+        return true;
+    if (s[i] != '.')
+        return false;
+    const qsizetype frac = digitsFrom(i + 1);
+    return frac >= 1 && frac <= 15 && i + 1 + frac == s.size();
 }
 
 QString lxwError(lxw_error e, const char* what)
@@ -183,13 +201,20 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
         return false;
     }
 
-    auto cellText = [&](int gridRow, int col) -> QString {
-        if (headerRow)
-            return grid.cellText(gridRow, col);
-        const ui::GridColumn& gc = model.column(col);
-        if (gc.kind == ui::GridCellKind::DropDown)
-            return model.data(model.index(gridRow, col), Qt::DisplayRole).toString();
-        return model.text(gridRow, col);
+    // A cell's text as UTF-8 into `out`, taken from the grid's store without a string per cell.
+    auto cellUtf8 = [&](int gridRow, int col, QByteArray& out) {
+        if (headerRow && gridRow == 0) {
+            out = grid.cellText(0, col).toUtf8();
+            return;
+        }
+        if (!headerRow && model.column(col).kind == ui::GridCellKind::DropDown) {
+            out = model.data(model.index(gridRow, col), Qt::DisplayRole).toString().toUtf8();
+            return;
+        }
+        const QByteArrayView v = model.textUtf8(headerRow ? gridRow - 1 : gridRow, col);
+        out.resize(v.size());
+        if (!v.isEmpty())
+            std::memcpy(out.data(), v.data(), size_t(v.size()));
     };
 
     WorkbookGuard guard;
@@ -317,15 +342,14 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
             ++colCounter;
             const lxw_row_t sr = lxw_row_t(rowCounter - 1);
             const lxw_col_t sc = lxw_col_t(colCounter - 1);
-            const QString text = cellText(gridRow, columns[size_t(i)]);
+            cellUtf8(gridRow, columns[size_t(i)], utf8);
             lxw_format* fmt = first ? firstFmt : bandFmts[size_t(r - 1) % bandFmts.size()];
             lxw_error e;
-            if (!first && tpl.numbersAsNumbers && isPlainNumber(text)) {
-                e = worksheet_write_number(ws, sr, sc, text.toDouble(), fmt);
-            } else if (text.isEmpty()) {
+            if (!first && tpl.numbersAsNumbers && isPlainNumber(utf8)) {
+                e = worksheet_write_number(ws, sr, sc, utf8.toDouble(), fmt);
+            } else if (utf8.isEmpty()) {
                 e = worksheet_write_blank(ws, sr, sc, fmt);
             } else {
-                utf8 = text.toUtf8();
                 e = worksheet_write_string(ws, sr, sc, utf8.constData(), fmt);
             }
             if (e != LXW_NO_ERROR) {

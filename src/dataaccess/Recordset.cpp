@@ -136,6 +136,12 @@ QVariant Recordset::value(int index) const
     return m_query->value(index);
 }
 
+void Recordset::readRowText(RowText& out, TextStyle style, bool trim) const
+{
+    checkRow();
+    RowTextReader(*m_query, style, trim).read(out);
+}
+
 int Recordset::rowCount()
 {
     if (!m_query)
@@ -161,8 +167,12 @@ void Recordset::moveNext()
     if (!m_query || m_eof)
         throw noCurrentRow();
     m_bof = false;
-    if (!m_query->next())
+    if (!m_query->next()) {
         m_eof = true;
+        // A server failure part way through must not read as the end of the rows.
+        if (m_query->lastError().isValid())
+            throw DbError::from(m_query->lastError());
+    }
 }
 
 void Recordset::movePrevious()

@@ -2,6 +2,7 @@
 
 #include "dataaccess/Enums.h"
 #include "dataaccess/Export.h"
+#include "dataaccess/RowText.h"
 
 #include <QHash>
 #include <QList>
@@ -51,6 +52,8 @@ public:
     int fieldActualSize(int index) const;
     // The current row's value; throws when there is no current row.
     QVariant value(int index) const;
+    // The current row as text; throws when there is no current row.
+    void readRowText(RowText& out, TextStyle style, bool trim) const;
 
     // Rows in the result when the driver knows it; else counted when the cursor can move
     // back, -1 for a forward-only cursor.

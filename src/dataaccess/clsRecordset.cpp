@@ -52,6 +52,11 @@ QVariant clsRecordset::GetFieldValue(const QVariant& fieldNameOrIndex) const
     return m_recordset->value(column(fieldNameOrIndex));
 }
 
+void clsRecordset::GetRowText(RowText& out, TextStyle style, bool trim) const
+{
+    m_recordset->readRowText(out, style, trim);
+}
+
 QVariant clsRecordset::GetParameter(qint16 pIndex) const
 {
     if (pIndex < 0 || pIndex >= m_command->parameters.size())

@@ -14,6 +14,8 @@ inline namespace BELVAR_VARIANT {
 class ClsConnection;
 class Command;
 class Recordset;
+struct RowText;
+enum class TextStyle;
 
 // One statement or stored call over a ClsConnection: its parameters and its rows. Used once:
 // parameters accumulate and the object stays open until CloseRecordset().
@@ -49,6 +51,8 @@ public:
     QVariant GetFieldValue(const QVariant& fieldNameOrIndex) const;
     QVariant GetFieldValue(const char* fieldName) const { return GetFieldValue(QVariant(QString::fromUtf8(fieldName))); }
     QVariant GetFieldValue(int index) const { return GetFieldValue(QVariant(index)); }
+    // Every value of the current row as the text a grid shows, read in one go.
+    void GetRowText(RowText& out, TextStyle style, bool trim = false) const;
 
     QVariant GetParameter(qint16 pIndex) const;
     QVariant SetParameter(qint16 pIndex, const QVariant& pValue);

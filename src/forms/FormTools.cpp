@@ -4,7 +4,9 @@
 #include "core/Globals.h"
 #include "core/UserSettings.h"
 
+#include "dataaccess/DbError.h"
 #include "dataaccess/clsRecordset.h"
+#include "forms/GridStream.h"
 #include "ui/Colors.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
@@ -125,22 +127,25 @@ void CargarGrillaDesdeRecordset(belvar::clsRecordset& rs, ui::Grid* grid)
     if (!grid)
         return;
     grid->clearRows();
-    const int fields = rs.FieldsCount();
-    const bool redraw = grid->gridModel()->redraw();
-    // One view refresh for the whole fill instead of one per row.
-    grid->setRedraw(false);
-    if (!rs.Bof())
-        rs.MoveFirst();
-    QStringList cells;
-    while (!rs.Eof()) {
-        cells.clear();
-        for (int i = 0; i < fields; ++i)
-            cells << fieldText(rs.GetFieldValue(i));
-        // Rows are joined with "|" as the bought grid took them.
-        grid->addItem(cells.join(QLatin1Char('|')));
-        rs.MoveNext();
+    GridStream stream(grid);
+    try {
+        if (!rs.Bof())
+            rs.MoveFirst();
+        belvar::RowText row;
+        while (!rs.Eof()) {
+            rs.GetRowText(row, belvar::TextStyle::Variant);
+            // Rows are joined with "|" as the bought grid took them.
+            if (!stream.add(row, true))
+                break;
+            rs.MoveNext();
+        }
+    } catch (const belvar::DbError& e) {
+        // A read that failed part way leaves no rows that would pass for all of them.
+        stream.discard();
+        ui::showMessage(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description()
+                            + QStringLiteral(") Funcion: CargarGrillaDesdeRecordset"),
+                        QStringLiteral("CargarGrillaDesdeRecordset"), ui::PromptIcon::Critical);
     }
-    grid->setRedraw(redraw);
 }
 
 void OrdenarGrillaPorColumna(ui::Grid* grid, int col)

@@ -5,7 +5,9 @@
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/TransactionGuard.h"
+#include "dataaccess/RowText.h"
 #include "dataaccess/clsRecordset.h"
+#include "forms/GridStream.h"
 #include "security/basSecurity.h"
 #include "ui/Grid.h"
 
@@ -14,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace zat::pjf {
 
@@ -68,17 +71,6 @@ const ColumnaGrilla* findColumn(const QList<ColumnaGrilla>& columnas, const QStr
         if (c.campo.compare(campo.trimmed(), Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
-}
-
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
 }
 
 // Prepares and runs a statement with its values bound in order.
@@ -255,7 +247,7 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     } restore;
 
     // The list is read through a cursor: the server plans for the first rows, which are shown
-    // at once, and the rest follow in batches with the view told once at the end. The search
+    // at once, and the rest follow in batches, shown as they arrive. The search
     // value reaches the cursor through a transaction-local setting bound as a parameter. The
     // transaction only reads and is rolled back at the end.
     belvar::ClsConnection& conn = SharedConnection();
@@ -263,54 +255,55 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     if (!tx.active())
         return belvar::Result<ResultadoConsulta>::failure(
             platformErrorText(tx.began().code(), tx.began().text().trimmed(), routine), tx.began().code());
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
     if (hasValue) {
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
             return failed(q.lastError());
         q.addBindValue(bound);
         if (!q.exec())
             return failed(q.lastError());
     }
-    if (!q.exec(QStringLiteral("DECLARE zat_vw_pjf NO SCROLL CURSOR FOR ") + sql))
-        return failed(q.lastError());
 
     constexpr int kFirstRows = 200;
     constexpr int kBatch = 20000;
-    const int fields = int(campos.size());
-    QStringList cells;
+    belvar::RowBatches batches(conn.database(), sql, belvar::TextStyle::Display, false, kFirstRows, kBatch);
+    std::optional<GridStream> stream;
+    belvar::RowText row;
     int rows = 0;
-    bool cleared = false;
-    for (int batch = kFirstRows;; batch = kBatch) {
-        if (!q.exec(QStringLiteral("FETCH %1 FROM zat_vw_pjf").arg(batch))) {
-            if (cleared)
-                grid->setRedraw(true);
-            return failed(q.lastError());
-        }
-        if (!cleared) {
+    bool toldFirst = false;
+    const auto tellFirst = [&] {
+        toldFirst = true;
+        if (!firstRows)
+            return;
+        stream->finish();
+        firstRows();
+        stream.emplace(grid);
+    };
+    while (batches.next(row)) {
+        if (!stream) {
             // Only once the list is readable do the old rows go.
             grid->clearRows();
-            grid->setRedraw(false);
-            cleared = true;
+            stream.emplace(grid);
         }
-        int got = 0;
-        while (q.next()) {
-            cells.clear();
-            for (int i = 0; i < fields; ++i)
-                cells << cellText(q.value(i));
-            grid->addRow(cells);
-            ++got;
-        }
-        rows += got;
-        if (batch == kFirstRows && firstRows) {
-            grid->setRedraw(true);
-            firstRows();
-            grid->setRedraw(false);
-        }
-        if (got < batch)
+        if (!stream->add(row))
             break;
+        if (++rows == kFirstRows && !toldFirst)
+            tellFirst();
     }
-    grid->setRedraw(true);
+    if (batches.failed()) {
+        // Rows of a list that failed part way are not shown as if they were all.
+        if (stream)
+            stream->discard();
+        return failed(batches.error());
+    }
+    if (!stream) {
+        grid->clearRows();
+        stream.emplace(grid);
+    }
+    if (!toldFirst)
+        tellFirst();
+    stream->finish();
     GuardarUltimaBusqueda(internalName, condicion, orden);
     return ResultadoConsulta{rows, condicion, orden};
 }

@@ -1,5 +1,6 @@
 #include "reportcontrol/RecordsetCursor.h"
 
+#include "dataaccess/DbError.h"
 #include "dataaccess/clsRecordset.h"
 
 namespace zat::tarvo {
@@ -22,8 +23,14 @@ bool RecordsetCursor::open(QString* error)
 
 bool RecordsetCursor::next()
 {
-    if (m_started)
-        m_rs->MoveNext();
+    try {
+        if (m_started)
+            m_rs->MoveNext();
+    } catch (const belvar::DbError& e) {
+        // A read that failed part way ends the data with the reason, not as if it were all.
+        m_error = QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description() + QLatin1Char(')');
+        return false;
+    }
     m_started = true;
     return !m_rs->Eof();
 }

@@ -14,9 +14,11 @@ public:
     bool next() override;
     QStringList columns() const override { return m_columns; }
     zat::report::Value value(int column) const override;
+    QString error() const override { return m_error; }
 
 private:
     belvar::clsRecordset* m_rs;
+    QString m_error;
     QStringList m_columns;
     bool m_started = false;
 };

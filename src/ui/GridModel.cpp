@@ -8,28 +8,103 @@
 
 namespace zat::ui {
 
-QStringView GridModel::Row::cell(int c) const
+QByteArrayView GridModel::cell(const Row& r, int c) const
 {
-    if (c < 0 || size_t(c) >= ends.size())
+    if (c < 0 || quint32(c) >= r.cells)
         return {};
-    const quint32 start = c == 0 ? 0 : ends[size_t(c) - 1];
-    return QStringView(packed).mid(start, ends[size_t(c)] - start);
+    const quint32 from = c == 0 ? 0 : m_ends[r.firstEnd + quint32(c) - 1];
+    const quint32 to = m_ends[r.firstEnd + quint32(c)];
+    return QByteArrayView(m_arena.data() + r.start + from, qsizetype(to - from));
 }
 
-void GridModel::Row::set(const QStringList& cells)
+GridModel::Row GridModel::storeRow(const QStringList& cells)
 {
-    qsizetype total = 0;
-    for (const QString& s : cells)
-        total += s.size();
-    packed.clear();
-    packed.reserve(total);
-    ends.clear();
-    ends.reserve(size_t(cells.size()));
+    Row r;
+    r.start = m_arena.size();
+    r.firstEnd = quint32(m_ends.size());
+    r.cells = quint32(cells.size());
     for (const QString& s : cells) {
-        packed += s;
-        ends.push_back(quint32(packed.size()));
+        // Most cells are plain ASCII: copied a character at a time without a conversion buffer.
+        const QChar* p = s.constData();
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        while (i < n && p[i].unicode() < 0x80)
+            ++i;
+        if (i == n) {
+            for (qsizetype k = 0; k < n; ++k)
+                m_arena.push_back(char(p[k].unicode()));
+        } else {
+            const QByteArray u = s.toUtf8();
+            m_arena.insert(m_arena.end(), u.constData(), u.constData() + u.size());
+        }
+        m_ends.push_back(quint32(m_arena.size() - r.start));
     }
-    packed.squeeze();
+    return r;
+}
+
+GridModel::Row GridModel::storeRow(QByteArrayView bytes, const quint32* ends, int cells)
+{
+    Row r;
+    r.start = m_arena.size();
+    r.firstEnd = quint32(m_ends.size());
+    r.cells = quint32(std::max(0, cells));
+    m_arena.insert(m_arena.end(), bytes.data(), bytes.data() + bytes.size());
+    m_ends.insert(m_ends.end(), ends, ends + r.cells);
+    return r;
+}
+
+void GridModel::release(const Row& r)
+{
+    m_garbage += r.cells ? qint64(m_ends[r.firstEnd + r.cells - 1]) : 0;
+    m_garbageEnds += r.cells;
+}
+
+void GridModel::compact()
+{
+    const qint64 bytes = qint64(m_arena.size());
+    if (!(m_garbage > (1 << 20) && m_garbage * 2 > bytes) && !(m_garbageEnds > (1 << 18) && m_garbageEnds * 2 > qint64(m_ends.size())))
+        return;
+    std::vector<char> arena;
+    std::vector<quint32> ends;
+    arena.reserve(size_t(bytes - m_garbage));
+    ends.reserve(m_ends.size() - size_t(m_garbageEnds));
+    for (Row& r : m_rows) {
+        const quint32 len = r.cells ? m_ends[r.firstEnd + r.cells - 1] : 0;
+        const quint64 start = arena.size();
+        arena.insert(arena.end(), m_arena.data() + r.start, m_arena.data() + r.start + len);
+        const quint32 first = quint32(ends.size());
+        ends.insert(ends.end(), m_ends.begin() + r.firstEnd, m_ends.begin() + r.firstEnd + r.cells);
+        r.start = start;
+        r.firstEnd = first;
+    }
+    m_arena = std::move(arena);
+    m_ends = std::move(ends);
+    m_garbage = m_garbageEnds = 0;
+}
+
+void GridModel::squeezeAfterBulk()
+{
+    // Only a fill that made up much of the grid: giving back a few rows' slack would copy the
+    // whole store on every small change.
+    const int added = rows() - m_rowsBeforeBulk;
+    if (added > 1024 && added * 4 > rows())
+        squeeze();
+}
+
+void GridModel::squeeze()
+{
+    // Growth leaves up to half of each array unused; a finished fill gives it back.
+    if (m_arena.capacity() > m_arena.size() + m_arena.size() / 4)
+        m_arena.shrink_to_fit();
+    if (m_ends.capacity() > m_ends.size() + m_ends.size() / 4)
+        m_ends.shrink_to_fit();
+    if (m_rows.capacity() > m_rows.size() + m_rows.size() / 4)
+        m_rows.shrink_to_fit();
+}
+
+qint64 GridModel::storageBytes() const
+{
+    return qint64(m_arena.capacity()) + qint64(m_ends.capacity() * sizeof(quint32)) + qint64(m_rows.capacity() * sizeof(Row));
 }
 
 GridModel::CellStyle& GridModel::RowExtras::cell(int col)
@@ -105,11 +180,16 @@ int GridModel::addItem(const QString& joined)
     return addRow(joined.split(QLatin1Char('|')));
 }
 
-void GridModel::insertRowAt(int row, const QStringList& cells)
+void GridModel::insertStored(int row, Row r)
 {
+    if (m_appending && row >= rows()) {
+        m_rows.push_back(std::move(r));
+        if (!m_redraw)
+            m_pendingReset = true;
+        return;
+    }
+    publishRows();
     row = std::clamp(row, 0, rows());
-    Row r;
-    r.set(cells);
     if (!m_redraw) {
         m_rows.insert(m_rows.begin() + row, std::move(r));
         m_pendingReset = true;
@@ -117,32 +197,84 @@ void GridModel::insertRowAt(int row, const QStringList& cells)
     }
     beginInsertRows({}, row, row);
     m_rows.insert(m_rows.begin() + row, std::move(r));
+    if (m_appending)
+        m_published = rows();
+    endInsertRows();
+}
+
+void GridModel::insertRowAt(int row, const QStringList& cells)
+{
+    insertStored(row, storeRow(cells));
+}
+
+int GridModel::appendRowUtf8(QByteArrayView bytes, const quint32* ends, int cells)
+{
+    const int at = rows();
+    insertStored(at, storeRow(bytes, ends, cells));
+    return at;
+}
+
+void GridModel::setAppending(bool on)
+{
+    if (on == m_appending)
+        return;
+    if (on) {
+        m_published = rows();
+        m_rowsBeforeBulk = rows();
+        m_appending = true;
+        return;
+    }
+    publishRows();
+    m_appending = false;
+    squeezeAfterBulk();
+}
+
+void GridModel::publishRows()
+{
+    if (!m_appending || !m_redraw || m_published >= rows())
+        return;
+    beginInsertRows({}, m_published, rows() - 1);
+    m_published = rows();
     endInsertRows();
 }
 
 void GridModel::removeRowAt(int row)
 {
+    publishRows();
     if (row < 0 || row >= rows())
         return;
     if (!m_redraw) {
+        release(m_rows[size_t(row)]);
         m_rows.erase(m_rows.begin() + row);
         m_pendingReset = true;
+        compact();
         return;
     }
     beginRemoveRows({}, row, row);
+    release(m_rows[size_t(row)]);
     m_rows.erase(m_rows.begin() + row);
+    if (m_appending)
+        m_published = rows();
+    compact();
     endRemoveRows();
 }
 
 void GridModel::clearRows()
 {
-    if (!m_redraw) {
+    const auto drop = [this] {
         m_rows.clear();
+        m_arena.clear();
+        m_ends.clear();
+        m_garbage = m_garbageEnds = 0;
+        m_published = 0;
+    };
+    if (!m_redraw) {
+        drop();
         m_pendingReset = true;
         return;
     }
     beginResetModel();
-    m_rows.clear();
+    drop();
     endResetModel();
 }
 
@@ -155,10 +287,15 @@ void GridModel::setRedraw(bool on)
         beginResetModel();
         m_redraw = false;
         m_pendingReset = true;
+        if (!m_appending)
+            m_rowsBeforeBulk = rows();
         return;
     }
     m_redraw = true;
     m_pendingReset = false;
+    m_published = rows();
+    if (!m_appending)
+        squeezeAfterBulk();
     endResetModel();
 }
 
@@ -171,7 +308,14 @@ QString GridModel::text(int row, int col) const
 {
     if (row < 0 || row >= rows())
         return {};
-    return m_rows[size_t(row)].cell(col).toString();
+    return cellString(m_rows[size_t(row)], col);
+}
+
+QByteArrayView GridModel::textUtf8(int row, int col) const
+{
+    if (row < 0 || row >= rows())
+        return {};
+    return cell(m_rows[size_t(row)], col);
 }
 
 QStringList GridModel::rowTexts(int row) const
@@ -179,10 +323,11 @@ QStringList GridModel::rowTexts(int row) const
     QStringList out;
     if (row < 0 || row >= rows())
         return out;
-    const int n = std::max(int(m_columns.size()), int(m_rows[size_t(row)].ends.size()));
+    const Row& r = m_rows[size_t(row)];
+    const int n = std::max(int(m_columns.size()), int(r.cells));
     out.reserve(n);
     for (int c = 0; c < n; ++c)
-        out << m_rows[size_t(row)].cell(c).toString();
+        out << cellString(r, c);
     return out;
 }
 
@@ -190,11 +335,17 @@ void GridModel::setText(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rows() || col < 0)
         return;
+    publishRows();
     QStringList cells = rowTexts(row);
     while (cells.size() <= col)
         cells << QString();
     cells[col] = text;
-    m_rows[size_t(row)].set(cells);
+    Row& old = m_rows[size_t(row)];
+    Row r = storeRow(cells);
+    r.extras = std::move(old.extras);
+    release(old);
+    old = std::move(r);
+    compact();
     if (m_redraw) {
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i);
@@ -207,7 +358,7 @@ bool GridModel::isChecked(int row, int col) const
 {
     if (!validCell(row, col))
         return false;
-    return m_rows[size_t(row)].cell(col) == m_columns[col].checkedValue;
+    return cellString(m_rows[size_t(row)], col) == m_columns[col].checkedValue;
 }
 
 GridModel::RowExtras& GridModel::extras(int row)
@@ -343,6 +494,7 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
 
 void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
 {
+    publishRows();
     if (col < 0 || col >= m_columns.size() || m_rows.size() < 2)
         return;
     const size_t n = m_rows.size();
@@ -353,7 +505,7 @@ void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
     if (type == GridSortType::Text || type == GridSortType::TextNoCase) {
         std::vector<QString> keys(n);
         for (size_t i = 0; i < n; ++i) {
-            keys[i] = m_rows[i].cell(col).toString();
+            keys[i] = cellString(m_rows[i], col);
             if (type == GridSortType::TextNoCase)
                 keys[i] = keys[i].toCaseFolded();
         }
@@ -370,7 +522,7 @@ void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
         for (size_t i = 0; i < n; ++i) {
             bool ok = false;
             double v = 0;
-            const QStringView s = m_rows[i].cell(col);
+            const QString s = cellString(m_rows[i], col);
             if (type == GridSortType::Numeric)
                 v = numericKey(s, &ok);
             else
@@ -383,7 +535,7 @@ void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
             if (x.ok != y.ok)
                 return !x.ok;
             if (!x.ok)
-                return m_rows[a].cell(col) < m_rows[b].cell(col);
+                return cellString(m_rows[a], col) < cellString(m_rows[b], col);
             return x.v < y.v;
         };
         std::stable_sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
@@ -419,14 +571,14 @@ bool GridModel::mergedWithAbove(int row, int col) const
     const Row& cur = m_rows[size_t(row)];
     const Row& prev = m_rows[size_t(row) - 1];
     for (int c = 0; c <= col; ++c)
-        if (cur.cell(c) != prev.cell(c))
+        if (cell(cur, c) != cell(prev, c))
             return false;
     return true;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_redraw ? 0 : rows();
+    return parent.isValid() || !m_redraw ? 0 : visibleRows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -436,7 +588,7 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!m_redraw || !validCell(index.row(), index.column()))
+    if (!m_redraw || !validCell(index.row(), index.column()) || index.row() >= visibleRows())
         return {};
     const int r = index.row();
     const int c = index.column();
@@ -447,17 +599,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (col.kind == GridCellKind::CheckBox)
             return {};
         if (col.kind == GridCellKind::DropDown) {
-            const QStringView v = row.cell(c);
+            const QString v = cellString(row, c);
             for (const QStringList& opt : col.dropDownRows)
                 if (opt.value(col.dropDownValueColumn) == v)
                     return opt.value(col.dropDownDisplayColumn);
         }
-        return row.cell(c).toString();
+        return cellString(row, c);
     case Qt::EditRole:
-        return row.cell(c).toString();
+        return cellString(row, c);
     case Qt::CheckStateRole:
         if (col.kind == GridCellKind::CheckBox)
-            return row.cell(c) == col.checkedValue ? Qt::Checked : Qt::Unchecked;
+            return cellString(row, c) == col.checkedValue ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(col.alignment);

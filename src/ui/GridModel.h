@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -9,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-// The data behind every grid of the program. Rows are kept as one packed string each (the
-// cells end to end plus their end offsets), so a grid of several hundred thousand rows costs
-// a few hundred bytes a row and no object per cell.
+// The data behind every grid of the program. All cell texts live in one UTF-8 arena, each
+// row a run of it with its cells' end offsets in one shared array, so a grid of several
+// hundred thousand rows holds little more than its text and no object per cell or row.
 namespace zat::ui {
 
 enum class GridSortType { Text, TextNoCase, Numeric, Date, DateTime };
@@ -72,12 +73,24 @@ public:
     void removeRowAt(int row);
     void clearRows();
     void reserveRows(int n) { m_rows.reserve(size_t(n)); }
+    // A row from UTF-8 cells given end to end with their end offsets. While appending is on,
+    // rows added at the end are stored without telling the views; publishRows() shows those
+    // stored so far.
+    int appendRowUtf8(QByteArrayView bytes, const quint32* ends, int cells);
+    void setAppending(bool on);
+    bool appending() const { return m_appending; }
+    void publishRows();
+    // Bytes of cell text held, and all storage of the rows (text, offsets, row entries).
+    qint64 textBytes() const { return qint64(m_arena.size()) - m_garbage; }
+    qint64 storageBytes() const;
     // With redraw off rows are added without telling the views; switching it back on
     // refreshes them once. Filling a large grid this way costs one reset.
     void setRedraw(bool on);
     bool redraw() const { return m_redraw; }
 
     QString text(int row, int col) const;
+    // The cell's UTF-8 text, valid until the grid changes.
+    QByteArrayView textUtf8(int row, int col) const;
     QStringList rowTexts(int row) const;
     void setText(int row, int col, const QString& text);
     bool isChecked(int row, int col) const;
@@ -127,13 +140,26 @@ private:
         CellStyle& cell(int col);
         const CellStyle* findCell(int col) const;
     };
+    // A row: its text from `start` in the arena, its cells' ends (relative to start) from
+    // `firstEnd` in the ends array.
     struct Row {
-        QString packed;
-        std::vector<quint32> ends;
+        quint64 start = 0;
+        quint32 firstEnd = 0;
+        quint32 cells = 0;
         std::unique_ptr<RowExtras> extras;
-        QStringView cell(int c) const;
-        void set(const QStringList& cells);
     };
+
+    QByteArrayView cell(const Row& r, int c) const;
+    QString cellString(const Row& r, int c) const { return QString::fromUtf8(cell(r, c)); }
+    Row storeRow(const QStringList& cells);
+    Row storeRow(QByteArrayView bytes, const quint32* ends, int cells);
+    void release(const Row& r);
+    // Rewrites the arena without the text of replaced and removed rows once it is mostly that.
+    void compact();
+    void squeeze();
+    void squeezeAfterBulk();
+    void insertStored(int row, Row r);
+    int visibleRows() const { return m_appending ? m_published : rows(); }
 
     RowExtras& extras(int row);
     const RowExtras* extrasOf(int row) const { return m_rows[size_t(row)].extras.get(); }
@@ -142,6 +168,13 @@ private:
 
     QList<GridColumn> m_columns;
     std::vector<Row> m_rows;
+    std::vector<char> m_arena;
+    std::vector<quint32> m_ends;
+    qint64 m_garbage = 0;     // arena bytes no row uses
+    qint64 m_garbageEnds = 0; // offsets no row uses
+    bool m_appending = false;
+    int m_published = 0;
+    int m_rowsBeforeBulk = 0; // rows when the present bulk fill began
     int m_mergeColumns = 0;
     bool m_redraw = true;
     bool m_pendingReset = false;

@@ -228,6 +228,33 @@ TEST_F(ConsultasWindow, MergedColumnsAndTheFieldOrder)
     EXPECT_EQ(w->itOrden->cellText(3, 0), QStringLiteral("total"));
 }
 
+TEST_F(ConsultasWindow, TheFirstRowsArePaintedWhileTheRestAreRead)
+{
+    ui::ScopedScriptedPrompts prompts;
+    db->exec("INSERT INTO pjf (id_pjf, nombre) SELECT 91000 + g, 'ZZ Masa ' || g FROM generate_series(1, 700) g");
+    choose("Administración", "Altas y bajas de PJF");
+    setFilter("Nombre", "like", "zz masa%");
+    // Rows the view held at each paint while the window still said it was working.
+    struct Probe : QObject {
+        frmConsultas* w = nullptr;
+        QList<int> rows;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && w->lblTotal->text() == QStringLiteral("Trabajando..."))
+                rows << w->itResultado->model()->rowCount();
+            return false;
+        }
+    } probe;
+    probe.w = w.get();
+    w->itResultado->viewport()->installEventFilter(&probe);
+    ASSERT_TRUE(w->cmdEjecutar_Click()) << prompts->texts().join('|').toStdString();
+    ASSERT_FALSE(probe.rows.isEmpty());
+    EXPECT_EQ(probe.rows.last(), 200);
+    EXPECT_EQ(w->itResultado->rows() - 1, 700);
+    EXPECT_TRUE(w->lblTotal->text().contains(QStringLiteral("Total de registros: 700")))
+        << w->lblTotal->text().toStdString();
+}
+
 TEST_F(ConsultasWindow, RefreshesItselfAfterTheSetMinutes)
 {
     ui::ScopedScriptedPrompts prompts;

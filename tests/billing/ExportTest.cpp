@@ -135,6 +135,38 @@ TEST_F(ExportTest, TitlesApartGridExportsAllColumnsFromItsFirstDataRow)
     EXPECT_FALSE(cells.contains("D3"));
 }
 
+TEST_F(ExportTest, OnlyTextsThatReadBackUnchangedBecomeNumbers)
+{
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    const Case cases[] = {
+        {"0", true}, {"-0.5", true}, {"1234.50", true}, {"123456789012345", true}, {"1.123456789012345", true},
+        {"007", false}, {"1e5", false}, {"12.", false}, {".5", false}, {"1234567890123456", false}, {"-", false},
+        {"1,5", false}, {"12 ", false}, {"ñ12", false}, {"1.1234567890123456", false}, {"--1", false},
+    };
+    Grid g(nullptr, GridKind::TitlesApart);
+    g.setColumns({col("V", "Valor")});
+    g.addRow({"primera"}); // the first row is written as text
+    for (const Case& c : cases)
+        g.addRow({QString::fromUtf8(c.text)});
+    TempWorkbook wb(QStringLiteral("zat_export_numbers_"));
+    int row = 2, colCounter = 0;
+    ASSERT_TRUE(ExportarGrillaExcel("Números", &g, wb.name, 1, "Datos", "", row, colCounter, 0));
+    const QJsonObject cells = readBack(wb.path)["data"].toObject()["Datos"].toObject()["cells"].toObject();
+    int r = 4;
+    for (const Case& c : cases) {
+        const QJsonValue v = cells[QStringLiteral("A%1").arg(r++)].toObject()["v"];
+        if (c.number) {
+            EXPECT_TRUE(v.isDouble()) << c.text;
+            EXPECT_DOUBLE_EQ(v.toDouble(), QByteArray(c.text).toDouble()) << c.text;
+        } else {
+            EXPECT_EQ(v.toString(), QString::fromUtf8(c.text)) << c.text;
+        }
+    }
+}
+
 TEST_F(ExportTest, GridsWithoutDataRowsExportNothing)
 {
     Grid headerOnly(nullptr, GridKind::HeaderRow);

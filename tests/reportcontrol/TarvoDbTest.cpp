@@ -8,6 +8,7 @@
 #include "reportengine/Report.h"
 #include "ui/Prompt.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -75,4 +76,18 @@ TEST(DBReportDatabase, ConnectPointsTheTablesAtTheDataSourceAndSqlCanBeReplaced)
     text = zat::test::squeezed(zat::test::pdfText(pdf));
     EXPECT_TRUE(text.contains(QStringLiteral("B-2 20.00"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("C-3")));
+
+    // A recordset that fails part way stops the report with the reason; no file passes for it.
+    belvar::clsRecordset failing;
+    failing.setConnection(&conn);
+    failing.setSql(QStringLiteral("SELECT 'X-' || n AS codigo, 10.0 / (n - 3000) AS importe FROM generate_series(1, 5000) n"));
+    ASSERT_TRUE(failing.OpenRecordset()) << failing.error().toStdString();
+    ASSERT_TRUE(ctl->SetDataSource(&failing));
+    const QString partial = dir.filePath(QStringLiteral("partial.pdf"));
+    ASSERT_TRUE(ctl->DestFileName(partial));
+    const int before = int(prompts->texts().size());
+    EXPECT_FALSE(ctl->ExecuteReport());
+    ASSERT_GT(prompts->texts().size(), before);
+    EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("division by zero"))) << prompts->last()->text.toStdString();
+    EXPECT_FALSE(QFile::exists(partial));
 }

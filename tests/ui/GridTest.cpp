@@ -171,6 +171,68 @@ TEST(GridModel, RedrawOffAddsRowsWithOneRefresh)
     EXPECT_EQ(reset.count(), 1);
 }
 
+TEST(GridModel, EditsKeepEveryRowsTextAcrossTheSharedStorage)
+{
+    // Many replaced and removed rows leave the store mostly unused text, which it drops.
+    GridModel m;
+    m.setColumns({col("a"), col("b"), col("c")});
+    QList<QStringList> expected;
+    const QString longText = QString(5000, QChar(u'ñ'));
+    for (int r = 0; r < 2000; ++r) {
+        expected << QStringList{QString::number(r), r % 7 ? QStringLiteral("Ñandú %1").arg(r) : QString(), longText};
+        m.addRow(expected.last());
+    }
+    for (int round = 0; round < 3; ++round)
+        for (int r = 0; r < m.rows(); ++r) {
+            expected[r][1] = QStringLiteral("€ %1/%2 ").arg(r).arg(round);
+            m.setText(r, 1, expected[r][1]);
+        }
+    for (int r = m.rows() - 1; r >= 0; r -= 3) {
+        m.removeRowAt(r);
+        expected.removeAt(r);
+    }
+    m.insertRowAt(5, {"x", "", "🙂 fuera del plano básico"});
+    expected.insert(5, {"x", "", "🙂 fuera del plano básico"});
+    m.setRowBold(6, true);
+    ASSERT_EQ(m.rows(), expected.size());
+    for (int r = 0; r < m.rows(); ++r)
+        ASSERT_EQ(m.rowTexts(r), expected[r]) << r;
+    EXPECT_TRUE(m.rowBold(6));
+    // Held text stays near what the rows hold: the replaced text was given back.
+    qint64 live = 0;
+    for (const QStringList& row : expected)
+        for (const QString& cell : row)
+            live += cell.toUtf8().size();
+    EXPECT_LE(m.textBytes(), live * 2);
+}
+
+TEST(GridModel, AppendedRowsReachTheViewsWhenPublished)
+{
+    GridModel m;
+    m.setColumns({col("a"), col("b")});
+    m.addRow({"0", "cero"});
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    m.setAppending(true);
+    const QByteArray bytes = QStringLiteral("1uno|dos").toUtf8();
+    const quint32 ends[] = {1, quint32(bytes.size())};
+    for (int i = 0; i < 3; ++i)
+        m.appendRowUtf8(bytes, ends, 2);
+    EXPECT_EQ(m.rowCount(), 1); // not shown yet
+    EXPECT_EQ(m.rows(), 4);
+    m.publishRows();
+    EXPECT_EQ(m.rowCount(), 4);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 3);
+    m.appendRowUtf8(bytes, ends, 2);
+    m.sortRows(0, Qt::DescendingOrder); // shows what was stored first
+    EXPECT_EQ(m.rowCount(), 5);
+    m.setAppending(false);
+    EXPECT_EQ(m.text(0, 1), "uno|dos");
+    EXPECT_EQ(m.text(4, 1), "cero");
+    EXPECT_EQ(QString::fromUtf8(m.textUtf8(0, 0)), "1");
+}
+
 TEST(Grid, TheTwoKindsNumberRowsAsTheirWindowsDo)
 {
     Grid withHeader(nullptr, GridKind::HeaderRow);
