@@ -9,7 +9,7 @@ demo="$root/.demo"
 state="$demo/pg.state"
 mkdir -p "$demo"
 trap 'bash "$root/tests/support/pgcluster.sh" stop "$state" >/dev/null 2>&1 || true' EXIT
-bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server"
+bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server" "$root/build/lib/postgresql/zat_crypto.so"
 # shellcheck disable=SC1090
 . "$state"
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d postgres \

@@ -4,6 +4,7 @@
 #include "dataaccess/ConnectionString.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <memory>
 
 namespace zat {
@@ -83,8 +84,27 @@ belvar::ClsConnection& SharedConnection()
     return *c;
 }
 
+void BindConnections(const QString& sessionToken)
+{
+    belvar::setSessionToken(sessionToken);
+    for (const QString& name : {kMain, kOle}) {
+        if (QSqlDatabase::contains(name))
+            belvar::bindSession(QSqlDatabase::database(name, false));
+    }
+    if (SharedConnection().isOpen())
+        belvar::bindSession(SharedConnection().database());
+}
+
 void CloseConnections()
 {
+    if (!belvar::sessionToken().isEmpty()) {
+        // A session left open would stay usable with its token until it expires.
+        const QSqlDatabase db = SharedConnection().isOpen() ? SharedConnection().database()
+                                                            : QSqlDatabase::database(kMain, false);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("select zat_sesion.salir()"));
+        belvar::setSessionToken({});
+    }
     for (const QString& name : {kMain, kOle}) {
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::database(name, false).close();

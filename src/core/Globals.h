@@ -46,7 +46,10 @@ QSqlDatabase MainConnection();
 QSqlDatabase OleConnection();
 // Every clsRecordset of the program runs on it.
 belvar::ClsConnection& SharedConnection();
-// Closes the three connections (change of user, end).
+// Binds the three connections to the server session the sign-in opened: the open ones now,
+// the others (and every reopened one) as they open.
+void BindConnections(const QString& sessionToken);
+// Closes the three connections (change of user, end), ending the server session first.
 void CloseConnections();
 
 // The shared control font: Arial, 10 points, bold.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops the private PostgreSQL server of a test run.
-#   pgcluster.sh start STATEFILE SERVERDIR   initdb, start, load SERVERDIR into zat_template
+#   pgcluster.sh start STATEFILE SERVERDIR [EXTENSION_LIB]
+#                                            initdb, start, load SERVERDIR into zat_template
+#                                            (installing the built zat_crypto extension first)
 #   pgcluster.sh start-empty STATEFILE       initdb and start only: a server as a new site has it
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
 #   pgcluster.sh halt STATEFILE              stop the server, keeping its folder and data
@@ -46,7 +48,8 @@ case "$cmd" in
       pg_start "$ZAT_PG_DIR"
     fi
     exit 0 ;;
-  start) serverdir=${3:?server folder} ;;
+  start) serverdir=${3:?server folder}
+    [ -z "${4:-}" ] || bash "$serverdir/extension/install.sh" "$4" ;;
   start-empty) ;;
   *) echo "pgcluster: start, start-empty, stop, halt or resume" >&2; exit 2 ;;
 esac
