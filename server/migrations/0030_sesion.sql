@@ -63,17 +63,6 @@ BEGIN
     RETURN id;
 END $$;
 
--- Raises 42501 unless the bound user holds one of the functions.
-CREATE FUNCTION zat_sesion.exigir_funcion(VARIADIC p_funciones integer[]) RETURNS void
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-    PERFORM zat_sesion.exigir_usuario();
-    IF NOT EXISTS (SELECT 1 FROM unnest(p_funciones) f WHERE zat_sesion.tiene_funcion(f)) THEN
-        RAISE EXCEPTION 'El usuario no tiene permiso para esta operación (función %)',
-            array_to_string(p_funciones, ' o ') USING ERRCODE = '42501';
-    END IF;
-END $$;
-
 -- Binds this backend to the session of the token (replacing an earlier binding of it).
 CREATE FUNCTION zat_sesion.vincular(p_token text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$

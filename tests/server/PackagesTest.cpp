@@ -252,7 +252,7 @@ TEST_F(ServerTest, SignInAndUserAdministration)
     // A password that was blanked reads back empty.
     EXPECT_EQ(call("PKG_PJF.BLANQUEAR_PASSWORD", {2, 0}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "");
-    EXPECT_EQ(call("PKG_SECURITY.GRABAR_PASSWORD", {2, "$argon2id$nuevo"}).result.toInt(), 1);
+    EXPECT_EQ(call("PKG_SECURITY.GRABAR_PASSWORD", {2, "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "*");
 
     // User names are unique whatever their case.
