@@ -17,8 +17,8 @@ PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d 
 
 # The program folder: both INI files, the application file, language and report files.
 program="$demo/program"
-printf '%s\n' "$ZAT_PG_PASSWORD" \
-  | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
+printf '%s\n' "$ZAT_PG_APP_PASSWORD" \
+  | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
 
 # The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",".
 mkdir -p "$demo/locale"

@@ -165,6 +165,10 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     target integer := pkg_util.to_id(in_id_pjf);
 BEGIN
+    PERFORM 1 FROM pjf WHERE id_pjf = target AND deleted = 0;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe el PJF %', in_id_pjf USING ERRCODE = 'P0002';
+    END IF;
     -- A user changes their own password; one without a password (new, or blanked by an
     -- administrator) chooses it before signing in.
     IF NOT zat_sesion.es_propietario() AND target IS DISTINCT FROM zat_sesion.usuario()
@@ -174,10 +178,7 @@ BEGIN
     IF NOT zat_crypto.argon2_is_hash(coalesce(trim(in_pass), '')) THEN
         RAISE EXCEPTION 'La contraseña debe llegar cifrada' USING ERRCODE = '22023';
     END IF;
-    UPDATE pjf SET clave = trim(in_pass) WHERE id_pjf = target AND deleted = 0;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'No existe el PJF %', in_id_pjf USING ERRCODE = 'P0002';
-    END IF;
+    UPDATE pjf SET clave = trim(in_pass) WHERE id_pjf = target;
     ejecuto_correctamente := const.ek_true();
 EXCEPTION WHEN OTHERS THEN
     ejecuto_correctamente := const.ek_false();
@@ -213,7 +214,7 @@ EXCEPTION WHEN OTHERS THEN
 END $$;
 
 -- Each status writer again under its old name: the check, then the old body, both with the
--- owner's rights. The PJF writers that take any id belong to the entry form's function 61.
+-- owner's rights. The list deletes of a PJF's save belong to the entry form's function 61.
 DO $$
 DECLARE
     w record;
@@ -222,7 +223,6 @@ BEGIN
         ('pkg_security', 'grabar_username', 'in_id_pjf varchar, in_name varchar', 'in_id_pjf, in_name', 64),
         ('pkg_security', 'revoke_user', 'in_id_pjf varchar, in_temporal varchar', 'in_id_pjf, in_temporal', 64),
         ('pkg_pjf', 'blanquear_password', 'in_id_pjf varchar, in_mode varchar', 'in_id_pjf, in_mode', 64),
-        ('pkg_pjf', 'baja_logica_pjf', 'in_id_pjf varchar', 'in_id_pjf', 61),
         ('pkg_util', 'delete_list_of_pjf', 'p_table text, in_id_pjf varchar', 'p_table, in_id_pjf', 61))
         AS v(esquema, nombre, parametros, argumentos, funcion) LOOP
         EXECUTE format($f$
@@ -235,6 +235,20 @@ BEGIN
                 END IF;
             END $b$ $f$, w.esquema, w.nombre, w.parametros, w.funcion, w.nombre || '_sin_control', w.argumentos);
     END LOOP;
+END $$;
+
+-- Deleting the PJF of a system user takes that user's sign-in away: user administration too.
+CREATE FUNCTION pkg_pjf.baja_logica_pjf(in_id_pjf varchar, OUT ejecuto_correctamente integer, OUT p_error varchar)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+    SELECT * INTO ejecuto_correctamente, p_error FROM zat_setup.con_funcion(61);
+    IF ejecuto_correctamente = const.ek_true()
+       AND EXISTS (SELECT 1 FROM pjf WHERE id_pjf = pkg_util.to_id(in_id_pjf) AND coalesce(trim(usuario), '') <> '') THEN
+        SELECT * INTO ejecuto_correctamente, p_error FROM zat_setup.con_funcion(64);
+    END IF;
+    IF ejecuto_correctamente = const.ek_true() THEN
+        SELECT * INTO ejecuto_correctamente, p_error FROM zat_setup.baja_logica_pjf_sin_control(in_id_pjf);
+    END IF;
 END $$;
 
 CREATE FUNCTION pkg_security.borrar_perfil(p_id_modulo integer, p_id_perfil integer) RETURNS boolean

@@ -95,16 +95,20 @@ void BindConnections(const QString& sessionToken)
         belvar::bindSession(SharedConnection().database());
 }
 
+void EndSession()
+{
+    if (belvar::sessionToken().isEmpty())
+        return;
+    // A session left open would stay usable with its token until it expires.
+    const QSqlDatabase db = SharedConnection().isOpen() ? SharedConnection().database()
+                                                        : QSqlDatabase::database(kMain, false);
+    if (db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("select zat_sesion.salir()"));
+    belvar::setSessionToken({});
+}
+
 void CloseConnections()
 {
-    if (!belvar::sessionToken().isEmpty()) {
-        // A session left open would stay usable with its token until it expires.
-        const QSqlDatabase db = SharedConnection().isOpen() ? SharedConnection().database()
-                                                            : QSqlDatabase::database(kMain, false);
-        if (db.isOpen())
-            QSqlQuery(db).exec(QStringLiteral("select zat_sesion.salir()"));
-        belvar::setSessionToken({});
-    }
     for (const QString& name : {kMain, kOle}) {
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::database(name, false).close();

@@ -56,7 +56,7 @@ protected:
     }
     void writeIni(const QByteArray& languages = {})
     {
-        folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
+        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()),
                                languages);
     }
     // The next modal window, which must be a W: shown, acted on by `steps` as the user would,
@@ -175,9 +175,11 @@ TEST_F(SignIn, RightPasswordFillsLoginInfoAndHandsOverToTheMainWindow)
     // The password was checked by the server: its stored form never reached the program,
     // and the server holds one session of the user, to which the connections are bound.
     EXPECT_EQ(LoginInfo.StoredPassword, QString());
-    EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 1 AND NOT maestro").toInt(), 1);
-    EXPECT_GE(scalar("SELECT count(*) FROM zat_sesion.vinculos").toInt(), 2);
-    EXPECT_EQ(LoginInfo.DbUserName, test::server().user);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 1 AND NOT maestro AND puesto = '%1'")
+                         .arg(LoginInfo.ComputerName)).toInt(), 1);
+    EXPECT_GE(scalar(QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
+                                    "WHERE s.puesto = '%1'").arg(LoginInfo.ComputerName)).toInt(), 2);
+    EXPECT_EQ(LoginInfo.DbUserName, test::server().appUser);
     EXPECT_TRUE(LoginInfo.CompanyId == 22 || LoginInfo.CompanyId == 23) << LoginInfo.CompanyId;
     EXPECT_EQ(LoginInfo.CompanyName,
               scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(LoginInfo.CompanyId)).toString());
@@ -523,7 +525,7 @@ TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
         ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString(driver)));
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(driver) + " " + c.user + " " + c.password);
-            db->exec("DELETE FROM zat_sesion.sesiones");
+            db->exec("DELETE FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'");
             SignInAnswer a;
             QString error;
             ASSERT_TRUE(DB_SignIn(c.user, c.password, a, error)) << error.toStdString();
@@ -531,7 +533,7 @@ TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
             EXPECT_EQ(a.idPjf, c.id);
             const bool in = c.result == SignInResult::SignedIn;
             EXPECT_EQ(a.token.isEmpty(), !in);
-            EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones").toInt(), in ? 1 : 0);
+            EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), in ? 1 : 0);
             QSqlQuery who(SharedConnection().database());
             ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario()") && who.next());
             EXPECT_EQ(who.value(0).toInt(), in ? c.id : 0);
@@ -580,8 +582,9 @@ TEST_F(SecurityCalls, EveryConnectionIsBoundUntilSignOut)
     EXPECT_FALSE(belvar::bindSession(MainConnection()));
     EXPECT_EQ(boundTo(MainConnection()), 0);
     BindConnections(a.token);
-    CloseConnections();
-    EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones").toInt(), 0);
+    EndSession();
+    EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), 0);
+    EXPECT_EQ(boundTo(MainConnection()), 0);
     EXPECT_TRUE(belvar::sessionToken().isEmpty());
 }
 
