@@ -135,8 +135,24 @@ BEGIN
     EXECUTE format('GRANT SELECT (%s) ON public.pjf TO %I', cols, p_role);
 
     FOR t IN SELECT c.oid, c.relname FROM pg_class c
-              WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p')
-                AND c.relname NOT IN ('mensajes') LOOP
+              WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p') LOOP
+        -- Rows are read by a bound session only; before the sign-in, the window's list of
+        -- companies (pjf and relacion of type 10) is all there is. Writes are the guards'.
+        EXECUTE format('ALTER TABLE public.%I ENABLE ROW LEVEL SECURITY', t.relname);
+        EXECUTE format('DROP POLICY IF EXISTS zat_lectura ON public.%I', t.relname);
+        EXECUTE format('DROP POLICY IF EXISTS zat_alta ON public.%I', t.relname);
+        EXECUTE format('DROP POLICY IF EXISTS zat_cambio ON public.%I', t.relname);
+        EXECUTE format('DROP POLICY IF EXISTS zat_baja ON public.%I', t.relname);
+        EXECUTE format('CREATE POLICY zat_lectura ON public.%I FOR SELECT TO %I USING ((SELECT zat_sesion.usuario()) IS NOT NULL%s)',
+                       t.relname, p_role,
+                       CASE t.relname
+                           WHEN 'pjf' THEN ' OR EXISTS (SELECT 1 FROM public.relacion r WHERE r.id_pjf = pjf.id_pjf AND r.id_tipo_relacion = 10)'
+                           WHEN 'relacion' THEN ' OR id_tipo_relacion = 10'
+                           ELSE '' END);
+        EXECUTE format('CREATE POLICY zat_alta ON public.%I FOR INSERT TO %I WITH CHECK (true)', t.relname, p_role);
+        EXECUTE format('CREATE POLICY zat_cambio ON public.%I FOR UPDATE TO %I USING (true) WITH CHECK (true)', t.relname, p_role);
+        EXECUTE format('CREATE POLICY zat_baja ON public.%I FOR DELETE TO %I USING (true)', t.relname, p_role);
+        CONTINUE WHEN t.relname = 'mensajes';
         SELECT e.funciones INTO funcs FROM zat_setup.escritura_por_tabla e WHERE e.tabla = t.relname;
         IF NOT FOUND THEN
             funcs := '{61,140}';
@@ -154,6 +170,10 @@ BEGIN
     -- Mail and audit rows are added, and only the two marks of mail change.
     EXECUTE format('GRANT INSERT, UPDATE (fecha_leido, deleted) ON public.mensajes TO %I', p_role);
 END $$;
+
+-- The next free id of a max+1 insert is looked for among every row, also those a session
+-- cannot read.
+ALTER FUNCTION public.zat_next_free_id() SECURITY DEFINER SET search_path = pg_catalog, pg_temp;
 
 -- The security writers run with their owner's rights and check who asks.
 CREATE OR REPLACE FUNCTION pkg_security.grabar_password(

@@ -58,6 +58,13 @@ public:
         return {true, {}};
     }
 
+    // The first value of a query's first row; -1 when it fails.
+    int count(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+
 private:
     static inline int s_counter = 0;
     QString m_name;
@@ -160,8 +167,8 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
     EXPECT_EQ(snapshot(*s_db), before);
 }
 
-// Without a sign-in, or with a made-up token, the login reads the open tables but changes
-// nothing; the old identification by name hands out no password.
+// Without a sign-in, or with a made-up token, the login changes nothing and reads only what
+// the sign-in window shows: the companies.
 TEST_F(Attack, AnUnboundSessionChangesNothing)
 {
     const QString before = snapshot(*s_db);
@@ -172,7 +179,6 @@ TEST_F(Attack, AnUnboundSessionChangesNothing)
         {"save a PJF list", "SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')"},
         {"insert a PJF", "SELECT * FROM pkg_pjf.insert_pjf('99001', 'Intruso', '0', '', '', '1')"},
         {"void a voucher", "UPDATE facturas_cabecera SET fecha_anulacion = localtimestamp"},
-        {"mark mail read", "UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1"},
         {"change a country", "UPDATE paises SET nombre = nombre"},
         {"set a known user's password", "SELECT * FROM pkg_security.grabar_password('2', '" HASH "')"},
     };
@@ -182,12 +188,19 @@ TEST_F(Attack, AnUnboundSessionChangesNothing)
         EXPECT_FALSE(o.done);
         EXPECT_TRUE(o.message.contains("no está identificada") || o.message.contains("propio usuario")) << o.message.toStdString();
     }
-    QSqlQuery probe(s_db->direct());
+    // Mail it cannot read it cannot mark either: the statement reaches no row.
+    s.run("UPDATE mensajes SET fecha_leido = localtimestamp");
     EXPECT_EQ(s_db->scalar("SELECT count(*) FROM zat_sesion.sesiones").toInt(), 0);
     EXPECT_EQ(snapshot(*s_db), before);
-    // Reading stays open to the login; the password does not.
-    EXPECT_TRUE(s.run("SELECT id_pjf, nombre, usuario FROM pjf").done);
-    EXPECT_TRUE(s.run("SELECT * FROM vw_pjf LIMIT 1").done);
+    EXPECT_EQ(s.count("SELECT count(*) FROM pjf"), 2); // companies 22 and 23
+    EXPECT_EQ(s.count("SELECT count(*) FROM mensajes"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM facturas_cabecera"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM perfiles_por_usuario"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM pkg_pjf.traer_datos_direccion_pjf('1') WHERE err_status = 1 AND p_id_pjf IS NOT NULL"), 0);
+    // Signed in, the same login reads them.
+    ASSERT_TRUE(s.signIn("lfernandez", "usuario2024"));
+    EXPECT_GT(s.count("SELECT count(*) FROM pjf"), 2);
+    EXPECT_GT(s.count("SELECT count(*) FROM mensajes"), 0);
 }
 
 // The same writes by users who hold the functions go through (each rolled back).
