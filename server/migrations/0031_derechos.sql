@@ -165,6 +165,11 @@ BEGIN
                            t.relname, array_to_string(funcs, ', '));
         END IF;
     END LOOP;
+    -- Views read with the reader's rights, so the rows' rules above hold through them too.
+    FOR t IN SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+              WHERE n.nspname IN ('public', 'zat_ad') AND c.relkind = 'v' LOOP
+        EXECUTE format('ALTER VIEW %I.%I SET (security_invoker = true)', t.nspname, t.relname);
+    END LOOP;
     -- The updatable view of the fee scales writes its table (guarded above).
     EXECUTE format('GRANT INSERT, UPDATE, DELETE ON zat_ad.pjf_escalas_honorarios TO %I', p_role);
     -- Mail and audit rows are added, and only the two marks of mail change.

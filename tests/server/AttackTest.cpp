@@ -196,6 +196,8 @@ TEST_F(Attack, AnUnboundSessionChangesNothing)
     EXPECT_EQ(s.count("SELECT count(*) FROM mensajes"), 0);
     EXPECT_EQ(s.count("SELECT count(*) FROM facturas_cabecera"), 0);
     EXPECT_EQ(s.count("SELECT count(*) FROM perfiles_por_usuario"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM vw_pjf"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM vw_perfil_usuario WHERE id_pjf IS NOT NULL"), 0);
     EXPECT_EQ(s.count("SELECT count(*) FROM pkg_pjf.traer_datos_direccion_pjf('1') WHERE err_status = 1 AND p_id_pjf IS NOT NULL"), 0);
     // Signed in, the same login reads them.
     ASSERT_TRUE(s.signIn("lfernandez", "usuario2024"));
