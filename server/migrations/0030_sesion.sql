@@ -63,20 +63,33 @@ BEGIN
     RETURN id;
 END $$;
 
--- Binds this backend to the session of the token (replacing an earlier binding of it).
+-- Binds this backend to the session of the token, replacing an earlier binding of it. An
+-- earlier session that no connection is bound to any more ends (a sign-in again on the same
+-- connection, a change of password at the sign-in); a token that is not valid leaves the
+-- backend unbound.
 CREATE FUNCTION zat_sesion.vincular(p_token text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     h bytea := sha256(convert_to(coalesce(p_token, ''), 'UTF8'));
+    anterior bytea;
+    valido boolean;
 BEGIN
-    DELETE FROM zat_sesion.vinculos WHERE pid = pg_backend_pid();
+    SELECT token_hash INTO anterior FROM zat_sesion.vinculos
+     WHERE pid = pg_backend_pid() AND inicio = zat_crypto.backend_start();
+    -- This backend's row, and those of backends that have ended.
+    DELETE FROM zat_sesion.vinculos v
+     WHERE v.pid = pg_backend_pid() OR NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = v.pid);
     DELETE FROM zat_sesion.sesiones WHERE expira <= now();
-    IF NOT EXISTS (SELECT 1 FROM zat_sesion.sesiones WHERE token_hash = h) THEN
-        RETURN false;
+    valido := EXISTS (SELECT 1 FROM zat_sesion.sesiones WHERE token_hash = h);
+    IF valido THEN
+        INSERT INTO zat_sesion.vinculos (pid, inicio, token_hash)
+        VALUES (pg_backend_pid(), zat_crypto.backend_start(), h);
     END IF;
-    INSERT INTO zat_sesion.vinculos (pid, inicio, token_hash)
-    VALUES (pg_backend_pid(), zat_crypto.backend_start(), h);
-    RETURN true;
+    IF anterior IS DISTINCT FROM h THEN
+        DELETE FROM zat_sesion.sesiones s
+         WHERE s.token_hash = anterior AND NOT EXISTS (SELECT 1 FROM zat_sesion.vinculos v WHERE v.token_hash = anterior);
+    END IF;
+    RETURN valido;
 END $$;
 
 -- A new session for the PJF, bound to this backend; answers its token.

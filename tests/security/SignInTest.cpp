@@ -582,6 +582,19 @@ TEST_F(SecurityCalls, EveryConnectionIsBoundUntilSignOut)
     EXPECT_FALSE(belvar::bindSession(MainConnection()));
     EXPECT_EQ(boundTo(MainConnection()), 0);
     BindConnections(a.token);
+    // Signing in again on the same connection (a change of password at the sign-in) leaves
+    // no session behind that nothing is bound to.
+    const auto own = [this] {
+        return scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt();
+    };
+    EXPECT_EQ(own(), 1);
+    SignInAnswer again;
+    ASSERT_TRUE(DB_SignIn("admin", "admin2024", again, error)) << error.toStdString();
+    EXPECT_EQ(own(), 2); // the main connection still holds the first
+    BindConnections(again.token);
+    EXPECT_EQ(own(), 1);
+    EXPECT_EQ(boundTo(MainConnection()), 1);
+    a = again;
     EndSession();
     EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), 0);
     EXPECT_EQ(boundTo(MainConnection()), 0);
