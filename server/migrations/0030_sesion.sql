@@ -7,7 +7,8 @@ CREATE SCHEMA IF NOT EXISTS zat_crypto;
 CREATE EXTENSION IF NOT EXISTS zat_crypto SCHEMA zat_crypto;
 CREATE SCHEMA zat_sesion;
 
--- How long a token stays valid: a working day and some.
+-- How long a token stays valid after a connection last presented it: a working day and some.
+-- A bound connection keeps its user until it ends or the user signs out.
 CREATE FUNCTION zat_sesion.horas_validez() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT 14';
 
 CREATE TABLE zat_sesion.sesiones (
@@ -28,12 +29,12 @@ CREATE TABLE zat_sesion.vinculos (
 );
 CREATE INDEX vinculos_token ON zat_sesion.vinculos (token_hash);
 
--- The PJF the current backend is bound to; NULL when it is not bound (or the token expired).
+-- The PJF the current backend is bound to; NULL when it is not bound.
 CREATE FUNCTION zat_sesion.usuario() RETURNS integer
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     SELECT s.id_pjf
       FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash)
-     WHERE v.pid = pg_backend_pid() AND v.inicio = zat_crypto.backend_start() AND s.expira > now()
+     WHERE v.pid = pg_backend_pid() AND v.inicio = zat_crypto.backend_start()
 $$;
 
 -- Whether the bound user holds the function through an enabled grant of an active profile of
@@ -79,8 +80,12 @@ BEGIN
     -- This backend's row, and those of backends that have ended.
     DELETE FROM zat_sesion.vinculos v
      WHERE v.pid = pg_backend_pid() OR NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = v.pid);
-    DELETE FROM zat_sesion.sesiones WHERE expira <= now();
-    valido := EXISTS (SELECT 1 FROM zat_sesion.sesiones WHERE token_hash = h);
+    -- Expired sessions go unless a connection still holds them.
+    DELETE FROM zat_sesion.sesiones s
+     WHERE s.expira <= now() AND NOT EXISTS (SELECT 1 FROM zat_sesion.vinculos v WHERE v.token_hash = s.token_hash);
+    UPDATE zat_sesion.sesiones SET expira = now() + make_interval(hours => zat_sesion.horas_validez())
+     WHERE token_hash = h AND expira > now();
+    valido := FOUND;
     IF valido THEN
         INSERT INTO zat_sesion.vinculos (pid, inicio, token_hash)
         VALUES (pg_backend_pid(), zat_crypto.backend_start(), h);

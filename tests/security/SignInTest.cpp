@@ -601,6 +601,28 @@ TEST_F(SecurityCalls, EveryConnectionIsBoundUntilSignOut)
     EXPECT_TRUE(belvar::sessionToken().isEmpty());
 }
 
+// A token left unpresented past its validity binds no new connection; a connection bound
+// before keeps its user, and presenting the token again renews it.
+TEST_F(SecurityCalls, AnExpiredTokenBindsNoNewConnection)
+{
+    SignInAnswer a;
+    QString error;
+    ASSERT_TRUE(DB_SignIn("lfernandez", "usuario2024", a, error)) << error.toStdString();
+    belvar::setSessionToken(a.token);
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), db->connectionString(), 10));
+    db->exec("UPDATE zat_sesion.sesiones SET expira = now() - interval '1 minute' WHERE id_pjf = 2");
+    QSqlQuery q(SharedConnection().database());
+    ASSERT_TRUE(q.exec("SELECT zat_sesion.usuario()") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    // The reopened connection presents the token and is refused.
+    ASSERT_TRUE(belvar::reopenDatabase(QStringLiteral("MainConnection")));
+    EXPECT_FALSE(belvar::bindSession(MainConnection()));
+    db->exec("UPDATE zat_sesion.sesiones SET expira = now() + interval '1 hour' WHERE id_pjf = 2");
+    EXPECT_TRUE(belvar::bindSession(MainConnection()));
+    EXPECT_TRUE(scalar("SELECT expira > now() + interval '13 hours' FROM zat_sesion.sesiones WHERE id_pjf = 2").toBool());
+    belvar::setSessionToken({});
+}
+
 TEST_F(SecurityCalls, UpdatesAnswerTheirErrorTexts)
 {
     QString error;
