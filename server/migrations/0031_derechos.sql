@@ -20,8 +20,8 @@ INSERT INTO zat_setup.escritura_por_tabla (tabla, funciones) VALUES
     -- security manager
     ('perfiles', '{64}'), ('funciones_por_perfil', '{64}'), ('reportes_por_perfil', '{64}'),
     ('perfiles_por_usuario', '{64}'),
-    -- vouchers and movements
-    ('facturas_cabecera', '{100}'), ('facturas_detalle', '{100}'), ('movimientos', '{110}'),
+    -- vouchers and movements (a debit note bills movements, and its voiding frees them)
+    ('facturas_cabecera', '{100}'), ('facturas_detalle', '{100}'), ('movimientos', '{110,100}'),
     -- articles
     ('items_a_facturar', '{140}'), ('items_por_tipo_comprobante', '{140}'),
     -- read only for the client: the menu, reports, saved queries, message types, versions

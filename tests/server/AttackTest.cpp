@@ -149,7 +149,6 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"delete another user's mail", "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 3"},
         {"change the text of her own mail", "UPDATE mensajes SET body = 'otro' WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
         {"delete mail", "DELETE FROM mensajes WHERE a_pjf = 2"},
-        {"write a movement (110)", "UPDATE movimientos SET importe_total = importe_total + 1"},
         {"write a code table (61 or 140) is hers; an article (140) is not", "UPDATE items_a_facturar SET nombre = nombre"},
         {"write a saved query", "UPDATE consultas SET nombre = nombre"},
         {"write the menu", "UPDATE funciones SET estado = 1"},
@@ -241,6 +240,24 @@ TEST_F(Attack, UsersHoldingTheFunctionsMayDoThem)
     };
     runAll("admin", "admin2024", adminCases);
     runAll("lfernandez", "usuario2024", userCases);
+}
+
+// jperez (functions 20 and 61) writes neither vouchers nor movements.
+TEST_F(Attack, WritersOfOtherFunctionsAreRefused)
+{
+    s_db->exec("UPDATE pjf SET clave = zat_crypto.argon2_hash('Clave.jperez') WHERE id_pjf = 3");
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    ASSERT_TRUE(s.signIn("jperez", "Clave.jperez"));
+    for (const char* sql : {"UPDATE movimientos SET importe_total = importe_total + 1",
+                            "DELETE FROM facturas_detalle", "UPDATE facturas_cabecera SET observaciones = 'x'",
+                            "UPDATE items_a_facturar SET importe = 0", "DELETE FROM perfiles_por_usuario WHERE id_pjf = 1"}) {
+        SCOPED_TRACE(sql);
+        const auto o = s.run(QString::fromUtf8(sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("permiso")) << o.message.toStdString();
+    }
+    EXPECT_EQ(snapshot(*s_db), before);
 }
 
 // The master account's small identity: PJF 9999 holds no function.
