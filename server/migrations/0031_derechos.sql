@@ -148,6 +148,9 @@ BEGIN
                        CASE t.relname
                            WHEN 'pjf' THEN ' OR EXISTS (SELECT 1 FROM public.relacion r WHERE r.id_pjf = pjf.id_pjf AND r.id_tipo_relacion = 10)'
                            WHEN 'relacion' THEN ' OR id_tipo_relacion = 10'
+                           -- A user reads the mail and events addressed to them; the audit
+                           -- viewer's function 40 reads them all.
+                           WHEN 'mensajes' THEN ' AND (a_pjf = (SELECT zat_sesion.usuario()) OR (SELECT zat_sesion.tiene_funcion(40)))'
                            ELSE '' END);
         EXECUTE format('CREATE POLICY zat_alta ON public.%I FOR INSERT TO %I WITH CHECK (true)', t.relname, p_role);
         EXECUTE format('CREATE POLICY zat_cambio ON public.%I FOR UPDATE TO %I USING (true) WITH CHECK (true)', t.relname, p_role);

@@ -145,8 +145,6 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"empty the audit trail", "TRUNCATE mensajes"},
         {"hide an audit row of her own", "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 2 AND a_pjf = 2"},
         {"rewrite an audit row", "UPDATE mensajes SET subject = 'nada' WHERE id_tipo_de_mensaje = 2"},
-        {"mark another user's mail read", "UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 1"},
-        {"delete another user's mail", "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 3"},
         {"change the text of her own mail", "UPDATE mensajes SET body = 'otro' WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
         {"delete mail", "DELETE FROM mensajes WHERE a_pjf = 2"},
         {"write a code table (61 or 140) is hers; an article (140) is not", "UPDATE items_a_facturar SET nombre = nombre"},
@@ -240,6 +238,28 @@ TEST_F(Attack, UsersHoldingTheFunctionsMayDoThem)
     };
     runAll("admin", "admin2024", adminCases);
     runAll("lfernandez", "usuario2024", userCases);
+}
+
+// Mail is read by its addressee, and by the audit viewer's function 40, which still marks only
+// its own.
+TEST_F(Attack, MailIsItsAddresseesToReadAndMark)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession user(*s_db);
+    ASSERT_TRUE(user.signIn("lfernandez", "usuario2024"));
+    EXPECT_EQ(user.count("SELECT count(*) FROM mensajes WHERE a_pjf <> 2"), 0);
+    EXPECT_GT(user.count("SELECT count(*) FROM mensajes WHERE a_pjf = 2"), 0);
+    ClientSession auditor(*s_db);
+    ASSERT_TRUE(auditor.signIn("admin", "admin2024"));
+    EXPECT_GT(auditor.count("SELECT count(*) FROM mensajes WHERE a_pjf <> 1"), 0);
+    for (const char* sql : {"UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2",
+                            "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 3"}) {
+        SCOPED_TRACE(sql);
+        const auto o = auditor.run(QString::fromUtf8(sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("dirigido a usted")) << o.message.toStdString();
+    }
+    EXPECT_EQ(snapshot(*s_db), before);
 }
 
 // jperez (functions 20 and 61) writes neither vouchers nor movements.
