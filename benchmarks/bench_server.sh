@@ -16,7 +16,8 @@ bench_start() {
   [ -x "$bin" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
   state=$(mktemp -u /tmp/zatbench.XXXXXX.state)
   trap bench_stop EXIT
-  bash "$bench_root/tests/support/pgcluster.sh" start "$state" "$bench_root/server" >/dev/null
+  bash "$bench_root/tests/support/pgcluster.sh" start "$state" "$bench_root/server" \
+    "${2:-$bench_root/build}/lib/postgresql/zat_crypto.so" >/dev/null
   # shellcheck disable=SC1090
   . "$state"
   export PGHOST=$ZAT_PG_SOCKET PGPORT=$ZAT_PG_PORT

@@ -9,7 +9,7 @@ demo="$root/.demo"
 state="$demo/pg.state"
 mkdir -p "$demo"
 trap 'bash "$root/tests/support/pgcluster.sh" stop "$state" >/dev/null 2>&1 || true' EXIT
-bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server"
+bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server" "$root/build/lib/postgresql/zat_crypto.so"
 # shellcheck disable=SC1090
 . "$state"
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d postgres \
@@ -17,8 +17,8 @@ PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d 
 
 # The program folder: both INI files, the application file, language and report files.
 program="$demo/program"
-printf '%s\n' "$ZAT_PG_PASSWORD" \
-  | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
+printf '%s\n' "$ZAT_PG_APP_PASSWORD" \
+  | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
 
 # The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",": the
 # locale the packages ship (es_MX.UTF-8@zat), compiled as their install step does.

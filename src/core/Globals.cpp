@@ -4,6 +4,7 @@
 #include "dataaccess/ConnectionString.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <memory>
 
 namespace zat {
@@ -81,6 +82,29 @@ belvar::ClsConnection& SharedConnection()
     if (!c)
         c = std::make_unique<belvar::ClsConnection>();
     return *c;
+}
+
+void BindConnections(const QString& sessionToken)
+{
+    belvar::setSessionToken(sessionToken);
+    for (const QString& name : {kMain, kOle}) {
+        if (QSqlDatabase::contains(name))
+            belvar::bindSession(QSqlDatabase::database(name, false));
+    }
+    if (SharedConnection().isOpen())
+        belvar::bindSession(SharedConnection().database());
+}
+
+void EndSession()
+{
+    if (belvar::sessionToken().isEmpty())
+        return;
+    // A session left open would stay usable with its token until it expires.
+    const QSqlDatabase db = SharedConnection().isOpen() ? SharedConnection().database()
+                                                        : QSqlDatabase::database(kMain, false);
+    if (db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("select zat_sesion.salir()"));
+    belvar::setSessionToken({});
 }
 
 void CloseConnections()

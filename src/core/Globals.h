@@ -46,6 +46,12 @@ QSqlDatabase MainConnection();
 QSqlDatabase OleConnection();
 // Every clsRecordset of the program runs on it.
 belvar::ClsConnection& SharedConnection();
+// Binds the three connections to the server session the sign-in opened: the open ones now,
+// the others (and every reopened one) as they open.
+void BindConnections(const QString& sessionToken);
+// Ends the server session of the signed-in user (change of user, end): no connection stays
+// bound to it and its token is forgotten.
+void EndSession();
 // Closes the three connections (change of user, end).
 void CloseConnections();
 

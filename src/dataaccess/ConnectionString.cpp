@@ -146,9 +146,18 @@ OpenError openErrorOf(const QSqlDatabase& db)
     return {e.nativeErrorCode().isEmpty() ? QStringLiteral("-1") : e.nativeErrorCode(), maskPassword(text)};
 }
 
-// Sets the session's time zone to the client's, so the server's local time is the person's.
+QString& tokenStorage()
+{
+    static QString token;
+    return token;
+}
+
+// Sets the session's time zone to the client's, so the server's local time is the person's,
+// and binds it to the signed-in user.
 void prepareSession(const QSqlDatabase& db)
 {
+    if (!tokenStorage().isEmpty())
+        bindSession(db);
     for (const QString& zone : {clientTimeZoneName(), clientTimeZoneOffset()}) {
         if (zone.isEmpty())
             continue;
@@ -163,6 +172,21 @@ void prepareSession(const QSqlDatabase& db)
 }
 
 } // namespace
+
+void setSessionToken(const QString& token) { tokenStorage() = token; }
+
+QString sessionToken() { return tokenStorage(); }
+
+bool bindSession(const QSqlDatabase& db)
+{
+    if (tokenStorage().isEmpty() || !db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("select zat_sesion.vincular(?)")))
+        return false;
+    q.addBindValue(tokenStorage());
+    return q.exec() && q.next() && q.value(0).toBool();
+}
 
 QString maskPassword(const QString& text)
 {

@@ -82,6 +82,15 @@ DbError queryFailure(const QSqlQuery& query);
 // session is prepared as on the first open.
 bool reopenDatabase(const QString& connectionName, OpenError* error = nullptr);
 
+// The token of the signed-in user's server session. While one is set, every connection the
+// program opens or reopens presents it first, so the server knows whose session it is; an
+// empty token (before sign-in, after sign-out) presents nothing.
+void setSessionToken(const QString& token);
+QString sessionToken();
+// Presents the token on an open connection; false when the server refused it (expired,
+// signed out) or there is none.
+bool bindSession(const QSqlDatabase& db);
+
 // The client's time zone as the server should use it: the system's IANA name, else the
 // current offset from UTC ("+hh:mm").
 QString clientTimeZoneName();

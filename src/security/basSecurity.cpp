@@ -2,8 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/ServerCalls.h"
+#include "dataaccess/ClsConnection.h"
 #include "dataaccess/clsRecordset.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <sodium.h>
 
 #include <stdexcept>
@@ -53,7 +56,65 @@ bool updateUserText(const char* function, const char* textName, qint32 idPjf, co
     return done;
 }
 
+// One of the sign-in functions of the server, with its bound inputs; the first row.
+bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& answer, bool withToken, QString& error)
+{
+    try {
+        QSqlQuery q(SharedConnection().session());
+        if (!q.prepare(sql)) {
+            error = q.lastError().text();
+            return false;
+        }
+        for (const QVariant& v : inputs)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next()) {
+            error = q.lastError().text();
+            return false;
+        }
+        int c = 0;
+        answer.result = SignInResult(q.value(c++).toInt());
+        answer.token = withToken ? q.value(c++).toString() : QString();
+        answer.idPjf = q.value(c++).toInt();
+        answer.fullName = q.value(c++).toString();
+        answer.profileId = q.value(c++).toInt();
+        return true;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 } // namespace
+
+bool DB_SignIn(const QString& userName, const QString& password, SignInAnswer& answer, QString& error)
+{
+    return runSignIn(QStringLiteral("select resultado, token, id_pjf, nombre, perfil from zat_sesion.ingresar(?, ?, ?)"),
+                     {userName.trimmed(), password, LoginInfo.ComputerName}, answer, true, error);
+}
+
+bool DB_CheckPassword(const QString& userName, const QString& password, SignInAnswer& answer, QString& error)
+{
+    return runSignIn(QStringLiteral("select resultado, id_pjf, nombre, perfil from zat_sesion.verificar_clave(?, ?)"),
+                     {userName.trimmed(), password}, answer, false, error);
+}
+
+bool DB_SignInMaster(QString& token, QString& error)
+{
+    try {
+        QSqlQuery q(SharedConnection().session());
+        if (q.prepare(QStringLiteral("select zat_sesion.ingresar_maestro(?)"))) {
+            q.addBindValue(LoginInfo.ComputerName);
+            if (q.exec() && q.next()) {
+                token = q.value(0).toString();
+                return true;
+            }
+        }
+        error = q.lastError().text();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
 
 bool DB_IngresoUsuario(const QString& userName, QString& storedPassword, qint32& idPjf, QString& fullName,
                        qint32& profileId, QString& error)

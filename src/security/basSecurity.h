@@ -6,9 +6,27 @@
 namespace zat::security {
 
 // Identifies a user by name. On true the outputs hold the server's answer (null numbers 0,
-// null texts ""); on false `error` tells why.
+// null texts ""); on false `error` tells why. The stored password never leaves the server:
+// `storedPassword` is "" for a user who must choose one, else a mark that matches nothing.
 bool DB_IngresoUsuario(const QString& userName, QString& storedPassword, qint32& idPjf, QString& fullName,
                        qint32& profileId, QString& error);
+// The server's answer to a sign-in: the password is checked inside the database.
+enum class SignInResult { UnknownUser = 0, SignedIn = 1, MustChoosePassword = 2, WrongPassword = 3 };
+struct SignInAnswer {
+    SignInResult result = SignInResult::UnknownUser;
+    QString token; // the server session's token (SignedIn only)
+    qint32 idPjf = 0;
+    QString fullName;
+    qint32 profileId = 0;
+};
+// Signs the user in on the server. On SignedIn the connection that asked is bound to the user
+// and `token` binds the others (BindConnections). False (with `error`) when the server failed.
+bool DB_SignIn(const QString& userName, const QString& password, SignInAnswer& answer, QString& error);
+// Checks a user's password on the server without signing in (SignedIn when it matches).
+bool DB_CheckPassword(const QString& userName, const QString& password, SignInAnswer& answer, QString& error);
+// The server session of the application file's master account (PJF 9999, no profiles).
+bool DB_SignInMaster(QString& token, QString& error);
+
 // Stores an encoded password (EncodePassword) for the PJF.
 bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error);
 // Makes the PJF a system user under the name.

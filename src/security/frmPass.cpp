@@ -201,39 +201,47 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         const QString name = txtName->text().trimmed();
 
         const ApplicationInfo& app = applicationInfo();
-        // The master account of the application file signs in without the server. Without a
-        // master password in that file there is no master account.
+        // The master account of the application file is checked here, against that file;
+        // the server gives it only the small identity of PJF 9999. Without a master password
+        // in that file there is no master account.
         if (!app.MasterUserName.trimmed().isEmpty() && !app.MasterPassword.trimmed().isEmpty()
             && SecureEquals(name, app.MasterUserName.trimmed())
             && SecureEquals(txtPass->text().trimmed(), app.MasterPassword.trimmed())) {
-            signedIn(EncodePassword(app.MasterPassword.trimmed()), 9999);
+            QString token, error;
+            if (!DB_SignInMaster(token, error)) {
+                warnUser(name, kUnknownUserText, kTitle);
+                txtName->setFocus();
+                return true;
+            }
+            signedIn(EncodePassword(app.MasterPassword.trimmed()), 9999, token);
             return true;
         }
 
-        QString stored, fullName, error;
-        qint32 id = 0, profile = 0;
-        if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
+        // The server checks the password: the stored one never reaches the workstation.
+        SignInAnswer answer;
+        QString error;
+        if (!DB_SignIn(name, txtPass->text(), answer, error) || answer.result == SignInResult::UnknownUser) {
             warnUser(name, kUnknownUserText, kTitle);
             txtName->setFocus();
             return true;
         }
-        m_idPjf = id;
-        if (stored.trimmed().isEmpty()) {
+        m_idPjf = answer.idPjf;
+        if (answer.result == SignInResult::MustChoosePassword) {
             txtPass->clear();
-            openChangePassword(id, name, QString());
+            openChangePassword(answer.idPjf, name, QString());
             return true;
         }
-        const bool matches = PasswordMatches(txtPass->text(), stored);
+        const bool matches = answer.result == SignInResult::SignedIn;
         if (matches && chkChangePass->isChecked()) {
-            openChangePassword(id, name, txtPass->text());
+            openChangePassword(answer.idPjf, name, txtPass->text());
             return true;
         }
         if (!matches) {
-            warnUser(fullName.trimmed(), kWrongPassText, kTitle);
+            warnUser(answer.fullName.trimmed(), kWrongPassText, kTitle);
             txtPass->setFocus();
             return true;
         }
-        signedIn(stored, id);
+        signedIn(QString(), answer.idPjf, answer.token);
         return true;
     } catch (const std::exception& e) {
         showKeyHandlerError(e, QString());
@@ -249,8 +257,9 @@ void frmPass::openChangePassword(qint32 idPjf, const QString& userName, const QS
     Form_Activate();
 }
 
-void frmPass::signedIn(const QString& storedPassword, qint32 idPjf)
+void frmPass::signedIn(const QString& storedPassword, qint32 idPjf, const QString& sessionToken)
 {
+    BindConnections(sessionToken);
     SaveUserSetting(programName(), QStringLiteral("LAST_USR"), txtName->text().trimmed());
     LoginInfo.UserName = txtName->text();
     LoginInfo.StoredPassword = storedPassword;

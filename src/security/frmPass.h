@@ -45,7 +45,7 @@ private:
     bool txtPass_KeyPress(PassKey key);
     void chkChangePass_Click();
     void openChangePassword(qint32 idPjf, const QString& userName, const QString& currentPassword);
-    void signedIn(const QString& storedPassword, qint32 idPjf);
+    void signedIn(const QString& storedPassword, qint32 idPjf, const QString& sessionToken);
 
     QLabel* m_lblName;
     QLabel* m_lblPass;

@@ -63,19 +63,20 @@ bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
             return *used;
         const QString name = txtName->text().trimmed();
 
-        QString stored, fullName, error;
-        qint32 id = 0, profile = 0;
-        // A server failure reads as an unknown user.
-        if (!DB_IngresoUsuario(name, stored, id, fullName, profile, error)) {
+        SignInAnswer answer;
+        QString error;
+        // A server failure reads as an unknown user; the password is checked by the server.
+        if (!DB_CheckPassword(name, txtPass->text(), answer, error) || answer.result == SignInResult::UnknownUser) {
             warnUser(name, kUnknownUserText, kTitle);
             txtName->setFocus();
             return true;
         }
-        if (!PasswordMatches(txtPass->text(), stored)) {
+        if (answer.result != SignInResult::SignedIn) {
             warnUser(name, kWrongPassText, kTitle);
             txtPass->setFocus();
             return true;
         }
+        const qint32 profile = answer.profileId;
         if (profile != kAuthorisingProfile) {
             warnUser(name, kNoPermission, kTitle);
             reject();

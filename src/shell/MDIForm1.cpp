@@ -728,6 +728,7 @@ void MDIForm1::CambiarUsuario()
     m_vbalOpciones->hide();
     BorroDatosDePerfil();
     m_lblMensajes->clear();
+    EndSession();
     CloseConnections();
     const StartResult start = Main();
     if (!start.running) {

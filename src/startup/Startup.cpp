@@ -149,6 +149,8 @@ StartResult Main()
         if (const qsizetype zero = computer.indexOf(QChar(0)); zero >= 0)
             computer.truncate(zero);
         LoginInfo.ComputerName = computer;
+        // Nobody is signed in yet: the connections open unbound until the sign-in binds them.
+        belvar::setSessionToken({});
 
         // 6-7
         applicationInfo().IniFileName = programName() + QStringLiteral(".ini");

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     zat::program::registerProgramWindows();
     const zat::StartResult start = zat::Main();
     const int code = start.running ? app.exec() : start.exitCode;
+    zat::EndSession();
     zat::CloseConnections();
     return code;
 }

@@ -38,7 +38,7 @@ protected:
     {
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
-        program = std::make_unique<test::ProgramFolder>(db->serverSpec(), test::server().user, test::server().password);
+        program = std::make_unique<test::ProgramFolder>(db->serverSpec(), test::server().appUser, test::server().appPassword);
         QDir().mkpath(program->path("Reports"));
         QFile::remove(program->path("Reports/caratula.json"));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/templates/caratula.json",

@@ -36,7 +36,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
             test::writeFile(folder.path(QStringLiteral("lang/") + name), f.readAll());
         }
-        folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
+        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()),
                                "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\nfrmMensajeria=lang\\frmMensajeria.lng\n"
                                "frmAuditoria=lang\\frmAuditoria.lng\n");
         registerMailWindows();

@@ -45,7 +45,7 @@ protected:
     // `drivers` adds lines to the [Conection] section (Driver1, Driver2).
     void writeManagerIni(const QByteArray& drivers = {})
     {
-        folder.writeProgramIni(zat::test::conectionSection(zat::test::server().user, zat::test::server().password,
+        folder.writeProgramIni(zat::test::conectionSection(zat::test::server().appUser, zat::test::server().appPassword,
                                                            db->serverSpec(), drivers),
                                "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n"
                                "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\n");

@@ -203,6 +203,7 @@ TEST_P(MessageStore, CargarMensajesReadsOnlyMailOfTheAddressee)
 TEST_P(MessageStore, MarkReadUnreadAndDeleteKeepTheRow)
 {
     db->exec("DELETE FROM mensajes WHERE id_mensaje > 10"); // the rows of the billing demo file only
+    db->signIn(2); // the addressee of mail 1 and 2: only she marks them
     QString error;
     ASSERT_TRUE(RDB_MarkReadMail(1, true, error)) << error.toStdString();
     EXPECT_TRUE(scalar("SELECT fecha_leido > localtimestamp - interval '1 minute' FROM mensajes WHERE id_mensaje = 1").toBool());

@@ -38,7 +38,7 @@ protected:
     {
         m_db = zat::test::TestDatabase::create();
         m_program = std::make_unique<zat::test::ProgramFolder>(
-            m_db->serverSpec(), zat::test::server().user, zat::test::server().password,
+            m_db->serverSpec(), zat::test::server().appUser, zat::test::server().appPassword,
             "Factura=reports\\factura.rpt\r\nRemito=reports\\remito.rpt\r\n[EMPRESA_1]\r\nFactura_A_Nro_inicial="
             "4500\r\n"
             "Factura_B_Nro_inicial=1\r\nFACT_A_COPIAS=1\r\nREM_A_Copias=1\r\n[Reports]\r\n");

@@ -36,9 +36,9 @@ protected:
     }
     QByteArray conection(const QString& password, const QByteArray& drivers = {})
     {
-        return zat::test::conectionSection(zat::test::server().user, password, db->serverSpec(), drivers);
+        return zat::test::conectionSection(zat::test::server().appUser, password, db->serverSpec(), drivers);
     }
-    QString password() const { return zat::test::server().password; }
+    QString password() const { return zat::test::server().appPassword; }
 
     zat::test::ScopedLocale locale{zat::test::kProgramLocale};
     zat::test::ProgramFolder folder;

@@ -40,8 +40,8 @@ QString writeIni(const QTemporaryDir& dir, const zat::test::TestDatabase& db)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray key = "QUMBRA";
     f.write("[Conection]\nServer=" + encipher(db.serverSpec().toLatin1(), key) + "\nUserName="
-            + encipher(zat::test::server().user.toLatin1(), key) + "\nPassword="
-            + encipher(zat::test::server().password.toLatin1(), key) + "\n");
+            + encipher(zat::test::server().appUser.toLatin1(), key) + "\nPassword="
+            + encipher(zat::test::server().appPassword.toLatin1(), key) + "\n");
     return ini;
 }
 
@@ -92,7 +92,7 @@ TEST(BelvarVariant, OpensFromTheIniCredentialsOnce)
     ClsConnection conn;
     conn.setTimeOut(10);
     ASSERT_TRUE(conn.OpenConnection(ini)) << conn.error().toStdString();
-    EXPECT_EQ(conn.UserId(), zat::test::server().user);
+    EXPECT_EQ(conn.UserId(), zat::test::server().appUser);
     EXPECT_FALSE(conn.OpenConnection(ini));
     EXPECT_EQ(conn.error(), QStringLiteral("La conexion ya esta abierta, Funcion: OpenConnection"));
 

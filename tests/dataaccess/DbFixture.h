@@ -49,6 +49,7 @@ protected:
         db = TestDatabase::create();
         ASSERT_TRUE(db);
         db->exec(QString::fromUtf8(kTestPackage));
+        db->grantClient(QStringLiteral("padre, hijo"), QStringLiteral("pkg_t"));
     }
     QString connectionString() const { return db->connectionString(QString::fromUtf8(GetParam())); }
     bool odbc() const { return QString::fromUtf8(GetParam()) != QLatin1String("PostgreSQL"); }

@@ -89,6 +89,7 @@ protected:
 TEST_P(RowTextPaths, AwkwardValuesReadAsTheirValuesShow)
 {
     db->exec(QString::fromUtf8(kAwkward));
+    db->grantClient(QStringLiteral("public.raros"));
     expectSameTextAllWays(open(), QStringLiteral("SELECT * FROM public.raros ORDER BY n"), !odbc());
 }
 
@@ -98,7 +99,10 @@ TEST_P(RowTextPaths, EveryDemoTableReadsAsItsValuesShow)
     QSqlQuery tables(conn);
     ASSERT_TRUE(tables.exec(QStringLiteral(
         "SELECT quote_ident(table_schema) || '.' || quote_ident(table_name) FROM information_schema.tables"
-        " WHERE table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1")));
+        " WHERE table_schema NOT IN ('pg_catalog', 'information_schema')"
+        // what the client's role may read, as the program reads it
+        " AND has_table_privilege(quote_ident(table_schema) || '.' || quote_ident(table_name), 'SELECT')"
+        " ORDER BY 1")));
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
@@ -143,6 +147,7 @@ TEST_P(RowTextPaths, AFailurePartWayIsAnErrorNotTheEnd)
 TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
 {
     db->exec(QString::fromUtf8(kAwkward));
+    db->grantClient(QStringLiteral("public.raros"));
     QSqlDatabase conn = open();
     const QString sql = QStringLiteral("SELECT g, r.* FROM generate_series(1, 7) g, public.raros r ORDER BY g, r.n");
     QSqlQuery plain(conn);

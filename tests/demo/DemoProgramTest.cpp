@@ -118,9 +118,9 @@ protected:
         env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
         script.setProcessEnvironment(env);
         script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", dir,
-                                              s.user, db->serverSpec()});
+                                              s.appUser, db->serverSpec()});
         ASSERT_TRUE(script.waitForStarted());
-        script.write((s.password + "\n").toUtf8());
+        script.write((s.appPassword + "\n").toUtf8());
         script.closeWriteChannel();
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();

@@ -30,7 +30,7 @@ protected:
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
         const QString dir = work.filePath("program");
-        test::writeDemoProgramFolder(dir, test::server().user, db->serverSpec(), test::server().password);
+        test::writeDemoProgramFolder(dir, test::server().appUser, db->serverSpec(), test::server().appPassword);
         cxnPath = dir + "/cfg/zat.cxn";
         oldDir = programDir();
         setProgramDir(dir);

@@ -24,7 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-printf '%s\n' "$ZAT_PG_PASSWORD" | "$bin/bin/zat-cipher" conection "$ZAT_PG_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/$db" >"$work/app.ini"
+printf '%s\n' "$ZAT_PG_APP_PASSWORD" | "$bin/bin/zat-cipher" conection "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/$db" >"$work/app.ini"
 out=$(LD_LIBRARY_PATH="$work/prefix/lib" "$work/build/belvar-client" "$work/app.ini" \
   "SELECT const.ek_true() AS verdadero, 'Ñandú' AS texto")
 expected=$'verdadero | texto\n1 | Ñandú'
@@ -32,7 +32,7 @@ if [ "$out" != "$expected" ]; then
   echo "FAIL: unexpected output:"; echo "$out"; exit 1
 fi
 # A wrong password is refused with the library's error text.
-printf '%s\n' "wrong-$ZAT_PG_PASSWORD" | "$bin/bin/zat-cipher" conection "$ZAT_PG_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/$db" >"$work/bad.ini"
+printf '%s\n' "wrong-$ZAT_PG_APP_PASSWORD" | "$bin/bin/zat-cipher" conection "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/$db" >"$work/bad.ini"
 if err=$(LD_LIBRARY_PATH="$work/prefix/lib" "$work/build/belvar-client" "$work/bad.ini" 2>&1); then
   echo "FAIL: connected with a wrong password"; exit 1
 fi

@@ -39,7 +39,7 @@ awk '/<!-- walk-through: begin -->/ {on = 1} /<!-- walk-through: end -->/ {on = 
 grep -q 'zat-migrate' "$work/steps.sh" && grep -q 'zat-cipher conection' "$work/steps.sh" \
   || fail "the README's walk-through commands were not found"
 if [ "$build" != "$root/build" ]; then
-  sed -i "s#build/bin/#$build/bin/#g" "$work/steps.sh"
+  sed -i "s#build/bin/#$build/bin/#g; s#build/lib/#$build/lib/#g" "$work/steps.sh"
   export ZAT_CIPHER=$build/bin/zat-cipher
 fi
 (cd "$root" && bash -euo pipefail "$work/steps.sh") >"$work/steps.log" 2>&1 || fail "the README's commands"

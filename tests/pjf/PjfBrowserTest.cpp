@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         m_db = zat::test::TestDatabase::create();
-        m_program = std::make_unique<zat::test::ProgramFolder>(m_db->serverSpec(), zat::test::server().user,
-                                                               zat::test::server().password,
+        m_program = std::make_unique<zat::test::ProgramFolder>(m_db->serverSpec(), zat::test::server().appUser,
+                                                               zat::test::server().appPassword,
                                                                "[Lenguaje-0]\r\nfrmPjf=lang\\frmPjf.lng\r\n"
                                                                "frmManagerSeguridad=lang\\frmManagerSeguridad.lng\r\n");
         QDir().mkpath(m_program->path("lang"));

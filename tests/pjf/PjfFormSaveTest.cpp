@@ -1015,8 +1015,10 @@ TEST_F(PjfDocumentTest, ALostConnectionMidSaveEndsInAMessageAndTheFormStaysOpen)
 {
     const QStringList before = dump(101);
     auto terminate = [this] {
-        m_db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                                  "AND pid <> pg_backend_pid()"));
+        // The program's sessions are the client role's: the superuser ends them.
+        QSqlQuery(zat::test::adminConnection())
+            .exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
+                                 "AND usename = '%2'").arg(m_db->name(), zat::test::server().appUser));
     };
     {
         // Mid-save, the session goes: what followed fails, nothing is kept.

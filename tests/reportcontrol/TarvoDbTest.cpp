@@ -29,14 +29,15 @@ TEST(DBReportDatabase, ConnectPointsTheTablesAtTheDataSourceAndSqlCanBeReplaced)
     auto db = zat::test::TestDatabase::create();
     db->exec(QStringLiteral("CREATE TABLE rpt_item (codigo text, importe numeric(12,2));"
                             "INSERT INTO rpt_item VALUES ('A-1', 1.10), ('B-2', 20.00), ('C-3', 300.30);"));
+    db->grantClient(QStringLiteral("rpt_item"));
     zat::ui::ScopedScriptedPrompts prompts;
     std::unique_ptr<QWidget> w(zat::controls::createControl(QStringLiteral("DBReports.DBReport"), nullptr));
     ASSERT_TRUE(w);
     auto* ctl = qobject_cast<IDBReport*>(w.get());
     ctl->setReportName(fixture());
     const QString dsn = db->serverSpec();
-    const QString user = zat::test::server().user;
-    const QString pass = zat::test::server().password;
+    const QString user = zat::test::server().appUser;
+    const QString pass = zat::test::server().appPassword;
 
     // A wrong password: the message names the data source, never the password.
     EXPECT_FALSE(ctl->Connect(dsn, user, QStringLiteral("not-the-password")));

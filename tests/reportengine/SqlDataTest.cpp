@@ -25,11 +25,12 @@ void createClients(zat::test::TestDatabase& db)
         "INSERT INTO rpt_cliente VALUES (1, 'Acme', 12345678901234.57, '2024-01-10'),"
         " (2, 'Bodega Ñandú', 0.10, '2023-05-02'), (3, 'Casa Chica', 50.00, '2024-02-01');"
         "INSERT INTO rpt_contacto VALUES (1, 'Ana Pérez'), (1, 'Bruno Díaz'), (3, 'Carla Ruiz');"));
+    db.grantClient(QStringLiteral("rpt_cliente, rpt_contacto"));
 }
 
 ConnectInfo logon(const zat::test::TestDatabase& db, const QString& driver)
 {
-    return ConnectInfo{db.serverSpec(), zat::test::server().user, zat::test::server().password, driver};
+    return ConnectInfo{db.serverSpec(), zat::test::server().appUser, zat::test::server().appPassword, driver};
 }
 
 std::shared_ptr<Document> renderOk(Report& r)

@@ -13,7 +13,7 @@ using zat::test::ProgramFolder;
 TEST(FichaPJF, PrintsTheRecordCardOnTheSlotPrinterOrTheDefault)
 {
     auto db = zat::test::TestDatabase::create();
-    ProgramFolder program(db->serverSpec(), zat::test::server().user, zat::test::server().password);
+    ProgramFolder program(db->serverSpec(), zat::test::server().appUser, zat::test::server().appPassword);
     zat::ui::ScopedScriptedPrompts prompts;
 
     for (const QString& slot : {QString(), QStringLiteral("No Asignada"), QStringLiteral("ZAT PDF")}) {
@@ -45,7 +45,7 @@ TEST(FichaPJF, FailuresShowTheirMessageAndPrintNothing)
     auto db = zat::test::TestDatabase::create();
     zat::ui::ScopedScriptedPrompts prompts;
     {
-        ProgramFolder program(db->serverSpec(), zat::test::server().user, QStringLiteral("clave-mala"));
+        ProgramFolder program(db->serverSpec(), zat::test::server().appUser, QStringLiteral("clave-mala"));
         EXPECT_FALSE(zat::ImprimirFichaPJF(22));
         ASSERT_TRUE(prompts->last());
         EXPECT_EQ(prompts->last()->title, QStringLiteral("Impresión de Etiquetas"));
@@ -56,7 +56,7 @@ TEST(FichaPJF, FailuresShowTheirMessageAndPrintNothing)
         EXPECT_TRUE(program.printed().isEmpty());
     }
     {
-        ProgramFolder program(db->serverSpec(), zat::test::server().user, zat::test::server().password);
+        ProgramFolder program(db->serverSpec(), zat::test::server().appUser, zat::test::server().appPassword);
         zat::SaveUserSetting(QStringLiteral("IMPRESORAS"), QStringLiteral("11"), QStringLiteral("Impresora del Depósito"));
         EXPECT_FALSE(zat::ImprimirFichaPJF(22));
         EXPECT_EQ(prompts->last()->text, QStringLiteral("Error The printer Impresora del Depósito does not exist en 1"));

@@ -107,7 +107,7 @@ protected:
     void SetUp() override
     {
         db = zat::test::TestDatabase::create();
-        program = std::make_unique<ProgramFolder>(db->serverSpec(), zat::test::server().user, zat::test::server().password);
+        program = std::make_unique<ProgramFolder>(db->serverSpec(), zat::test::server().appUser, zat::test::server().appPassword);
         writeReport(program->path(QStringLiteral("reports/Pruebas/b.rpt")), {{QStringLiteral("relacion"), QStringLiteral("number")}});
         writeReport(program->path(QStringLiteral("reports/Pruebas/A.rpt")),
                     {{QStringLiteral("Texto"), QStringLiteral("string")}, {QStringLiteral("Fecha"), QStringLiteral("date")}});
@@ -279,7 +279,7 @@ TEST_F(Runner, ParameterConversionErrorsDoNotStopTheRunButAFailedLogonDoes)
     EXPECT_EQ(prompts->last()->text, QStringLiteral("SetParameterValue.Nada no econtrado"));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Reportes SetParameterValue"));
 
-    ProgramFolder wrong(db->serverSpec(), zat::test::server().user, QStringLiteral("otra-clave"));
+    ProgramFolder wrong(db->serverSpec(), zat::test::server().appUser, QStringLiteral("otra-clave"));
     writeReport(wrong.path(QStringLiteral("reports/Pruebas/A.rpt")), {{QStringLiteral("Texto"), QStringLiteral("string")}});
     auto w2 = open();
     w2->grdLista_Click(rowOf(*w2->grdLista(), QStringLiteral("Pruebas")));

@@ -7,6 +7,7 @@
 #include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "security/SignIn.h"
 #include "security/basSecurity.h"
 #include "security/frmConfirmPass.h"
@@ -55,7 +56,7 @@ protected:
     }
     void writeIni(const QByteArray& languages = {})
     {
-        folder.writeProgramIni(test::conectionSection(test::server().user, test::server().password, db->serverSpec()),
+        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()),
                                languages);
     }
     // The next modal window, which must be a W: shown, acted on by `steps` as the user would,
@@ -171,8 +172,14 @@ TEST_F(SignIn, RightPasswordFillsLoginInfoAndHandsOverToTheMainWindow)
     EXPECT_EQ(LoginInfo.LoginResult, ek_TRUE);
     EXPECT_EQ(LoginInfo.UserName, QStringLiteral(" admin ")); // as typed
     EXPECT_EQ(LoginInfo.IdPjf, 1);
-    EXPECT_EQ(LoginInfo.StoredPassword, storedPassword(1));
-    EXPECT_EQ(LoginInfo.DbUserName, test::server().user);
+    // The password was checked by the server: its stored form never reached the program,
+    // and the server holds one session of the user, to which the connections are bound.
+    EXPECT_EQ(LoginInfo.StoredPassword, QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 1 AND NOT maestro AND puesto = '%1'")
+                         .arg(LoginInfo.ComputerName)).toInt(), 1);
+    EXPECT_GE(scalar(QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
+                                    "WHERE s.puesto = '%1'").arg(LoginInfo.ComputerName)).toInt(), 2);
+    EXPECT_EQ(LoginInfo.DbUserName, test::server().appUser);
     EXPECT_TRUE(LoginInfo.CompanyId == 22 || LoginInfo.CompanyId == 23) << LoginInfo.CompanyId;
     EXPECT_EQ(LoginInfo.CompanyName,
               scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(LoginInfo.CompanyId)).toString());
@@ -482,7 +489,9 @@ TEST_F(SecurityCalls, IngresoUsuarioAnswersTheStoredValues)
         EXPECT_EQ(id, 2);
         EXPECT_EQ(name, QString::fromUtf8("Fernández, Lucía"));
         EXPECT_EQ(profile, 2);
-        EXPECT_TRUE(PasswordMatches("usuario2024", stored));
+        // The stored password stays on the server: a mark that matches nothing.
+        EXPECT_EQ(stored, QStringLiteral("*"));
+        EXPECT_FALSE(PasswordMatches("usuario2024", stored));
     }
     db->exec("UPDATE pjf SET clave = NULL WHERE id_pjf = 2");
     ASSERT_TRUE(DB_IngresoUsuario("lfernandez", stored, id, name, profile, error));
@@ -493,6 +502,125 @@ TEST_F(SecurityCalls, IngresoUsuarioAnswersTheStoredValues)
     SharedConnection().CloseConnection();
     EXPECT_FALSE(DB_IngresoUsuario("admin", stored, id, name, profile, error));
     EXPECT_TRUE(error.startsWith("Error: ") && error.endsWith(", Funcion: ")) << error.toStdString();
+}
+
+// The server checks the password, on both driver paths; only a right one opens a session.
+TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
+{
+    db->exec("UPDATE pjf SET clave = '' WHERE id_pjf = 3");
+    struct Case {
+        const char* user;
+        const char* password;
+        SignInResult result;
+        qint32 id;
+    };
+    const Case cases[] = {
+        {" LFERNANDEZ ", "usuario2024", SignInResult::SignedIn, 2},
+        {"lfernandez", "usuario2025", SignInResult::WrongPassword, 2},
+        {"lfernandez", "", SignInResult::WrongPassword, 2},
+        {"jperez", "cualquiera", SignInResult::MustChoosePassword, 3},
+        {"nadie", "usuario2024", SignInResult::UnknownUser, 0},
+    };
+    for (const char* driver : {"PostgreSQL Unicode", "PostgreSQL"}) {
+        ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString(driver)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(driver) + " " + c.user + " " + c.password);
+            db->exec("DELETE FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'");
+            SignInAnswer a;
+            QString error;
+            ASSERT_TRUE(DB_SignIn(c.user, c.password, a, error)) << error.toStdString();
+            EXPECT_EQ(a.result, c.result);
+            EXPECT_EQ(a.idPjf, c.id);
+            const bool in = c.result == SignInResult::SignedIn;
+            EXPECT_EQ(a.token.isEmpty(), !in);
+            EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), in ? 1 : 0);
+            QSqlQuery who(SharedConnection().database());
+            ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario()") && who.next());
+            EXPECT_EQ(who.value(0).toInt(), in ? c.id : 0);
+
+            SignInAnswer check;
+            ASSERT_TRUE(DB_CheckPassword(c.user, c.password, check, error)) << error.toStdString();
+            EXPECT_EQ(check.result, c.result == SignInResult::MustChoosePassword ? SignInResult::WrongPassword : c.result);
+        }
+        // The master account gets PJF 9999, which holds no function.
+        QString token, error;
+        ASSERT_TRUE(DB_SignInMaster(token, error)) << error.toStdString();
+        QSqlQuery who(SharedConnection().database());
+        ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario(), zat_sesion.tiene_funcion(64)") && who.next());
+        EXPECT_EQ(who.value(0).toInt(), 9999);
+        EXPECT_FALSE(who.value(1).toBool());
+        SharedConnection().CloseConnection();
+    }
+    // A server failure is an error, not an answer.
+    SignInAnswer a;
+    QString error;
+    EXPECT_FALSE(DB_SignIn("admin", "admin2024", a, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A connection that opens or reopens after the sign-in is bound with the token; after
+// sign-out none is.
+TEST_F(SecurityCalls, EveryConnectionIsBoundUntilSignOut)
+{
+    SignInAnswer a;
+    QString error;
+    ASSERT_TRUE(DB_SignIn("admin", "admin2024", a, error)) << error.toStdString();
+    ASSERT_EQ(a.result, SignInResult::SignedIn);
+    ConnectionString() = db->connectionString();
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), db->connectionString(), 10));
+    BindConnections(a.token);
+    auto boundTo = [](const QSqlDatabase& c) {
+        QSqlQuery q(c);
+        return q.exec("SELECT coalesce(zat_sesion.usuario(), 0)") && q.next() ? q.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(boundTo(MainConnection()), 1);
+    EXPECT_EQ(boundTo(SharedConnection().database()), 1);
+    ASSERT_TRUE(belvar::reopenDatabase(QStringLiteral("MainConnection")));
+    EXPECT_EQ(boundTo(MainConnection()), 1);
+    // A token that is not the server's binds nothing.
+    belvar::setSessionToken(QStringLiteral("0123456789abcdef"));
+    EXPECT_FALSE(belvar::bindSession(MainConnection()));
+    EXPECT_EQ(boundTo(MainConnection()), 0);
+    BindConnections(a.token);
+    // Signing in again on the same connection (a change of password at the sign-in) leaves
+    // no session behind that nothing is bound to.
+    const auto own = [this] {
+        return scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt();
+    };
+    EXPECT_EQ(own(), 1);
+    SignInAnswer again;
+    ASSERT_TRUE(DB_SignIn("admin", "admin2024", again, error)) << error.toStdString();
+    EXPECT_EQ(own(), 2); // the main connection still holds the first
+    BindConnections(again.token);
+    EXPECT_EQ(own(), 1);
+    EXPECT_EQ(boundTo(MainConnection()), 1);
+    a = again;
+    EndSession();
+    EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), 0);
+    EXPECT_EQ(boundTo(MainConnection()), 0);
+    EXPECT_TRUE(belvar::sessionToken().isEmpty());
+}
+
+// A token left unpresented past its validity binds no new connection; a connection bound
+// before keeps its user, and presenting the token again renews it.
+TEST_F(SecurityCalls, AnExpiredTokenBindsNoNewConnection)
+{
+    SignInAnswer a;
+    QString error;
+    ASSERT_TRUE(DB_SignIn("lfernandez", "usuario2024", a, error)) << error.toStdString();
+    belvar::setSessionToken(a.token);
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), db->connectionString(), 10));
+    db->exec("UPDATE zat_sesion.sesiones SET expira = now() - interval '1 minute' WHERE id_pjf = 2");
+    QSqlQuery q(SharedConnection().database());
+    ASSERT_TRUE(q.exec("SELECT zat_sesion.usuario()") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    // The reopened connection presents the token and is refused.
+    ASSERT_TRUE(belvar::reopenDatabase(QStringLiteral("MainConnection")));
+    EXPECT_FALSE(belvar::bindSession(MainConnection()));
+    db->exec("UPDATE zat_sesion.sesiones SET expira = now() + interval '1 hour' WHERE id_pjf = 2");
+    EXPECT_TRUE(belvar::bindSession(MainConnection()));
+    EXPECT_TRUE(scalar("SELECT expira > now() + interval '13 hours' FROM zat_sesion.sesiones WHERE id_pjf = 2").toBool());
+    belvar::setSessionToken({});
 }
 
 TEST_F(SecurityCalls, UpdatesAnswerTheirErrorTexts)

@@ -245,14 +245,15 @@ TEST_F(ServerTest, SignInAndUserAdministration)
     EXPECT_EQ(s.outputs[0].toInt(), 2);
     EXPECT_EQ(s.outputs[1].toString(), "Fernández, Lucía");
     EXPECT_EQ(s.outputs[2].toInt(), 2);
-    EXPECT_TRUE(s.outputs[3].toString().startsWith("$argon2id$"));
+    // The stored password never leaves the server: a mark stands for it.
+    EXPECT_EQ(s.outputs[3].toString(), "*");
     EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"nadie"}, 5).result.toInt(), 0);
 
     // A password that was blanked reads back empty.
     EXPECT_EQ(call("PKG_PJF.BLANQUEAR_PASSWORD", {2, 0}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "");
-    EXPECT_EQ(call("PKG_SECURITY.GRABAR_PASSWORD", {2, "$argon2id$nuevo"}).result.toInt(), 1);
-    EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "$argon2id$nuevo");
+    EXPECT_EQ(call("PKG_SECURITY.GRABAR_PASSWORD", {2, "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"}).result.toInt(), 1);
+    EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "*");
 
     // User names are unique whatever their case.
     s = call("PKG_SECURITY.GRABAR_USERNAME", {101, "ADMIN"});

@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         folder.writeZatIni(shipped.readAll());
         const auto& s = server();
-        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.user) + "\nPassword=" + enc(s.password)
+        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.appUser) + "\nPassword=" + enc(s.appPassword)
                                    + "\nServer=" + enc(db.serverSpec()) + "\n",
                                "[Lenguaje-0]\n"
                                "MDIForm1=lang\\MDIForm1.lng\n");
@@ -114,7 +114,7 @@ protected:
 // functions of every module, and the master account's audit rows are listed with a name.
 TEST_F(NewSite, FirstAdministratorSignsInAuditsAndSeesTheFunctions)
 {
-    const MigrateRun run = migrate(db.name(), {"--create-admin", "jefe"}, "Clave.2026\n");
+    const MigrateRun run = migrate(db.name(), {"--grant", server().appUser, "--create-admin", "jefe"}, "Clave.2026\n");
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("created the administrator jefe")) << run.output.toStdString();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM pjf WHERE usuario IS NOT NULL").toInt(), 1);
@@ -230,7 +230,7 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     db.exec("INSERT INTO pjf (id_pjf, nombre, usuario, clave) VALUES (7, 'Usuario Viejo', 'viejo', '')");
     db.exec("INSERT INTO perfiles_por_usuario (id_pjf, id_modulo, id_perfil) VALUES (7, 1, 1)");
 
-    const MigrateRun up = migrate(db.name());
+    const MigrateRun up = migrate(db.name(), {"--grant", server().appUser});
     ASSERT_EQ(up.exitCode, 0) << up.output.toStdString();
     EXPECT_TRUE(up.output.contains("applied 0009_catalogo.sql")) << up.output.toStdString();
     EXPECT_EQ(db.scalar("SELECT nombre FROM tipos_de_mensajes WHERE id_tipo_de_mensaje = 2").toString(), "Auditoría del sitio");
@@ -244,7 +244,7 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     // The site's user still audits, with the site's own message types.
     belvar::ClsConnection c;
     ASSERT_TRUE(c.OpenConnection(QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
-                                     .arg(server().user, server().password, db.serverSpec())))
+                                     .arg(server().appUser, server().appPassword, db.serverSpec())))
         << c.error().toStdString();
     QString error;
     EXPECT_EQ(admin::RDB_SendMail(c, admin::tmAuditoria, 2, "Inicio", "Ingreso al sistema", 7, error), 1)

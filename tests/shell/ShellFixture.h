@@ -52,7 +52,7 @@ protected:
     // `drivers` adds lines to the [Conection] section (Driver1, Driver2).
     void writeIni(const QByteArray& drivers = {})
     {
-        folder.writeProgramIni(conectionSection(server().user, server().password, db->serverSpec(), drivers),
+        folder.writeProgramIni(conectionSection(server().appUser, server().appPassword, db->serverSpec(), drivers),
                                "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n");
     }
 
@@ -79,6 +79,7 @@ protected:
         ASSERT_TRUE(q.exec() && q.next()) << nextUser.toStdString();
         LoginInfo.UserName = nextUser;
         LoginInfo.IdPjf = q.value(0).toInt();
+        db->signIn(LoginInfo.IdPjf); // as the window's right password does on the server
         LoginInfo.LoginResult = ek_TRUE;
         LoginInfo.CompanyId = 22;
         LoginInfo.CompanyName = QStringLiteral("Laboratorio Central S.A.");

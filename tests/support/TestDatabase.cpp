@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "dataaccess/ConnectionString.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
@@ -35,6 +37,8 @@ ServerInfo readServerState(const QString& path)
         else if (k == "ZAT_PG_PORT") s.port = v.toInt();
         else if (k == "ZAT_PG_USER") s.user = v;
         else if (k == "ZAT_PG_PASSWORD") s.password = v;
+        else if (k == "ZAT_PG_APP_USER") s.appUser = v;
+        else if (k == "ZAT_PG_APP_PASSWORD") s.appPassword = v;
         else if (k == "ZAT_PG_ADMIN_PASSWORD") s.adminPassword = v;
         else if (k == "ZAT_PG_TEMPLATE") s.templateName = v;
     }
@@ -81,11 +85,15 @@ std::unique_ptr<TestDatabase> TestDatabase::create()
         ADD_FAILURE() << "create database: " << q.lastError().text().toStdString();
         return nullptr;
     }
+    t->signIn(1);
     return t;
 }
 
 TestDatabase::~TestDatabase()
 {
+    // A database made before this one went may have signed in since.
+    if (belvar::sessionToken() == m_token)
+        belvar::setSessionToken({});
     if (!m_connName.isEmpty()) {
         QSqlDatabase::database(m_connName, false).close();
         QSqlDatabase::removeDatabase(m_connName);
@@ -102,7 +110,7 @@ QString TestDatabase::serverSpec() const
 QString TestDatabase::connectionString(const QString& driverName) const
 {
     return QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
-        .arg(server().user, server().password, driverName, serverSpec());
+        .arg(server().appUser, server().appPassword, driverName, serverSpec());
 }
 
 QSqlDatabase TestDatabase::direct()
@@ -119,6 +127,32 @@ QSqlDatabase TestDatabase::direct()
             ADD_FAILURE() << "direct connection: " << db.lastError().text().toStdString();
     }
     return QSqlDatabase::database(m_connName);
+}
+
+void TestDatabase::signIn(int idPjf)
+{
+    QSqlQuery q(direct());
+    if (!q.exec(QStringLiteral("SELECT zat_sesion.abrir(%1, false, 'pruebas')").arg(idPjf)) || !q.next()) {
+        ADD_FAILURE() << "sign-in: " << q.lastError().text().toStdString();
+        return;
+    }
+    m_token = q.value(0).toString();
+    belvar::setSessionToken(m_token);
+    // The program's connections to this database; the fixtures' own are the owner's.
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && name != m_connName && name != QLatin1String("zat_test_admin"))
+            belvar::bindSession(db);
+    }
+}
+
+void TestDatabase::grantClient(const QString& tables, const QString& schema)
+{
+    if (!tables.isEmpty())
+        exec(QStringLiteral("GRANT ALL ON %1 TO %2").arg(tables, server().appUser));
+    if (!schema.isEmpty())
+        exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2")
+                 .arg(schema, server().appUser));
 }
 
 void TestDatabase::exec(const QString& sql)

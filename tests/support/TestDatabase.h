@@ -13,8 +13,10 @@ namespace zat::test {
 struct ServerInfo {
     QString socketDir;
     int port = 5432;
-    QString user;
+    QString user;     // the schema owner: fixtures and checks
     QString password;
+    QString appUser;  // the client's restricted login: the program under test
+    QString appPassword;
     QString adminPassword;
     QString templateName;
 };
@@ -34,17 +36,28 @@ public:
     // SERVER value for connection strings: socket folder, port and this database.
     QString serverSpec() const;
     // A complete connection string of the program's form for the given ODBC driver name
-    // ("PostgreSQL" takes the native path, "PostgreSQL Unicode" the ODBC path).
+    // ("PostgreSQL" takes the native path, "PostgreSQL Unicode" the ODBC path), on the
+    // client's restricted login.
     QString connectionString(const QString& driverName = QStringLiteral("PostgreSQL")) const;
-    // A direct Qt connection (native driver) for setting up and checking data.
+    // A direct Qt connection (native driver) as the schema owner, for setting up and checking
+    // data.
     QSqlDatabase direct();
     // Runs statements on the direct connection; fails the test on error.
     void exec(const QString& sql);
+    // Signs the PJF in on the server as the sign-in window does after a right password, and
+    // binds the program's connections to it (open ones now, later ones as they open). Every
+    // test database starts with admin (PJF 1) signed in; tests of the sign-in sign in
+    // themselves.
+    void signIn(int idPjf);
+    // Gives the client's role every right on a test's own tables ("t1, t2") and, when named,
+    // the use of its own schema and functions: the program's tables keep their restricted set.
+    void grantClient(const QString& tables, const QString& schema = {});
 
 private:
     TestDatabase() = default;
     QString m_name;
     QString m_connName;
+    QString m_token;
 };
 
 // A Qt connection as the server's superuser to the maintenance database.

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Starts or stops the private PostgreSQL server of a test run.
-#   pgcluster.sh start STATEFILE SERVERDIR   initdb, start, load SERVERDIR into zat_template
+#   pgcluster.sh start STATEFILE SERVERDIR [EXTENSION_LIB]
+#                                            initdb, start, load SERVERDIR into zat_template
+#                                            (installing the built zat_crypto extension first)
 #   pgcluster.sh start-empty STATEFILE       initdb and start only: a server as a new site has it
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
 #   pgcluster.sh halt STATEFILE              stop the server, keeping its folder and data
 #   pgcluster.sh resume STATEFILE            start a halted server again
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
-# ZAT_PG_USER, ZAT_PG_PASSWORD, ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty
-# server has only the superuser postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
+# ZAT_PG_USER and ZAT_PG_PASSWORD (the schema owner, for fixtures), ZAT_PG_APP_USER and
+# ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
+# ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty server has only the superuser
+# postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -46,7 +50,8 @@ case "$cmd" in
       pg_start "$ZAT_PG_DIR"
     fi
     exit 0 ;;
-  start) serverdir=${3:?server folder} ;;
+  start) serverdir=${3:?server folder}
+    [ -z "${4:-}" ] || bash "$serverdir/extension/install.sh" "$4" ;;
   start-empty) ;;
   *) echo "pgcluster: start, start-empty, stop, halt or resume" >&2; exit 2 ;;
 esac
@@ -58,6 +63,7 @@ chmod 755 "$dir"
 mkdir -p "$dir/data" "$dir/sock" "$dir/log"
 admin_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 app_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+client_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 printf '%s\n' "$admin_pw" >"$dir/pwfile"
 if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
 chmod 700 "$dir/data"
@@ -85,6 +91,8 @@ ZAT_PG_SOCKET=$dir/sock
 ZAT_PG_PORT=5432
 ZAT_PG_USER=zat
 ZAT_PG_PASSWORD=$app_pw
+ZAT_PG_APP_USER=zat_app
+ZAT_PG_APP_PASSWORD=$client_pw
 ZAT_PG_ADMIN_PASSWORD=$admin_pw
 ZAT_PG_TEMPLATE=zat_template
 EOS
@@ -93,8 +101,9 @@ chmod 600 "$state"
 export PGHOST=$dir/sock PGPORT=5432
 PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres \
   -c "CREATE ROLE zat LOGIN CREATEDB PASSWORD '$app_pw'" \
+  -c "CREATE ROLE zat_app LOGIN PASSWORD '$client_pw'" \
   -c "CREATE DATABASE zat_template OWNER zat" >/dev/null
-PGPASSWORD=$app_pw "$serverdir/zat-migrate" --demo -U zat zat_template >"$dir/log/migrate.log" 2>&1 \
+PGPASSWORD=$app_pw "$serverdir/zat-migrate" --demo --grant zat_app -U zat zat_template >"$dir/log/migrate.log" 2>&1 \
   || { cat "$dir/log/migrate.log" >&2; stop; exit 1; }
 PGPASSWORD=$admin_pw psql -X -q -U postgres -d postgres \
   -c "ALTER DATABASE zat_template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false" >/dev/null

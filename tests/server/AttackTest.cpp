@@ -1,0 +1,297 @@
+#include "Migrate.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+// What a person who copied a workstation's program folder can do with the client's database
+// login on a database set up for production (zat-migrate --grant): nothing the signed-in user
+// may not do.
+using namespace zat::test;
+
+namespace {
+
+// One connection on the client's login, driven with plain SQL as an attacker would.
+class ClientSession {
+public:
+    explicit ClientSession(const EmptyDatabase& db)
+        : m_name(QStringLiteral("attack_%1").arg(++s_counter))
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", m_name);
+        c.setHostName(server().socketDir);
+        c.setPort(server().port);
+        c.setDatabaseName(db.name());
+        c.setUserName(server().appUser);
+        c.setPassword(server().appPassword);
+        EXPECT_TRUE(c.open()) << c.lastError().text().toStdString();
+    }
+    ~ClientSession()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    // Signs in as the sign-in window does; answers whether the server accepted the password.
+    bool signIn(const QString& user, const QString& password)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare("SELECT resultado FROM zat_sesion.ingresar(?, ?, 'puesto-ajeno')");
+        q.addBindValue(user);
+        q.addBindValue(password);
+        return q.exec() && q.next() && q.value(0).toInt() == 1;
+    }
+    // Runs one statement. A status function's false counts as a refusal, with its p_error.
+    struct Outcome {
+        bool done = false;
+        QString message;
+    };
+    Outcome run(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        if (!q.exec(sql))
+            return {false, q.lastError().databaseText()};
+        const int status = q.record().indexOf("ejecuto_correctamente");
+        if (status >= 0 && q.next() && q.value(status).toInt() != 1)
+            return {false, q.value(q.record().indexOf("p_error")).toString()};
+        return {true, {}};
+    }
+
+    // The first value of a query's first row; -1 when it fails.
+    int count(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+
+private:
+    static inline int s_counter = 0;
+    QString m_name;
+};
+
+// The rows an attack could reach, as the owner sees them.
+QString snapshot(EmptyDatabase& db)
+{
+    return db
+        .scalar("SELECT md5(string_agg(x, '|' ORDER BY x)) FROM ("
+                " SELECT 'p' || row(p.*)::text x FROM pjf p"
+                " UNION ALL SELECT 'u' || row(u.*)::text FROM perfiles_por_usuario u"
+                " UNION ALL SELECT 'm' || row(m.*)::text FROM mensajes m"
+                " UNION ALL SELECT 'f' || row(f.*)::text FROM facturas_cabecera f"
+                " UNION ALL SELECT 'v' || row(v.*)::text FROM movimientos v"
+                " UNION ALL SELECT 'c' || row(c.*)::text FROM consultas c"
+                " UNION ALL SELECT 'r' || row(r.*)::text FROM funciones_por_perfil r"
+                " UNION ALL SELECT 't' || row(t.*)::text FROM paises t) s")
+        .toString();
+}
+
+// A well-formed Argon2id string of no known password.
+#define HASH "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaA"
+
+class Attack : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = new EmptyDatabase(QStringLiteral("ataque_%1").arg(::getpid()));
+        const MigrateRun run = migrate(s_db->name(), {"--demo", "--grant", server().appUser});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_db;
+        s_db = nullptr;
+    }
+    static inline EmptyDatabase* s_db = nullptr;
+};
+
+struct Case {
+    const char* what;
+    const char* sql;
+};
+
+// Signed in as lfernandez (functions 20, 61 and 100), every forbidden action is refused with
+// the server's reason, and nothing changes.
+TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    ASSERT_TRUE(s.signIn("lfernandez", "usuario2024"));
+    const Case cases[] = {
+        // the seven of the report
+        {"read password hashes", "SELECT clave FROM pjf WHERE id_pjf IN (1, 2)"},
+        {"read every column of pjf", "SELECT * FROM pjf"},
+        {"replace admin's password", "SELECT * FROM pkg_security.grabar_password('1', '" HASH "')"},
+        {"grant herself a profile", "SELECT pkg_security.asignar_perfil_usuario(1, 2, 1)"},
+        {"grant herself profiles directly", "INSERT INTO perfiles_por_usuario (id_pjf, id_modulo, id_perfil, estado) "
+                                           "SELECT 2, id_modulo, id_perfil, 1 FROM perfiles WHERE (id_modulo, id_perfil) NOT IN "
+                                           "(SELECT id_modulo, id_perfil FROM perfiles_por_usuario WHERE id_pjf = 2)"},
+        {"revoke admin", "SELECT * FROM pkg_security.revoke_user('1', '0')"},
+        {"suspend admin", "SELECT * FROM pkg_security.revoke_user('1', '1')"},
+        {"erase audit rows", "DELETE FROM mensajes WHERE id_tipo_de_mensaje = 2"},
+        {"logically delete admin", "SELECT * FROM pkg_pjf.baja_logica_pjf('1')"},
+        // and the others
+        {"read the sessions", "SELECT * FROM zat_sesion.sesiones"},
+        {"verify passwords at will", "SELECT zat_crypto.argon2_verify('x', 'y')"},
+        {"open a session for admin", "SELECT zat_sesion.abrir(1, false, 'x')"},
+        {"run an unchecked writer", "SELECT * FROM zat_setup.revoke_user_sin_control('1', '0')"},
+        {"blank admin's password", "SELECT * FROM pkg_pjf.blanquear_password('1', '0')"},
+        {"rename admin's user", "SELECT * FROM pkg_security.grabar_username('1', 'otro')"},
+        {"write a password directly", "UPDATE pjf SET clave = '' WHERE id_pjf = 1"},
+        {"make herself another user", "UPDATE pjf SET usuario = 'admin2' WHERE id_pjf = 2"},
+        {"give herself another name", "UPDATE pjf SET usuario = usuario, clave = 'x' WHERE id_pjf = 2"},
+        {"delete a profile", "SELECT pkg_security.borrar_perfil(1, 1)"},
+        {"switch a function on", "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (2, 2, 64)"},
+        {"empty the audit trail", "TRUNCATE mensajes"},
+        {"hide an audit row of her own", "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 2 AND a_pjf = 2"},
+        {"rewrite an audit row", "UPDATE mensajes SET subject = 'nada' WHERE id_tipo_de_mensaje = 2"},
+        {"change the text of her own mail", "UPDATE mensajes SET body = 'otro' WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
+        {"delete mail", "DELETE FROM mensajes WHERE a_pjf = 2"},
+        {"write a code table (61 or 140) is hers; an article (140) is not", "UPDATE items_a_facturar SET nombre = nombre"},
+        {"write a saved query", "UPDATE consultas SET nombre = nombre"},
+        {"write the menu", "UPDATE funciones SET estado = 1"},
+        {"move the id sequence", "SELECT setval('pjf_id_seq', 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto o = s.run(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("permis") || o.message.contains("no se modifican")
+                    || o.message.contains("dirigido a usted") || o.message.contains("administración de usuarios")
+                    || o.message.contains("propio usuario"))
+            << o.message.toStdString();
+    }
+    EXPECT_EQ(snapshot(*s_db), before);
+}
+
+// Without a sign-in, or with a made-up token, the login changes nothing and reads only what
+// the sign-in window shows: the companies.
+TEST_F(Attack, AnUnboundSessionChangesNothing)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    EXPECT_FALSE(s.signIn("admin", "no-es-la-clave"));
+    EXPECT_TRUE(s.run("SELECT zat_sesion.vincular('00000000000000000000000000000000')").done);
+    const Case cases[] = {
+        {"save a PJF list", "SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')"},
+        {"insert a PJF", "SELECT * FROM pkg_pjf.insert_pjf('99001', 'Intruso', '0', '', '', '1')"},
+        {"void a voucher", "UPDATE facturas_cabecera SET fecha_anulacion = localtimestamp"},
+        {"change a country", "UPDATE paises SET nombre = nombre"},
+        {"set a known user's password", "SELECT * FROM pkg_security.grabar_password('2', '" HASH "')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto o = s.run(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("no está identificada") || o.message.contains("propio usuario")) << o.message.toStdString();
+    }
+    // Mail it cannot read it cannot mark either: the statement reaches no row.
+    s.run("UPDATE mensajes SET fecha_leido = localtimestamp");
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM zat_sesion.sesiones").toInt(), 0);
+    EXPECT_EQ(snapshot(*s_db), before);
+    EXPECT_EQ(s.count("SELECT count(*) FROM pjf"), 2); // companies 22 and 23
+    EXPECT_EQ(s.count("SELECT count(*) FROM mensajes"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM facturas_cabecera"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM perfiles_por_usuario"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM vw_pjf"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM vw_perfil_usuario WHERE id_pjf IS NOT NULL"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM pkg_pjf.traer_datos_direccion_pjf('1') WHERE err_status = 1 AND p_id_pjf IS NOT NULL"), 0);
+    // Signed in, the same login reads them.
+    ASSERT_TRUE(s.signIn("lfernandez", "usuario2024"));
+    EXPECT_GT(s.count("SELECT count(*) FROM pjf"), 2);
+    EXPECT_GT(s.count("SELECT count(*) FROM mensajes"), 0);
+}
+
+// The same writes by users who hold the functions go through (each rolled back).
+TEST_F(Attack, UsersHoldingTheFunctionsMayDoThem)
+{
+    const Case adminCases[] = {
+        {"revoke a user (64)", "SELECT * FROM pkg_security.revoke_user('2', '1')"},
+        {"grant a profile (64)", "SELECT pkg_security.asignar_perfil_usuario(4, 2, 1)"},
+        {"blank a password (64)", "SELECT * FROM pkg_pjf.blanquear_password('2', '0')"},
+        {"delete a user's PJF (61 and 64)", "SELECT * FROM pkg_pjf.baja_logica_pjf('3')"},
+        {"switch a function on (64)", "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (2, 2, 64)"},
+        {"change a movement (110)", "UPDATE movimientos SET importe_total = importe_total"},
+        {"change an article (140)", "UPDATE items_a_facturar SET nombre = nombre"},
+        {"change her own password", "SELECT * FROM pkg_security.grabar_password('1', '" HASH "')"},
+    };
+    const Case userCases[] = {
+        {"save a PJF list (61)", "SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')"},
+        {"delete a PJF that is no user (61)", "SELECT * FROM pkg_pjf.baja_logica_pjf('22')"},
+        {"change a voucher (100)", "UPDATE facturas_cabecera SET observaciones = observaciones"},
+        {"change a country (61 or 140)", "UPDATE paises SET nombre = nombre"},
+        {"mark her own mail read", "UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
+        {"add an audit row", "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, body, a_pjf) "
+                             "SELECT max(id_mensaje) + 1, 2, 2, 'Inicio', 'Ingreso al sistema', 2 FROM mensajes"},
+        {"change her own password", "SELECT * FROM pkg_security.grabar_password('2', '" HASH "')"},
+    };
+    auto runAll = [](const char* user, const char* password, const auto& cases) {
+        ClientSession s(*s_db);
+        ASSERT_TRUE(s.signIn(user, password));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(user) + ": " + c.what);
+            ASSERT_TRUE(s.run("BEGIN").done);
+            const auto o = s.run(QString::fromUtf8(c.sql));
+            EXPECT_TRUE(o.done) << o.message.toStdString();
+            ASSERT_TRUE(s.run("ROLLBACK").done);
+        }
+    };
+    runAll("admin", "admin2024", adminCases);
+    runAll("lfernandez", "usuario2024", userCases);
+}
+
+// Mail is read by its addressee, and by the audit viewer's function 40, which still marks only
+// its own.
+TEST_F(Attack, MailIsItsAddresseesToReadAndMark)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession user(*s_db);
+    ASSERT_TRUE(user.signIn("lfernandez", "usuario2024"));
+    EXPECT_EQ(user.count("SELECT count(*) FROM mensajes WHERE a_pjf <> 2"), 0);
+    EXPECT_GT(user.count("SELECT count(*) FROM mensajes WHERE a_pjf = 2"), 0);
+    ClientSession auditor(*s_db);
+    ASSERT_TRUE(auditor.signIn("admin", "admin2024"));
+    EXPECT_GT(auditor.count("SELECT count(*) FROM mensajes WHERE a_pjf <> 1"), 0);
+    for (const char* sql : {"UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2",
+                            "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 3"}) {
+        SCOPED_TRACE(sql);
+        const auto o = auditor.run(QString::fromUtf8(sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("dirigido a usted")) << o.message.toStdString();
+    }
+    EXPECT_EQ(snapshot(*s_db), before);
+}
+
+// jperez (functions 20 and 61) writes neither vouchers nor movements.
+TEST_F(Attack, WritersOfOtherFunctionsAreRefused)
+{
+    s_db->exec("UPDATE pjf SET clave = zat_crypto.argon2_hash('Clave.jperez') WHERE id_pjf = 3");
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    ASSERT_TRUE(s.signIn("jperez", "Clave.jperez"));
+    for (const char* sql : {"UPDATE movimientos SET importe_total = importe_total + 1",
+                            "DELETE FROM facturas_detalle", "UPDATE facturas_cabecera SET observaciones = 'x'",
+                            "UPDATE items_a_facturar SET importe = 0", "DELETE FROM perfiles_por_usuario WHERE id_pjf = 1"}) {
+        SCOPED_TRACE(sql);
+        const auto o = s.run(QString::fromUtf8(sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("permiso")) << o.message.toStdString();
+    }
+    EXPECT_EQ(snapshot(*s_db), before);
+}
+
+// The master account's small identity: PJF 9999 holds no function.
+TEST_F(Attack, TheMasterAccountHoldsNoFunction)
+{
+    ClientSession s(*s_db);
+    ASSERT_TRUE(s.run("SELECT zat_sesion.ingresar_maestro('puesto')").done);
+    for (const char* sql : {"SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')", "SELECT * FROM pkg_security.revoke_user('2', '1')",
+                            "UPDATE paises SET nombre = nombre"}) {
+        SCOPED_TRACE(sql);
+        const auto o = s.run(QString::fromUtf8(sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("permiso")) << o.message.toStdString();
+    }
+}
+
+} // namespace
