@@ -1,4 +1,5 @@
-# Debian packages, one per component: zat, zat-server, libbelvar1, libbelvar-dev.
+# Debian packages, one per component: zat, zat-server, postgresql-N-zat-crypto, libbelvar1,
+# libbelvar-dev.
 #   cmake --build build --target package   (or: cd build && cpack -G DEB)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zat)
@@ -8,7 +9,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL zat server belvar belvardev)
+set(CPACK_COMPONENTS_ALL zat server pgext belvar belvardev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -45,12 +46,22 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "postgresql-client (>= 15)")
 # zat-migrate --create-admin computes the password's stored form with zat-cipher.
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "zat (= ${PROJECT_VERSION}-1)")
-set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql-15")
+# The migrations create the extension, so the database server needs it installed.
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql-${ZAT_PG_MAJOR}-zat-crypto")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "database part of ZAT: schema migrations and demo data
 zat-migrate applies the versioned SQL files of the ZAT schema to a PostgreSQL
 database in order, records them, refuses a database newer than itself, and can
 grant the client's role, create the first administrator and load the demo
 data. zat-bulk-data adds a large generated data set for benchmarks.")
+
+set(CPACK_DEBIAN_PGEXT_PACKAGE_NAME postgresql-${ZAT_PG_MAJOR}-zat-crypto)
+set(CPACK_DEBIAN_PGEXT_PACKAGE_SECTION database)
+set(CPACK_DEBIAN_PGEXT_PACKAGE_DEPENDS "postgresql-${ZAT_PG_MAJOR}")
+set(CPACK_COMPONENT_PGEXT_DESCRIPTION "password checks of ZAT inside the PostgreSQL server
+The zat_crypto extension verifies and computes the Argon2id password strings
+of ZAT's users inside the database (libsodium), so that a stored password
+string never leaves the server. Install it on the database server before
+running zat-migrate.")
 
 set(CPACK_DEBIAN_BELVAR_PACKAGE_NAME libbelvar1)
 set(CPACK_DEBIAN_BELVAR_PACKAGE_SECTION libs)
@@ -76,7 +87,8 @@ Headers, the CMake package (find_package(Belvar), target Belvar::belvar), the
 pkg-config file (belvar) and an example client.")
 
 # Each package carries its copyright file and changelog where Debian policy wants them.
-foreach(comp_pkg zat:zat server:zat-server belvar:libbelvar1 belvardev:libbelvar-dev)
+foreach(comp_pkg zat:zat server:zat-server pgext:postgresql-${ZAT_PG_MAJOR}-zat-crypto belvar:libbelvar1
+    belvardev:libbelvar-dev)
   string(REPLACE ":" ";" pair ${comp_pkg})
   list(GET pair 0 comp)
   list(GET pair 1 ZAT_PACKAGE_NAME)

@@ -29,8 +29,8 @@ fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do [ -s "$f" ] && { echo "
 # The packages and their control data.
 cpack --config "$bin/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1 || fail "cpack"
 declare -A deb
-for p in zat zat-server libbelvar1 libbelvar-dev; do
-  deb[$p]=$(ls "$work/packages/${p}_"*.deb 2>/dev/null | head -n 1)
+for p in zat zat-server postgresql-*-zat-crypto libbelvar1 libbelvar-dev; do
+  deb[$p]=$(ls "$work/packages/"${p}_*.deb 2>/dev/null | head -n 1)
   [ -n "${deb[$p]}" ] || fail "no package $p"
 done
 depends=$(dpkg-deb -f "${deb[zat]}" Depends)
@@ -39,6 +39,12 @@ for d in libqt6sql6-psql libqt6sql6-odbc odbc-postgresql locales libqt6widgets6;
 done
 [[ "$(dpkg-deb -f "${deb[libbelvar-dev]}" Depends)" == *"libbelvar1 (= "* ]] || fail "libbelvar-dev without libbelvar1"
 [[ "$(dpkg-deb -f "${deb[zat-server]}" Depends)" == *postgresql-client* ]] || fail "zat-server without psql"
+# The server's extension, in the server's own folders.
+ext_files=$(dpkg-deb -c "${deb[postgresql-*-zat-crypto]}")
+for f in "lib/postgresql/[0-9]*/lib/zat_crypto.so" "share/postgresql/[0-9]*/extension/zat_crypto.control"; do
+  # shellcheck disable=SC2053
+  grep -q "./usr/$f" <<<"$ext_files" || fail "the extension package lacks $f"
+done
 # Every dependency is one this machine's package system can satisfy.
 apt-get -s -o Debug::NoLocking=1 install "${deb[@]}" >"$work/apt.log" 2>&1 || fail "dependencies cannot be satisfied"
 
