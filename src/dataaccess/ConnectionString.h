@@ -45,6 +45,11 @@ QString connectionStringValue(const QString& value);
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
                                                       QString* error = nullptr);
 
+// The string the ODBC path hands the driver manager: the SERVER form spelled out as the
+// PostgreSQL driver's own keywords, every value quoted as connectionStringValue() does.
+// Refuses a driver name that cannot stand in braces.
+bool odbcConnectionString(const ConnectionTarget& target, QString* out, QString* error = nullptr);
+
 struct OpenError {
     QString number;
     QString description;
