@@ -742,7 +742,13 @@ std::shared_ptr<Document> Report::render(QString* error)
     auto doc = std::make_shared<Document>();
     Paginator p(*this, *doc);
     QString why;
-    if (!p.run(&why)) {
+    bool ok = false;
+    try {
+        ok = p.run(&why);
+    } catch (const DecimalOverflow&) {
+        why = QStringLiteral("a summary has more digits than a number holds");
+    }
+    if (!ok) {
         if (error)
             *error = why;
         return nullptr;

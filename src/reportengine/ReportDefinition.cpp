@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace zat::report {
 
 bool sameName(const QString& a, const QString& b)
@@ -111,7 +113,8 @@ private:
             return def;
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
-        if (!ok || (!allowNegative && d < 0))
+        // The text reader takes "nan" and "inf" too; no length or size is one of them.
+        if (!ok || !std::isfinite(d) || (!allowNegative && d < 0))
             fail(QStringLiteral("<%1>: \"%2\" is not a valid length or number: \"%3\"")
                      .arg(m_xml.name(), QLatin1String(name), v));
         return d;

@@ -100,6 +100,9 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
         {"<report/>", "needs the attribute \"version\""},
         {"<report version=\"9\"/>", "newer than this program reads"},
         {"<report version=\"1\">\n<section kind=\"detail\" height=\"x\"/></report>", "line 2: <section>: \"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\" height=\"nan\"/></report>", "\"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\"><text x=\"-inf\"/></section></report>", "\"x\" is not a valid length"},
+        {"<report version=\"1\"><page width=\"inf\"/></report>", "\"width\" is not a valid length"},
         {"<report version=\"1\"><section kind=\"body\"/></report>", "\"body\" is not one of"},
         {"<report version=\"1\"><section kind=\"detail\"><field x=\"1\"/></section></report>", "<field> needs the attribute \"ref\""},
         {"<report version=\"1\"><section kind=\"detail\"><text colour=\"red\"/></section></report>", "<text> has no attribute \"colour\""},
@@ -168,6 +171,15 @@ TEST(Formulas, EvaluateLiteralsReferencesAndOperators)
         {"1 +", "!ends too early"},
         {"Foo(1)", "!unknown function"},
         {"'a' * 2", "!is not a number"},
+        // Beyond 38 digits a result is an error, never a wrapped-around number.
+        {"999999999999999999999999999999999999 * 999999999999999999999999999999999999", "!more digits"},
+        {"0.000000000000000000000000000001 + 999999999999999999999999999999999999", "!more digits"},
+        {"999999999999999999999999999999999999 / 0.000000000000000000000000000001", "!more digits"},
+        {"999999999999999999999999999999999999 > 0.000000000000000000000000000001", "True"},
+        {"-999999999999999999999999999999999999 < -0.000000000000000000000000000001", "True"},
+        {"Round(1.5, 99999999999999999999)", "1.500000000000000000000000000000"},
+        {"ToText(2.5, 99999999999999999999)", "2.500000000000000000000000000000"},
+        {"Round(1.123456789012345678901234567890 * 1.123456789012345678901234567890, 12)", "1.262155156778"},
     };
     for (const Case& c : cases) {
         Expression e;
@@ -318,6 +330,20 @@ TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
     ASSERT_EQ(doc->pages.size(), 1u);
     ASSERT_EQ(doc->pages[0].items.size(), 1u);
     EXPECT_EQ(doc->pages[0].items[0].text, QStringLiteral("Sin datos"));
+}
+
+TEST(Render, ASumBeyondWhatANumberHoldsFailsWithTheReason)
+{
+    QString error;
+    Report r(parseReport(R"(<report version="1"><database><table name="t"/></database>
+      <section kind="detail" height="5"><field ref="x" width="20" height="5"/></section>
+      <section kind="report-footer" height="5"><summary function="sum" ref="x" width="20" height="5"/></section></report>)",
+                         {}, &error));
+    const Decimal big = *Decimal::parse(QStringLiteral("9999999999999999999999999999999999999"));
+    r.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")},
+                                                 std::vector<std::vector<Value>>(12, std::vector<Value>{big})));
+    EXPECT_FALSE(r.render(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("more digits"))) << error.toStdString();
 }
 
 TEST(Render, UnknownReferencesFailWithTheirName)
