@@ -44,10 +44,12 @@ run_one() {
   while [ $((SECONDS - start)) -lt "$seconds" ]; do
     local left=$((seconds - (SECONDS - start)))
     args[2]=-max_total_time=$left
-    "$build/bin/$t" "${args[@]}" >>"$log" 2>&1 || true
+    "$build/bin/$t" "${args[@]}" >"$log.run" 2>&1 || true
+    cat "$log.run" >>"$log"
     # Stop after a run that ended without a finding (its time was up).
-    grep -q "Test unit written" <(tail -n 5 "$log") || break
+    grep -q "Test unit written" "$log.run" || break
   done
+  rm -f "$log.run"
 }
 
 pids=()

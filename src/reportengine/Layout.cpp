@@ -15,6 +15,8 @@ namespace zat::report {
 namespace {
 
 constexpr double kMeasureDpi = 1200.0;
+// More pages than this for one band of one section is a layout that makes no progress.
+constexpr int kMaxSectionPages = 10000;
 
 const QPaintDevice* measureDevice()
 {
@@ -262,7 +264,14 @@ private:
         const size_t page = m_doc.pages.size();
         // What does not fit splits at a text line onto the next pages; only a band that cannot
         // split and is taller than an empty page is clipped at the footer.
+        int pages = 0;
         while (m_y + band.height > m_limit + 0.01) {
+            // A page body too small for anything makes a band move up a hair per page.
+            if (++pages > kMaxSectionPages) {
+                *error = QStringLiteral("a section runs over more than %1 pages; the page leaves too little room")
+                             .arg(kMaxSectionPages);
+                return false;
+            }
             Band rest;
             if (!splitBand(band, m_limit - m_y, &rest)) {
                 if (m_bodyUsed) {

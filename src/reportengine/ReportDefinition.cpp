@@ -38,6 +38,9 @@ const SectionDef* ReportDefinition::section(SectionKind kind, const QString& gro
 
 namespace {
 
+// Millimetres (points for font sizes).
+constexpr double kMaxLength = 10000;
+
 struct ParseError {
     QString text;
 };
@@ -113,8 +116,9 @@ private:
             return def;
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
-        // The text reader takes "nan" and "inf" too; no length or size is one of them.
-        if (!ok || !std::isfinite(d) || (!allowNegative && d < 0))
+        // The text reader takes "nan" and "inf" too; no length or size is one of them, nor
+        // longer than ten metres (a layout would run into millions of pages).
+        if (!ok || !std::isfinite(d) || std::abs(d) > kMaxLength || (!allowNegative && d < 0))
             fail(QStringLiteral("<%1>: \"%2\" is not a valid length or number: \"%3\"")
                      .arg(m_xml.name(), QLatin1String(name), v));
         return d;

@@ -103,6 +103,7 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
         {"<report version=\"1\"><section kind=\"detail\" height=\"nan\"/></report>", "\"height\" is not a valid length"},
         {"<report version=\"1\"><section kind=\"detail\"><text x=\"-inf\"/></section></report>", "\"x\" is not a valid length"},
         {"<report version=\"1\"><page width=\"inf\"/></report>", "\"width\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\" height=\"999999999999999999999\"/></report>", "\"height\" is not a valid length"},
         {"<report version=\"1\"><section kind=\"body\"/></report>", "\"body\" is not one of"},
         {"<report version=\"1\"><section kind=\"detail\"><field x=\"1\"/></section></report>", "<field> needs the attribute \"ref\""},
         {"<report version=\"1\"><section kind=\"detail\"><text colour=\"red\"/></section></report>", "<text> has no attribute \"colour\""},
@@ -121,6 +122,9 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
         EXPECT_TRUE(error.startsWith(QLatin1String("x.rpt, "))) << error.toStdString();
     }
     QString error;
+    // An invoice whose lengths run to 10^21 mm laid out for minutes; it is refused at once.
+    EXPECT_FALSE(Report::open(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_report/huge-lengths.rpt", &error));
+    EXPECT_TRUE(error.contains(QLatin1String("is not a valid length"))) << error.toStdString();
     EXPECT_FALSE(Report::open(QStringLiteral("/nonexistent/r.rpt"), &error));
     EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/r.rpt")));
 }
@@ -344,6 +348,20 @@ TEST(Render, ASumBeyondWhatANumberHoldsFailsWithTheReason)
                                                  std::vector<std::vector<Value>>(12, std::vector<Value>{big})));
     EXPECT_FALSE(r.render(&error));
     EXPECT_TRUE(error.contains(QLatin1String("more digits"))) << error.toStdString();
+}
+
+TEST(Render, APageWithoutRoomForItsBandsFailsInsteadOfRunningOn)
+{
+    // The page header leaves a hundredth of a millimetre for the body.
+    QString error;
+    auto def = parseReport(R"(<report version="1"><page width="100" height="30" margin-top="0" margin-bottom="0"/>
+      <section kind="page-header" height="29.99"/>
+      <section kind="detail" height="5000"><text y="4990" width="20" height="5">Abajo</text></section></report>)",
+                           {}, &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    Report r(def);
+    EXPECT_FALSE(r.render(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("runs over more than"))) << error.toStdString();
 }
 
 TEST(Render, UnknownReferencesFailWithTheirName)
