@@ -257,6 +257,8 @@ void setDriverMap(const QHash<QString, QString>& map)
 
 QHash<QString, QString> driverMap() { return mapStorage(); }
 
+QHash<QString, QString> connectionStringItems(const QString& connectionString) { return splitItems(connectionString); }
+
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString, QString* error)
 {
     const QHash<QString, QString> items = splitItems(connectionString);

@@ -42,6 +42,10 @@ QHash<QString, QString> driverMap();
 // holds ";", a brace or surrounding blanks, so it cannot add or change items.
 QString connectionStringValue(const QString& value);
 
+// The items of a "KEY=value;KEY={value};" string: keys upper-cased and trimmed, braces
+// (with "}}" for a brace) taken off, the first of a repeated key kept.
+QHash<QString, QString> connectionStringItems(const QString& connectionString);
+
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
                                                       QString* error = nullptr);
 

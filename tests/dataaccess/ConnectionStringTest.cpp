@@ -42,6 +42,12 @@ TEST(ConnectionString, BracesProtectSeparators)
     EXPECT_EQ(t->user, QStringLiteral("us;er"));
     EXPECT_EQ(t->password, QStringLiteral("p}w;d"));
     EXPECT_FALSE(parseConnectionString(QStringLiteral("UID=a;DRIVER={PostgreSQL};SERVER=h:port;")).has_value());
+    // The provider form of the picture connection reads the same way.
+    const auto items = connectionStringItems(
+        QStringLiteral("Provider=OraOLEDB.Oracle;Data Source={h;x};User Id= u ;Password={p;w}}d;Data Source=otro};"));
+    EXPECT_EQ(items.value(QStringLiteral("DATA SOURCE")), QStringLiteral("h;x"));
+    EXPECT_EQ(items.value(QStringLiteral("USER ID")), QStringLiteral("u"));
+    EXPECT_EQ(items.value(QStringLiteral("PASSWORD")), QStringLiteral("p;w}d;Data Source=otro"));
 }
 
 // The ODBC path spells the SERVER form out again: a value that needed braces in the program's
