@@ -12,6 +12,10 @@ packages=(
   poppler-utils python3 python3-openpyxl xvfb xauth
   xdotool imagemagick
 )
+# Only scripts/fuzz.sh asks for these: clang and its libFuzzer runtime.
+if [ "${ZAT_DEPS_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 if [ -n "${ZAT_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
   packages+=(${ZAT_EXTRA_PACKAGES})

@@ -12,12 +12,8 @@ jobs=${ZAT_FUZZ_JOBS:-4}
 build="$root/build-fuzz"
 seeds="$root/tests/fuzz/corpus"
 
-# The fuzzer runtime ships with clang's compiler-rt; installed only for this script.
-if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  ZAT_EXTRA_PACKAGES="clang libclang-rt-14-dev" bash "$root/scripts/deps.sh"
-else
-  bash "$root/scripts/deps.sh"
-fi
+# clang and its libFuzzer runtime are installed for this script only.
+ZAT_DEPS_FUZZ=1 bash "$root/scripts/deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZAT_FUZZ=ON \
