@@ -13,6 +13,10 @@ packages=(
   xdotool imagemagick
   dpkg-dev file lintian desktop-file-utils appstream openbox
 )
+# Only scripts/fuzz.sh asks for these: clang and its libFuzzer runtime.
+if [ "${ZAT_DEPS_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 if [ -n "${ZAT_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
   packages+=(${ZAT_EXTRA_PACKAGES})

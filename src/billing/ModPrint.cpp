@@ -150,6 +150,12 @@ bool loadExportTemplate(const QString& path, ExportTemplate* out, QString* error
     t.pageHeader = page.value(QLatin1String("header")).toString(t.pageHeader);
     t.pageFooter = page.value(QLatin1String("footer")).toString(t.pageFooter);
     t.author = o.value(QLatin1String("author")).toString(t.author);
+    // The export adds no images, and the workbook library frees a header that asks for one
+    // twice; its limit for a header or footer is 255 characters.
+    for (const QString& text : {t.pageHeader, t.pageFooter})
+        if (text.contains(QLatin1String("&G"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("&[Picture]"), Qt::CaseInsensitive) || text.toUtf8().size() > 255)
+            ok = false;
     if (!ok) {
         *error = QStringLiteral("la plantilla ") + QDir::toNativeSeparators(path) + QStringLiteral(" tiene valores no válidos");
         return false;
@@ -283,10 +289,20 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
         worksheet_set_landscape(ws);
     const QByteArray header = tpl.pageHeader.toUtf8();
     const QByteArray footer = tpl.pageFooter.toUtf8();
-    if (!header.isEmpty())
-        worksheet_set_header(ws, header.constData());
-    if (!footer.isEmpty())
-        worksheet_set_footer(ws, footer.constData());
+    if (!header.isEmpty()) {
+        const lxw_error e = worksheet_set_header(ws, header.constData());
+        if (e != LXW_NO_ERROR) {
+            *error = lxwError(e, "encabezado de página");
+            return false;
+        }
+    }
+    if (!footer.isEmpty()) {
+        const lxw_error e = worksheet_set_footer(ws, footer.constData());
+        if (e != LXW_NO_ERROR) {
+            *error = lxwError(e, "pie de página");
+            return false;
+        }
+    }
 
     // Sheet rows and columns: the counters are 1-based as the callers keep them.
     const int startRow = rowCounter; // the first exported row lands on startRow + 1

@@ -55,24 +55,19 @@ QSqlDatabase OleConnection()
     }
     // The provider form "Provider=..;Data Source=..;User Id=..;Password=..;" always takes the
     // native driver: it is the path for picture columns.
-    QString server, user, password;
-    for (const QString& item : OleConnectionString().split(QLatin1Char(';'))) {
-        const qsizetype eq = item.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString k = item.left(eq).trimmed().toLower(), v = item.mid(eq + 1).trimmed();
-        if (k == QLatin1String("data source")) server = v;
-        else if (k == QLatin1String("user id")) user = v;
-        else if (k == QLatin1String("password")) password = v;
-    }
+    const QHash<QString, QString> items = belvar::connectionStringItems(OleConnectionString());
+    const QString server = items.value(QStringLiteral("DATA SOURCE"));
+    const QString user = items.value(QStringLiteral("USER ID"));
+    const QString password = items.value(QStringLiteral("PASSWORD"));
     const auto map = belvar::driverMap();
     QString native = QStringLiteral("PostgreSQL");
     for (auto it = map.begin(); it != map.end(); ++it)
         if (it.value() == QLatin1String("QPSQL"))
             native = it.key();
-    belvar::openDatabase(kOle,
-                         QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;").arg(belvar::connectionStringValue(user), belvar::connectionStringValue(password), native, server),
-                         15);
+    const QString connection = QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+                                   .arg(belvar::connectionStringValue(user), belvar::connectionStringValue(password),
+                                        native, belvar::connectionStringValue(server));
+    belvar::openDatabase(kOle, connection, 15);
     return QSqlDatabase::database(kOle, false);
 }
 

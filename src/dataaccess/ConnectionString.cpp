@@ -295,6 +295,8 @@ void setDriverMap(const QHash<QString, QString>& map)
 
 QHash<QString, QString> driverMap() { return mapStorage(); }
 
+QHash<QString, QString> connectionStringItems(const QString& connectionString) { return splitItems(connectionString); }
+
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString, QString* error)
 {
     const QHash<QString, QString> items = splitItems(connectionString);
@@ -352,12 +354,36 @@ std::optional<ConnectionTarget> parseConnectionString(const QString& connectionS
     return t;
 }
 
+bool odbcConnectionString(const ConnectionTarget& target, QString* out, QString* error)
+{
+    // Inside braces a "}" ends the name; the driver manager knows no escape for it.
+    if (target.driverName.contains(QLatin1Char('}'))) {
+        if (error)
+            *error = QStringLiteral("Invalid DRIVER name");
+        return false;
+    }
+    QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(target.driverName, connectionStringValue(target.host));
+    if (target.port > 0)
+        s += QStringLiteral("PORT=%1;").arg(target.port);
+    s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
+             .arg(connectionStringValue(target.database), connectionStringValue(target.user),
+                  connectionStringValue(target.password));
+    *out = s;
+    return true;
+}
+
 bool openDatabase(const QString& connectionName, const QString& connectionString,
                   int loginTimeoutSeconds, OpenError* error)
 {
     QString parseError;
     const auto target = parseConnectionString(connectionString, &parseError);
     if (!target) {
+        if (error)
+            *error = {QStringLiteral("-1"), parseError};
+        return false;
+    }
+    QString odbcString;
+    if (target->qtDriver != QLatin1String("QPSQL") && !odbcConnectionString(*target, &odbcString, &parseError)) {
         if (error)
             *error = {QStringLiteral("-1"), parseError};
         return false;
@@ -390,15 +416,7 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
         db.setUserName(target->user);
         db.setPassword(target->password);
     } else {
-        // The ODBC path hands the driver manager the program's string with the SERVER form
-        // spelled out as the PostgreSQL driver's own keywords.
-        QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(target->driverName, target->host);
-        if (target->port > 0)
-            s += QStringLiteral("PORT=%1;").arg(target->port);
-        s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
-                 .arg(connectionStringValue(target->database), connectionStringValue(target->user),
-                      connectionStringValue(target->password));
-        db.setDatabaseName(s);
+        db.setDatabaseName(odbcString);
         if (loginTimeoutSeconds > 0)
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSeconds));
     }

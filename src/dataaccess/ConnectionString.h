@@ -43,8 +43,17 @@ QHash<QString, QString> driverMap();
 // holds ";", a brace or surrounding blanks, so it cannot add or change items.
 QString connectionStringValue(const QString& value);
 
+// The items of a "KEY=value;KEY={value};" string: keys upper-cased and trimmed, braces
+// (with "}}" for a brace) taken off, the first of a repeated key kept.
+QHash<QString, QString> connectionStringItems(const QString& connectionString);
+
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
                                                       QString* error = nullptr);
+
+// The string the ODBC path hands the driver manager: the SERVER form spelled out as the
+// PostgreSQL driver's own keywords, every value quoted as connectionStringValue() does.
+// Refuses a driver name that cannot stand in braces.
+bool odbcConnectionString(const ConnectionTarget& target, QString* out, QString* error = nullptr);
 
 struct OpenError {
     QString number;

@@ -14,7 +14,8 @@ namespace zat::report { class Report; class DataCursor; class ReportViewer; }
 // control registry and qobject_cast the widget to IDBReport.
 namespace zat::tarvo {
 
-enum RepDestination { rptToWindow = 1, rptToPrinter = 2, rptToFile = 3 };
+// A fixed underlying type: hosts hand in any number, and one outside the three does nothing.
+enum RepDestination : int { rptToWindow = 1, rptToPrinter = 2, rptToFile = 3 };
 
 // What Connect, ExecuteReport and the ReportName assignment throw while CapturarErrores is false.
 class DBReportError : public std::runtime_error {

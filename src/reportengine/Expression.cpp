@@ -1,5 +1,6 @@
 #include "reportengine/Expression.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zat::report {
@@ -269,6 +270,13 @@ public:
     }
 
 private:
+    // A count of decimals from a formula's number: beyond what a Decimal holds, as many as it
+    // holds (the conversion to int of a larger number is undefined).
+    static int decimalsOf(const Decimal& d)
+    {
+        return int(std::clamp(d.toDouble(), -100.0, 100.0));
+    }
+
     static Decimal number(const Value& v)
     {
         if (const auto* d = std::get_if<Decimal>(&v))
@@ -341,7 +349,7 @@ private:
             const Value v = eval(*n.args[0]);
             if (isNull(v))
                 return v;
-            const int places = n.args.size() > 1 ? int(number(eval(*n.args[1])).toDouble()) : 0;
+            const int places = n.args.size() > 1 ? decimalsOf(number(eval(*n.args[1]))) : 0;
             return number(v).rounded(places);
         }
         if (f == QLatin1String("totext")) {
@@ -353,7 +361,7 @@ private:
                 if (std::holds_alternative<QString>(p))
                     fmt.dateFormat = fmt.dateTimeFormat = std::get<QString>(p);
                 else
-                    fmt.decimals = int(number(p).toDouble());
+                    fmt.decimals = decimalsOf(number(p));
             }
             return formatValue(v, fmt);
         }
@@ -393,6 +401,10 @@ bool Expression::evaluate(const EvalContext& ctx, Value* out, QString* error) co
     } catch (const EvalError& e) {
         if (error)
             *error = e.text;
+        return false;
+    } catch (const DecimalOverflow&) {
+        if (error)
+            *error = QStringLiteral("the result has more digits than a number holds");
         return false;
     }
 }

@@ -15,6 +15,8 @@ namespace zat::report {
 namespace {
 
 constexpr double kMeasureDpi = 1200.0;
+// More pages than this for one band of one section is a layout that makes no progress.
+constexpr int kMaxSectionPages = 10000;
 
 const QPaintDevice* measureDevice()
 {
@@ -265,7 +267,14 @@ private:
         const size_t page = m_doc.pages.size();
         // What does not fit splits at a text line onto the next pages; only a band that cannot
         // split and is taller than an empty page is clipped at the footer.
+        int pages = 0;
         while (m_y + band.height > m_limit + 0.01) {
+            // A page body too small for anything makes a band move up a hair per page.
+            if (++pages > kMaxSectionPages) {
+                *error = QStringLiteral("a section runs over more than %1 pages; the page leaves too little room")
+                             .arg(kMaxSectionPages);
+                return false;
+            }
             Band rest;
             if (!splitBand(band, m_limit - m_y, &rest)) {
                 if (m_bodyUsed) {
@@ -764,7 +773,13 @@ std::shared_ptr<Document> Report::render(QString* error)
     auto doc = std::make_shared<Document>();
     Paginator p(*this, *doc);
     QString why;
-    if (!p.run(&why)) {
+    bool ok = false;
+    try {
+        ok = p.run(&why);
+    } catch (const DecimalOverflow&) {
+        why = QStringLiteral("a summary has more digits than a number holds");
+    }
+    if (!ok) {
         if (error)
             *error = why;
         return nullptr;

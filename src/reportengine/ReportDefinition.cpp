@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace zat::report {
 
 bool sameName(const QString& a, const QString& b)
@@ -35,6 +37,9 @@ const SectionDef* ReportDefinition::section(SectionKind kind, const QString& gro
 }
 
 namespace {
+
+// Millimetres (points for font sizes).
+constexpr double kMaxLength = 10000;
 
 struct ParseError {
     QString text;
@@ -111,7 +116,9 @@ private:
             return def;
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
-        if (!ok || (!allowNegative && d < 0))
+        // The text reader takes "nan" and "inf" too; no length or size is one of them, nor
+        // longer than ten metres (a layout would run into millions of pages).
+        if (!ok || !std::isfinite(d) || std::abs(d) > kMaxLength || (!allowNegative && d < 0))
             fail(QStringLiteral("<%1>: \"%2\" is not a valid length or number: \"%3\"")
                      .arg(m_xml.name(), QLatin1String(name), v));
         return d;

@@ -1,5 +1,6 @@
 #include "reportengine/Value.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zat::report {
@@ -16,7 +17,34 @@ Int128 pow10(int n)
     return r;
 }
 
+// The largest mantissa magnitude: 10^38 - 1, below the type's limit with room for one sum.
+const Int128 kLimit = pow10(38) - 1;
+
 Int128 abs128(Int128 v) { return v < 0 ? -v : v; }
+
+bool addChecked(Int128 a, Int128 b, Int128* out)
+{
+    if ((b > 0 && a > kLimit - b) || (b < 0 && a < -kLimit - b))
+        return false;
+    *out = a + b;
+    return true;
+}
+
+bool mulChecked(Int128 a, Int128 b, Int128* out)
+{
+    if (a != 0 && abs128(b) > kLimit / abs128(a))
+        return false;
+    *out = a * b;
+    return true;
+}
+
+bool mulPow10(Int128* m, int n)
+{
+    for (; n > 0; --n)
+        if (!mulChecked(*m, 10, m))
+            return false;
+    return true;
+}
 
 QString digits(Int128 v)
 {
@@ -38,7 +66,8 @@ Int128 divRound(Int128 n, Int128 d)
     d = abs128(d);
     Int128 q = n / d;
     const Int128 r = n % d;
-    if (r * 2 > d || (r * 2 == d && (q % 2) != 0))
+    // r against d - r, since 2 * r may not fit.
+    if (r > d - r || (r == d - r && (q % 2) != 0))
         ++q;
     return neg ? -q : q;
 }
@@ -84,11 +113,12 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     }
     if (!any)
         return std::nullopt;
+    if (exponent > 100 || exponent < -100)
+        return std::nullopt;
     scale -= exponent;
     if (scale < 0) {
-        if (-scale > 36)
+        if (!mulPow10(&m, -scale))
             return std::nullopt;
-        m *= pow10(-scale);
         scale = 0;
     }
     Decimal d(neg ? -m : m, scale);
@@ -104,29 +134,43 @@ Decimal Decimal::fromDouble(double v)
     return parse(QString::number(v, 'g', 15)).value_or(Decimal());
 }
 
-void Decimal::align(Decimal& a, Decimal& b)
+bool Decimal::align(Decimal& a, Decimal& b)
 {
     if (a.m_scale < b.m_scale) {
-        a.m_mantissa *= pow10(b.m_scale - a.m_scale);
+        if (!mulPow10(&a.m_mantissa, b.m_scale - a.m_scale))
+            return false;
         a.m_scale = b.m_scale;
     } else if (b.m_scale < a.m_scale) {
-        b.m_mantissa *= pow10(a.m_scale - b.m_scale);
+        if (!mulPow10(&b.m_mantissa, a.m_scale - b.m_scale))
+            return false;
         b.m_scale = a.m_scale;
     }
+    return true;
 }
 
 Decimal Decimal::operator+(const Decimal& o) const
 {
     Decimal a = *this, b = o;
-    align(a, b);
-    return Decimal(a.m_mantissa + b.m_mantissa, a.m_scale);
+    Int128 sum = 0;
+    if (!align(a, b) || !addChecked(a.m_mantissa, b.m_mantissa, &sum))
+        throw DecimalOverflow();
+    return Decimal(sum, a.m_scale);
 }
 
 Decimal Decimal::operator-(const Decimal& o) const { return *this + o.negated(); }
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
-    Decimal r(m_mantissa * o.m_mantissa, m_scale + o.m_scale);
+    // Decimals beyond what the product can hold are rounded off the more precise factor first.
+    Decimal a = *this, b = o;
+    Int128 product = 0;
+    while (!mulChecked(a.m_mantissa, b.m_mantissa, &product)) {
+        Decimal& finer = a.m_scale >= b.m_scale ? a : b;
+        if (finer.m_scale == 0)
+            throw DecimalOverflow();
+        finer = finer.rounded(finer.m_scale - 1);
+    }
+    Decimal r(product, a.m_scale + b.m_scale);
     return r.m_scale > kMaxScale ? r.rounded(kMaxScale) : r;
 }
 
@@ -135,14 +179,13 @@ std::optional<Decimal> Decimal::divided(const Decimal& o) const
     if (o.m_mantissa == 0)
         return std::nullopt;
     constexpr int places = 10;
+    const Decimal a = trimmed(), b = o.trimmed();
     // (a / 10^sa) / (b / 10^sb) = a * 10^(sb + places - sa) / b / 10^places
-    const int shift = o.m_scale + places - m_scale;
-    Int128 n = m_mantissa;
-    Int128 d = o.m_mantissa;
-    if (shift >= 0)
-        n *= pow10(shift);
-    else
-        d *= pow10(-shift);
+    const int shift = b.m_scale + places - a.m_scale;
+    Int128 n = a.m_mantissa;
+    Int128 d = b.m_mantissa;
+    if (!(shift >= 0 ? mulPow10(&n, shift) : mulPow10(&d, -shift)))
+        throw DecimalOverflow();
     return Decimal(divRound(n, d), places).trimmed();
 }
 
@@ -151,18 +194,28 @@ Decimal Decimal::negated() const { return Decimal(-m_mantissa, m_scale); }
 int Decimal::compare(const Decimal& o) const
 {
     Decimal a = *this, b = o;
-    align(a, b);
+    if (!align(a, b)) {
+        // The one that could not be scaled up is the larger in magnitude.
+        const int sa = a.m_mantissa < 0 ? -1 : (a.m_mantissa > 0 ? 1 : 0);
+        const int sb = b.m_mantissa < 0 ? -1 : (b.m_mantissa > 0 ? 1 : 0);
+        if (sa != sb)
+            return sa < sb ? -1 : 1;
+        const bool aLarger = m_scale < o.m_scale;
+        return aLarger ? sa : -sa;
+    }
     return a.m_mantissa < b.m_mantissa ? -1 : (a.m_mantissa > b.m_mantissa ? 1 : 0);
 }
 
 Decimal Decimal::rounded(int places) const
 {
+    places = std::min(places, kMaxScale);
     if (places < 0 || places >= m_scale) {
         Decimal r = *this;
-        if (places > m_scale) {
-            r.m_mantissa *= pow10(places - m_scale);
+        // More decimals only where the mantissa holds them; the value is the same either way.
+        if (places > m_scale && mulPow10(&r.m_mantissa, places - m_scale))
             r.m_scale = places;
-        }
+        else
+            r = *this;
         return r;
     }
     return Decimal(divRound(m_mantissa, pow10(m_scale - places)), places);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 // Values that flow through a report: data fields, parameters, formula results. Numbers are
@@ -14,6 +15,14 @@ namespace zat::report {
 
 __extension__ typedef __int128 Int128;
 
+// Thrown by Decimal arithmetic whose exact result has more digits than a Decimal holds.
+class DecimalOverflow : public std::overflow_error {
+public:
+    DecimalOverflow() : std::overflow_error("decimal overflow") {}
+};
+
+// Up to 38 significant digits and 30 decimals. Arithmetic throws DecimalOverflow where the
+// result does not fit.
 class Decimal {
 public:
     Decimal() = default;
@@ -42,7 +51,8 @@ public:
 
 private:
     Decimal(Int128 m, int s) : m_mantissa(m), m_scale(s) {}
-    static void align(Decimal& a, Decimal& b);
+    // Brings both to the larger scale; false when a mantissa would not fit.
+    static bool align(Decimal& a, Decimal& b);
     Decimal trimmed() const;
     Int128 m_mantissa = 0;
     int m_scale = 0;

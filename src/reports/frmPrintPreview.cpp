@@ -40,6 +40,13 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent), m_printer(n
     });
 }
 
+// The preview widget paints on the printer, so it goes first; the printer is no child.
+frmPrintPreview::~frmPrintPreview()
+{
+    delete m_preview;
+    delete m_printer;
+}
+
 void frmPrintPreview::Init(const ui::Grid* grid, const QString& caption)
 {
     m_grid = grid;

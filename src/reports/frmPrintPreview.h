@@ -17,6 +17,7 @@ class frmPrintPreview : public QWidget {
     Q_OBJECT
 public:
     explicit frmPrintPreview(QWidget* parent = nullptr);
+    ~frmPrintPreview() override;
     // Hands the grid to the preview and shows the window. The grid must outlive the window.
     void Init(const ui::Grid* grid, const QString& caption = {});
 

@@ -195,8 +195,10 @@ StartResult Main()
         ConnectionString() = connection;
 
         // 12: the large-object connection opens on first use.
-        OleConnectionString() = QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=") + server + QStringLiteral(";User Id=")
-            + user + QStringLiteral(";Password=") + password + QStringLiteral(";");
+        // Quoted like the main string: a ';' in a value must not cut it or add an item.
+        OleConnectionString() = QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=") + belvar::connectionStringValue(server)
+            + QStringLiteral(";User Id=") + belvar::connectionStringValue(user) + QStringLiteral(";Password=")
+            + belvar::connectionStringValue(password) + QStringLiteral(";");
 
         // 13
         belvar::ClsConnection& shared = SharedConnection();

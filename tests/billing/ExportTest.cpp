@@ -253,8 +253,14 @@ TEST_F(ExportTest, TheTemplateSetsTheLook)
     EXPECT_TRUE(sheet["autofilter"].isNull());
 
     // Broken templates are refused with the reason.
+    // Image placeholders in a header or footer (the export adds no images; the workbook library
+    // freed such a text twice) and texts over the format's 255 characters are refused too.
+    QFile found(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_template/footer-picture.json");
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
     for (const QByteArray& bad : {QByteArray("{not json"), QByteArray(R"({"table": {"bandColors": []}})"),
-                                  QByteArray(R"({"title": {"color": "nocolour"}})"), QByteArray(R"({"sheets": []})")}) {
+                                  QByteArray(R"({"title": {"color": "nocolour"}})"), QByteArray(R"({"sheets": []})"),
+                                  found.readAll(), QByteArray(R"({"page": {"header": "&L&G"}})"),
+                                  QByteArray(R"({"page": {"footer": ")") + QByteArray(256, 'x') + R"("}})"}) {
         writeTpl(bad);
         error.clear();
         EXPECT_FALSE(zat::billing::loadExportTemplate(tplPath, &tpl, &error)) << bad.constData();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QWidget>
 
@@ -69,6 +70,28 @@ TEST_F(Startup, OpensTheConnectionsAndReadsTheServerConstants)
     QSqlQuery q(OleConnection());
     EXPECT_TRUE(q.exec("select host_name from v$instance") && q.next());
     EXPECT_FALSE(q.value(0).toString().isEmpty());
+}
+
+// Separators and braces in the credentials reach every connection whole, the picture
+// connection's provider string included.
+TEST_F(Startup, APasswordWithSeparatorsOpensEveryConnection)
+{
+    const QString role = QStringLiteral("zat_sep_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("a;Data Source=x}y{z");
+    QSqlQuery admin(zat::test::adminConnection());
+    ASSERT_TRUE(admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
+                               .arg(role, password, zat::test::server().user)));
+    folder.writeProgramIni(zat::test::conectionSection(role, password, db->serverSpec(), {}));
+    ui::ScopedScriptedPrompts prompts;
+    Main();
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_TRUE(MainConnection().isOpen());
+    EXPECT_TRUE(OleConnection().isOpen());
+    QSqlQuery q(OleConnection());
+    EXPECT_TRUE(q.exec("select current_user") && q.next());
+    EXPECT_EQ(q.value(0).toString(), role);
+    CloseConnections();
+    EXPECT_TRUE(admin.exec(QStringLiteral("DROP ROLE %1").arg(role))) << admin.lastError().text().toStdString();
 }
 
 TEST_F(Startup, FallsBackToTheSecondTemplate)

@@ -8,7 +8,8 @@ state=${3:?state file}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$bin" --prefix "$work/prefix" >/dev/null
-cmake -S "$src/examples/belvar-client" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake -S "$src/examples/belvar-client" -B "$work/build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_CXX_FLAGS="${ZAT_EXAMPLE_CXX_FLAGS:-}" >/dev/null
 cmake --build "$work/build" >/dev/null
 # The installed library is what runs, not the build tree's.
 # (grep reads all of ldd's output: with pipefail, grep -q quitting early can fail the pipe.)

@@ -100,6 +100,10 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
         {"<report/>", "needs the attribute \"version\""},
         {"<report version=\"9\"/>", "newer than this program reads"},
         {"<report version=\"1\">\n<section kind=\"detail\" height=\"x\"/></report>", "line 2: <section>: \"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\" height=\"nan\"/></report>", "\"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\"><text x=\"-inf\"/></section></report>", "\"x\" is not a valid length"},
+        {"<report version=\"1\"><page width=\"inf\"/></report>", "\"width\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\" height=\"999999999999999999999\"/></report>", "\"height\" is not a valid length"},
         {"<report version=\"1\"><section kind=\"body\"/></report>", "\"body\" is not one of"},
         {"<report version=\"1\"><section kind=\"detail\"><field x=\"1\"/></section></report>", "<field> needs the attribute \"ref\""},
         {"<report version=\"1\"><section kind=\"detail\"><text colour=\"red\"/></section></report>", "<text> has no attribute \"colour\""},
@@ -118,6 +122,9 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
         EXPECT_TRUE(error.startsWith(QLatin1String("x.rpt, "))) << error.toStdString();
     }
     QString error;
+    // An invoice whose lengths run to 10^21 mm laid out for minutes; it is refused at once.
+    EXPECT_FALSE(Report::open(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_report/huge-lengths.rpt", &error));
+    EXPECT_TRUE(error.contains(QLatin1String("is not a valid length"))) << error.toStdString();
     EXPECT_FALSE(Report::open(QStringLiteral("/nonexistent/r.rpt"), &error));
     EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/r.rpt")));
 }
@@ -168,6 +175,15 @@ TEST(Formulas, EvaluateLiteralsReferencesAndOperators)
         {"1 +", "!ends too early"},
         {"Foo(1)", "!unknown function"},
         {"'a' * 2", "!is not a number"},
+        // Beyond 38 digits a result is an error, never a wrapped-around number.
+        {"999999999999999999999999999999999999 * 999999999999999999999999999999999999", "!more digits"},
+        {"0.000000000000000000000000000001 + 999999999999999999999999999999999999", "!more digits"},
+        {"999999999999999999999999999999999999 / 0.000000000000000000000000000001", "!more digits"},
+        {"999999999999999999999999999999999999 > 0.000000000000000000000000000001", "True"},
+        {"-999999999999999999999999999999999999 < -0.000000000000000000000000000001", "True"},
+        {"Round(1.5, 99999999999999999999)", "1.500000000000000000000000000000"},
+        {"ToText(2.5, 99999999999999999999)", "2.500000000000000000000000000000"},
+        {"Round(1.123456789012345678901234567890 * 1.123456789012345678901234567890, 12)", "1.262155156778"},
     };
     for (const Case& c : cases) {
         Expression e;
@@ -318,6 +334,34 @@ TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
     ASSERT_EQ(doc->pages.size(), 1u);
     ASSERT_EQ(doc->pages[0].items.size(), 1u);
     EXPECT_EQ(doc->pages[0].items[0].text, QStringLiteral("Sin datos"));
+}
+
+TEST(Render, ASumBeyondWhatANumberHoldsFailsWithTheReason)
+{
+    QString error;
+    Report r(parseReport(R"(<report version="1"><database><table name="t"/></database>
+      <section kind="detail" height="5"><field ref="x" width="20" height="5"/></section>
+      <section kind="report-footer" height="5"><summary function="sum" ref="x" width="20" height="5"/></section></report>)",
+                         {}, &error));
+    const Decimal big = *Decimal::parse(QStringLiteral("9999999999999999999999999999999999999"));
+    r.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")},
+                                                 std::vector<std::vector<Value>>(12, std::vector<Value>{big})));
+    EXPECT_FALSE(r.render(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("more digits"))) << error.toStdString();
+}
+
+TEST(Render, APageWithoutRoomForItsBandsFailsInsteadOfRunningOn)
+{
+    // The page header leaves a hundredth of a millimetre for the body.
+    QString error;
+    auto def = parseReport(R"(<report version="1"><page width="100" height="30" margin-top="0" margin-bottom="0"/>
+      <section kind="page-header" height="29.99"/>
+      <section kind="detail" height="5000"><text y="4990" width="20" height="5">Abajo</text></section></report>)",
+                           {}, &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    Report r(def);
+    EXPECT_FALSE(r.render(&error));
+    EXPECT_TRUE(error.contains(QLatin1String("runs over more than"))) << error.toStdString();
 }
 
 TEST(Render, UnknownReferencesFailWithTheirName)
