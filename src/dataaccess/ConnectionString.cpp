@@ -147,6 +147,9 @@ OpenError openErrorOf(const QSqlDatabase& db)
 // Sets the session's time zone to the client's, so the server's local time is the person's.
 void prepareSession(const QSqlDatabase& db)
 {
+    // The program's statements are short: JIT compiling the PJF list costs more than running
+    // it. The database has it off as well; this covers databases copied from a template.
+    QSqlQuery(db).exec(QStringLiteral("SET jit = off"));
     for (const QString& zone : {clientTimeZoneName(), clientTimeZoneOffset()}) {
         if (zone.isEmpty())
             continue;
