@@ -1,6 +1,8 @@
 -- The PJF browser's list kept as a table. The view computed five ordered subqueries per PJF
 -- on every read; the rows now live in pjf_lista, refreshed per PJF by the writes that change
--- them, and vw_pjf (the name the client reads) is a plain select of it.
+-- them, and vw_pjf (the name the client reads) is a plain select of it. A write to a PJF's
+-- own tables notes the PJF; its rows are refreshed once, when the transaction commits (a save
+-- writes a hundred rows of one PJF). A change of a code table refreshes at once.
 -- pjf_lista_ref keeps the computed definition: it rebuilds the list and the tests hold the
 -- two equal.
 
@@ -40,6 +42,36 @@ BEGIN
     INSERT INTO public.pjf_lista SELECT * FROM public.pjf_lista_ref;
 END $$;
 
+-- PJF whose rows wait for the end of the transaction, in a temporary table of the owner: the
+-- client's role can neither read nor empty it.
+CREATE FUNCTION zat_pjf_lista_anotar(p_ids integer[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    v_table regclass := to_regclass('pg_temp.zat_pjf_lista_pendiente');
+BEGIN
+    IF v_table IS NULL THEN
+        CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer NOT NULL);
+    ELSIF (SELECT relowner FROM pg_class WHERE oid = v_table) <> current_user::regrole THEN
+        RAISE EXCEPTION 'zat_pjf_lista_pendiente no pertenece al dueño del esquema' USING ERRCODE = '42501';
+    END IF;
+    INSERT INTO pg_temp.zat_pjf_lista_pendiente SELECT unnest(p_ids);
+END $$;
+
+-- Deferred to the commit: the first firing refreshes every noted PJF, the others find none.
+CREATE FUNCTION zat_pjf_lista_al_confirmar() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    v_ids integer[];
+BEGIN
+    IF to_regclass('pg_temp.zat_pjf_lista_pendiente') IS NULL THEN
+        RETURN NULL;
+    END IF;
+    WITH d AS (DELETE FROM pg_temp.zat_pjf_lista_pendiente RETURNING id_pjf)
+    SELECT array_agg(DISTINCT id_pjf) INTO v_ids FROM d;
+    PERFORM zat_pjf_lista_refrescar(v_ids);
+    RETURN NULL;
+END $$;
+
 -- Statement trigger of every table the list reads. Arguments: the key column of this table,
 -- and for a code table the table and column of the PJF rows that name that key. The changed
 -- keys come from the statement's transition tables (old_rows / new_rows).
@@ -62,7 +94,8 @@ BEGIN
         RETURN NULL;
     END IF;
     IF v_child IS NULL THEN
-        v_ids := v_keys;
+        PERFORM zat_pjf_lista_anotar(v_keys);
+        RETURN NULL;
     ELSIF TG_OP = 'INSERT' THEN
         RETURN NULL;  -- no PJF row can name a code that did not exist
     ELSE
@@ -122,6 +155,11 @@ BEGIN
         EXECUTE format('CREATE TRIGGER %I AFTER TRUNCATE ON %I '
                        'FOR EACH STATEMENT EXECUTE FUNCTION zat_pjf_lista_vaciado()',
                        t.tabla || '_lista_trunc', t.tabla);
+        IF t.hija IS NULL THEN
+            EXECUTE format('CREATE CONSTRAINT TRIGGER %I AFTER INSERT OR UPDATE OR DELETE ON %I '
+                           'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION zat_pjf_lista_al_confirmar()',
+                           t.tabla || '_lista_fin', t.tabla);
+        END IF;
     END LOOP;
 END $$;
 
