@@ -17,4 +17,5 @@ print(f"rows: {int(l['rows'])}")
 print(f"bare query   {q['real_time']:8.1f} ms   peak {q['peak_MB']:7.1f} MB")
 print(f"browser load {l['real_time']:8.1f} ms   peak {l['peak_MB']:7.1f} MB   first rows after {l['first_rows_ms']:.1f} ms")
 print(f"browser/bare {l['real_time']/q['real_time']:5.2f}x")
+print(f"first rows/full load {100 * l['first_rows_ms'] / l['real_time']:5.1f}%")
 PY

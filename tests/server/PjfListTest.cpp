@@ -1,6 +1,7 @@
 #include "Migrate.h"
 #include "ServerFixture.h"
 #include "dataaccess/CallBatch.h"
+#include "dataaccess/ParameterValues.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -280,6 +281,45 @@ TEST_F(PjfListTest, JitIsOffForTheDatabaseAndForEveryProgramConnection)
         QSqlQuery q(c.session());
         ASSERT_TRUE(q.exec("SHOW jit") && q.next());
         EXPECT_EQ(q.value(0).toString(), "off");
+        c.CloseConnection();
+    }
+}
+
+TEST_F(PjfListTest, BatchValuesReachTheServerAsSingleCallsSendThem)
+{
+    // Text that a statement's quoting, the ODBC driver's escapes or placeholders could bend.
+    const QString tricky = QString::fromUtf8("O'Brien \\ \"x\" {call y} ? $$ ;-- ñ\u00e9 %s");
+    // What a single call of the program sends for it (its parameters turn " into ').
+    const QString sent = belvar::programParameterText(tricky).toString();
+    for (const char* driver : {"PostgreSQL", "PostgreSQL Unicode"}) {
+        SCOPED_TRACE(driver);
+        belvar::ClsConnection c;
+        c.setTimeOut(10);
+        ASSERT_TRUE(c.OpenConnection(db->connectionString(QLatin1String(driver)))) << c.error().toStdString();
+        belvar::CallBatch batch;
+        queue(batch, "PKG_PJF.INSERT_COMUNICACIONES_PJF", {101, 77, 1, tricky, 0, QString()});
+        queue(batch, "PKG_PJF.INSERT_ESTADOS_PJF", {101, tricky, "02/03/2024 10:11:12", 77, 1});
+        EXPECT_FALSE(batch.run(c).has_value());
+        EXPECT_EQ(scalar("SELECT descripcion FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77").toString(),
+                  sent);
+        EXPECT_TRUE(scalar("SELECT observaciones IS NULL FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77")
+                        .toBool());
+        EXPECT_EQ(scalar("SELECT observaciones || '|' || fecha FROM estados_pjf WHERE id_pjf = 101 AND id_estado_pjf = 77").toString(),
+                  sent + "|2024-03-02 10:11:12");
+        exec("DELETE FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77");
+        exec("DELETE FROM estados_pjf WHERE id_pjf = 101 AND id_estado_pjf = 77");
+        expectListMatches("after the tricky texts");
+
+        // A NUL character is refused before anything is sent.
+        belvar::CallBatch nul;
+        belvar::clsRecordset rs;
+        rs.AddParameter("R", belvar::rtNumeric, belvar::rtParamReturnValue);
+        rs.AddParameter("I", belvar::rtVarChar, belvar::rtParamInput, std::nullopt, 100);
+        rs.SetParameter(1, QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")));
+        rs.AddParameter("P_ERROR", belvar::rtVarChar, belvar::rtParamOutput, std::nullopt, 100);
+        rs.setSql("BEGIN ? := PKG_PJF.DELETE_DOCUMENTOS_PJF(?, ?); END;");
+        EXPECT_FALSE(rs.QueueCall(nul));
+        EXPECT_TRUE(nul.isEmpty());
         c.CloseConnection();
     }
 }
