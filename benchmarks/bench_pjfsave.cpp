@@ -62,7 +62,7 @@ void listTriggers(bool enabled)
     QSqlQuery q(zat::MainConnection());
     const QString sql = QStringLiteral(
         "DO $$ DECLARE t record; BEGIN FOR t IN SELECT c.relname, g.tgname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid "
-        "WHERE g.tgname LIKE '%\\_lista\\_%' LOOP EXECUTE format('ALTER TABLE %I %1 TRIGGER %I', t.relname, t.tgname); "
+        "WHERE g.tgname LIKE '%\\_lista\\_%' AND c.relpersistence <> 't' LOOP EXECUTE format('ALTER TABLE %I %1 TRIGGER %I', t.relname, t.tgname); "
         "END LOOP; END $$");
     if (!q.exec(sql.arg(enabled ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"))))
         qFatal("switching the list triggers failed: %s", qPrintable(q.lastError().text()));

@@ -42,34 +42,37 @@ BEGIN
     INSERT INTO public.pjf_lista SELECT * FROM public.pjf_lista_ref;
 END $$;
 
--- PJF whose rows wait for the end of the transaction, in a temporary table of the owner: the
--- client's role can neither read nor empty it.
+-- Deferred to the commit: refreshes every noted PJF at the first firing; a later firing finds
+-- its row gone. Fires once per PJF noted, not once per row written.
+CREATE FUNCTION zat_pjf_lista_al_confirmar() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    v_ids integer[];
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_temp.zat_pjf_lista_pendiente WHERE id_pjf = NEW.id_pjf) THEN
+        RETURN NULL;
+    END IF;
+    WITH d AS (DELETE FROM pg_temp.zat_pjf_lista_pendiente RETURNING id_pjf)
+    SELECT array_agg(id_pjf) INTO v_ids FROM d;
+    PERFORM zat_pjf_lista_refrescar(v_ids);
+    RETURN NULL;
+END $$;
+
+-- PJF whose rows wait for the end of the transaction, in a temporary table of the schema's
+-- owner: the client's role can neither read nor empty it.
 CREATE FUNCTION zat_pjf_lista_anotar(p_ids integer[]) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     v_table regclass := to_regclass('pg_temp.zat_pjf_lista_pendiente');
 BEGIN
     IF v_table IS NULL THEN
-        CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer NOT NULL);
+        CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer PRIMARY KEY);
+        CREATE CONSTRAINT TRIGGER zat_pjf_lista_fin AFTER INSERT ON pg_temp.zat_pjf_lista_pendiente
+            DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.zat_pjf_lista_al_confirmar();
     ELSIF (SELECT relowner FROM pg_class WHERE oid = v_table) <> current_user::regrole THEN
         RAISE EXCEPTION 'zat_pjf_lista_pendiente no pertenece al dueño del esquema' USING ERRCODE = '42501';
     END IF;
-    INSERT INTO pg_temp.zat_pjf_lista_pendiente SELECT unnest(p_ids);
-END $$;
-
--- Deferred to the commit: the first firing refreshes every noted PJF, the others find none.
-CREATE FUNCTION zat_pjf_lista_al_confirmar() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
-DECLARE
-    v_ids integer[];
-BEGIN
-    IF to_regclass('pg_temp.zat_pjf_lista_pendiente') IS NULL THEN
-        RETURN NULL;
-    END IF;
-    WITH d AS (DELETE FROM pg_temp.zat_pjf_lista_pendiente RETURNING id_pjf)
-    SELECT array_agg(DISTINCT id_pjf) INTO v_ids FROM d;
-    PERFORM zat_pjf_lista_refrescar(v_ids);
-    RETURN NULL;
+    INSERT INTO pg_temp.zat_pjf_lista_pendiente SELECT unnest(p_ids) ON CONFLICT DO NOTHING;
 END $$;
 
 -- Statement trigger of every table the list reads. Arguments: the key column of this table,
@@ -155,11 +158,6 @@ BEGIN
         EXECUTE format('CREATE TRIGGER %I AFTER TRUNCATE ON %I '
                        'FOR EACH STATEMENT EXECUTE FUNCTION zat_pjf_lista_vaciado()',
                        t.tabla || '_lista_trunc', t.tabla);
-        IF t.hija IS NULL THEN
-            EXECUTE format('CREATE CONSTRAINT TRIGGER %I AFTER INSERT OR UPDATE OR DELETE ON %I '
-                           'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION zat_pjf_lista_al_confirmar()',
-                           t.tabla || '_lista_fin', t.tabla);
-        END IF;
     END LOOP;
 END $$;
 
