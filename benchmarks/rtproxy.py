@@ -2,21 +2,25 @@
 """A loopback TCP proxy to a PostgreSQL server that adds a fixed delay to every round trip.
 
 Each chunk the client sends is held DELAY ms before it is forwarded (in order), so each
-request-answer exchange costs DELAY ms more, as on a network with that round-trip time. It
+request-answer exchange costs DELAY ms more, as on a network with that round-trip time (a
+chunk that arrives while an earlier one is held waits for it too). It
 counts round trips: every client chunk that follows an answer from the server starts one.
 
     rtproxy.py --delay-ms 0.5 --target /socket/dir/.s.PGSQL.5432 [--port-file FILE]
                [--stats-file FILE] [--lifetime 900]
 
-Listens on 127.0.0.1 at a free port (written to --port-file), forwards to the server's Unix
-socket (or HOST:PORT), and ends by itself after --lifetime seconds or on SIGTERM. The count so
-far is in --stats-file ("round_trips N"), rewritten at every new round trip.
+Listens on 127.0.0.1 at a free port (written to --port-file, else printed), forwards to the
+server's Unix socket (or HOST:PORT), and ends by itself after --lifetime seconds or on
+SIGTERM. The count so far is in --stats-file ("round_trips N"), rewritten at every new round
+trip. Threads with time.sleep hold the chunks: an event loop's timers round sub-millisecond
+delays up to a whole millisecond. The proxy's own cost shows in a run with --delay-ms 0.
 """
 import argparse
-import asyncio
 import os
 import signal
+import socket
 import sys
+import threading
 import time
 
 
@@ -24,52 +28,87 @@ class Stats:
     def __init__(self, path):
         self.path = path
         self.round_trips = 0
+        self.lock = threading.Lock()
 
-    def write(self):
-        if self.path:
-            with open(self.path, "w", encoding="ascii") as f:
-                f.write(f"round_trips {self.round_trips}\n")
+    def new_round_trip(self):
+        with self.lock:
+            self.round_trips += 1
+            if self.path:
+                with open(self.path, "w", encoding="ascii") as f:
+                    f.write(f"round_trips {self.round_trips}\n")
 
 
-async def pipe_delayed(reader, writer, delay, on_chunk):
-    """Forwards chunks in order, each one `delay` seconds after it arrived."""
-    queue = asyncio.Queue()
+def connect(target):
+    if target.startswith("/"):
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.connect(target)
+    else:
+        host, port = target.rsplit(":", 1)
+        s = socket.create_connection((host, int(port)))
+        s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return s
 
-    async def sender():
-        while True:
-            due, data = await queue.get()
-            if data is None:
-                break
-            wait = due - time.monotonic()
-            if wait > 0:
-                await asyncio.sleep(wait)
-            writer.write(data)
-            await writer.drain()
 
-    task = asyncio.create_task(sender())
+def serve(client, target, delay, stats):
+    client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     try:
-        while True:
-            data = await reader.read(65536)
-            if not data:
-                break
-            on_chunk()
-            queue.put_nowait((time.monotonic() + delay, data))
-    finally:
-        queue.put_nowait((0, None))
-        await task
+        server = connect(target)
+    except OSError:
+        client.close()
+        return
+    state = {"answered": True}
+
+    # A request is one chunk followed by a wait for the answer: holding it in the reading
+    # thread delays each round trip by exactly the delay, with no hand-over between threads.
+    def upstream():
+        try:
+            while True:
+                data = client.recv(65536)
+                if not data:
+                    break
+                due = time.monotonic() + delay
+                if state["answered"]:
+                    state["answered"] = False
+                    stats.new_round_trip()
+                wait = due - time.monotonic()
+                if wait > 0:
+                    time.sleep(wait)
+                server.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for s in (server, client):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
+    def downstream():
+        try:
+            while True:
+                data = server.recv(65536)
+                if not data:
+                    break
+                state["answered"] = True
+                client.sendall(data)
+        except OSError:
+            pass
+        finally:
+            try:
+                client.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    threads = [threading.Thread(target=f, daemon=True) for f in (upstream, downstream)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    server.close()
+    client.close()
 
 
-async def pipe(reader, writer, on_chunk):
-    while True:
-        data = await reader.read(65536)
-        if not data:
-            break
-        on_chunk()
-        writer.write(data)
-        await writer.drain()
-
-
-async def main():
+def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--delay-ms", type=float, required=True)
     ap.add_argument("--target", required=True, help="Unix socket path, or HOST:PORT")
@@ -77,58 +116,36 @@ async def main():
     ap.add_argument("--stats-file")
     ap.add_argument("--lifetime", type=float, default=900)
     args = ap.parse_args()
-    delay = args.delay_ms / 1000.0
     stats = Stats(args.stats_file)
-
-    async def handle(client_reader, client_writer):
-        if ":" in args.target and not args.target.startswith("/"):
-            host, port = args.target.rsplit(":", 1)
-            server_reader, server_writer = await asyncio.open_connection(host, int(port))
-        else:
-            server_reader, server_writer = await asyncio.open_unix_connection(args.target)
-        state = {"answered": True}
-
-        def upstream():
-            if state["answered"]:
-                stats.round_trips += 1
-                state["answered"] = False
-                stats.write()
-
-        def downstream():
-            state["answered"] = True
-
-        try:
-            await asyncio.gather(pipe_delayed(client_reader, server_writer, delay, upstream),
-                                 pipe(server_reader, client_writer, downstream))
-        except (ConnectionError, asyncio.IncompleteReadError, asyncio.CancelledError):
-            pass  # a side closed, or the proxy is stopping
-        finally:
-            for w in (server_writer, client_writer):
-                try:
-                    w.close()
-                except Exception:
-                    pass
-            stats.write()
-
-    server = await asyncio.start_server(handle, "127.0.0.1", 0)
-    port = server.sockets[0].getsockname()[1]
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    listener.settimeout(0.5)
+    port = listener.getsockname()[1]
     if args.port_file:
         with open(args.port_file + ".tmp", "w", encoding="ascii") as f:
             f.write(f"{port}\n")
         os.replace(args.port_file + ".tmp", args.port_file)
     else:
         print(port, flush=True)
-    stop = asyncio.Event()
-    loop = asyncio.get_running_loop()
-    for sig in (signal.SIGTERM, signal.SIGINT):
-        loop.add_signal_handler(sig, stop.set)
-    try:
-        await asyncio.wait_for(stop.wait(), timeout=args.lifetime)
-    except asyncio.TimeoutError:
-        print("rtproxy: lifetime over, stopping", file=sys.stderr)
-    server.close()
-    stats.write()
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    end = time.monotonic() + args.lifetime
+    while not stop.is_set():
+        if time.monotonic() > end:
+            print("rtproxy: lifetime over, stopping", file=sys.stderr)
+            break
+        try:
+            client, _ = listener.accept()
+        except socket.timeout:
+            continue
+        except OSError:
+            break
+        threading.Thread(target=serve, args=(client, args.target, args.delay_ms / 1000.0, stats), daemon=True).start()
+    listener.close()
 
 
 if __name__ == "__main__":
-    asyncio.run(main())
+    main()

@@ -56,11 +56,12 @@ export ZAT_BENCH_SERVER=$direct
 
 runs=$(mktemp -d)
 "$bin" --benchmark_format=json --benchmark_out="$runs/loopback.json" --benchmark_out_format=json >/dev/null
-for delay in 0.5 20; do
+# The run at 0 ms shows what the proxy itself adds.
+for delay in 0 0.5 20; do
   start_proxy "$delay"
   # Slow saves take a few runs each; 20 ms times 300 round trips is six seconds a save.
   filter='native/(single|batch)$'
-  [ "$delay" = 0.5 ] && filter='(native|odbc)/(single|batch)$'
+  [ "$delay" != 20 ] && filter='(native|odbc)/(single|batch)$'
   "$bin" --benchmark_filter="$filter" --benchmark_min_time=0.5 --benchmark_format=json \
     --benchmark_out="$runs/proxy_$delay.json" --benchmark_out_format=json >/dev/null
   stop_proxy
@@ -84,6 +85,7 @@ for kind, what in (("saveNew", "new PJF"), ("saveModification", "modification"))
     b, w = lo[f"{kind}/native/batch"], lo[f"{kind}/native/batch_without_list"]
     print(f"  keeping the PJF list, native {what:12}: batch {b:6.1f} ms, list triggers off {w:6.1f} ms "
           f"(+{b - w:.1f} ms, {b / w:.2f}x)")
+table("through the proxy adding nothing (its own cost):", load("proxy_0.json"), ("native", "odbc"))
 table("through the proxy, +0.5 ms per round trip:", load("proxy_0.5.json"), ("native", "odbc"))
 table("through the proxy, +20 ms per round trip:", load("proxy_20.json"), ("native",))
 PY
