@@ -5,4 +5,3 @@ DO $$
 BEGIN
     EXECUTE format('ALTER DATABASE %I SET jit = off', current_database());
 END $$;
-SET jit = off;
