@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Saving a PJF with ten elements in every list, the calls sent one by one (before) and as one
 # batch (after): statements per save (from the server's statement log), round trips per save
-# (counted by benchmarks/rtproxy.py), milliseconds on loopback, native and ODBC path, with the
-# cost of keeping the PJF list (its triggers off), and milliseconds through the proxy adding
-# 0.5 ms (a LAN) and 20 ms (a branch office's VPN) to every round trip. All in one run.
+# (counted by the proxy, benchmarks/rtproxy.cpp), milliseconds on loopback, native and ODBC
+# path, with the cost of keeping the PJF list (its triggers off), and milliseconds through the
+# proxy adding nothing (its own cost), 0.5 ms (a LAN) and 20 ms (a branch office's VPN) to
+# every round trip. All in one run.
 #   bash benchmarks/run_pjfsave.sh [build folder]     (default build/)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
@@ -13,7 +14,6 @@ bench_on_exit() {
   [ -z "${ZAT_KEEP_LOG:-}" ] || cp "$ZAT_PG_DIR/log/pg.log" "$ZAT_KEEP_LOG"
 }
 bench_start bench_pjfsave "${1:-}" "zat_template"
-here=$(dirname "${BASH_SOURCE[0]}")
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "ALTER DATABASE bench SET log_statement = 'all'" >/dev/null
 log="$ZAT_PG_DIR/log/pg.log"
 "$bin" --count-statements
@@ -39,7 +39,7 @@ start_proxy() {
   local portfile stats
   portfile=$(mktemp -u)
   stats=$(mktemp)
-  python3 "$here/rtproxy.py" --delay-ms "$1" --target "$ZAT_PG_SOCKET/.s.PGSQL.$ZAT_PG_PORT" \
+  "$(dirname "$bin")/rtproxy" --delay-ms "$1" --target "$ZAT_PG_SOCKET/.s.PGSQL.$ZAT_PG_PORT" \
     --port-file "$portfile" --stats-file "$stats" --lifetime 1800 &
   proxy_pid=$!
   for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.05; done
