@@ -15,6 +15,13 @@ bench_start zat-cipher "" "zat_template"
 gen=$(bash "$bench_root/server/tools/zat-bulk-data" -U zat bench "$n" | tail -n 1)
 echo "$gen"
 psql -X -q -U zat -d bench -c "CREATE TABLE bench_copia AS SELECT * FROM vw_pjf" -c "ANALYZE bench_copia"
+# The kept list holds exactly the rows of the computed definition.
+psql -X -At -U zat -d bench -F ' ' \
+  -c "SELECT (SELECT count(*) FROM (SELECT * FROM vw_pjf EXCEPT ALL SELECT * FROM pjf_lista_ref) d),
+             (SELECT count(*) FROM (SELECT * FROM pjf_lista_ref EXCEPT ALL SELECT * FROM vw_pjf) d),
+             (SELECT count(*) FROM vw_pjf)" |
+  { read -r a b rows; echo "rows: $rows; only in the list: $a, only in the computed view: $b"
+    [ "$a" = 0 ] && [ "$b" = 0 ] || { echo "the list and its definition differ"; exit 1; }; }
 
 cols="nro_cliente, nombre_cliente, nom_tipo_relacion, desc_tipo_relacion, tipo_documento, nro_documento, pais, provincia, localidad, calle, altura, depto, cp, tipo_identificacion, identificacion, est_cliente_descripcion, fecha_estado_cliente, actividad, id_tipo_relacion, id_tipo_registro, id_domicilio, orden_comunicacion, nro_domicilio, id_estado_cliente"
 name=$(psql -X -At -U zat -d bench -c "SELECT upper(substr(nombre, 1, 4)) FROM pjf WHERE id_pjf > 10000 ORDER BY id_pjf LIMIT 1")
