@@ -1,15 +1,21 @@
 // Saving one PJF with ten elements in every list (activities, communications, documents,
 // addresses, family, states, training, inter-relations, fee scales) through SaveData on
-// SharedConnection: a new PJF and a modification of it, on the native and the ODBC path.
-// Run it with benchmarks/run_pjfsave.sh, which starts a private server, counts the statements
-// one save sends from the server's statement log and prints the figures.
+// SharedConnection: a new PJF and a modification of it, on the native and the ODBC path, with
+// the calls sent one by one and as one batch. Run it with benchmarks/run_pjfsave.sh, which
+// starts a private server, counts the statements one save sends from the server's statement
+// log, runs it on loopback and through benchmarks/rtproxy.py, and prints the figures.
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfBilling.h"
 #include "pjf/basPJFWrite.h"
 
+#include "PjfTenOfEach.h"
+
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <benchmark/benchmark.h>
@@ -17,6 +23,7 @@
 namespace {
 
 using namespace zat::pjf;
+using zat::test::TenOfEach;
 
 QString connectionString(const char* driver)
 {
@@ -38,120 +45,6 @@ void useDriver(const char* driver)
     current = driver;
 }
 
-QList<int> ids(const char* sql)
-{
-    QList<int> out;
-    QSqlQuery q(zat::MainConnection());
-    if (!q.exec(QString::fromLatin1(sql)))
-        qFatal("%s", sql);
-    while (q.next())
-        out << q.value(0).toInt();
-    if (out.isEmpty())
-        qFatal("no rows: %s", sql);
-    return out;
-}
-
-// A PJF of ten elements per list, built as the entry form builds it.
-class TenOfEach : public PjfSaveSource {
-public:
-    TenOfEach()
-    {
-        m_others = ids("SELECT id_pjf FROM pjf WHERE id_pjf > 3 AND deleted = 0 ORDER BY id_pjf LIMIT 10");
-        m_familiar = ids("SELECT id_tipo_familiar FROM tipo_familiar ORDER BY 1 LIMIT 1").first();
-        m_estado = ids("SELECT id_tipo_estado FROM estados_pjf ORDER BY 1 LIMIT 1").first();
-        m_curso = ids("SELECT id_capacitacion FROM capacitaciones ORDER BY 1 LIMIT 1").first();
-    }
-
-    void buildSaveLists(qint32 id, PjfSaveLists& l) override
-    {
-        l = PjfSaveLists{};
-        l.datos.id_pjf = id;
-        l.datos.nombre = QStringLiteral("Cliente de banco de pruebas");
-        l.datos.id_rel = 2;
-        for (int i = 0; i < 10; ++i) {
-            const auto n = qint16(i);
-            l.actividades.push_back({id, i + 1, {}, qint16(i == 0)});
-            ContactoPjf c;
-            c.id_pjf = id;
-            c.id_tipo_comunicacion = qint16(i % 6 + 1);
-            c.comunicacion_preferida = qint16(i == 0);
-            c.contacto = QStringLiteral("4555-%1").arg(1000 + i);
-            c.id_comunicacion_orden = n;
-            l.comunicaciones.push_back(c);
-            l.documentos.push_back({id, qint16(i == 0 ? 0 : i), {}, QStringLiteral("2011122%1").arg(i), qint16(i % 8 + 1)});
-            DireccionPjf d;
-            d.id_pjf = id;
-            d.id_domicilio_orden = n;
-            d.id_tipo_dir = qint16(i % 4 + 1);
-            d.id_pais = 1;
-            d.id_prov = 1;
-            d.id_loc = 1;
-            d.calle = QStringLiteral("Calle %1").arg(i);
-            d.altura = QString::number(100 + i);
-            d.direccion_preferida = i == 0 ? QStringLiteral("1") : QStringLiteral("0");
-            d.campos_obligatorios = QStringLiteral("111");
-            l.direcciones.push_back(d);
-            FamiliarPjf f;
-            f.id_pjf = id;
-            f.id_tipo_fam = qint16(m_familiar);
-            f.id_pais = 1;
-            f.apellido = QStringLiteral("Apellido");
-            f.nombre = QStringLiteral("Nombre %1").arg(i);
-            f.fecha_nacimiento = QStringLiteral("01/02/2001");
-            f.sexo = QStringLiteral("F");
-            f.id_familiar_orden = n;
-            l.familiares.push_back(f);
-            EstadoPjf s;
-            s.id_pjf = id;
-            s.fecha = QStringLiteral("01/03/2024 10:00:0%1").arg(i);
-            s.id_tipo = qint16(m_estado);
-            s.id_estado_pjf = n;
-            l.estados.push_back(s);
-            CapacitacionPjf t;
-            t.id_pjf = id;
-            t.fecha_actualizacion = QStringLiteral("01/04/2024");
-            t.fecha_inicio = QStringLiteral("01/01/2024");
-            t.avance = QString::number(i * 10);
-            t.id_cap = qint16(m_curso);
-            t.orden = n;
-            l.capacitaciones.push_back(t);
-            InterRelacionPjf r;
-            r.id_pjf1 = id;
-            r.id_pjf2 = m_others.value(i);
-            r.id_rel1 = 2;
-            r.id_rel2 = -2;
-            r.correo = 1;
-            l.interRelaciones.push_back(r);
-        }
-    }
-    void prepareAddresses(qint32, std::vector<DireccionPjf>& d) override
-    {
-        for (auto& e : d)
-            e.fa = qint16(e.id_domicilio_orden == 0);
-    }
-    void prepareInterRelations(qint32, std::vector<InterRelacionPjf>& r) override
-    {
-        for (auto& e : r)
-            e.cg = 1;
-    }
-    bool storeBilling(qint32 id) override
-    {
-        CondFacturacion t;
-        t.idFormaDePago = QStringLiteral("1");
-        t.idCondIva = QStringLiteral("1");
-        t.idMoneda = QStringLiteral("1");
-        for (int i = 0; i < 10; ++i)
-            t.escalas.push_back({QString::number(i * 1000 + 1), QString::number(i * 1000 + 1000), QStringLiteral("2.5")});
-        QString error;
-        return DB_DeleteCondFacturacion(id, error) && DB_AddNewFacturacion(id, t, error);
-    }
-    QString saveTitle() const override { return QStringLiteral("bench"); }
-
-private:
-    QList<int> m_others;
-    int m_familiar = 0, m_estado = 0, m_curso = 0;
-};
-
 void mark(const char* text)
 {
     QSqlQuery q(zat::SharedConnection().database());
@@ -160,9 +53,35 @@ void mark(const char* text)
 
 qint32 g_saved = 0;
 
-void saveNew(benchmark::State& state, const char* driver)
+// How the save's calls travel: one per round trip in a client transaction, as one batch, and
+// as one batch with the PJF list's triggers switched off (what keeping the list costs).
+enum class Mode { Single, Batch, BatchWithoutList };
+
+void listTriggers(bool enabled)
+{
+    QSqlQuery q(zat::MainConnection());
+    const QString sql = QStringLiteral(
+        "DO $$ DECLARE t record; BEGIN FOR t IN SELECT c.relname, g.tgname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid "
+        "WHERE g.tgname LIKE '%\\_lista\\_%' AND c.relpersistence <> 't' LOOP EXECUTE format('ALTER TABLE %I %1 TRIGGER %I', t.relname, t.tgname); "
+        "END LOOP; END $$");
+    if (!q.exec(sql.arg(enabled ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"))))
+        qFatal("switching the list triggers failed: %s", qPrintable(q.lastError().text()));
+}
+
+void useMode(Mode mode)
+{
+    SetSaveAsBatch(mode != Mode::Single);
+    static bool listOff = false;
+    if (listOff != (mode == Mode::BatchWithoutList)) {
+        listOff = mode == Mode::BatchWithoutList;
+        listTriggers(!listOff);
+    }
+}
+
+void saveNew(benchmark::State& state, const char* driver, Mode mode)
 {
     useDriver(driver);
+    useMode(mode);
     TenOfEach source;
     for (auto _ : state) {
         qint32 id = 0;
@@ -172,9 +91,10 @@ void saveNew(benchmark::State& state, const char* driver)
     }
 }
 
-void saveModification(benchmark::State& state, const char* driver)
+void saveModification(benchmark::State& state, const char* driver, Mode mode)
 {
     useDriver(driver);
+    useMode(mode);
     TenOfEach source;
     qint32 id = 0;
     if (!SaveData(0, 0, 0, source, id))
@@ -186,34 +106,65 @@ void saveModification(benchmark::State& state, const char* driver)
     }
 }
 
+// Round trips the proxy counted (its statistics file), or -1.
+long proxyRoundTrips()
+{
+    const QString path = qEnvironmentVariable("ZAT_BENCH_PROXY_STATS");
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return -1;
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1).trimmed().toLong();
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(saveNew, native, "PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, native, "PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, odbc, "PostgreSQL Unicode")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, odbc, "PostgreSQL Unicode")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native/single, "PostgreSQL", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native/batch, "PostgreSQL", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native/batch_without_list, "PostgreSQL", Mode::BatchWithoutList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native/single, "PostgreSQL", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native/batch, "PostgreSQL", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native/batch_without_list, "PostgreSQL", Mode::BatchWithoutList)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, odbc/single, "PostgreSQL Unicode", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, odbc/batch, "PostgreSQL Unicode", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, odbc/single, "PostgreSQL Unicode", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, odbc/batch, "PostgreSQL Unicode", Mode::Batch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     belvar::ensurePrivateOdbcConfig();
-    if (argc > 1 && QString::fromLatin1(argv[1]) == QLatin1String("--count-statements")) {
-        // One save of each kind between markers the script finds in the statement log.
+    const QString first = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    if (first == QLatin1String("--count-statements") || first == QLatin1String("--count-round-trips")) {
+        // One save of each kind and mode: between markers the script finds in the statement
+        // log, and the proxy's count of round trips around each save.
         useDriver("PostgreSQL");
-        TenOfEach source;
-        qint32 id = 0, same = 0;
-        mark("bench-new-start");
-        const bool ok = SaveData(0, 0, 0, source, id);
-        mark("bench-new-end");
-        mark("bench-mod-start");
-        const bool ok2 = SaveData(1, 8, id, source, same);
-        mark("bench-mod-end");
+        bool ok = true;
+        for (Mode mode : {Mode::Single, Mode::Batch}) {
+            useMode(mode);
+            const char* m = mode == Mode::Single ? "single" : "batch";
+            TenOfEach source;
+            qint32 id = 0, same = 0;
+            auto one = [&](const char* kind, auto save) {
+                mark(qPrintable(QStringLiteral("bench-%1-%2-start").arg(QLatin1String(kind), QLatin1String(m))));
+                const long before = proxyRoundTrips();
+                ok = save() && ok;
+                const long after = proxyRoundTrips();
+                mark(qPrintable(QStringLiteral("bench-%1-%2-end").arg(QLatin1String(kind), QLatin1String(m))));
+                if (before >= 0)
+                    std::printf("%-6s %-12s %4ld round trips counted by the proxy\n", m,
+                                kind == std::string("new") ? "new PJF" : "modification", after - before);
+            };
+            one("new", [&] { return SaveData(0, 0, 0, source, id); });
+            one("mod", [&] { return SaveData(1, 8, id, source, same); });
+        }
         zat::CloseConnections();
-        return ok && ok2 ? 0 : 1;
+        return ok ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    useMode(Mode::Batch);  // the list's triggers on again
     zat::CloseConnections();
     return 0;
 }

@@ -27,7 +27,9 @@ INSERT INTO zat_setup.escritura_por_tabla (tabla, funciones) VALUES
     -- read only for the client: the menu, reports, saved queries, message types, versions
     ('modulos', '{}'), ('funciones', '{}'), ('reportes', '{}'), ('tipos_de_mensajes', '{}'),
     ('consultas', '{}'), ('consultas_filtros', '{}'), ('tipos_de_consultas', '{}'),
-    ('alias_de_campos', '{}'), ('zat_schema_version', '{}');
+    ('alias_de_campos', '{}'), ('zat_schema_version', '{}'),
+    -- kept by the server's own triggers from the PJF's tables
+    ('pjf_lista', '{}');
 
 -- Whether the connection is the schema owner's own (migrations, maintenance): it is not the
 -- client's and its statements are not checked. The login role cannot be changed by a client.

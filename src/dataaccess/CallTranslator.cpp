@@ -156,6 +156,7 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
         if (param < directions.size())
             return fail(error, tooManyParameters(t)), std::nullopt;
         out.kind = limit.isEmpty() ? TranslatedCall::Kind::Function : TranslatedCall::Kind::ResultSet;
+        out.function = name;
         out.sql = QStringLiteral("SELECT %1 FROM %2(%3)").arg(columns, name, placeholders.join(QStringLiteral(", ")));
         if (!limit.isEmpty())
             out.sql += QStringLiteral(" LIMIT ") + limit;
@@ -169,6 +170,7 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
             return fail(error, QStringLiteral("A function call needs its return-value parameter: ") + t),
                    std::nullopt;
         out.kind = TranslatedCall::Kind::Function;
+        out.function = name;
         out.outputParameters << 0;
         QStringList placeholders;
         int param = 1;

@@ -20,6 +20,8 @@ struct TranslatedCall {
     enum class Kind { Plain, ResultSet, Function };
     Kind kind = Kind::Plain;
     QString sql;
+    // The called package function as written ("PKG.PROC"); empty for plain statements.
+    QString function;
     // Command parameters bound to the statement's placeholders, in order.
     QList<int> boundParameters;
     // Command parameters filled from the first result row, column by column (functions).

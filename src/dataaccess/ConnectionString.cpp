@@ -156,6 +156,9 @@ QString& tokenStorage()
 // and binds it to the signed-in user.
 void prepareSession(const QSqlDatabase& db)
 {
+    // The program's statements are short: JIT compiling the PJF list costs more than running
+    // it. The database has it off as well; this covers databases copied from a template.
+    QSqlQuery(db).exec(QStringLiteral("SET jit = off"));
     if (!tokenStorage().isEmpty())
         bindSession(db);
     for (const QString& zone : {clientTimeZoneName(), clientTimeZoneOffset()}) {

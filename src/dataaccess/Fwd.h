@@ -6,6 +6,7 @@
 // reference.
 namespace belvar {
 inline namespace BELVAR_VARIANT {
+class CallBatch;
 class ClsConnection;
 class clsRecordset;
 class DbError;

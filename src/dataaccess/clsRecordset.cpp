@@ -1,5 +1,6 @@
 #include "dataaccess/clsRecordset.h"
 
+#include "dataaccess/CallBatch.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/ParameterValues.h"
@@ -93,6 +94,12 @@ bool clsRecordset::AddParameter(const QString& name, DtType parameterType, RecDi
     }
     m_command->parameters.append(p);
     return true;
+}
+
+bool clsRecordset::QueueCall(CallBatch& batch)
+{
+    m_error.clear();
+    return batch.addCall(m_sql, m_command->parameters, &m_error);
 }
 
 int clsRecordset::parameterCount() const { return int(m_command->parameters.size()); }

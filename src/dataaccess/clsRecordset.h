@@ -16,6 +16,7 @@ class Command;
 class Recordset;
 struct RowText;
 enum class TextStyle;
+class CallBatch;
 
 // One statement or stored call over a ClsConnection: its parameters and its rows. Used once:
 // parameters accumulate and the object stays open until CloseRecordset().
@@ -60,6 +61,9 @@ public:
                       std::optional<QVariant> value = std::nullopt, qint16 size = 0);
 
     bool OpenRecordset();
+    // Queues this call with its parameters into a batch instead of running it; false with
+    // error() when the text is not a call a batch can carry.
+    bool QueueCall(CallBatch& batch);
     bool CloseRecordset();
     bool Eof() const;
     bool Bof() const;

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/clsRecordset.h"
+#include "pjf/PjfSaveBatch.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -59,15 +60,27 @@ struct Input {
 
 Input num(const char* name, const QString& value) { return {name, belvar::rtNumeric, value, 0}; }
 
-// A statement of the billing store on SharedConnection, inputs in placeholder order.
-bool runWrite(const QString& sql, const std::vector<Input>& inputs, QString& error)
+// A statement of the billing store on SharedConnection, inputs in placeholder order. Inside a
+// batched save it is queued as the call of `packageFunction`, which writes the same row.
+bool runWrite(const QString& sql, const std::vector<Input>& inputs, QString& error, const char* packageFunction)
 {
     belvar::clsRecordset rs;
     rs.setConnection(&SharedConnection());
-    rs.setSql(sql);
+    SaveBatch* batch = CurrentSaveBatch();
+    if (batch) {
+        rs.setSql(QStringLiteral("BEGIN ? := ") + QLatin1String(packageFunction) + QLatin1Char('(')
+                  + QStringLiteral("?, ").repeated(qsizetype(inputs.size())) + QStringLiteral("?); END;"));
+        rs.AddParameter(QStringLiteral("Ejecuto_Correctamente"), belvar::rtNumeric, belvar::rtParamReturnValue);
+    } else {
+        rs.setSql(sql);
+    }
     for (const Input& in : inputs) {
         rs.AddParameter(QString::fromLatin1(in.name), in.type, belvar::rtParamInput, std::nullopt, in.size);
         rs.SetParameter(qint16(rs.parameterCount() - 1), in.value);
+    }
+    if (batch) {
+        rs.AddParameter(QStringLiteral("P_ERROR"), belvar::rtVarChar, belvar::rtParamOutput, std::nullopt, 2000);
+        return batch->queue(rs, QString(), error);
     }
     if (!rs.OpenRecordset()) {
         error = rs.error();
@@ -249,8 +262,11 @@ belvar::Result<QString> DB_GetDescripcionTipoRegistro(const QString& idTipoRegis
 bool DB_DeleteCondFacturacion(qint32 idPjf, QString& error)
 {
     error.clear();
-    for (const char* sql : {" delete from PJF_COND_FACTURACION where ID_pjf=?", " delete from PJF_ESCALAS_HONORARIOS where ID_pjf=?"})
-        if (!runWrite(QString::fromLatin1(sql), {num("ID_PJF", QString::number(idPjf))}, error))
+    const std::pair<const char*, const char*> deletes[] = {
+        {" delete from PJF_COND_FACTURACION where ID_pjf=?", "PKG_PJF.DELETE_COND_FACTURACION_PJF"},
+        {" delete from PJF_ESCALAS_HONORARIOS where ID_pjf=?", "PKG_PJF.DELETE_ESCALAS_HONORARIOS_PJF"}};
+    for (auto [sql, call] : deletes)
+        if (!runWrite(QString::fromLatin1(sql), {num("ID_PJF", QString::number(idPjf))}, error, call))
             return false;
     return true;
 }
@@ -273,7 +289,7 @@ bool DB_AddNewFacturacion(qint32 idPjf, const CondFacturacion& terms, QString& e
                    {"CUIT", belvar::rtLongVarChar, terms.cuit, 20}, num("ID_COND_IVA", terms.idCondIva.trimmed()),
                    {"ING_BRUTO", belvar::rtLongVarChar, terms.ingBruto, 20}, num("MONEDA", terms.idMoneda.trimmed()),
                    num("MINIMO", minimo), num("MAXIMO", terms.maximo.trimmed())},
-                  error))
+                  error, "PKG_PJF.INSERT_COND_FACTURACION_PJF"))
         return false;
     const QString escala = QStringLiteral(" INSERT INTO ZAT_AD.PJF_ESCALAS_HONORARIOS (") + QStringLiteral(" ID_PJF, ORDEN, DESDE,")
         + QStringLiteral("HASTA, PORCENTUAL)") + QStringLiteral("VALUES ( ?,? ,? ,?,? )");
@@ -283,7 +299,7 @@ bool DB_AddNewFacturacion(qint32 idPjf, const CondFacturacion& terms, QString& e
                       {num("ID_PJF", QString::number(idPjf)), num("ORDEN", QString::number(n + 1)),
                        num("DESDE", e.desde.trimmed()), num("HASTA", e.hasta.trimmed()),
                        num("PORCENTUAL", e.porcentual.trimmed())},
-                      error))
+                      error, "PKG_PJF.INSERT_ESCALA_HONORARIOS_PJF"))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "core/BasTools.h"
 #include "core/UserSettings.h"
 #include "pjf/PjfLookup.h"
+#include "pjf/PjfSaveBatch.h"
 #include "pjf/basPJF.h"
 #include "ui/Prompt.h"
 
@@ -492,15 +493,24 @@ bool PjfDocument::storeBilling(qint32 idPjf)
     // A PJF without terms whose defaults nobody touched gets no row of defaults.
     if (m_mode == 1 && !m_hadTerms && terms == m_loadedTerms)
         return true;
+    const QString deleting = QString::fromUtf8("Errores borrando datos de facturación o escalas de honorarios");
+    const QString writing = QString::fromUtf8("Errores grabando datos de facturación ");
     QString error;
+    // In a batched save the writes are queued: their message is shown when the batch fails.
+    SaveBatch* batch = CurrentSaveBatch();
+    const size_t first = batch ? batch->size() : 0;
     if (!DB_DeleteCondFacturacion(idPjf, error)) {
-        ui::showMessage(QString::fromUtf8("Errores borrando datos de facturación o escalas de honorarios") + error, messageTitle,
-                        ui::PromptIcon::Critical);
+        ui::showMessage(deleting + error, messageTitle, ui::PromptIcon::Critical);
         return false;
     }
+    const size_t inserts = batch ? batch->size() : 0;
     if (!DB_AddNewFacturacion(idPjf, terms, error)) {
-        ui::showMessage(QString::fromUtf8("Errores grabando datos de facturación ") + error, messageTitle, ui::PromptIcon::Critical);
+        ui::showMessage(writing + error, messageTitle, ui::PromptIcon::Critical);
         return false;
+    }
+    if (batch) {
+        batch->setFailurePrefix(first, deleting);
+        batch->setFailurePrefix(inserts, writing);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "pjf/basPJFWrite.h"
 
+#include "pjf/PjfSaveBatch.h"
+
 #include "admin/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
@@ -13,6 +15,9 @@ namespace zat::pjf {
 namespace {
 
 using belvar::DtType;
+
+bool g_saveAsBatch = true;
+SaveBatch* g_batch = nullptr;
 
 // Text as the server receives it: trimmed, and a blank one as a single space where the
 // column wants something.
@@ -49,6 +54,12 @@ public:
     std::optional<QVariant> run(const QString& function, qint16 errorSize, QString& error)
     {
         m_rs.AddParameter(QStringLiteral("P_ERROR"), belvar::rtVarChar, belvar::rtParamOutput, std::nullopt, errorSize);
+        // Inside a batched save the call is queued; its failure is told when the batch runs.
+        if (SaveBatch* batch = CurrentSaveBatch()) {
+            if (!batch->queue(m_rs, function, error))
+                return std::nullopt;
+            return QVariant(ek_TRUE);
+        }
         try {
             if (!m_rs.OpenRecordset()) {
                 error = QStringLiteral("Error: ") + m_rs.error() + QStringLiteral(", Funcion:") + function;
@@ -378,6 +389,18 @@ QString deletedReferenceMessage(const QString& what)
 bool WritePjfSaveAudit(const QString& subject, QString& error)
 {
     error.clear();
+    if (CurrentSaveBatch()) {
+        // The row RDB_SendMail writes, as a call of the batch; its failure is the server's text alone.
+        QString oneLineSubject = subject;
+        oneLineSubject.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return StatusCall(QStringLiteral("? := PKG_UTIL.INSERT_MENSAJE( "), QStringLiteral("?, ?, ?, ?, ?, ?); "))
+            .number("TIPO", admin::tmAuditoria)
+            .number("IMPORTANCIA", 1)
+            .text("SUBJECT", 250, oneLineSubject)
+            .text("BODY", 4000, QStringLiteral(" "))
+            .number("A_PJF", LoginInfo.IdPjf)
+            .ok(QString(), error);
+    }
     return admin::RDB_SendMail(SharedConnection(), admin::tmAuditoria, 1, subject, QStringLiteral(" "), LoginInfo.IdPjf, error) == 1;
 }
 
@@ -389,10 +412,16 @@ struct SaveRun {
     QString kind;        // names the list in the message for a deleted referenced row
     bool inInsert = false;
 
+    size_t marked = 0;
+
     bool step(bool ok, bool insert)
     {
         if (!ok)
             inInsert = insert;
+        if (SaveBatch* batch = CurrentSaveBatch()) {
+            batch->markInsert(marked, insert, kind);
+            marked = batch->size();
+        }
         return ok;
     }
 };
@@ -403,6 +432,70 @@ QString transactionText(const belvar::Status& s)
     const QString connection = SharedConnection().error().trimmed();
     return connection.isEmpty() ? s.text() : connection;
 }
+
+// Where the calls of a save go: queued into one batch sent at the end, or run one by one in a
+// client transaction. A batch is one statement, so it is its own transaction.
+class SaveScope {
+public:
+    explicit SaveScope(SaveRun& run, PjfSaveSource& source)
+        : m_run(run), m_source(source)
+    {
+        if (g_saveAsBatch) {
+            m_batch.emplace();
+            g_batch = &*m_batch;
+        } else {
+            m_tx.emplace(SharedConnection());
+        }
+    }
+    ~SaveScope() { g_batch = nullptr; }
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+
+    bool began()
+    {
+        if (m_tx && !m_tx->active()) {
+            m_run.error = transactionText(m_tx->began());
+            return false;
+        }
+        return true;
+    }
+
+    bool commit()
+    {
+        if (m_tx) {
+            if (const belvar::Status done = m_tx->commit(); !done) {
+                m_run.error = transactionText(done);
+                return false;
+            }
+            return true;
+        }
+        g_batch = nullptr;
+        const auto failed = m_batch->run(SharedConnection());
+        if (!failed)
+            return true;
+        const SaveBatchEntry* e = failed->entry;
+        if (e && !e->failurePrefix.isEmpty()) {
+            // A writer that shows its own message on failure.
+            m_run.error.clear();
+            ui::showMessage(e->failurePrefix + failed->message, m_source.saveTitle(), ui::PromptIcon::Critical);
+            return false;
+        }
+        m_run.error = failed->message;
+        if (e) {
+            if (!e->function.isEmpty())
+                m_run.error += QStringLiteral(", Funcion:") + e->function;
+            m_run.kind = e->kind;
+            m_run.inInsert = e->insert;
+        }
+        return false;
+    }
+
+private:
+    SaveRun& m_run;
+    PjfSaveSource& m_source;
+    std::optional<SaveBatch> m_batch;
+    std::optional<belvar::TransactionGuard> m_tx;
+};
 
 // The first element of a list is set: the save writes the list.
 template <typename List, typename Pred>
@@ -419,11 +512,9 @@ bool saveNew(qint16 funcType, PjfSaveSource& source, SaveRun& run, qint32& newId
     newId = id;
     PjfSaveLists l;
     source.buildSaveLists(id, l);
-    belvar::TransactionGuard tx(SharedConnection());
-    if (!tx.active()) {
-        run.error = transactionText(tx.began());
+    SaveScope tx(run, source);
+    if (!tx.began())
         return false;
-    }
     QString& e = run.error;
     auto byId = [](const auto& x) { return x.id_pjf >= 1; };
     if (!run.step(DB_AddNewPJF(id, l.datos, e), true))
@@ -483,22 +574,16 @@ bool saveNew(qint16 funcType, PjfSaveSource& source, SaveRun& run, qint32& newId
         return false;
     if (!WritePjfSaveAudit(QStringLiteral("Alta de PJF") + QString::number(id), e))
         return false;
-    if (const belvar::Status done = tx.commit(); !done) {
-        e = transactionText(done);
-        return false;
-    }
-    return true;
+    return tx.commit();
 }
 
 bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
 {
     PjfSaveLists l;
     source.buildSaveLists(id, l);
-    belvar::TransactionGuard tx(SharedConnection());
-    if (!tx.active()) {
-        run.error = transactionText(tx.began());
+    SaveScope tx(run, source);
+    if (!tx.began())
         return false;
-    }
     QString& e = run.error;
     auto byId = [](const auto& x) { return x.id_pjf >= 1; };
     if (!run.step(DB_UpdPJF(id, l.datos.nombre, e), false))
@@ -554,14 +639,48 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
         return false;
     if (!WritePjfSaveAudit(QStringLiteral("Modificacion de PJF") + QString::number(id), e))
         return false;
-    if (const belvar::Status done = tx.commit(); !done) {
-        e = transactionText(done);
-        return false;
-    }
-    return true;
+    return tx.commit();
 }
 
 } // namespace
+
+void SetSaveAsBatch(bool batch) { g_saveAsBatch = batch; }
+bool SaveAsBatch() { return g_saveAsBatch; }
+
+SaveBatch* CurrentSaveBatch() { return g_batch; }
+
+bool SaveBatch::queue(belvar::clsRecordset& call, const QString& function, QString& error)
+{
+    if (!call.QueueCall(m_calls)) {
+        error = QStringLiteral("Error: ") + call.error() + QStringLiteral(", Funcion:") + function;
+        return false;
+    }
+    m_entries.push_back({function, {}, false, {}});
+    return true;
+}
+
+void SaveBatch::markInsert(size_t from, bool insert, const QString& kind)
+{
+    for (size_t i = from; i < m_entries.size(); ++i) {
+        m_entries[i].insert = insert;
+        m_entries[i].kind = kind;
+    }
+}
+
+void SaveBatch::setFailurePrefix(size_t from, const QString& prefix)
+{
+    for (size_t i = from; i < m_entries.size(); ++i)
+        m_entries[i].failurePrefix = prefix;
+}
+
+std::optional<SaveBatch::Failure> SaveBatch::run(belvar::ClsConnection& connection)
+{
+    const auto failed = m_calls.run(connection);
+    if (!failed)
+        return std::nullopt;
+    const bool known = failed->index >= 0 && size_t(failed->index) < m_entries.size();
+    return Failure{known ? &m_entries[size_t(failed->index)] : nullptr, failed->message};
+}
 
 bool SaveData(qint16 mode, qint16 funcType, qint32 shownId, PjfSaveSource& source, qint32& newId)
 {

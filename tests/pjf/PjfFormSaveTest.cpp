@@ -15,6 +15,7 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include "PjfTenOfEach.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
 #include "Keys.h"
@@ -648,9 +649,15 @@ public:
 
 TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothingOnEitherPath)
 {
-    // The ODBC driver keeps a transaction going after a failed statement; the save rolls back itself.
-    for (const char* driver : {"PostgreSQL", "PostgreSQL Unicode"}) {
-        SCOPED_TRACE(driver);
+    // The ODBC driver keeps a transaction going after a failed statement; the save rolls back
+    // itself. Calls sent one by one and as one batch end the same way.
+    struct RestoreBatch {
+        ~RestoreBatch() { SetSaveAsBatch(true); }
+    } restore;
+    for (const auto& [driver, batch] : std::initializer_list<std::pair<const char*, bool>>{
+             {"PostgreSQL", true}, {"PostgreSQL Unicode", true}, {"PostgreSQL", false}, {"PostgreSQL Unicode", false}}) {
+        SCOPED_TRACE(std::string(driver) + (batch ? " batch" : " single calls"));
+        SetSaveAsBatch(batch);
         zat::SharedConnection().CloseConnection();
         ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QLatin1String(driver))));
         ScopedScriptedPrompts p;
@@ -685,6 +692,63 @@ TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothingOnEitherPath)
         ASSERT_EQ(p->texts().size(), 1);
         EXPECT_TRUE(p->texts()[0].endsWith(QStringLiteral(", Funcion:DB_UpdPJF"))) << p->texts()[0].toStdString();
     }
+}
+
+// Every row a save leaves for the PJF, the ids of the PJF left out, as text.
+QStringList savedRows(QSqlDatabase db, qint32 id)
+{
+    QStringList out;
+    QSqlQuery tables(db);
+    EXPECT_TRUE(tables.exec("SELECT DISTINCT table_name FROM information_schema.columns WHERE table_schema = 'public' "
+                            "AND table_name <> 'mensajes' AND column_name IN ('id_pjf', 'id_pjf1', 'id_pjf2') "
+                            "AND table_name IN (SELECT table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE') "
+                            "UNION SELECT 'pjf_lista' ORDER BY 1"));
+    const QString v = QString::number(id);
+    while (tables.next()) {
+        const QString t = tables.value(0).toString();
+        // Columns holding the id, and the moment of the insert, differ between two saves.
+        const QString row = QStringLiteral("(SELECT jsonb_object_agg(k, e) FROM jsonb_each(to_jsonb(x)) j(k, e) "
+                                           "WHERE e <> to_jsonb(%1) AND k NOT IN ('fecha_alta', 'nro_cliente'))::text")
+                                .arg(v);
+        const QString where = t == QLatin1String("pjf_lista")
+            ? QStringLiteral("nro_cliente = %1").arg(v)
+            : QStringLiteral("to_jsonb(x) @> '{\"id_pjf\": %1}' OR to_jsonb(x) @> '{\"id_pjf1\": %1}' "
+                             "OR to_jsonb(x) @> '{\"id_pjf2\": %1}'").arg(v);
+        out += zat::test::rowsAsText(db, QStringLiteral("SELECT '%1: ' || %2 FROM %1 x WHERE %3 ORDER BY 1").arg(t, row, where),
+                                     QString());
+    }
+    out += zat::test::rowsAsText(db, QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, replace(subject, '%1', 'ID'), "
+                                                    "body, de_pjf, a_pjf, fecha_leido, deleted FROM mensajes "
+                                                    "WHERE subject LIKE '%PJF%1' ORDER BY id_mensaje")
+                                     .arg(v),
+                                 QString());
+    return out;
+}
+
+TEST_F(PjfSaveTest, ABatchedSaveWritesWhatSingleCallsWrite)
+{
+    struct RestoreBatch {
+        ~RestoreBatch() { SetSaveAsBatch(true); }
+    } restore;
+    std::map<bool, QStringList> created, modified;
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "single calls");
+        SetSaveAsBatch(batch);
+        ScopedScriptedPrompts p;
+        zat::test::TenOfEach source;
+        qint32 id = 0, same = 0;
+        ASSERT_TRUE(SaveData(0, 0, 0, source, id)) << p->texts().join(" / ").toStdString();
+        created[batch] = savedRows(m_db->direct(), id);
+        source.variant = QStringLiteral(" bis");
+        ASSERT_TRUE(SaveData(1, 8, id, source, same)) << p->texts().join(" / ").toStdString();
+        modified[batch] = savedRows(m_db->direct(), id);
+        EXPECT_TRUE(p->texts().isEmpty());
+    }
+    // Ten of every list, both ends of the inter-relations, the billing terms and the audit row.
+    EXPECT_GT(created[false].size(), 100);
+    EXPECT_EQ(created[true], created[false]);
+    EXPECT_EQ(modified[true], modified[false]);
+    EXPECT_NE(modified[true], created[true]);
 }
 
 TEST_F(PjfSaveTest, InterRelationsAreWrittenBothWaysAndSingleCallsWork)

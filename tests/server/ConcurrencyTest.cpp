@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <barrier>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -91,4 +92,41 @@ TEST_F(ServerTest, PrePrintedNumberIsDrawnOncePerSeries)
     EXPECT_FALSE(q.exec("update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=1 where id_factura=5"));
     EXPECT_EQ(q.lastError().nativeErrorCode(), "23505");
     EXPECT_TRUE(q.exec("update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=4 where id_factura=5"));
+}
+
+// Workstations committing changes of the same PJF at the same moment: each commit refreshes
+// the PJF's rows of the kept list, and the list still holds them once.
+TEST_F(ServerTest, SavesOfOnePjfCommittedTogetherLeaveItsListRowsOnce)
+{
+    constexpr int kStations = 4;
+    const int relations = scalar("SELECT count(*) FROM relacion WHERE id_pjf = 101 AND deleted = 0").toInt();
+    ASSERT_GT(relations, 0);
+    for (int round = 0; round < 5; ++round) {
+        std::barrier together(kStations);
+        std::vector<std::future<QString>> stations;
+        for (int i = 0; i < kStations; ++i)
+            stations.push_back(std::async(std::launch::async, [&, i] {
+                QString error;
+                {
+                    QSqlDatabase c = openWorkstation(*db);
+                    QSqlQuery q(c);
+                    const int order = 300 + round * kStations + i;
+                    const bool ok = c.isOpen() && c.transaction()
+                        && q.exec(QStringLiteral("INSERT INTO registros_pjf (id_pjf, id_registro_orden, id_tipo_registro, valor) "
+                                                 "VALUES (101, %1, 1, 'r%1')").arg(order))
+                        && q.exec(QStringLiteral("INSERT INTO comunicaciones (id_pjf, id_comunicacion_orden, id_tipo_comunicacion, "
+                                                 "descripcion, comunicacion_preferida) VALUES (101, %1, 1, 'c%1', 1)").arg(order));
+                    together.arrive_and_wait();
+                    if (!ok || !c.commit())
+                        error = c.lastError().text() + q.lastError().text();
+                    c.close();
+                }
+                return error;
+            }));
+        for (auto& s : stations)
+            EXPECT_EQ(s.get(), QString()) << "round " << round;
+        EXPECT_EQ(scalar("SELECT count(*) FROM vw_pjf WHERE nro_cliente = 101").toInt(), relations) << "round " << round;
+        EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT * FROM vw_pjf EXCEPT ALL SELECT * FROM pjf_lista_ref) d").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT * FROM pjf_lista_ref EXCEPT ALL SELECT * FROM vw_pjf) d").toInt(), 0);
+    }
 }
