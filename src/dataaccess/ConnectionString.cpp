@@ -173,23 +173,24 @@ QString maskPassword(const QString& text)
     return out;
 }
 
-bool sessionLost(const QSqlDatabase& db)
+// Whether the session a driver holds is gone (see sessionLost).
+static bool driverSessionLost(const QSqlDriver* driver)
 {
-    if (!db.isValid() || !db.driver())
+    if (!driver)
         return false;
-    const QVariant h = db.driver()->handle();
+    const QVariant h = driver->handle();
     if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
         const void* conn = *static_cast<void* const*>(h.constData());
         // The native driver marks itself closed when it finds its session gone, but keeps the
         // session's handle; a close asked for lets the handle go. A reopen that failed
         // leaves an open error.
-        if (!db.isOpen())
-            return conn != nullptr || db.isOpenError();
+        if (!driver->isOpen())
+            return conn != nullptr || driver->isOpenError();
         const PQstatusFn status = pqStatus();
         return conn && status && status(conn) != 0; // 0: CONNECTION_OK
     }
-    if (!db.isOpen())
-        return db.isOpenError();
+    if (!driver->isOpen())
+        return driver->isOpenError();
     if (SQLHANDLE dbc = odbcHandle(h)) {
         SQLUINTEGER dead = SQL_CD_FALSE;
         if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
@@ -197,6 +198,8 @@ bool sessionLost(const QSqlDatabase& db)
     }
     return false;
 }
+
+bool sessionLost(const QSqlDatabase& db) { return db.isValid() && driverSessionLost(db.driver()); }
 
 bool isConnectionLostState(const QString& state)
 {
@@ -375,7 +378,21 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
     return true;
 }
 
+// The state the driver reported for the last failure.
+static QString reportedSqlState(const QSqlQuery& query);
+
 QString sqlStateOf(const QSqlQuery& query)
+{
+    const QString state = reportedSqlState(query);
+    // A session that went under the statement leaves no state of the server's (the native
+    // driver has no result to read it from; the ODBC driver calls it a general error): the
+    // loss is a connection failure all the same.
+    if (!isConnectionLostState(state) && query.lastError().isValid() && driverSessionLost(query.driver()))
+        return QStringLiteral("08006");
+    return state;
+}
+
+static QString reportedSqlState(const QSqlQuery& query)
 {
     const QSqlError e = query.lastError();
     const QSqlResult* result = query.result();
