@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <QVariant>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace loadgen {
@@ -54,6 +55,19 @@ QSqlQuery select(const QString& sql, const QVariantList& values = {})
     return q;
 }
 
+// Calls `row` with the fields of each line; false when the file cannot be read.
+bool readTsv(const QString& path, const std::function<void(const QStringList&)>& row)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "loadgen: cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    while (!f.atEnd())
+        row(QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t')));
+    return true;
+}
+
 bool committed(const Write& w) { return w.status == QLatin1String("ok"); }
 bool cut(const Write& w) { return w.status == QLatin1String("cut"); }
 
@@ -65,29 +79,18 @@ int check(const QString& out)
         return 2;
     const QString run = QStringLiteral("LG") + qEnvironmentVariable("ZAT_LOADGEN_RUN") + QLatin1Char('-');
     QHash<int, qint32> users;
-    {
-        QFile f(QDir(out).filePath(QStringLiteral("users.tsv")));
-        if (!f.open(QIODevice::ReadOnly))
-            return 2;
-        while (!f.atEnd()) {
-            const QStringList v = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
-            if (v.size() == 3)
-                users.insert(v[0].toInt(), v[2].toInt());
-        }
-    }
     QMap<QString, int> baseline;
-    {
-        QFile f(QDir(out).filePath(QStringLiteral("baseline.tsv")));
-        if (!f.open(QIODevice::ReadOnly))
-            return 2;
-        while (!f.atEnd()) {
-            const QStringList v = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
-            if (v.size() == 2)
-                baseline.insert(v[0], v[1].toInt());
-            else if (v.size() == 3)
-                baseline.insert(v[0] + QLatin1Char(' ') + v[1], v[2].toInt());
-        }
-    }
+    const bool read = readTsv(QDir(out).filePath(QStringLiteral("users.tsv")), [&](const QStringList& v) {
+        if (v.size() == 3)
+            users.insert(v[0].toInt(), v[2].toInt());
+    }) && readTsv(QDir(out).filePath(QStringLiteral("baseline.tsv")), [&](const QStringList& v) {
+        if (v.size() == 2)
+            baseline.insert(v[0], v[1].toInt());
+        else if (v.size() == 3)
+            baseline.insert(v[0] + QLatin1Char(' ') + v[1], v[2].toInt());
+    });
+    if (!read)
+        return 2;
 
     // ---- the journals, in the order each workstation wrote them
     std::vector<Write> writes;

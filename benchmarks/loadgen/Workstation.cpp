@@ -116,9 +116,9 @@ struct Outcome {
 
 bool connectionText(const QString& t)
 {
-    return t.contains(QLatin1String("Se perdió la conexión con la base de datos"))
-           || t.contains(QLatin1String("No se pudo volver a conectar con la base de datos"))
-           || t.contains(QLatin1String("Imposible obtener conexión con la base de datos"));
+    return t.contains(QStringLiteral("Se perdió la conexión con la base de datos"))
+           || t.contains(QStringLiteral("No se pudo volver a conectar con la base de datos"))
+           || t.contains(QStringLiteral("Imposible obtener conexión con la base de datos"));
 }
 
 QString oneLine(QString t)
