@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,6 +30,22 @@
 
 namespace loadgen {
 namespace {
+
+// The whole of a small file; empty when it cannot be read (a process of /proc that ended
+// between listing and reading answers ESRCH, which a stream would throw on).
+std::string readSmallFile(const std::string& path)
+{
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    ssize_t n;
+    while (out.size() < 65536 && (n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    ::close(fd);
+    return out;
+}
 
 int64_t nowMs()
 {
@@ -87,9 +104,8 @@ private:
     static Stat stat(int pid)
     {
         Stat s;
-        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(f, line))
+        const std::string line = readSmallFile("/proc/" + std::to_string(pid) + "/stat");
+        if (line.empty())
             return s;
         const auto open = line.find('('), close = line.rfind(')');
         if (open == std::string::npos || close == std::string::npos)
@@ -115,15 +131,11 @@ private:
     // server's own processes (checkpointer, walwriter...) do not.
     static bool isClientBackend(int pid)
     {
-        std::ifstream f("/proc/" + std::to_string(pid) + "/cmdline");
-        std::string cmd((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        return cmd.rfind("postgres: zat ", 0) == 0;
+        return readSmallFile("/proc/" + std::to_string(pid) + "/cmdline").rfind("postgres: zat ", 0) == 0;
     }
     int postmaster() const
     {
-        std::ifstream f(m_dataDir + "/postmaster.pid");
-        int pid = 0;
-        f >> pid;
+        const int pid = std::atoi(readSmallFile(m_dataDir + "/postmaster.pid").c_str());
         return pid > 0 && ::kill(pid, 0) == 0 ? pid : 0;
     }
 
@@ -189,6 +201,8 @@ int drive(const DriveOptions& o)
         ++c.generation;
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // A workstation never outlives its driver.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const std::string cfg = o.out + "/cfg/w" + std::to_string(k);
             ::mkdir((o.out + "/cfg").c_str(), 0755);
             ::mkdir(cfg.c_str(), 0700);
@@ -390,9 +404,14 @@ int drive(const DriveOptions& o)
         std::printf("  error x%d  %s\n", n, text.c_str());
     }
     std::ofstream summary(o.out + "/summary.tsv");
-    summary << "ok\t" << totalOk << "\nerrors\t" << totalError << "\nlost\t" << totalLost << "\nkilled\t" << killed
-            << "\ncpu_seconds\t" << cpuUsed << "\npeak_backends\t" << cpu.peakBackends() << '\n';
-    return totalError == 0 ? 0 : 1;
+    summary << "workers\t" << o.workers << "\nok\t" << totalOk << "\nerrors\t" << totalError << "\nlost\t" << totalLost
+            << "\nkilled\t" << killed << "\nactions_per_second\t" << double(totalOk) / std::max(1.0, double(o.seconds))
+            << "\ncpu_cores\t" << cpuUsed / std::max(1.0, wall) << "\npeak_backends\t" << cpu.peakBackends() << '\n';
+    for (int a = 0; a < kActionCount; ++a)
+        summary << "p95_" << kActions[a] << '\t' << percentile(per[a].ms, 0.95) << "\nerrors_" << kActions[a] << '\t'
+                << per[a].error << '\n';
+    // Without faults injected, a lost connection is a failure of the run as well.
+    return totalError == 0 && (o.faults || totalLost == 0) ? 0 : 1;
 }
 
 } // namespace loadgen
