@@ -312,6 +312,17 @@ TEST_P(ConnectionLoss, StatementsOfTheWindowsTellTheLossInTheProgramsWords)
             QSqlQuery next(direct ? conn.session() : zat::MainConnection());
             EXPECT_NO_THROW(runBound(next, QStringLiteral("select 1")));
         }
+        // The routines that word a failed query themselves (number, text, routine).
+        server.restart();
+        {
+            QSqlQuery raw(zat::MainConnection());
+            EXPECT_FALSE(raw.exec(QStringLiteral("select 1")));
+            const QString text = zat::platformErrorText(sqlStateOf(raw), raw.lastError().text(), QStringLiteral("DB_GetVendedores"));
+            EXPECT_TRUE(text.contains(connectionLostText()) && text.endsWith(QLatin1String("Funcion: DB_GetVendedores")))
+                << text.toStdString();
+            QSqlQuery next(zat::MainConnection());
+            EXPECT_TRUE(next.exec(QStringLiteral("select 1"))) << next.lastError().text().toStdString();
+        }
     }
     zat::CloseConnections();
 }
