@@ -68,7 +68,8 @@ bool readTsv(const QString& path, const std::function<void(const QStringList&)>&
     return true;
 }
 
-bool committed(const Write& w) { return w.status == QLatin1String("ok"); }
+// Done and stored, with or without a message about what failed after the commit.
+bool committed(const Write& w) { return w.status == QLatin1String("ok") || w.status == QLatin1String("notice"); }
 bool cut(const Write& w) { return w.status == QLatin1String("cut"); }
 
 } // namespace

@@ -329,7 +329,7 @@ int drive(const DriveOptions& o)
     // ---- the figures of the run, from the workstations' logs
     struct PerAction {
         std::vector<double> ms;
-        int ok = 0, lost = 0, error = 0, unfinished = 0;
+        int ok = 0, notice = 0, lost = 0, error = 0, unfinished = 0;
     };
     std::map<int, PerAction> per;
     std::map<std::string, int> errorTexts;
@@ -352,9 +352,11 @@ int drive(const DriveOptions& o)
             if (a < 0)
                 continue;
             PerAction& p = per[a];
-            if (v[4] == "ok") {
-                ++p.ok;
+            if (v[4] == "ok" || v[4] == "notice") {
+                ++(v[4] == "ok" ? p.ok : p.notice);
                 p.ms.push_back(std::atof(v[3].c_str()));
+                if (v[4] == "notice")
+                    ++errorTexts[kActions[a] + std::string(" (stored, then): ") + (v.size() > 6 ? v[6].substr(0, 200) : "")];
             } else if (v[4] == "lost") {
                 ++p.lost;
             } else {
@@ -369,23 +371,25 @@ int drive(const DriveOptions& o)
     if (d)
         ::closedir(d);
 
-    int totalOk = 0, totalLost = 0, totalError = 0, totalUnfinished = 0;
+    int totalOk = 0, totalNotice = 0, totalLost = 0, totalError = 0, totalUnfinished = 0;
     std::printf("\n%d workstations, %d s%s: %.1f s from the first start to the last end\n", o.workers, o.seconds,
                 o.faults ? " with faults" : "", wall);
-    std::printf("%-14s %8s %7s %7s %7s %9s %9s %9s\n", "action", "ok", "errors", "lost", "killed", "p50 ms", "p95 ms",
-                "p99 ms");
+    std::printf("%-14s %8s %7s %7s %7s %7s %9s %9s %9s\n", "action", "ok", "notices", "errors", "lost", "killed", "p50 ms",
+                "p95 ms", "p99 ms");
     for (int a = 0; a < kActionCount; ++a) {
         PerAction& p = per[a];
-        std::printf("%-14s %8d %7d %7d %7d %9.1f %9.1f %9.1f\n", kActions[a], p.ok, p.error, p.lost, p.unfinished,
+        std::printf("%-14s %8d %7d %7d %7d %7d %9.1f %9.1f %9.1f\n", kActions[a], p.ok, p.notice, p.error, p.lost, p.unfinished,
                     percentile(p.ms, 0.50), percentile(p.ms, 0.95), percentile(p.ms, 0.99));
         totalOk += p.ok;
+        totalNotice += p.notice;
         totalLost += p.lost;
         totalError += p.error;
         totalUnfinished += p.unfinished;
     }
-    std::printf("actions: %d ok, %d errors, %d failed on the lost connection (expected with faults), %d cut by a kill\n",
-                totalOk, totalError, totalLost, totalUnfinished);
-    std::printf("throughput: %.1f actions/s\n", double(totalOk) / std::max(1.0, double(o.seconds)));
+    std::printf("actions: %d ok, %d stored with a notice after the commit, %d errors, %d failed on the lost connection "
+                "(expected with faults), %d cut by a kill\n",
+                totalOk, totalNotice, totalError, totalLost, totalUnfinished);
+    std::printf("throughput: %.1f actions/s\n", double(totalOk + totalNotice) / std::max(1.0, double(o.seconds)));
     std::printf("server CPU: %.1f s over %.1f s (%.2f cores on average of %ld online)\n", cpuUsed, wall,
                 cpuUsed / std::max(1.0, wall), sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("peak client connections (server backends of user zat, sampled every 200 ms): %d for %d workstations\n",
@@ -401,17 +405,17 @@ int drive(const DriveOptions& o)
     for (const auto& [text, n] : errorTexts) {
         if (shown++ == 10)
             break;
-        std::printf("  error x%d  %s\n", n, text.c_str());
+        std::printf("  x%d  %s\n", n, text.c_str());
     }
     std::ofstream summary(o.out + "/summary.tsv");
-    summary << "workers\t" << o.workers << "\nok\t" << totalOk << "\nerrors\t" << totalError << "\nlost\t" << totalLost
+    summary << "workers\t" << o.workers << "\nok\t" << totalOk << "\nnotices\t" << totalNotice << "\nerrors\t" << totalError << "\nlost\t" << totalLost
             << "\nkilled\t" << killed << "\nactions_per_second\t" << double(totalOk) / std::max(1.0, double(o.seconds))
             << "\ncpu_cores\t" << cpuUsed / std::max(1.0, wall) << "\npeak_backends\t" << cpu.peakBackends() << '\n';
     for (int a = 0; a < kActionCount; ++a)
         summary << "p95_" << kActions[a] << '\t' << percentile(per[a].ms, 0.95) << "\nerrors_" << kActions[a] << '\t'
                 << per[a].error << '\n';
     // Without faults injected, a lost connection is a failure of the run as well.
-    return totalError == 0 && (o.faults || totalLost == 0) ? 0 : 1;
+    return totalError == 0 && (o.faults || totalLost + totalNotice == 0) ? 0 : 1;
 }
 
 } // namespace loadgen

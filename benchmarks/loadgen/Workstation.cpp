@@ -111,7 +111,12 @@ struct Outcome {
     bool ok = true;
     QString text;
     QString result; // ids and numbers for the journal
+    bool notice = false; // done and stored, with a message about what failed after it
     static Outcome failed(const QString& t) { return {false, t, {}}; }
+    static Outcome done(const QString& result, const QString& notice)
+    {
+        return {true, notice, result, !notice.isEmpty()};
+    }
 };
 
 bool connectionText(const QString& t)
@@ -289,11 +294,13 @@ private:
             m_slot->inWrite = 0;
         // A message shown during an action that answered success is a failure all the same
         // (an audit row that could not be written, a list that could not be read).
-        if (r.ok && !m_prompts->shown.isEmpty())
+        if (r.ok && !r.notice && !m_prompts->shown.isEmpty())
             r = Outcome::failed(m_prompts->shown.join(QStringLiteral(" | ")));
         if (!r.ok && r.text.isEmpty())
             r.text = m_prompts->shown.isEmpty() ? QStringLiteral("(sin mensaje)") : m_prompts->shown.join(QStringLiteral(" | "));
-        const QString status = r.ok ? QStringLiteral("ok") : connectionText(r.text) ? QStringLiteral("lost") : QStringLiteral("error");
+        const QString status = r.ok ? (r.notice ? QStringLiteral("notice") : QStringLiteral("ok"))
+                               : connectionText(r.text) ? QStringLiteral("lost")
+                                                        : QStringLiteral("error");
         write(QStringLiteral("C\t%1\t%2\t%3\t%4\t%5\t%6")
                   .arg(seq)
                   .arg(QLatin1String(kActions[code]))
@@ -535,9 +542,7 @@ private:
             doc.cabecera().observaciones = tag;
             if (auto s = doc.grabar(); !s)
                 return Outcome::failed(s.text() + marcas(doc.validacion()));
-            if (!doc.avisoAuditoria().isEmpty())
-                return Outcome::failed(doc.avisoAuditoria());
-            return Outcome{true, {}, QString::number(doc.cabecera().idFactura)};
+            return Outcome::done(QString::number(doc.cabecera().idFactura), doc.avisoAuditoria());
         });
         if (r.ok)
             m_drafts.push_back(r.result.toInt());
@@ -555,8 +560,9 @@ private:
             if (auto s = doc.imprimir(); !s)
                 return Outcome::failed(s.text());
             const auto& c = doc.cabecera();
-            return Outcome{true, {},
-                           QStringLiteral("%1 %2/%3/%4/%5").arg(id).arg(c.idEmpresa).arg(c.idTipoDocumento).arg(c.idTipoFactura).arg(c.idFacturaExt)};
+            return Outcome::done(
+                QStringLiteral("%1 %2/%3/%4/%5").arg(id).arg(c.idEmpresa).arg(c.idTipoDocumento).arg(c.idTipoFactura).arg(c.idFacturaExt),
+                doc.avisoAuditoria());
         });
     }
 
@@ -588,9 +594,8 @@ private:
                 return Outcome::failed(billing::MovimientoDocument::mensajeValidacion());
             if (!doc.grabar(tipo.texto, error))
                 return Outcome::failed(error);
-            if (!error.isEmpty()) // saved, but its audit record or reload failed
-                return Outcome::failed(error);
-            return Outcome{true, {}, QString::number(doc.actual().idMovimiento) + QLatin1Char(' ') + tipo.texto};
+            // A message after a true answer: saved, but its audit record or reload failed.
+            return Outcome::done(QString::number(doc.actual().idMovimiento) + QLatin1Char(' ') + tipo.texto, error);
         });
     }
 
