@@ -179,8 +179,20 @@ belvar::Status FacturaDocument::guardar(ModoFactura modo)
     m_aviso.clear();
     if (!AuditarFactura(m_conn, modo, m_cab.nombreTipoDocumento, id, m_usuario, error))
         m_aviso = error;
-    // The save stands whatever the reload finds; its message is the load's own.
-    return cargar(id);
+    // The save stands whatever the reload finds. A reload that fails is told as a notice, and
+    // the voucher stays in view mode under its number: reported as failed, it would be saved
+    // a second time.
+    recargarTrasGrabar(id);
+    return belvar::Status::success();
+}
+
+void FacturaDocument::recargarTrasGrabar(qint32 idFactura)
+{
+    if (auto s = cargar(idFactura); !s) {
+        m_cab.idFactura = idFactura;
+        m_modo = ModoFactura::Ver;
+        m_aviso += (m_aviso.isEmpty() ? QString() : QStringLiteral("\n")) + s.text();
+    }
 }
 
 belvar::Status FacturaDocument::grabar()
@@ -224,7 +236,11 @@ belvar::Status FacturaDocument::imprimir(const QDateTime& fecha)
                                            fecha.isValid() ? fecha : QDateTime::currentDateTime(), m_ini, error);
     if (numero <= 0)
         return falla(error);
-    return cargar(m_cab.idFactura);
+    // The number is stored: the print goes on even if the reload fails.
+    m_aviso.clear();
+    m_cab.idFacturaExt = numero;
+    recargarTrasGrabar(m_cab.idFactura);
+    return belvar::Status::success();
 }
 
 std::optional<qint32> FacturaDocument::proximoNumero(QString& error) const

@@ -29,7 +29,7 @@ public:
     int claseIva() const { return m_claseIva; }
     ModoFactura modo() const { return m_modo; }
     const ValidacionFactura& validacion() const { return m_validacion; }
-    // A failure of the audit record after a good save (the save stands).
+    // What failed after a good save or print (the audit record, the reload); the save stands.
     const QString& avisoAuditoria() const { return m_aviso; }
 
     // Empties the voucher for a new one of the given type (and its article list) and letter.
@@ -85,6 +85,8 @@ private:
 
     void actualizarClase();
     belvar::Status guardar(ModoFactura modo);
+    // Reloads a voucher just stored; when that fails, keeps it shown under its id, in view mode.
+    void recargarTrasGrabar(qint32 idFactura);
 };
 
 } // namespace zat::billing

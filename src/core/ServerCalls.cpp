@@ -25,7 +25,9 @@ QString openErrorText(const QString& recordsetError, const QString& routine)
 
 QString platformErrorText(const QString& number, const QString& description, const QString& routine)
 {
-    return ui::dbErrorText(number, description, routine);
+    // A session the server ended reads in the program's words, whichever routine met it.
+    return ui::dbErrorText(number, belvar::isConnectionLostState(number) ? belvar::connectionLostText() : description,
+                           routine);
 }
 
 bool OpenResultSetCall(belvar::clsRecordset& rs, const QString& routine, QString& error)

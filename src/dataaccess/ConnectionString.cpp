@@ -229,6 +229,7 @@ bool sessionLost(const QSqlDriver* driver)
     return false;
 }
 
+
 bool isConnectionLostState(const QString& state)
 {
     // Class 08 (connection exception) and the server going down under the session.
@@ -434,7 +435,21 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
     return true;
 }
 
+// The state the driver reported for the last failure.
+static QString reportedSqlState(const QSqlQuery& query);
+
 QString sqlStateOf(const QSqlQuery& query)
+{
+    const QString state = reportedSqlState(query);
+    // A session that went under the statement leaves no state of the server's (the native
+    // driver has no result to read it from; the ODBC driver calls it a general error): the
+    // loss is a connection failure all the same.
+    if (!isConnectionLostState(state) && query.lastError().isValid() && sessionLost(query.driver()))
+        return QStringLiteral("08006");
+    return state;
+}
+
+static QString reportedSqlState(const QSqlQuery& query)
 {
     const QSqlError e = query.lastError();
     const QSqlResult* result = query.result();

@@ -65,7 +65,8 @@ struct OpenError {
 bool openDatabase(const QString& connectionName, const QString& connectionString,
                   int loginTimeoutSeconds, OpenError* error = nullptr);
 
-// The SQLSTATE of the last failure of a query, from whichever driver ran it.
+// The SQLSTATE of the last failure of a query, from whichever driver ran it; 08006 when the
+// session went under it without a state of the server's.
 QString sqlStateOf(const QSqlQuery& query);
 
 // The text of a driver's message with the password's own places masked: the values of the

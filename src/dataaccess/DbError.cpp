@@ -1,5 +1,7 @@
 #include "dataaccess/DbError.h"
 
+#include "dataaccess/ConnectionString.h"
+
 #include <QSqlError>
 
 namespace belvar {
@@ -14,6 +16,10 @@ DbError::DbError(QString number, QString description)
 DbError DbError::from(const QSqlError& e, const QString& sqlState)
 {
     QString number = sqlState.isEmpty() ? e.nativeErrorCode() : sqlState;
+    // However a statement meets the loss, the person reads the program's words, not the
+    // driver's English.
+    if (isConnectionLostState(number))
+        return DbError(number, connectionLostText());
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.driverText().trimmed();

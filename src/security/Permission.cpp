@@ -1,6 +1,7 @@
 #include "security/Permission.h"
 
 #include "core/ServerCalls.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 
 #include <QSqlError>
@@ -16,11 +17,11 @@ QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QStringList
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw belvar::DbError::from(q.lastError());
+        throw belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
     for (const QString& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw belvar::DbError::from(q.lastError());
+        throw belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
     return q;
 }
 
@@ -60,7 +61,7 @@ QList<ModuloUsuario> ModulosDelUsuario(qint32 idPjf, const QSqlDatabase& db)
         out << m;
     }
     if (q.lastError().isValid())
-        throw belvar::DbError::from(q.lastError());
+        throw belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
     return out;
 }
 
@@ -89,7 +90,7 @@ QList<FuncionUsuario> FuncionesDelModulo(qint32 idPjf, qint32 idModulo, const QS
         out << f;
     }
     if (q.lastError().isValid())
-        throw belvar::DbError::from(q.lastError());
+        throw belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
     return out;
 }
 

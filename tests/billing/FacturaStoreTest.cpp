@@ -400,6 +400,39 @@ TEST_F(FacturaStore, AFailingLineInsertLeavesNothingAndDrawsNoGap)
     }
 }
 
+TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepeatable)
+{
+    // The reload after a save and after a print reads the lines; the session here may no
+    // longer read them (as when the server goes away right after the commit).
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        FacturaDocument d = document();
+        prepare(d, {{1, "2"}});
+        const int before = count("facturas_cabecera");
+        QSqlQuery revoke(m_db->direct());
+        ASSERT_TRUE(revoke.exec(QStringLiteral("REVOKE SELECT ON facturas_detalle FROM CURRENT_USER")));
+        const belvar::Status saved = d.grabar();
+        EXPECT_TRUE(saved) << saved.text().toStdString();
+        EXPECT_FALSE(d.avisoAuditoria().isEmpty());
+        EXPECT_EQ(d.modo(), ModoFactura::Ver);
+        const qint32 id = d.cabecera().idFactura;
+        EXPECT_EQ(count("facturas_cabecera"), before + 1);
+        EXPECT_EQ(count(QStringLiteral("facturas_cabecera WHERE id_factura = %1").arg(id)), 1);
+        // Nothing invites a second save of the same voucher.
+        EXPECT_FALSE(d.grabar());
+        EXPECT_EQ(count("facturas_cabecera"), before + 1);
+        // The print's number is stored and shown although its reload fails too.
+        const belvar::Status printed = d.imprimir();
+        EXPECT_TRUE(printed) << printed.text().toStdString();
+        EXPECT_FALSE(d.avisoAuditoria().isEmpty());
+        const int stored = value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt();
+        EXPECT_GT(stored, 0);
+        EXPECT_EQ(d.cabecera().idFacturaExt, stored);
+        ASSERT_TRUE(revoke.exec(QStringLiteral("GRANT SELECT ON facturas_detalle TO CURRENT_USER")));
+    }
+}
+
 TEST_F(FacturaStore, VatClassOfLineTicksFollowsTheArticleRule)
 {
     open("PostgreSQL");

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/ServerCalls.h"
+#include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -283,6 +284,46 @@ TEST_P(ConnectionLoss, ProgramWideConnectionsReopen)
     next.setSql("select 1");
     EXPECT_TRUE(next.OpenRecordset()) << next.error().toStdString();
     next.CloseRecordset();
+    zat::CloseConnections();
+}
+
+TEST_P(ConnectionLoss, StatementsOfTheWindowsTellTheLossInTheProgramsWords)
+{
+    // The windows' own statements (MainConnection) and those run directly on the shared
+    // session meet the restart with the program's message, not the driver's English, and the
+    // next one works.
+    const QString cs = connectionString();
+    zat::ConnectionString() = cs;
+    OpenError e;
+    ASSERT_TRUE(openDatabase(QStringLiteral("MainConnection"), cs, 15, &e)) << e.description.toStdString();
+    for (int round = 0; round < 2; ++round) {
+        server.restart();
+        for (bool direct : {false, true}) {
+            QSqlQuery lost(direct ? conn.session() : zat::MainConnection());
+            try {
+                runBound(lost, QStringLiteral("select count(*) from t where id > ?"), {QVariant(round)});
+                ADD_FAILURE() << "a statement on a lost session succeeded";
+            } catch (const DbError& d) {
+                EXPECT_EQ(d.description(), connectionLostText()) << (direct ? "session: " : "MainConnection: ")
+                                                                 << d.description().toStdString();
+                EXPECT_TRUE(d.number().startsWith(QLatin1String("08")) || d.number().startsWith(QLatin1String("57P")))
+                    << d.number().toStdString();
+            }
+            QSqlQuery next(direct ? conn.session() : zat::MainConnection());
+            EXPECT_NO_THROW(runBound(next, QStringLiteral("select 1")));
+        }
+        // The routines that word a failed query themselves (number, text, routine).
+        server.restart();
+        {
+            QSqlQuery raw(zat::MainConnection());
+            EXPECT_FALSE(raw.exec(QStringLiteral("select 1")));
+            const QString text = zat::platformErrorText(sqlStateOf(raw), raw.lastError().text(), QStringLiteral("DB_GetVendedores"));
+            EXPECT_TRUE(text.contains(connectionLostText()) && text.endsWith(QLatin1String("Funcion: DB_GetVendedores")))
+                << text.toStdString();
+            QSqlQuery next(zat::MainConnection());
+            EXPECT_TRUE(next.exec(QStringLiteral("select 1"))) << next.lastError().text().toStdString();
+        }
+    }
     zat::CloseConnections();
 }
 

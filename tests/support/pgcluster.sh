@@ -12,6 +12,7 @@
 # ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
 # ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty server has only the superuser
 # postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
+# ZAT_PG_MAX_CONNECTIONS sets the server's max_connections (default 200).
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -35,7 +36,7 @@ stop() {
 
 pg_start() {
   as_pg "$bindir/pg_ctl" -D "$1/data" -l "$1/log/pg.log" -w -t 60 \
-    -o "-p 5432 -k $1/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    -o "-p 5432 -k $1/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=${ZAT_PG_MAX_CONNECTIONS:-200}" \
     start >/dev/null || { cat "$1/log/pg.log" >&2; exit 1; }
 }
 

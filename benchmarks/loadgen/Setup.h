@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace loadgen {
+
+// MainConnection and SharedConnection on the server the ZAT_BENCH_* variables name.
+bool openAdminConnections();
+// Creates (or resets) the users of `workers` workstations and writes users.tsv and baseline.tsv.
+int setup(int workers, const QString& out);
+// The consistency queries after a run; answers 0 when every check holds.
+int check(const QString& out);
+
+} // namespace loadgen

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The load test: N workstations of the program (separate processes, each with the program's
+# own connections, signed in as a user of its own) against one private server for a bounded
+# time, then the consistency queries over everything they wrote. One command: it starts its
+# server, loads the demo data (and a bulk data set), runs, checks and stops the server.
+#
+#   bash benchmarks/run_load.sh [options]
+#     --workers N         workstations (default 50)
+#     --seconds S         length of the run (default 600)
+#     --quick             4 workstations for 20 s over the demo data alone (well under a minute)
+#     --faults            every few seconds a workstation is killed in the middle of a save and
+#                         started again; the server is restarted once half-way through
+#     --kill-every S      seconds between kills (default 3)
+#     --bulk N            generated PJF added to the demo data (default 20000), with 5 audit
+#                         rows per PJF
+#     --think MIN MAX     think time between a workstation's actions, ms (default 200 1000)
+#     --max-connections N the server's max_connections (default 200, as the tests run it)
+#     --build DIR         build folder (default build/)
+#     --out DIR           where the run's journals go (default a new folder in /tmp, kept)
+# It prints per action: count, errors, failures on the lost connection, p50/p95/p99 latency;
+# server CPU, peak connections, and the checker's verdict. Exit status 0 only when no
+# workstation met an error and the checker found the data consistent.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+workers=50 seconds=600 faults=0 kill_every=3 bulk=20000 think_min=200 think_max=1000 build="$root/build" out=""
+max_connections=200
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --workers) workers=$2; shift ;;
+    --seconds) seconds=$2; shift ;;
+    --quick) workers=4 seconds=20 bulk=0 ;;
+    --faults) faults=1 ;;
+    --kill-every) kill_every=$2; shift ;;
+    --bulk) bulk=$2; shift ;;
+    --think) think_min=$2 think_max=$3; shift 2 ;;
+    --max-connections) max_connections=$2; shift ;;
+    --build) build=$2; shift ;;
+    --out) out=$2; shift ;;
+    *) sed -n '2,22p' "$0" >&2; exit 2 ;;
+  esac
+  shift
+done
+for v in "$workers" "$seconds" "$kill_every" "$bulk" "$think_min" "$think_max" "$max_connections"; do
+  [[ "$v" =~ ^[0-9]+$ ]] || { echo "run_load: options take whole numbers" >&2; exit 2; }
+done
+[ -x "$build/bin/zat-cipher" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
+export ZAT_PG_MAX_CONNECTIONS=$max_connections
+. "$root/benchmarks/bench_server.sh"
+bench_start loadgen "$build" "zat_template"
+out=${out:-$(mktemp -d /tmp/zatload.XXXXXX)}
+mkdir -p "$out"
+echo "run folder (journals, logs): $out"
+
+if [ "$bulk" -gt 0 ]; then
+  t0=$(date +%s)
+  "$root/server/tools/zat-bulk-data" -U zat bench "$bulk" --mensajes $((bulk * 5)) >/dev/null
+  echo "bulk data: $bulk PJF and $((bulk * 5)) messages added in $(( $(date +%s) - t0 )) s"
+fi
+
+# The program folder as the demo ships it, pointing at the run's database with the client's
+# restricted login (the setup and the checker use the schema owner's).
+printf '%s\n' "$ZAT_PG_APP_PASSWORD" | ZAT_CIPHER="$build/bin/zat-cipher" \
+  bash "$root/scripts/program-folder.sh" "$out/program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
+export ZAT_LOADGEN_PROGRAM="$out/program"
+# The regional settings the program requires: the locale the packages ship, as the demo
+# compiles it. Only the program reads LOCPATH: the workstations get it, not this shell.
+"$root/resources/locale/zat-locale" "$out/locale" >/dev/null
+program_env=(env LOCPATH="$out/locale" LC_ALL=es_MX.UTF-8@zat)
+export ZAT_LOADGEN_RUN=$(date +%H%M%S)
+ZAT_LOADGEN_USER_PASSWORD=$(head -c 12 /dev/urandom | base64 | tr -d '/+=')
+export ZAT_LOADGEN_USER_PASSWORD
+
+"$bin" setup "$workers" "$out"
+restart=()
+fault_args=()
+if [ "$faults" = 1 ]; then
+  fault_args=(--faults --kill-every "$kill_every")
+  restart=(--restart-command "bash '$root/tests/support/pgcluster.sh' halt '$state' && bash '$root/tests/support/pgcluster.sh' resume '$state'")
+fi
+status=0
+"${program_env[@]}" "$bin" drive --workers "$workers" --seconds "$seconds" --out "$out" --pgdata "$ZAT_PG_DIR/data" \
+  --think "$think_min" "$think_max" "${fault_args[@]}" "${restart[@]}" || status=1
+"$bin" check "$out" || status=1
+exit $status
