@@ -411,7 +411,7 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         prepare(d, {{1, "2"}});
         const int before = count("facturas_cabecera");
         QSqlQuery revoke(m_db->direct());
-        ASSERT_TRUE(revoke.exec(QStringLiteral("REVOKE SELECT ON facturas_detalle FROM CURRENT_USER")));
+        ASSERT_TRUE(revoke.exec(QStringLiteral("REVOKE SELECT ON facturas_detalle FROM %1").arg(zat::test::server().appUser)));
         const belvar::Status saved = d.grabar();
         EXPECT_TRUE(saved) << saved.text().toStdString();
         EXPECT_FALSE(d.avisoAuditoria().isEmpty());
@@ -429,7 +429,7 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         const int stored = value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt();
         EXPECT_GT(stored, 0);
         EXPECT_EQ(d.cabecera().idFacturaExt, stored);
-        ASSERT_TRUE(revoke.exec(QStringLiteral("GRANT SELECT ON facturas_detalle TO CURRENT_USER")));
+        ASSERT_TRUE(revoke.exec(QStringLiteral("GRANT SELECT ON facturas_detalle TO %1").arg(zat::test::server().appUser)));
     }
 }
 

@@ -147,30 +147,19 @@ TEST_F(PjfListTest, WritesThroughThePackagesAndTheCodeTablesKeepTheListCurrent)
     expectListMatches("logical delete and direct writes");
 }
 
-TEST_F(PjfListTest, AClientRoleWithoutRightsOnTheListStillKeepsItCurrent)
+TEST_F(PjfListTest, TheClientsRoleCannotWriteTheListYetItsSavesKeepItCurrent)
 {
-    const QString role = QStringLiteral("lista_%1").arg(db->name().right(8));
-    QSqlQuery admin(zat::test::adminConnection());
-    ASSERT_TRUE(admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave_lista'").arg(role)))
-        << admin.lastError().text().toStdString();
-    exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(db->name(), role));
-    exec(QStringLiteral("GRANT USAGE ON SCHEMA public, const, pkg_pjf, pkg_util TO %1").arg(role));
-    exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(role));
-    exec(QStringLiteral("REVOKE ALL ON pjf_lista FROM %1").arg(role));
-    exec(QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA const, pkg_pjf, pkg_util, public TO %1").arg(role));
-    {
-        belvar::ClsConnection limited;
-        limited.setTimeOut(10);
-        const QString cs = QStringLiteral("DRIVER={PostgreSQL};SERVER=%1;UID=%2;PWD=clave_lista;").arg(db->serverSpec(), role);
-        ASSERT_TRUE(limited.OpenConnection(cs)) << limited.error().toStdString();
-        ok("PKG_PJF.UPDATE_PJF", {101, "Cambio Sin Derechos"}, &limited);
-        QSqlQuery q(limited.session());
-        EXPECT_FALSE(q.exec("SELECT count(*) FROM pjf_lista"));  // no direct right
-        ASSERT_TRUE(q.exec("SELECT count(*) FROM vw_pjf WHERE nombre_cliente = 'Cambio Sin Derechos'") && q.next());
-        EXPECT_GE(q.value(0).toInt(), 1);
-        limited.CloseConnection();
+    // The program's own login, bound to a user: the list is the server's to write.
+    QSqlQuery q(conn.session());
+    for (const char* sql : {"DELETE FROM pjf_lista", "UPDATE pjf_lista SET nombre_cliente = 'x'",
+                            "INSERT INTO pjf_lista SELECT * FROM pjf_lista_ref LIMIT 1", "TRUNCATE pjf_lista"}) {
+        EXPECT_FALSE(q.exec(QLatin1String(sql))) << sql;
+        EXPECT_EQ(q.lastError().nativeErrorCode(), "42501") << sql;
     }
-    expectListMatches("write by a role without rights on the list");
+    ok("PKG_PJF.UPDATE_PJF", {101, "Cambio Sin Derechos"});
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM vw_pjf WHERE nombre_cliente = 'Cambio Sin Derechos'") && q.next());
+    EXPECT_GE(q.value(0).toInt(), 1);
+    expectListMatches("write by the client's role");
 }
 
 TEST_F(PjfListTest, ABatchThatFailsAtItsThirdCallLeavesNothingOnEitherPath)
