@@ -5,7 +5,8 @@
 # 100,000 generated PJF. Every figure is the median of several runs interleaved in one psql
 # session (psql's \timing, so psql's start-up is not in them): full reads to the client
 # (\copy to /dev/null), the first 200 rows through a cursor as the browser reads them, and the
-# browser's filtered searches. Prints the ratios.
+# browser's filtered searches, all read as the client's role bound to a signed-in user (row rules
+# on). Prints the ratios.
 #   bash benchmarks/run_pjflist.sh [N]      (N PJF, default 100000)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
@@ -32,15 +33,19 @@ cases=(
   "full:copy|off|bench_copia|true"
   "full:ref_jit_off|off|pjf_lista_ref|true"
   "full:ref_jit_on|on|pjf_lista_ref|true"
-  "name:list|off|vw_pjf|id_tipo_relacion = 2 AND upper(nombre_cliente) LIKE '%$name%'"
-  "name:ref|off|pjf_lista_ref|id_tipo_relacion = 2 AND upper(nombre_cliente) LIKE '%$name%'"
+  "name:list|off|vw_pjf|id_tipo_relacion = 2 AND UPPER(CAST(nombre_cliente AS text)) LIKE '%$name%'"
+  "name:ref|off|pjf_lista_ref|id_tipo_relacion = 2 AND UPPER(CAST(nombre_cliente AS text)) LIKE '%$name%'"
   "number:list|off|vw_pjf|nro_cliente = $some"
   "number:ref|off|pjf_lista_ref|nro_cliente = $some"
   "place:list|off|vw_pjf|upper(localidad) LIKE '%A%' AND upper(calle) LIKE '%1%'"
   "place:ref|off|pjf_lista_ref|upper(localidad) LIKE '%A%' AND upper(calle) LIKE '%1%'"
 )
+# Read as the program reads: the client's role, bound to a signed-in user, under the row rules.
+token=$(psql -X -At -U zat -d bench -c "SELECT zat_sesion.abrir(1, false, 'bench')")
+psql -X -q -U zat -d bench -c "GRANT SELECT ON bench_copia TO $ZAT_PG_APP_USER"
 script=$(mktemp)
 {
+  echo "SELECT zat_sesion.vincular('$token');"
   echo '\timing on'
   for round in 1 2 3 4 5; do
     for c in "${cases[@]}"; do
@@ -64,7 +69,7 @@ script=$(mktemp)
   echo '\echo @-'
 } >"$script"
 out=$(mktemp)
-psql -X -U zat -d bench -f "$script" >"$out" 2>/dev/null
+PGPASSWORD=$ZAT_PG_APP_PASSWORD psql -X -U "$ZAT_PG_APP_USER" -d bench -f "$script" >"$out" 2>/dev/null
 python3 - "$out" <<'PY'
 import re, sys, statistics
 times, label, acc = {}, None, None

@@ -31,6 +31,13 @@
 namespace loadgen {
 namespace {
 
+// The workstations' login role, whose server processes are counted.
+std::string clientRole()
+{
+    const char* role = std::getenv("ZAT_LOADGEN_CLIENT_ROLE");
+    return role && *role ? std::string(role) : std::string("zat_app");
+}
+
 // The whole of a small file; empty when it cannot be read (a process of /proc that ended
 // between listing and reading answers ESRCH, which a stream would throw on).
 std::string readSmallFile(const std::string& path)
@@ -131,7 +138,8 @@ private:
     // server's own processes (checkpointer, walwriter...) do not.
     static bool isClientBackend(int pid)
     {
-        return readSmallFile("/proc/" + std::to_string(pid) + "/cmdline").rfind("postgres: zat ", 0) == 0;
+        static const std::string prefix = "postgres: " + clientRole() + ' ';
+        return readSmallFile("/proc/" + std::to_string(pid) + "/cmdline").rfind(prefix, 0) == 0;
     }
     int postmaster() const
     {
@@ -392,8 +400,8 @@ int drive(const DriveOptions& o)
     std::printf("throughput: %.1f actions/s\n", double(totalOk + totalNotice) / std::max(1.0, double(o.seconds)));
     std::printf("server CPU: %.1f s over %.1f s (%.2f cores on average of %ld online)\n", cpuUsed, wall,
                 cpuUsed / std::max(1.0, wall), sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("peak client connections (server backends of user zat, sampled every 200 ms): %d for %d workstations\n",
-                cpu.peakBackends(), o.workers);
+    std::printf("peak client connections (server backends of user %s, sampled every 200 ms): %d for %d workstations\n",
+                clientRole().c_str(), cpu.peakBackends(), o.workers);
     if (o.faults)
         std::printf("faults: %d workstations killed in the middle of a save and %d started again; server restart %s\n",
                     killed, respawned,
