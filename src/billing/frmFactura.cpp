@@ -1092,6 +1092,7 @@ void frmFactura::cmdGrabar_Click()
     if (!s) {
         ui::showMessage(s.error().text, kTitulo, ui::PromptIcon::Critical);
         renderLineas();
+        mostrarPrimeraMarca();
         return;
     }
     if (!m_doc.avisoAuditoria().isEmpty())
@@ -1261,6 +1262,23 @@ QWidget* frmFactura::campo(CampoFactura c) const
     case CampoFactura::Lineas: return grdDetalleDocumento;
     }
     return nullptr;
+}
+
+void frmFactura::mostrarPrimeraMarca()
+{
+    // A marked field may sit on a tab not shown: the person is taken to it.
+    QWidget* w = nullptr;
+    for (CampoFactura c : m_doc.validacion().campos)
+        if ((w = campo(c)))
+            break;
+    if (!w && !m_doc.validacion().lineas.empty())
+        w = grdDetalleDocumento;
+    if (!w)
+        return;
+    for (int i = 0; i < STab->count(); ++i)
+        if (STab->widget(i)->isAncestorOf(w))
+            STab->setCurrentIndex(i);
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 void frmFactura::pintarMarcas()

@@ -137,6 +137,7 @@ private:
     // The widget that shows a field the checks mark, and the red paint of the marked ones.
     QWidget* campo(CampoFactura c) const;
     void pintarMarcas();
+    void mostrarPrimeraMarca();
     void renderArticulos();
     void renderTotales();
     void render();

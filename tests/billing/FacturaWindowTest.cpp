@@ -176,6 +176,9 @@ TEST_F(FacturaWindow, TheFieldsACheckMarksArePaintedRedUntilTheyPass)
     EXPECT_EQ(m_prompts->last()->icon, zat::ui::PromptIcon::Critical);
     EXPECT_TRUE(w->cmbVendedores->styleSheet().contains(red));
     EXPECT_FALSE(w->txtDescuento->styleSheet().contains(red));
+    // The seller is on the second tab: the window shows it, the field ready to be chosen.
+    EXPECT_TRUE(w->STab->currentWidget()->isAncestorOf(w->cmbVendedores));
+    EXPECT_EQ(w->focusWidget(), w->cmbVendedores);
     choose(w->cmbVendedores, 122);
     w->cmdGrabar_Click();
     EXPECT_GT(w->documento().cabecera().idFactura, 0) << m_prompts->texts().join('|').toStdString();
