@@ -1291,7 +1291,11 @@ void frmFactura::pintarMarcas()
             marcados.insert(w);
     for (int i = int(CampoFactura::Cliente); i <= int(CampoFactura::Lineas); ++i)
         if (QWidget* w = campo(CampoFactura(i)); w && w != grdDetalleDocumento)
-            w->setStyleSheet(marcados.contains(w) ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString());
+            // Selected by class, so that a combo box's list of choices keeps its own colours.
+            w->setStyleSheet(marcados.contains(w) ? QStringLiteral("%1 { background-color: rgb(255, 0, 0); }")
+                                                        .arg(QString::fromLatin1(w->metaObject()->className())
+                                                                 .replace(QLatin1String("::"), QLatin1String("--")))
+                                                  : QString());
 }
 
 } // namespace zat::billing
