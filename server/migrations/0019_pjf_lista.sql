@@ -12,6 +12,14 @@ ALTER VIEW vw_pjf RENAME TO pjf_lista_ref;
 -- Same columns, types and order as the view.
 CREATE TABLE pjf_lista AS SELECT * FROM pjf_lista_ref WITH NO DATA;
 CREATE INDEX pjf_lista_pjf ON pjf_lista (nro_cliente, id_tipo_relacion);
+-- The browser's "contains" search of a name ('%fragment%', on the text it shows) reads this
+-- index instead of every row, where the server has pg_trgm.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm') THEN
+        CREATE INDEX pjf_lista_nombre_trgm ON pjf_lista USING gin (upper(CAST(nombre_cliente AS text)) gin_trgm_ops);
+    END IF;
+END $$;
 INSERT INTO pjf_lista SELECT * FROM pjf_lista_ref;
 
 CREATE VIEW vw_pjf AS SELECT * FROM pjf_lista;

@@ -171,8 +171,11 @@ BEGIN
         END IF;
     END LOOP;
     -- Views read with the reader's rights, so the rows' rules above hold through them too.
+    -- The PJF list is read through its view only, which checks the session itself (below).
+    EXECUTE format('REVOKE SELECT ON public.pjf_lista FROM %I', p_role);
     FOR t IN SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-              WHERE n.nspname IN ('public', 'zat_ad') AND c.relkind = 'v' LOOP
+              WHERE n.nspname IN ('public', 'zat_ad') AND c.relkind = 'v'
+                AND (n.nspname, c.relname) <> ('public', 'vw_pjf') LOOP
         EXECUTE format('ALTER VIEW %I.%I SET (security_invoker = true)', t.nspname, t.relname);
     END LOOP;
     -- The updatable view of the fee scales writes its table (guarded above).
@@ -180,6 +183,16 @@ BEGIN
     -- Mail and audit rows are added, and only the two marks of mail change.
     EXECUTE format('GRANT INSERT, UPDATE (fecha_leido, deleted) ON public.mensajes TO %I', p_role);
 END $$;
+
+-- The PJF list holds one row per PJF and relation, all readable by any signed-in user: its
+-- view reads the table with the owner's rights and lets rows through to a bound session (or
+-- the owner's own) only. Row-level security would do the same, but under it the browser's
+-- searches (LIKE, upper(), which are not leakproof) could not use the list's indexes. The
+-- check has no column in it, so the server decides it once, before it reads any row.
+CREATE OR REPLACE VIEW public.vw_pjf AS
+    SELECT * FROM public.pjf_lista
+     WHERE (SELECT zat_sesion.usuario() IS NOT NULL OR zat_sesion.es_propietario());
+ALTER VIEW public.vw_pjf SET (security_invoker = false);
 
 -- The next free id of a max+1 insert is looked for among every row, also those a session
 -- cannot read.

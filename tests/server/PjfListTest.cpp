@@ -147,11 +147,13 @@ TEST_F(PjfListTest, WritesThroughThePackagesAndTheCodeTablesKeepTheListCurrent)
     expectListMatches("logical delete and direct writes");
 }
 
-TEST_F(PjfListTest, TheClientsRoleCannotWriteTheListYetItsSavesKeepItCurrent)
+TEST_F(PjfListTest, TheClientsRoleReadsTheListThroughItsViewOnlyAndItsSavesKeepItCurrent)
 {
-    // The program's own login, bound to a user: the list is the server's to write.
+    // The program's own login, bound to a user: the list is the server's to write, and read
+    // through the view that checks the session.
     QSqlQuery q(conn.session());
-    for (const char* sql : {"DELETE FROM pjf_lista", "UPDATE pjf_lista SET nombre_cliente = 'x'",
+    for (const char* sql : {"SELECT count(*) FROM pjf_lista", "DELETE FROM pjf_lista",
+                            "UPDATE pjf_lista SET nombre_cliente = 'x'",
                             "INSERT INTO pjf_lista SELECT * FROM pjf_lista_ref LIMIT 1", "TRUNCATE pjf_lista"}) {
         EXPECT_FALSE(q.exec(QLatin1String(sql))) << sql;
         EXPECT_EQ(q.lastError().nativeErrorCode(), "42501") << sql;
