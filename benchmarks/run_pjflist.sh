@@ -27,6 +27,10 @@ psql -X -At -U zat -d bench -F ' ' \
 cols="nro_cliente, nombre_cliente, nom_tipo_relacion, desc_tipo_relacion, tipo_documento, nro_documento, pais, provincia, localidad, calle, altura, depto, cp, tipo_identificacion, identificacion, est_cliente_descripcion, fecha_estado_cliente, actividad, id_tipo_relacion, id_tipo_registro, id_domicilio, orden_comunicacion, nro_domicilio, id_estado_cliente"
 name=$(psql -X -At -U zat -d bench -c "SELECT upper(substr(nombre, 1, 4)) FROM pjf WHERE id_pjf > 10000 ORDER BY id_pjf LIMIT 1")
 some=$(psql -X -At -U zat -d bench -c "SELECT max(id_pjf) - 7 FROM pjf")
+# A fragment of a name few PJF share: the "contains" search the name's index serves.
+rare=$(psql -X -At -U zat -d bench -c "SELECT substr(n, 2, length(n) - 2) FROM (SELECT upper(nombre) n FROM pjf WHERE id_pjf > 10000 GROUP BY 1 ORDER BY count(*), 1 LIMIT 1) r")
+[ -n "$rare" ] || { echo "no name to search for"; exit 1; }
+echo "rare name fragment: '$rare', $(psql -X -At -U zat -d bench -c "SELECT count(*) FROM pjf_lista WHERE upper(nombre_cliente) LIKE '%$rare%'") rows of the list"
 # label|jit|relation|where
 cases=(
   "full:list|off|vw_pjf|true"
@@ -35,6 +39,8 @@ cases=(
   "full:ref_jit_on|on|pjf_lista_ref|true"
   "name:list|off|vw_pjf|id_tipo_relacion = 2 AND UPPER(CAST(nombre_cliente AS text)) LIKE '%$name%'"
   "name:ref|off|pjf_lista_ref|id_tipo_relacion = 2 AND UPPER(CAST(nombre_cliente AS text)) LIKE '%$name%'"
+  "rare:list|off|vw_pjf|UPPER(CAST(nombre_cliente AS text)) LIKE '%$rare%'"
+  "rare:ref|off|pjf_lista_ref|UPPER(CAST(nombre_cliente AS text)) LIKE '%$rare%'"
   "number:list|off|vw_pjf|nro_cliente = $some"
   "number:ref|off|pjf_lista_ref|nro_cliente = $some"
   "place:list|off|vw_pjf|upper(localidad) LIKE '%A%' AND upper(calle) LIKE '%1%'"
@@ -96,7 +102,8 @@ for k, what in (("list", "vw_pjf (kept list)"), ("copy", "plain copy"), ("ref_ji
                 ("ref_jit_on", "computed view, JIT on")):
     print(f"  {what:26}  {t['first:' + k]:8.1f} ms")
 print("filtered searches (kept list against the computed view with JIT off):")
-for k, what in (("name", "type and name fragment"), ("number", "client number"), ("place", "locality and street")):
+for k, what in (("name", "type and name fragment"), ("rare", "rare name fragment"), ("number", "client number"),
+                ("place", "locality and street")):
     print(f"  {what:24} list {t[k + ':list']:8.1f} ms   computed {t[k + ':ref']:8.1f} ms   "
           f"list/computed {t[k + ':list'] / t[k + ':ref']:5.2f}x")
 PY
