@@ -29,6 +29,34 @@ Monto monto(const QVariant& v) { return v.isNull() ? Monto() : Monto::parse(v.to
 
 QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+Lote::Mensaje Lote::conPrefijo(const QString& lead)
+{
+    return [lead](const belvar::DbError& e, bool) { return lead + e.description(); };
+}
+
+int Lote::add(const QString& sql, const QVariantList& values, Mensaje mensaje, belvar::StatementPipeline::Check check)
+{
+    m_mensajes.push_back(std::move(mensaje));
+    return m_pipeline.add(sql, values, std::move(check));
+}
+
+int Lote::addOne(const QString& sql, const QVariantList& values, Mensaje mensaje, const QString& whenNone)
+{
+    return add(sql, values, std::move(mensaje), [whenNone](const belvar::StatementPipeline::Result& r) {
+        if (r.rowsAffected != 1)
+            throw refused(whenNone);
+    });
+}
+
+bool Lote::run(belvar::ClsConnection& c, QString& error)
+{
+    const auto failure = m_pipeline.run(c);
+    if (!failure)
+        return true;
+    error = m_mensajes[size_t(failure->index)](failure->error, failure->checked);
+    return false;
+}
+
 bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QString&)>& steps,
                           const QString& lead, QString& error)
 {
