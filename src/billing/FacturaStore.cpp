@@ -429,24 +429,14 @@ void encolarBorrado(store::Lote& lote, qint32 idFactura, qint16 idEmpresa)
     lote.add(kLiberar, {idFactura, int(idEmpresa)}, mensaje);
 }
 
-// The draft test: still a draft (number 0 or none) and not voided. Its refusals are shown as
-// they are; a failure of the read itself as the one fixed text.
+// The draft test: still a draft (number 0 or none) and not voided.
 void encolarPuedoModificar(store::Lote& lote, qint32 idFactura, qint16 idEmpresa, bool bloquear)
 {
-    lote.add(QStringLiteral("select  coalesce(ID_FACTURA_EXT,-1), fecha_anulacion from facturas_cabecera "
-                            "where id_factura=? and id_empresa=?")
-                 + (bloquear ? QStringLiteral(" for update") : QString()),
-             {idFactura, int(idEmpresa)},
-             [](const belvar::DbError& e, bool refused) { return refused ? e.description() : kValidando; },
-             [](const belvar::StatementPipeline::Result& r) {
-                 if (r.rows.empty())
-                     throw refused(kValidando);
-                 const int ext = r.rows.front().value(0).toInt();
-                 if (ext != 0 && ext != -1)
-                     throw refused(kYaImpreso);
-                 if (!r.rows.front().value(1).isNull())
-                     throw refused(kAnulado);
-             });
+    store::encolarEstado(lote,
+                         QStringLiteral("select  coalesce(ID_FACTURA_EXT,-1), fecha_anulacion from facturas_cabecera "
+                                        "where id_factura=? and id_empresa=?")
+                             + (bloquear ? QStringLiteral(" for update") : QString()),
+                         {idFactura, int(idEmpresa)}, kValidando, kYaImpreso, kAnulado);
 }
 
 } // namespace
@@ -454,19 +444,9 @@ void encolarPuedoModificar(store::Lote& lote, qint32 idFactura, qint16 idEmpresa
 qint32 getProximoIdFactura(belvar::ClsConnection& c, QString& error)
 {
     store::Lote lote;
-    lote.add(
-        QStringLiteral("SELECT zat_proximo_id_factura()"), {},
-        [](const belvar::DbError& e, bool) {
-            return QStringLiteral("Errores  en buscando proximo nro de Documento interno (") + e.description()
-                   + QLatin1Char(')');
-        },
-        [](const belvar::StatementPipeline::Result& r) {
-            if (r.rows.empty() || r.rows.front().value(0).toInt() <= 0)
-                throw refused(QStringLiteral("el servidor no dio un número"));
-        });
-    if (!correr(c, lote, error))
-        return 0;
-    return lote.result(0).rows.front().value(0).toInt();
+    store::encolarProximo(lote, QStringLiteral("SELECT zat_proximo_id_factura()"),
+                          QStringLiteral("Errores  en buscando proximo nro de Documento interno ("));
+    return correr(c, lote, error) ? store::numeroDe(lote) : 0;
 }
 
 bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const TotalesFactura& tot,

@@ -51,6 +51,16 @@ private:
     std::vector<Mensaje> m_mensajes;
 };
 
+// The next internal number from the server function `sql` (a number above 0, or the failure
+// `lead` + "(" + the description + ")"); numeroDe() reads it after the run.
+void encolarProximo(Lote& lote, const QString& sql, const QString& lead);
+qint32 numeroDe(const Lote& lote);
+// A state test of a stored row that answers (link or number, void date): it may change while
+// the first is 0 or -1 and the second null; else the run fails with `enUso` or `anulado`. A
+// missing row or a failed read fails with `fallo`.
+void encolarEstado(Lote& lote, const QString& sql, const QVariantList& values, const QString& fallo,
+                   const QString& enUso, const QString& anulado);
+
 // Runs `steps` inside one transaction and commits when they succeed; `steps` leaves its failing
 // step's text in the argument. A failed begin or commit reads `lead` + the server's text.
 bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QString&)>& steps, const QString& lead,
