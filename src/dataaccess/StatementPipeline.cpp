@@ -253,7 +253,7 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
 {
     auto* conn = static_cast<PGconn*>(handle);
     m_pipelined = true;
-    std::optional<Failure> failure;
+    std::optional<Failure> failure, sendFailure;
     int queued = 0;
     for (const Statement& s : m_statements) {
         const QByteArray sql = numberedPlaceholders(s.sql).toUtf8();
@@ -270,7 +270,7 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
         if (PQsendQueryParams(conn, sql.constData(), int(params.size()), types.data(), values.data(), nullptr,
                               nullptr, 0)
             != 1) {
-            failure = Failure{queued, serverError(conn, nullptr)};
+            sendFailure = Failure{queued, serverError(conn, nullptr)};
             break;
         }
         ++queued;
@@ -335,6 +335,9 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
         const int at = failure ? failure->index : int(m_results.size());
         return Failure{std::min(at, size() - 1), DbError(QString::fromLatin1(kConnectionLostState), connectionLostText())};
     }
+    // A statement that could not be sent fails where the ones before it did not.
+    if (!failure && sendFailure)
+        failure = sendFailure;
     if (!failure && int(m_results.size()) < size())
         failure = Failure{int(m_results.size()), serverError(conn, nullptr)};
     return failure;
