@@ -11,9 +11,9 @@
 #include "pjf/basPJFWrite.h"
 
 #include "PjfTenOfEach.h"
+#include "ProxyRoundTrips.h"
 
 #include <QApplication>
-#include <QFile>
 #include <cstdio>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,15 +106,6 @@ void saveModification(benchmark::State& state, const char* driver, Mode mode)
     }
 }
 
-// Round trips the proxy counted (its statistics file), or -1.
-long proxyRoundTrips()
-{
-    const QString path = qEnvironmentVariable("ZAT_BENCH_PROXY_STATS");
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return -1;
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1).trimmed().toLong();
-}
 
 } // namespace
 

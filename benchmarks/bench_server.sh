@@ -3,7 +3,8 @@
 # running bench_on_exit if the script defines it), creates the database "bench" (from the
 # template, with the demo data, when TEMPLATE is given) and exports PGHOST, PGPORT, PGPASSWORD
 # and the ZAT_BENCH_* variables the programs read. It sets $bin, $state and the server's
-# variables (ZAT_PG_DIR ...).
+# variables (ZAT_PG_DIR ...). start_proxy DELAY_MS / stop_proxy run benchmarks/rtproxy in
+# front of that server (the script's bench_on_exit stops a proxy left in $proxy_pid).
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 bench_stop() {
@@ -28,3 +29,18 @@ bench_start() {
   export ZAT_BENCH_USER=zat ZAT_BENCH_PASSWORD=$ZAT_PG_PASSWORD ZAT_BENCH_SERVER="$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 }
+
+# The proxy listens on loopback TCP and forwards to the server's socket; the server takes
+# password logins over TCP. ZAT_BENCH_SERVER points at it, ZAT_BENCH_PROXY_STATS at its count.
+start_proxy() {
+  local portfile stats
+  portfile=$(mktemp -u)
+  stats=$(mktemp)
+  "$(dirname "$bin")/rtproxy" --delay-ms "$1" --target "$ZAT_PG_SOCKET/.s.PGSQL.$ZAT_PG_PORT" \
+    --port-file "$portfile" --stats-file "$stats" --lifetime 1800 &
+  proxy_pid=$!
+  for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.05; done
+  [ -s "$portfile" ] || { echo "the proxy did not start"; exit 1; }
+  export ZAT_BENCH_SERVER="127.0.0.1:$(cat "$portfile")/bench" ZAT_BENCH_PROXY_STATS=$stats
+}
+stop_proxy() { kill "$proxy_pid" 2>/dev/null || true; wait "$proxy_pid" 2>/dev/null || true; proxy_pid=; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Vouchers under load on a private server: 8 workstations x 100 vouchers saved and printed in
 # one series at once, then the save of a header with 20 lines on the native and the ODBC path
-# with the round trips it costs (from the server's statement log).
+# with the statements it sends (from the server's statement log; its round trips:
+# run_facturasave.sh).
 #   bash benchmarks/run_facturas.sh [build folder]     (default build/)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
@@ -18,7 +19,7 @@ lines = sys.stdin.read().splitlines()
 s = next(i for i, l in enumerate(lines) if "bench-save-start" in l)
 e = next(i for i, l in enumerate(lines) if "bench-save-end" in l and i > s)
 st = [l for l in lines[s + 1:e] if re.search(r"LOG:\s+(statement|execute)", l)]
-print(f"{sys.argv[1]:18} round trips of one save (header + 20 lines), from the statement log: {len(st)}")
+print(f"{sys.argv[1]:18} statements of one save (header + 20 lines) in the statement log: {len(st)}")
 ' "$driver"
 done
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "ALTER DATABASE bench RESET log_statement" >/dev/null

@@ -33,20 +33,6 @@ for mode in ("single", "batch"):
 PY
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "ALTER DATABASE bench RESET log_statement" >/dev/null
 
-# The proxy listens on loopback TCP and forwards to the server's socket; bench_server.sh's
-# server takes password logins over TCP.
-start_proxy() {
-  local portfile stats
-  portfile=$(mktemp -u)
-  stats=$(mktemp)
-  "$(dirname "$bin")/rtproxy" --delay-ms "$1" --target "$ZAT_PG_SOCKET/.s.PGSQL.$ZAT_PG_PORT" \
-    --port-file "$portfile" --stats-file "$stats" --lifetime 1800 &
-  proxy_pid=$!
-  for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.05; done
-  [ -s "$portfile" ] || { echo "the proxy did not start"; exit 1; }
-  export ZAT_BENCH_SERVER="127.0.0.1:$(cat "$portfile")/bench" ZAT_BENCH_PROXY_STATS=$stats
-}
-stop_proxy() { kill "$proxy_pid" 2>/dev/null || true; wait "$proxy_pid" 2>/dev/null || true; proxy_pid=; }
 
 start_proxy 0
 "$bin" --count-round-trips

@@ -5,6 +5,7 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "ui/Prompt.h"
 
 #include <QSqlError>
@@ -64,9 +65,12 @@ qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 impor
     try {
         if (!connection.isOpen())
             throw belvar::DbError(QStringLiteral("3709"), QStringLiteral("La conexión con la base de datos no está abierta"));
-        QSqlQuery q(connection.session());
-        belvar::runBound(q, sql, {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
-                     QVariant(addressee)});
+        // One round trip on the native driver (the save it records may have cost no more).
+        belvar::StatementPipeline insert;
+        insert.add(sql, {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
+                         QVariant(addressee)});
+        if (const auto failure = insert.run(connection))
+            throw failure->error;
         return 1;
     } catch (const belvar::DbError& e) {
         error = e.description();

@@ -337,122 +337,140 @@ bool cargarItemsFactura(belvar::ClsConnection& c, qint32 idTipo, std::vector<Lin
     }
 }
 
+namespace {
+
+const QString kCabecera = QStringLiteral(
+    " INSERT INTO FACTURAS_CABECERA (    ID_FACTURA, ID_FACTURA_EXT, ID_PJF_CLIENTE,     NOMBRE, DIRECCION, "
+    "FECHA_IMPRESA,     COND_IVA, CUIT, ID_FORMA_PAGO,     FORMA_PAGO, OBSERVACIONES, TOTAL_GRAVADO_105,  "
+    "   TOTAL_GRAVADO_21, TOTAL_IVA, TOTAL_GENERAL,     TOTAL_LETRAS, ID_PJF_OPERADOR, ID_TIPO_DOCUMENTO,  "
+    "   VENCIMIENTO, FECHA_ANULACION, ID_PJF_ANULADOR,     ID_EMPRESA, COTIZACION_DOLAR, ID_TIPO_FACTURA,  "
+    "   ID_MONEDA, ID_PJF_VENDEDOR, DESCUENTO,     ID_DIRECCION_ENTREGA,DIRECCION_ENTREGA,ID_TELEFONO_CONTACTO,"
+    "TELEFONO_CONTACTO,ORDEN,ZONA,REMITO,NRO_CLIENTE )  VALUES (? , ?, ?, "
+    "    ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?, "
+    "    ?, ?, ?,     ?, ?, ?, ?, ? ) ");
+const QString kDetalle = QStringLiteral(
+    " INSERT INTO FACTURAS_DETALLE (    ID_FACTURA, ID_ITEM, ITEM,     ID_TIPO_ITEM, MONTO, ORDEN,  "
+    "   CANTIDAD, SUBTOTAL,CODIGO,CANT_ENVASE,ENVASE)  VALUES ( ?, ?, ? ,     ?, ?, ?,     ?, ? , ? , ? , ? ) ");
+const QString kLiberar =
+    QStringLiteral(" UPDATE MOVIMIENTOS set ID_NOTA_DEBITO=null where ID_NOTA_DEBITO=? and id_empresa=?");
+const QString kValidando = QStringLiteral("Error validando estado de impresion de la factura");
+
+bool correr(belvar::ClsConnection& c, store::Lote& lote, QString& error)
+{
+    const bool ok = lote.run(c, error);
+    g_enviadas += lote.messagesSent();
+    return ok;
+}
+
+void encolarInsercion(store::Lote& lote, const CabeceraFactura& cab, const TotalesFactura& tot,
+                      const std::vector<LineaFactura>& lineas)
+{
+    const auto mensaje = store::Lote::conPrefijo(QStringLiteral("Error grabando documento "));
+    lote.add(kCabecera,
+             {cab.idFactura,
+              cab.idFacturaExt,
+              cab.idPjfCliente,
+              txt(cab.nombre),
+              txt(cab.direccion),
+              nullTime(),
+              txt(cab.condIva),
+              txt(cab.cuit),
+              idOrNull(cab.idFormaPago),
+              txt(cab.formaPago),
+              txt(cab.observaciones),
+              num(tot.subtotal105),
+              num(tot.subtotal21),
+              num(tot.iva),
+              num(round2(tot.neto)),
+              txt(cab.totalLetras),
+              cab.idPjfOperador,
+              cab.idTipoDocumento,
+              dateOrNull(cab.vencimiento),
+              nullTime(),
+              nullInt(),
+              int(cab.idEmpresa),
+              num(parseMonto(cab.cotizacionDolar).value_or(Monto())),
+              idOrNull(cab.idTipoFactura),
+              idOrNull(cab.idMoneda),
+              idOrNull(cab.idPjfVendedor),
+              num(tot.descuento.rounded(6)),
+              cab.idDireccionEntrega,
+              txt(cab.direccionEntrega),
+              cab.idTelefonoContacto,
+              txt(cab.telefonoContacto),
+              txt(cab.orden),
+              txt(cab.zona),
+              txt(cab.remito),
+              txt(cab.nroCliente)},
+             mensaje);
+    // The position over all lines, included or not; a loaded line keeps the position it
+    // was stored at, so rewriting an untouched voucher keeps its gaps.
+    int orden = 0;
+    for (const LineaFactura& l : lineas) {
+        orden = std::max(orden + 1, int(l.orden));
+        if (!l.incluido)
+            continue;
+        // The price is stored as the amount was computed with it: rounded to cents.
+        lote.add(kDetalle,
+                 {cab.idFactura, l.item, txt(l.concepto), l.tipoItem, num(round2(l.importeUnit)), orden,
+                  num(l.cantidad), num(l.subtotal), txt(l.codigo), num(l.cantEnvase), txt(l.envase)},
+                 mensaje);
+    }
+}
+
+void encolarBorrado(store::Lote& lote, qint32 idFactura, qint16 idEmpresa)
+{
+    const auto mensaje = store::Lote::conPrefijo(QStringLiteral("Error borrando documento "));
+    lote.add(QStringLiteral(" delete from FACTURAS_DETALLE where ID_FACTURA=? and ID_FACTURA in "
+                            "(select id_factura from facturas_cabecera where id_empresa=?)"),
+             {idFactura, int(idEmpresa)}, mensaje);
+    lote.addOne(QStringLiteral(" delete from FACTURAS_CABECERA where id_factura =? and id_empresa=?"),
+                {idFactura, int(idEmpresa)}, mensaje, QStringLiteral("el documento no existe"));
+    lote.add(kLiberar, {idFactura, int(idEmpresa)}, mensaje);
+}
+
+// The draft test: still a draft (number 0 or none) and not voided.
+void encolarPuedoModificar(store::Lote& lote, qint32 idFactura, qint16 idEmpresa, bool bloquear)
+{
+    store::encolarEstado(lote,
+                         QStringLiteral("select  coalesce(ID_FACTURA_EXT,-1), fecha_anulacion from facturas_cabecera "
+                                        "where id_factura=? and id_empresa=?")
+                             + (bloquear ? QStringLiteral(" for update") : QString()),
+                         {idFactura, int(idEmpresa)}, kValidando, kYaImpreso, kAnulado);
+}
+
+} // namespace
+
 qint32 getProximoIdFactura(belvar::ClsConnection& c, QString& error)
 {
-    try {
-        QSqlQuery q = run(c, QStringLiteral("SELECT zat_proximo_id_factura()"), {});
-        const qint32 id = q.next() ? q.value(0).toInt() : 0;
-        if (id <= 0)
-            throw refused(QStringLiteral("el servidor no dio un número"));
-        return id;
-    } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Errores  en buscando proximo nro de Documento interno (") + e.description()
-                + QLatin1Char(')');
-        return 0;
-    }
+    store::Lote lote;
+    store::encolarProximo(lote, QStringLiteral("SELECT zat_proximo_id_factura()"),
+                          QStringLiteral("Errores  en buscando proximo nro de Documento interno ("));
+    return correr(c, lote, error) ? store::numeroDe(lote) : 0;
 }
 
 bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const TotalesFactura& tot,
                      const std::vector<LineaFactura>& lineas, QString& error)
 {
-    static const QString cabecera = QStringLiteral(
-        " INSERT INTO FACTURAS_CABECERA (    ID_FACTURA, ID_FACTURA_EXT, ID_PJF_CLIENTE,     NOMBRE, DIRECCION, "
-        "FECHA_IMPRESA,     COND_IVA, CUIT, ID_FORMA_PAGO,     FORMA_PAGO, OBSERVACIONES, TOTAL_GRAVADO_105,  "
-        "   TOTAL_GRAVADO_21, TOTAL_IVA, TOTAL_GENERAL,     TOTAL_LETRAS, ID_PJF_OPERADOR, ID_TIPO_DOCUMENTO,  "
-        "   VENCIMIENTO, FECHA_ANULACION, ID_PJF_ANULADOR,     ID_EMPRESA, COTIZACION_DOLAR, ID_TIPO_FACTURA,  "
-        "   ID_MONEDA, ID_PJF_VENDEDOR, DESCUENTO,     ID_DIRECCION_ENTREGA,DIRECCION_ENTREGA,ID_TELEFONO_CONTACTO,"
-        "TELEFONO_CONTACTO,ORDEN,ZONA,REMITO,NRO_CLIENTE )  VALUES (? , ?, ?, "
-        "    ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?,     ?, ?, ?, "
-        "    ?, ?, ?,     ?, ?, ?, ?, ? ) ");
-    static const QString detalle = QStringLiteral(
-        " INSERT INTO FACTURAS_DETALLE (    ID_FACTURA, ID_ITEM, ITEM,     ID_TIPO_ITEM, MONTO, ORDEN,  "
-        "   CANTIDAD, SUBTOTAL,CODIGO,CANT_ENVASE,ENVASE)  VALUES ( ?, ?, ? ,     ?, ?, ?,     ?, ? , ? , ? , ? ) ");
-    try {
-        run(c, cabecera,
-            {cab.idFactura,
-             cab.idFacturaExt,
-             cab.idPjfCliente,
-             txt(cab.nombre),
-             txt(cab.direccion),
-             nullTime(),
-             txt(cab.condIva),
-             txt(cab.cuit),
-             idOrNull(cab.idFormaPago),
-             txt(cab.formaPago),
-             txt(cab.observaciones),
-             num(tot.subtotal105),
-             num(tot.subtotal21),
-             num(tot.iva),
-             num(round2(tot.neto)),
-             txt(cab.totalLetras),
-             cab.idPjfOperador,
-             cab.idTipoDocumento,
-             dateOrNull(cab.vencimiento),
-             nullTime(),
-             nullInt(),
-             int(cab.idEmpresa),
-             num(parseMonto(cab.cotizacionDolar).value_or(Monto())),
-             idOrNull(cab.idTipoFactura),
-             idOrNull(cab.idMoneda),
-             idOrNull(cab.idPjfVendedor),
-             num(tot.descuento.rounded(6)),
-             cab.idDireccionEntrega,
-             txt(cab.direccionEntrega),
-             cab.idTelefonoContacto,
-             txt(cab.telefonoContacto),
-             txt(cab.orden),
-             txt(cab.zona),
-             txt(cab.remito),
-             txt(cab.nroCliente)});
-        QSqlQuery q(c.session());
-        bool prepared = false;
-        // The position over all lines, included or not; a loaded line keeps the position it
-        // was stored at, so rewriting an untouched voucher keeps its gaps.
-        int orden = 0;
-        for (const LineaFactura& l : lineas) {
-            orden = std::max(orden + 1, int(l.orden));
-            if (!l.incluido)
-                continue;
-            if (!prepared) {
-                prepare(q, detalle);
-                prepared = true;
-            }
-            // The price is stored as the amount was computed with it: rounded to cents.
-            exec(q, {cab.idFactura, l.item, txt(l.concepto), l.tipoItem, num(round2(l.importeUnit)), orden,
-                     num(l.cantidad), num(l.subtotal), txt(l.codigo), num(l.cantEnvase), txt(l.envase)});
-        }
-        return true;
-    } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error grabando documento ") + e.description();
-        return false;
-    }
+    store::Lote lote;
+    encolarInsercion(lote, cab, tot, lineas);
+    return correr(c, lote, error);
 }
 
 namespace {
 
 void liberarMovimientos(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa)
 {
-    run(c, QStringLiteral(" UPDATE MOVIMIENTOS set ID_NOTA_DEBITO=null where ID_NOTA_DEBITO=? and id_empresa=?"),
-        {idFactura, int(idEmpresa)});
+    run(c, kLiberar, {idFactura, int(idEmpresa)});
 }
 
 } // namespace
 
 bool removeFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, QString& error)
 {
-    try {
-        run(c,
-            QStringLiteral(" delete from FACTURAS_DETALLE where ID_FACTURA=? and ID_FACTURA in "
-                           "(select id_factura from facturas_cabecera where id_empresa=?)"),
-            {idFactura, int(idEmpresa)});
-        runOne(c, QStringLiteral(" delete from FACTURAS_CABECERA where id_factura =? and id_empresa=?"),
-               {idFactura, int(idEmpresa)}, QStringLiteral("el documento no existe"));
-        liberarMovimientos(c, idFactura, idEmpresa);
-        return true;
-    } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error borrando documento ") + e.description();
-        return false;
-    }
+    store::Lote lote;
+    encolarBorrado(lote, idFactura, idEmpresa);
+    return correr(c, lote, error);
 }
 
 bool AnularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, qint32 idTipo, qint32 idUsuario,
@@ -477,30 +495,9 @@ bool AnularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
 
 bool PuedoModificar(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, QString& error, bool bloquear)
 {
-    try {
-        QSqlQuery q = run(c,
-                          QStringLiteral("select  coalesce(ID_FACTURA_EXT,-1), fecha_anulacion from facturas_cabecera "
-                                         "where id_factura=? and id_empresa=?")
-                              + (bloquear ? QStringLiteral(" for update") : QString()),
-                          {idFactura, int(idEmpresa)});
-        if (!q.next()) {
-            error = QStringLiteral("Error validando estado de impresion de la factura");
-            return false;
-        }
-        const int ext = q.value(0).toInt();
-        if (ext != 0 && ext != -1) {
-            error = kYaImpreso;
-            return false;
-        }
-        if (!q.value(1).isNull()) {
-            error = kAnulado;
-            return false;
-        }
-        return true;
-    } catch (const belvar::DbError&) {
-        error = QStringLiteral("Error validando estado de impresion de la factura");
-        return false;
-    }
+    store::Lote lote;
+    encolarPuedoModificar(lote, idFactura, idEmpresa, bloquear);
+    return correr(c, lote, error);
 }
 
 QString seccionNroInicial(qint16 idEmpresa)
@@ -754,12 +751,19 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
         [&](QString& paso) {
             switch (modo) {
             case ModoFactura::Nuevo:
+                // The number is needed before the writes can be sent.
                 cab.idFactura = getProximoIdFactura(c, paso);
                 return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
-            case ModoFactura::Modificar:
-                // Re-checked under the header's lock: another workstation may have printed or voided it.
-                return PuedoModificar(c, cab.idFactura, cab.idEmpresa, paso, true)
-                       && removeFactura(c, cab.idFactura, cab.idEmpresa, paso) && InsertarFactura(c, cab, tot, lineas, paso);
+            case ModoFactura::Modificar: {
+                // Re-checked under the header's lock: another workstation may have printed or
+                // voided it. The check travels with the writes; when it refuses, the writes
+                // that followed it are rolled back with the rest.
+                store::Lote lote;
+                encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
+                encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
+                encolarInsercion(lote, cab, tot, lineas);
+                return correr(c, lote, paso);
+            }
             case ModoFactura::Anular:
                 return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
             case ModoFactura::Ver: break;

@@ -15,8 +15,8 @@
 // `error`, in the system's own words.
 namespace zat::billing {
 
-// Statements sent to the server by these routines since the program started (prepares and
-// executions, transaction ends included): what a save costs in round trips.
+// Statements sent to the server by the writes and the numbering of these routines since the
+// program started: prepares and executions one by one, one per statement of a pipeline.
 long long sentenciasEnviadas();
 
 // The client's billing terms as a voucher copies them.
@@ -99,7 +99,8 @@ bool cargarItemsFactura(belvar::ClsConnection& c, qint32 idTipo, std::vector<Lin
 // reserved for it until it ends.
 qint32 getProximoIdFactura(belvar::ClsConnection& c, QString& error);
 
-// Header and included lines under cab.idFactura; the line statement is prepared once.
+// Header and included lines under cab.idFactura, sent together (one round trip on the native
+// driver; one by one elsewhere, the line statement prepared once).
 bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const TotalesFactura& tot,
                      const std::vector<LineaFactura>& lineas, QString& error);
 // Lines, header, then the movements the voucher billed are released.
@@ -141,7 +142,9 @@ QString getNombrefromPjf(belvar::ClsConnection& c, qint32 idPjf);
 enum class ModoFactura { Nuevo, Modificar, Anular, Ver };
 
 // One save in one transaction: a new voucher draws its number, a draft is rewritten under its
-// own (re-checked as a draft under the header's lock), a voucher is voided by `idUsuario`.
+// own (re-checked as a draft under the header's lock), a voucher is voided by `idUsuario`. On
+// the native driver a new voucher costs four round trips (begin, number, writes, commit) and a
+// rewrite three, whatever the number of lines.
 // `idFactura` gets the number saved.
 bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error);

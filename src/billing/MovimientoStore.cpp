@@ -203,59 +203,72 @@ bool cargarDatosMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16
     }
 }
 
+namespace {
+
+const QString kInsertar = QStringLiteral(
+    " INSERT INTO MOVIMIENTOS (ID_MOVIMIENTO                                                        ,FECHA    "
+    "                                    ,CONCEPTO                                        ,id_pjf_proveedor   "
+    "                                  ,ID_TIPO_COMPROBANTE                             ,NRO_COMPROBANTE      "
+    "                                ,IMPORTE_TOTAL                                   ,FACTURA_IMPORTACION    "
+    "                                 ,INTERNO                             ,ID_PJF_CLIENTE                ,ID_NOTA_DEBITO "
+    "                        ,ID_EMPRESA                          ,FECHA_ANULADO                       "
+    ",ID_PJF_ANULADOR,ID_MONEDA,COT_DOLAR,NETO_GRAVADO,NETO_NO_GRAVADO,IVA,PERCEPCION_IVA,PERCEPCION_IB,"
+    "ID_TIPO_FACTURA)        VALUES (?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   "
+    ",?   ,?   ,?   ,?   ,?   ,?   ,?)  ");
+
+void encolarInsercion(store::Lote& lote, const Movimiento& m)
+{
+    lote.add(kInsertar,
+             {m.idMovimiento, m.fecha, txt(m.concepto), idOrNull(m.idProveedor), m.idTipo, txt(m.nroComprobante),
+              num(m.importeTotal), txt(m.facturaImportacion), txt(m.interno), m.idCliente, idOrNull(m.idNotaDebito),
+              int(m.idEmpresa),
+              m.fechaAnulado.isValid() ? QVariant(m.fechaAnulado) : QVariant(QMetaType::fromType<QDateTime>()),
+              idOrNull(m.idAnulador), idOrNull(m.idMoneda), num(m.cotDolar), num(m.netoGravado), num(m.netoNoGravado),
+              num(m.iva), num(m.percepcionIva), num(m.percepcionIb), m.idTipoFactura},
+             store::Lote::conPrefijo(QStringLiteral("Error grabando movimiento ")));
+}
+
+void encolarBorrado(store::Lote& lote, qint32 idMovimiento, qint16 idEmpresa)
+{
+    lote.addOne(QStringLiteral(" delete from MOVIMIENTOS where ID_MOVIMIENTO=? and ID_EMPRESA=?"),
+                {idMovimiento, int(idEmpresa)}, store::Lote::conPrefijo(QStringLiteral("Error borrando Movimiento ")),
+                QStringLiteral("no existe el movimiento ") + QString::number(idMovimiento));
+}
+
+// Not yet billed by a debit note and not voided.
+void encolarPuedoModificar(store::Lote& lote, qint32 idMovimiento, qint16 idEmpresa, bool bloquear)
+{
+    store::encolarEstado(lote,
+                         QStringLiteral("select  coalesce(ID_NOTA_DEBITO,-1), fecha_anulado from MOVIMIENTOS "
+                                        "where id_movimiento=? and id_empresa=?")
+                             + (bloquear ? QStringLiteral(" for update") : QString()),
+                         {idMovimiento, int(idEmpresa)}, QStringLiteral("Error validando estado movimiento"),
+                         QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas."),
+                         QStringLiteral("El movimiento está anulado, no puede modificarse."));
+}
+
+} // namespace
+
 qint32 getProximoIdMovimiento(belvar::ClsConnection& c, QString& error)
 {
-    try {
-        QSqlQuery q = run(c, QStringLiteral("SELECT zat_proximo_id_movimiento()"), {});
-        const qint32 id = q.next() ? q.value(0).toInt() : 0;
-        if (id <= 0)
-            throw refused(QStringLiteral("el servidor no dio un número"));
-        return id;
-    } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Errores  en buscando proximo nro de movimiento (") + e.description() + QLatin1Char(')');
-        return 0;
-    }
+    store::Lote lote;
+    store::encolarProximo(lote, QStringLiteral("SELECT zat_proximo_id_movimiento()"),
+                          QStringLiteral("Errores  en buscando proximo nro de movimiento ("));
+    return lote.run(c, error) ? store::numeroDe(lote) : 0;
 }
 
 bool InsertarMovimiento(belvar::ClsConnection& c, const Movimiento& m, QString& error)
 {
-    static const QString sql = QStringLiteral(
-        " INSERT INTO MOVIMIENTOS (ID_MOVIMIENTO                                                        ,FECHA    "
-        "                                    ,CONCEPTO                                        ,id_pjf_proveedor   "
-        "                                  ,ID_TIPO_COMPROBANTE                             ,NRO_COMPROBANTE      "
-        "                                ,IMPORTE_TOTAL                                   ,FACTURA_IMPORTACION    "
-        "                                 ,INTERNO                             ,ID_PJF_CLIENTE                ,ID_NOTA_DEBITO "
-        "                        ,ID_EMPRESA                          ,FECHA_ANULADO                       "
-        ",ID_PJF_ANULADOR,ID_MONEDA,COT_DOLAR,NETO_GRAVADO,NETO_NO_GRAVADO,IVA,PERCEPCION_IVA,PERCEPCION_IB,"
-        "ID_TIPO_FACTURA)        VALUES (?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   "
-        ",?   ,?   ,?   ,?   ,?   ,?   ,?)  ");
-    try {
-        run(c, sql,
-            {m.idMovimiento, m.fecha, txt(m.concepto), idOrNull(m.idProveedor), m.idTipo, txt(m.nroComprobante),
-             num(m.importeTotal), txt(m.facturaImportacion), txt(m.interno), m.idCliente, idOrNull(m.idNotaDebito),
-             int(m.idEmpresa),
-             m.fechaAnulado.isValid() ? QVariant(m.fechaAnulado) : QVariant(QMetaType::fromType<QDateTime>()),
-             idOrNull(m.idAnulador), idOrNull(m.idMoneda), num(m.cotDolar), num(m.netoGravado), num(m.netoNoGravado),
-             num(m.iva), num(m.percepcionIva), num(m.percepcionIb), m.idTipoFactura});
-        return true;
-    } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error grabando movimiento ") + e.description();
-        return false;
-    }
+    store::Lote lote;
+    encolarInsercion(lote, m);
+    return lote.run(c, error);
 }
 
 bool removeMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, QString& error)
 {
-    try {
-        QSqlQuery q = run(c, QStringLiteral(" delete from MOVIMIENTOS where ID_MOVIMIENTO=? and ID_EMPRESA=?"),
-                          {idMovimiento, int(idEmpresa)});
-        if (q.numRowsAffected() != 1)
-            throw refused(QStringLiteral("no existe el movimiento ") + QString::number(idMovimiento));
-        return true;
-    } catch (const belvar::DbError& e) {
-        error = QStringLiteral("Error borrando Movimiento ") + e.description();
-        return false;
-    }
+    store::Lote lote;
+    encolarBorrado(lote, idMovimiento, idEmpresa);
+    return lote.run(c, error);
 }
 
 bool AnularMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, qint32 idUsuario,
@@ -278,28 +291,9 @@ bool AnularMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEm
 
 bool PuedoModificar(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, QString& error, bool bloquear)
 {
-    try {
-        QString sql = QStringLiteral("select  coalesce(ID_NOTA_DEBITO,-1), fecha_anulado from MOVIMIENTOS "
-                                     "where id_movimiento=? and id_empresa=?");
-        if (bloquear)
-            sql += QStringLiteral(" for update");
-        QSqlQuery q = run(c, sql, {idMovimiento, int(idEmpresa)});
-        if (!q.next())
-            throw refused(QString());
-        const int nota = q.value(0).toInt();
-        if (nota != 0 && nota != -1) {
-            error = QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas.");
-            return false;
-        }
-        if (!q.value(1).isNull()) {
-            error = QStringLiteral("El movimiento está anulado, no puede modificarse.");
-            return false;
-        }
-        return true;
-    } catch (const belvar::DbError&) {
-        error = QStringLiteral("Error validando estado movimiento");
-        return false;
-    }
+    store::Lote lote;
+    encolarPuedoModificar(lote, idMovimiento, idEmpresa, bloquear);
+    return lote.run(c, error);
 }
 
 bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento m, qint32 idUsuario,
@@ -315,10 +309,15 @@ bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento 
                 m.fechaAnulado = QDateTime();
                 m.idAnulador = 0;
                 return m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
-            case ModoMovimiento::Modificar:
-                // Re-checked under the row's lock: another workstation may have billed or voided it.
-                return movimientos::PuedoModificar(c, m.idMovimiento, m.idEmpresa, paso, true)
-                       && removeMovimiento(c, m.idMovimiento, m.idEmpresa, paso) && InsertarMovimiento(c, m, paso);
+            case ModoMovimiento::Modificar: {
+                // Re-checked under the row's lock: another workstation may have billed or voided
+                // it. The check travels with the writes, which its refusal rolls back.
+                store::Lote lote;
+                encolarPuedoModificar(lote, m.idMovimiento, m.idEmpresa, true);
+                encolarBorrado(lote, m.idMovimiento, m.idEmpresa);
+                encolarInsercion(lote, m);
+                return lote.run(c, paso);
+            }
             case ModoMovimiento::Anular:
                 if (m.idMovimiento <= 0) {
                     paso = QStringLiteral("Seleccione algún gasto para anular");

@@ -29,6 +29,62 @@ Monto monto(const QVariant& v) { return v.isNull() ? Monto() : Monto::parse(v.to
 
 QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+Lote::Mensaje Lote::conPrefijo(const QString& lead)
+{
+    return [lead](const belvar::DbError& e, bool) { return lead + e.description(); };
+}
+
+int Lote::add(const QString& sql, const QVariantList& values, Mensaje mensaje, belvar::StatementPipeline::Check check)
+{
+    m_mensajes.push_back(std::move(mensaje));
+    return m_pipeline.add(sql, values, std::move(check));
+}
+
+int Lote::addOne(const QString& sql, const QVariantList& values, Mensaje mensaje, const QString& whenNone)
+{
+    return add(sql, values, std::move(mensaje), [whenNone](const belvar::StatementPipeline::Result& r) {
+        if (r.rowsAffected != 1)
+            throw refused(whenNone);
+    });
+}
+
+bool Lote::run(belvar::ClsConnection& c, QString& error)
+{
+    const auto failure = m_pipeline.run(c);
+    if (!failure)
+        return true;
+    error = m_mensajes[size_t(failure->index)](failure->error, failure->checked);
+    return false;
+}
+
+void encolarProximo(Lote& lote, const QString& sql, const QString& lead)
+{
+    lote.add(
+        sql, {}, [lead](const belvar::DbError& e, bool) { return lead + e.description() + QLatin1Char(')'); },
+        [](const belvar::StatementPipeline::Result& r) {
+            if (r.rows.empty() || r.rows.front().value(0).toInt() <= 0)
+                throw refused(QStringLiteral("el servidor no dio un número"));
+        });
+}
+
+qint32 numeroDe(const Lote& lote) { return lote.result(0).rows.front().value(0).toInt(); }
+
+void encolarEstado(Lote& lote, const QString& sql, const QVariantList& values, const QString& fallo,
+                   const QString& enUso, const QString& anulado)
+{
+    lote.add(
+        sql, values, [fallo](const belvar::DbError& e, bool refusedByCheck) { return refusedByCheck ? e.description() : fallo; },
+        [=](const belvar::StatementPipeline::Result& r) {
+            if (r.rows.empty())
+                throw refused(fallo);
+            const int uso = r.rows.front().value(0).toInt();
+            if (uso != 0 && uso != -1)
+                throw refused(enUso);
+            if (!r.rows.front().value(1).isNull())
+                throw refused(anulado);
+        });
+}
+
 bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QString&)>& steps,
                           const QString& lead, QString& error)
 {

@@ -3,12 +3,14 @@
 #include "billing/FacturaModel.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/Fwd.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 // What the voucher and the movement stores share: statements run on the connection's session
 // with exact amounts, the values they bind, one save in one transaction and its audit event.
@@ -25,6 +27,39 @@ QVariant txt(const QString& s);
 QVariant idOrNull(qint32 id);
 Monto monto(const QVariant& v);
 QString texto(const QVariant& v);
+
+// The writes of one save, queued with the text a failure of each shows, then run in order
+// (on the native driver as one round trip, see belvar::StatementPipeline). Inside the save's
+// transaction: a failure leaves `error` set and the transaction to be rolled back.
+class Lote {
+public:
+    // The message of a failed statement: from the server's (or its check's) error, and
+    // whether the check refused it.
+    using Mensaje = std::function<QString(const belvar::DbError& e, bool refused)>;
+    // `lead` followed by the error's description.
+    static Mensaje conPrefijo(const QString& lead);
+
+    int add(const QString& sql, const QVariantList& values, Mensaje mensaje, belvar::StatementPipeline::Check check = {});
+    // A write that must change exactly one row; else it fails with `whenNone`.
+    int addOne(const QString& sql, const QVariantList& values, Mensaje mensaje, const QString& whenNone);
+    bool run(belvar::ClsConnection& c, QString& error);
+    const belvar::StatementPipeline::Result& result(int index) const { return m_pipeline.result(index); }
+    int messagesSent() const { return m_pipeline.messagesSent(); }
+
+private:
+    belvar::StatementPipeline m_pipeline;
+    std::vector<Mensaje> m_mensajes;
+};
+
+// The next internal number from the server function `sql` (a number above 0, or the failure
+// `lead` + "(" + the description + ")"); numeroDe() reads it after the run.
+void encolarProximo(Lote& lote, const QString& sql, const QString& lead);
+qint32 numeroDe(const Lote& lote);
+// A state test of a stored row that answers (link or number, void date): it may change while
+// the first is 0 or -1 and the second null; else the run fails with `enUso` or `anulado`. A
+// missing row or a failed read fails with `fallo`.
+void encolarEstado(Lote& lote, const QString& sql, const QVariantList& values, const QString& fallo,
+                   const QString& enUso, const QString& anulado);
 
 // Runs `steps` inside one transaction and commits when they succeed; `steps` leaves its failing
 // step's text in the argument. A failed begin or commit reads `lead` + the server's text.

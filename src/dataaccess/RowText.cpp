@@ -1,5 +1,7 @@
 #include "dataaccess/RowText.h"
 
+#include "dataaccess/LibpqHandle.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -39,10 +41,14 @@ T* libpqHandle(const QVariant& h, const char* typedefName, const char* structNam
     return *static_cast<T* const*>(h.constData());
 }
 
+} // namespace
+
 PGconn* nativeConnection(const QSqlDatabase& db)
 {
     return db.driver() ? libpqHandle<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*") : nullptr;
 }
+
+namespace {
 
 PGresult* nativeResult(const QSqlQuery& q)
 {

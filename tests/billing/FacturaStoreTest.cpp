@@ -2,6 +2,7 @@
 #include "billing/FacturaDocument.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include "RowsAsText.h"
 #include "TestDatabase.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <latch>
 #include <thread>
 
@@ -593,4 +595,106 @@ TEST_F(FacturaStore, LineOrderCountsEveryLineAndSurvivesAnUntouchedRewrite)
     d.lineas().back().cantidad = Monto(1);
     ASSERT_TRUE(d.grabar());
     EXPECT_EQ(rows(orders), (QStringList{"1", "3", "4"}));
+}
+
+namespace {
+
+// Switches the statement pipeline for the scope; on again after it.
+struct PipelinesOn {
+    explicit PipelinesOn(bool on) { belvar::StatementPipeline::setEnabled(on); }
+    ~PipelinesOn() { belvar::StatementPipeline::setEnabled(true); }
+};
+
+} // namespace
+
+TEST_F(FacturaStore, APipelinedSaveStoresWhatTheStatementByStatementSaveStores)
+{
+    // A zone away from UTC: a due date or time stamp read in the wrong zone would show.
+    qputenv("TZ", "America/Argentina/Buenos_Aires");
+    tzset();
+    open("PostgreSQL");
+    // Every column of the stored rows as the server writes them, the number left out.
+    const auto stored = [&](qint32 id) {
+        return rows(QStringLiteral("SELECT regexp_replace(f::text, '^\\(\\d+,', '(') FROM facturas_cabecera f"
+                                   " WHERE id_factura = %1")
+                        .arg(id))
+               + rows(QStringLiteral("SELECT regexp_replace(d::text, '^\\(\\d+,', '(') FROM facturas_detalle d"
+                                     " WHERE id_factura = %1 ORDER BY orden")
+                          .arg(id));
+    };
+    const auto lastAudit = [&](qint32 id) { return audit().replace(QString::number(id), QStringLiteral("#")); };
+    QStringList saved[2], modified[2], audits[2];
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "pipeline" : "one by one");
+        PipelinesOn scope(on);
+        FacturaDocument d = document();
+        prepare(d, {{1, "2"}, {10, "1.5"}, {2, "3"}, {3, "0.125"}, {4, "1"}}, "12.5");
+        auto& c = d.cabecera();
+        c.observaciones = QStringLiteral("Entregar 'urgente' \\ antes de las 10 ¿sí?");
+        c.orden = QStringLiteral("OC-77");
+        c.zona = QStringLiteral("Norte");
+        c.remito = QStringLiteral("R-0001-00001234");
+        ASSERT_TRUE(d.grabar()) << d.validacion().texto.toStdString();
+        const qint32 id = d.cabecera().idFactura;
+        saved[on] = stored(id);
+        audits[on] << lastAudit(id);
+        ASSERT_TRUE(d.modificar());
+        d.lineas()[0].cantidad = Monto(3);
+        ASSERT_TRUE(d.marcarLinea(2, false));
+        d.cabecera().observaciones += QStringLiteral(" (2)");
+        ASSERT_TRUE(d.grabar()) << d.validacion().texto.toStdString();
+        modified[on] = stored(id);
+        audits[on] << lastAudit(id);
+        ASSERT_EQ(saved[on].size(), 6);
+        ASSERT_EQ(modified[on].size(), 5);
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(modified[1], modified[0]);
+    EXPECT_EQ(audits[1], audits[0]);
+    EXPECT_EQ(audits[0], (QStringList{"Alta de Factura Numero interno #", "Modificación de Factura Numero interno #"}));
+}
+
+TEST_F(FacturaStore, ASaveFailingAtItsThirdStatementLeavesNothingWithThatStatementsMessage)
+{
+    // New: header, first line, then the second line is longer than its column. Modify: the
+    // draft debit note 10 rewritten with a line too long, after its removal and the release
+    // of its movements went through.
+    open("PostgreSQL");
+    const QStringList debitNote = rows(kHeader.arg(10)) + rows(kLines.arg(10));
+    QString messages[2][2];
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "pipeline" : "one by one");
+        PipelinesOn scope(on);
+        FacturaDocument d = document();
+        prepare(d, {{1, "1"}, {2, "1"}, {3, "1"}});
+        const int before = count("facturas_cabecera"), lines = count("facturas_detalle");
+        const int next = value("SELECT max(id_factura) + 1 FROM facturas_cabecera").toInt();
+        auto lineas = d.lineas();
+        lineas[1].concepto = QString(101, QLatin1Char('x'));
+        qint32 id = 0;
+        EXPECT_FALSE(GrabarFactura(zat::SharedConnection(), ModoFactura::Nuevo, d.cabecera(), d.totales(), lineas, 1,
+                                   id, messages[on][0]));
+        EXPECT_EQ(count("facturas_cabecera"), before);
+        EXPECT_EQ(count("facturas_detalle"), lines);
+
+        FacturaDocument nd = document();
+        ASSERT_TRUE(nd.cargar(10));
+        ASSERT_TRUE(nd.modificar());
+        auto ndLineas = nd.lineas();
+        ndLineas[0].concepto = QString(101, QLatin1Char('y'));
+        EXPECT_FALSE(GrabarFactura(zat::SharedConnection(), ModoFactura::Modificar, nd.cabecera(), nd.totales(),
+                                   ndLineas, 1, id, messages[on][1]));
+        EXPECT_EQ(rows(kHeader.arg(10)) + rows(kLines.arg(10)), debitNote);
+        EXPECT_EQ(count("movimientos WHERE id_nota_debito = 10"), 2);
+
+        // The session goes on: the next save takes the number the failed one would have had.
+        ASSERT_TRUE(d.grabar());
+        EXPECT_EQ(d.cabecera().idFactura, next);
+    }
+    for (const QString& m : {messages[1][0], messages[1][1]}) {
+        EXPECT_TRUE(m.startsWith("Error grabando documento ")) << m.toStdString();
+        EXPECT_TRUE(m.contains("character varying(100)")) << m.toStdString();
+    }
+    EXPECT_EQ(messages[1][0], messages[0][0]);
+    EXPECT_EQ(messages[1][1], messages[0][1]);
 }

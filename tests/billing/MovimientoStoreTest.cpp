@@ -2,6 +2,7 @@
 #include "billing/MovimientoStore.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include "TestDatabase.h"
 
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <latch>
 #include <set>
 #include <thread>
@@ -366,6 +368,44 @@ TEST_P(MovimientoStore, TwoWorkstationsSavingAtOnceGetDistinctNumbers)
     EXPECT_EQ(*all.begin(), first);
     EXPECT_EQ(*all.rbegin(), first + 2 * kEach - 1);
     EXPECT_EQ(count(QStringLiteral("movimientos WHERE id_movimiento >= %1").arg(first)), 2 * kEach);
+}
+
+TEST_P(MovimientoStore, APipelinedSaveStoresWhatTheOneByOneSaveStores)
+{
+    if (QLatin1String(GetParam()) != QLatin1String("PostgreSQL"))
+        GTEST_SKIP() << "the ODBC path has no pipeline: it always saves one statement at a time";
+    // A zone away from UTC: a movement date read in the wrong zone would show.
+    zat::CloseConnections();
+    qputenv("TZ", "America/Argentina/Buenos_Aires");
+    tzset();
+    ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_conn)) << zat::SharedConnection().error().toStdString();
+    // Every column but the number, new and then modified, and the audit rows.
+    QStringList stored[2];
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "pipeline" : "one by one");
+        belvar::StatementPipeline::setEnabled(on);
+        MovimientoDocument d = document();
+        llenar(d);
+        d.entrada().concepto = QStringLiteral("Flete 'urgente' \\ ¿hoy?");
+        QString error;
+        ASSERT_TRUE(d.grabar(QStringLiteral("GAS:Gasto a recuperar"), error)) << error.toStdString();
+        const qint32 id = d.actual().idMovimiento;
+        const QString number = QString::number(id);
+        stored[on] << row(id).section(QStringLiteral(" ; "), 1);
+        ASSERT_TRUE(d.modificar(error)) << error.toStdString();
+        d.entrada().total = QStringLiteral("1210.51");
+        d.entrada().fecha = QDate(2024, 8, 2);
+        ASSERT_TRUE(d.grabar(QStringLiteral("GAS:Gasto a recuperar"), error)) << error.toStdString();
+        stored[on] << row(id).section(QStringLiteral(" ; "), 1)
+                   << QString::number(count(QStringLiteral("mensajes WHERE subject IN ('Alta de GAS:Gasto a recuperar "
+                                                           "Numero interno %1', 'Modificación de GAS:Gasto a recuperar "
+                                                           "Numero interno %1')")
+                                                .arg(number)));
+    }
+    belvar::StatementPipeline::setEnabled(true);
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_TRUE(stored[0].value(1).startsWith(QStringLiteral("2024-08-02 00:00:00 ; "))) << stored[0].value(1).toStdString();
+    EXPECT_EQ(stored[0].value(2), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, MovimientoStore, ::testing::ValuesIn(kPaths),

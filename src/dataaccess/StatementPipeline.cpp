@@ -1,0 +1,347 @@
+#include "dataaccess/StatementPipeline.h"
+
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
+#include "dataaccess/LibpqHandle.h"
+#include "dataaccess/ParameterValues.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+namespace belvar {
+inline namespace BELVAR_VARIANT {
+namespace {
+
+std::atomic<bool> g_enabled{true};
+
+constexpr Oid kTimestampTz = 1184;
+
+DbError nulRefused() { return DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText()); }
+
+bool hasNul(const QVariant& v)
+{
+    return v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(u'\0'));
+}
+
+// A value as the native driver writes it into its EXECUTE, without the quotes: the server
+// reads the same text. A date-time goes, as there, as a time stamp with time zone in UTC,
+// which the server turns into the column's type in the session's time zone.
+struct ParamText {
+    QByteArray text;
+    bool null = false;
+    Oid type = 0; // 0: left to the server, as the driver's untyped literals are
+};
+
+ParamText paramText(const QVariant& v)
+{
+    ParamText p;
+    if (!v.isValid() || v.isNull()) {
+        p.null = true;
+        return p;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid()) {
+            p.null = true;
+            break;
+        }
+        p.text = QLocale::c().toString(d.toUTC(), u"yyyy-MM-ddThh:mm:ss.zzz").toLatin1() + 'Z';
+        p.type = kTimestampTz;
+        break;
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            p.null = true;
+        else
+            p.text = d.toString(Qt::ISODate).toLatin1();
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid())
+            p.null = true;
+        else
+            p.text = t.toString(u"hh:mm:ss.zzz").toLatin1();
+        break;
+    }
+    case QMetaType::Bool:
+        p.text = v.toBool() ? "TRUE" : "FALSE";
+        break;
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        p.text = std::isnan(d) ? QByteArray("NaN")
+                 : std::isinf(d) ? QByteArray(d < 0 ? "-Infinity" : "Infinity")
+                                 : v.toString().toLatin1();
+        break;
+    }
+    case QMetaType::QByteArray:
+        p.text = "\\x" + v.toByteArray().toHex();
+        break;
+    default:
+        p.text = v.toString().toUtf8();
+        break;
+    }
+    return p;
+}
+
+// The failure of a statement as the native driver reports it: the server's message followed
+// by "(SQLSTATE)"; a lost session reads as such.
+DbError serverError(PGconn* conn, const PGresult* r)
+{
+    if (PQstatus(conn) != CONNECTION_OK)
+        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText());
+    QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    if (r)
+        message += QStringLiteral("(%1)").arg(state);
+    return DbError::from(QSqlError(QStringLiteral("QPSQL: Unable to create query"), message,
+                                   QSqlError::StatementError, state),
+                         state);
+}
+
+} // namespace
+
+void StatementPipeline::setEnabled(bool enabled) { g_enabled = enabled; }
+
+bool StatementPipeline::enabled() { return g_enabled; }
+
+int StatementPipeline::add(const QString& sql, const QVariantList& values, Check check)
+{
+    m_statements.push_back(Statement{sql, values, std::move(check)});
+    return int(m_statements.size()) - 1;
+}
+
+void StatementPipeline::clear()
+{
+    m_statements.clear();
+    m_results.clear();
+    m_sent = 0;
+}
+
+QString StatementPipeline::numberedPlaceholders(const QString& sql)
+{
+    // As the driver numbers them: quotes of either kind (and backquotes) hide a `?`.
+    QString out;
+    out.reserve(sql.size() + sql.size() / 4);
+    QChar closing;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!closing.isNull()) {
+            if (ch == closing)
+                closing = QChar();
+            out += ch;
+        } else if (ch == u'?') {
+            out += QLatin1Char('$') + QString::number(++n);
+        } else {
+            if (ch == u'\'' || ch == u'"' || ch == u'`')
+                closing = ch;
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::optional<StatementPipeline::Failure> StatementPipeline::checked(int index)
+{
+    const Statement& s = m_statements[size_t(index)];
+    if (!s.check)
+        return std::nullopt;
+    try {
+        s.check(m_results[size_t(index)]);
+    } catch (const DbError& e) {
+        return Failure{index, e, true};
+    }
+    return std::nullopt;
+}
+
+std::optional<StatementPipeline::Failure> StatementPipeline::run(ClsConnection& connection)
+{
+    m_results.clear();
+    m_sent = 0;
+    m_pipelined = false;
+    if (m_statements.empty())
+        return std::nullopt;
+    for (int i = 0; i < size(); ++i) {
+        const Statement& s = m_statements[size_t(i)];
+        if (s.sql.contains(QChar(u'\0')) || std::any_of(s.values.begin(), s.values.end(), hasNul))
+            return Failure{i, nulRefused()};
+    }
+    QSqlDatabase db;
+    try {
+        db = connection.session();
+    } catch (const DbError& e) {
+        return Failure{0, e};
+    }
+    PGconn* conn = g_enabled ? nativeConnection(db) : nullptr;
+    if (conn && PQpipelineStatus(conn) == PQ_PIPELINE_OFF && PQstatus(conn) == CONNECTION_OK) {
+        // A forward-only query of the driver still being read: its rest is dropped first, as
+        // the driver's next statement would.
+        if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+            QSqlQuery flush(db);
+            flush.exec(QStringLiteral("SELECT 1"));
+        }
+        if (PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQenterPipelineMode(conn) == 1)
+            return runPipelined(conn);
+    }
+    return runOneByOne(connection);
+}
+
+std::optional<StatementPipeline::Failure> StatementPipeline::runOneByOne(ClsConnection& connection)
+{
+    std::unique_ptr<QSqlQuery> q;
+    const QString* prepared = nullptr;
+    for (int i = 0; i < size(); ++i) {
+        const Statement& s = m_statements[size_t(i)];
+        try {
+            QSqlDatabase db = connection.session();
+            if (!q || !prepared || *prepared != s.sql) {
+                q = std::make_unique<QSqlQuery>(db);
+                q->setForwardOnly(true);
+                q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+                ++m_sent;
+                if (!q->prepare(s.sql)) {
+                    prepared = nullptr;
+                    return Failure{i, queryFailure(*q)};
+                }
+                prepared = &s.sql;
+            }
+            for (int v = 0; v < s.values.size(); ++v)
+                q->bindValue(v, s.values[v]);
+            ++m_sent;
+            if (!q->exec())
+                return Failure{i, queryFailure(*q)};
+        } catch (const DbError& e) {
+            return Failure{i, e};
+        }
+        Result r;
+        if (q->isSelect()) {
+            const int columns = q->record().count();
+            while (q->next()) {
+                QVariantList row;
+                for (int c = 0; c < columns; ++c)
+                    row << q->value(c);
+                r.rows.push_back(row);
+            }
+            if (q->lastError().isValid())
+                return Failure{i, queryFailure(*q)};
+        } else {
+            r.rowsAffected = q->numRowsAffected();
+        }
+        m_results.push_back(std::move(r));
+        if (auto f = checked(i))
+            return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* handle)
+{
+    auto* conn = static_cast<PGconn*>(handle);
+    m_pipelined = true;
+    std::optional<Failure> failure, sendFailure;
+    int queued = 0;
+    for (const Statement& s : m_statements) {
+        const QByteArray sql = numberedPlaceholders(s.sql).toUtf8();
+        std::vector<ParamText> params;
+        params.reserve(size_t(s.values.size()));
+        for (const QVariant& v : s.values)
+            params.push_back(paramText(v));
+        std::vector<const char*> values;
+        std::vector<Oid> types;
+        for (const ParamText& p : params) {
+            values.push_back(p.null ? nullptr : p.text.constData());
+            types.push_back(p.type);
+        }
+        if (PQsendQueryParams(conn, sql.constData(), int(params.size()), types.data(), values.data(), nullptr,
+                              nullptr, 0)
+            != 1) {
+            sendFailure = Failure{queued, serverError(conn, nullptr)};
+            break;
+        }
+        ++queued;
+    }
+    m_sent = queued;
+    const bool synced = PQstatus(conn) == CONNECTION_OK && PQpipelineSync(conn) == 1;
+
+    // Every statement sent gets its results and a null; the ones after a failure come back
+    // aborted. A session that went ends the reading.
+    for (int i = 0; i < queued && synced; ++i) {
+        bool any = false;
+        while (PGresult* r = PQgetResult(conn)) {
+            any = true;
+            const ExecStatusType status = PQresultStatus(r);
+            if (!failure) {
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                    Result res;
+                    if (status == PGRES_TUPLES_OK) {
+                        const int rows = PQntuples(r), columns = PQnfields(r);
+                        for (int row = 0; row < rows; ++row) {
+                            QVariantList cells;
+                            for (int c = 0; c < columns; ++c)
+                                cells << (PQgetisnull(r, row, c) ? QVariant()
+                                                                 : QVariant(QString::fromUtf8(PQgetvalue(r, row, c))));
+                            res.rows.push_back(cells);
+                        }
+                    } else {
+                        res.rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+                    }
+                    m_results.push_back(std::move(res));
+                    failure = checked(i);
+                } else {
+                    failure = Failure{i, serverError(conn, r)};
+                }
+            }
+            PQclear(r);
+        }
+        if (!any && PQstatus(conn) != CONNECTION_OK)
+            break;
+    }
+    if (PQstatus(conn) == CONNECTION_OK && synced) {
+        // The sync's own result ends the pipeline.
+        while (PGresult* r = PQgetResult(conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+    }
+    if (PQstatus(conn) == CONNECTION_OK && !synced) {
+        // Nothing can be read without a sync; what was queued is dropped with it.
+        PQpipelineSync(conn);
+        while (PGresult* r = PQgetResult(conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+    }
+    PQexitPipelineMode(conn);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const int at = failure ? failure->index : int(m_results.size());
+        return Failure{std::min(at, size() - 1), DbError(QString::fromLatin1(kConnectionLostState), connectionLostText())};
+    }
+    // A statement that could not be sent fails where the ones before it did not.
+    if (!failure && sendFailure)
+        failure = sendFailure;
+    if (!failure && int(m_results.size()) < size())
+        failure = Failure{int(m_results.size()), serverError(conn, nullptr)};
+    return failure;
+}
+
+} // namespace BELVAR_VARIANT
+} // namespace belvar
