@@ -370,10 +370,11 @@ TEST_P(MovimientoStore, TwoWorkstationsSavingAtOnceGetDistinctNumbers)
     EXPECT_EQ(count(QStringLiteral("movimientos WHERE id_movimiento >= %1").arg(first)), 2 * kEach);
 }
 
-TEST_P(MovimientoStore, APipelinedSaveStoresWhatTheOneByOneSaveStores)
+// The ODBC path has no pipeline: it always saves one statement at a time.
+class MovimientoStorePipeline : public MovimientoStore {};
+
+TEST_P(MovimientoStorePipeline, APipelinedSaveStoresWhatTheOneByOneSaveStores)
 {
-    if (QLatin1String(GetParam()) != QLatin1String("PostgreSQL"))
-        GTEST_SKIP() << "the ODBC path has no pipeline: it always saves one statement at a time";
     // A zone away from UTC: a movement date read in the wrong zone would show.
     zat::CloseConnections();
     qputenv("TZ", "America/Argentina/Buenos_Aires");
@@ -410,5 +411,7 @@ TEST_P(MovimientoStore, APipelinedSaveStoresWhatTheOneByOneSaveStores)
 
 INSTANTIATE_TEST_SUITE_P(Paths, MovimientoStore, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return QString::fromLatin1(info.param).remove(' ').toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Native, MovimientoStorePipeline, ::testing::Values("PostgreSQL"),
+                         [](const auto&) { return std::string("PostgreSQL"); });
 
 } // namespace
