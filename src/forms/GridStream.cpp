@@ -132,10 +132,12 @@ void GridStream::show()
         return;
     m_grid->gridModel()->publishRows();
     m_shown = true;
+    // The rows are painted now: a paint left to the event loop may wait for the window
+    // system's next frame, which may be the next step. Painted first, the rows are not painted
+    // again by the events let through after them (the rest of the window, input).
+    m_grid->executeDelayedItemsLayout();
+    m_grid->viewport()->repaint();
     QCoreApplication::processEvents();
-    // Paints otherwise wait for the window system's next frame, which may be the next step.
-    if (m_grid)
-        m_grid->viewport()->repaint();
     m_sinceShown.restart();
 }
 

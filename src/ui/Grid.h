@@ -29,6 +29,8 @@ public:
 class Grid : public QTableView {
     Q_OBJECT
 public:
+    // Lays out rows added since the last layout now rather than at the next event loop turn.
+    using QTableView::executeDelayedItemsLayout;
     explicit Grid(QWidget* parent = nullptr, GridKind kind = GridKind::TitlesApart);
 
     GridKind kind() const { return m_kind; }
