@@ -29,27 +29,33 @@ CREATE TABLE zat_sesion.vinculos (
 );
 CREATE INDEX vinculos_token ON zat_sesion.vinculos (token_hash);
 
--- The PJF the current backend is bound to; NULL when it is not bound.
+-- The PJF the current backend is bound to; NULL when it is not bound. The checks below run on
+-- every guarded statement, so they are PL/pgSQL, whose plans the session keeps (an SQL
+-- function with its own settings is planned again at every call).
 CREATE FUNCTION zat_sesion.usuario() RETURNS integer
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-    SELECT s.id_pjf
-      FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash)
-     WHERE v.pid = pg_backend_pid() AND v.inicio = zat_crypto.backend_start()
-$$;
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RETURN (SELECT s.id_pjf
+              FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash)
+             WHERE v.pid = pg_backend_pid() AND v.inicio = zat_crypto.backend_start());
+END $$;
 
 -- Whether the bound user holds the function through an enabled grant of an active profile of
 -- an active module (the rule of vw_perfil_usuario). The master account holds none.
 CREATE FUNCTION zat_sesion.tiene_funcion(p_id_funcion integer) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-    SELECT EXISTS (
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_usuario integer := zat_sesion.usuario();
+BEGIN
+    RETURN EXISTS (
         SELECT 1
           FROM public.perfiles_por_usuario pu
           JOIN public.perfiles p ON p.id_modulo = pu.id_modulo AND p.id_perfil = pu.id_perfil
           JOIN public.modulos m ON m.id_modulo = pu.id_modulo
           JOIN public.funciones_por_perfil fp ON fp.id_modulo = pu.id_modulo AND fp.id_perfil = pu.id_perfil
-         WHERE pu.id_pjf = zat_sesion.usuario() AND fp.id_funcion = p_id_funcion
-           AND pu.estado = 1 AND p.estado = 1 AND m.estado = 1)
-$$;
+         WHERE pu.id_pjf = v_usuario AND fp.id_funcion = p_id_funcion
+           AND pu.estado = 1 AND p.estado = 1 AND m.estado = 1);
+END $$;
 
 -- Raises 42501 unless the session is bound to a user.
 CREATE FUNCTION zat_sesion.exigir_usuario() RETURNS integer

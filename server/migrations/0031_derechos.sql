@@ -34,9 +34,10 @@ INSERT INTO zat_setup.escritura_por_tabla (tabla, funciones) VALUES
 -- Whether the connection is the schema owner's own (migrations, maintenance): it is not the
 -- client's and its statements are not checked. The login role cannot be changed by a client.
 CREATE FUNCTION zat_sesion.es_propietario() RETURNS boolean
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT pg_has_role(session_user, (SELECT nspowner FROM pg_namespace WHERE nspname = 'zat_sesion'), 'MEMBER')
-$$;
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RETURN pg_has_role(session_user, (SELECT nspowner FROM pg_namespace WHERE nspname = 'zat_sesion'), 'MEMBER');
+END $$;
 
 -- Raises 42501 unless the bound user holds one of the functions; the owner's own connection
 -- passes.
@@ -56,9 +57,10 @@ END $$;
 -- Whether the statement runs with the rights of the table's owner: a migration, or one of the
 -- owner's SECURITY DEFINER functions, which check for themselves.
 CREATE FUNCTION zat_sesion.como_propietario(p_tabla oid) RETURNS boolean
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT pg_has_role(current_user, (SELECT relowner FROM pg_class WHERE oid = p_tabla), 'MEMBER')
-$$;
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RETURN pg_has_role(current_user, (SELECT relowner FROM pg_class WHERE oid = p_tabla), 'MEMBER');
+END $$;
 
 -- Statement guard of a table the client writes: the table owner (migrations and the owner's
 -- own functions, which check for themselves) passes; anyone else needs a bound user holding
