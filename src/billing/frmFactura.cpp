@@ -535,15 +535,24 @@ void frmFactura::configurarGrillas()
     grdListaArticulos->setColumns(columnasLinea(true));
     grdTotales->setColumns({columna(QStringLiteral("Concepto"), 2000), columna(QStringLiteral("Importe"), 2100)});
 
+    // An edit redraws the lines. A value committed from a cell's editor is redrawn once the
+    // editor has closed: redrawn at once, the rows under the closing editor would be gone.
+    const auto afterEdit = [this](ui::Grid* grid, std::function<void()> body) {
+        const auto run = [body = std::move(body)] { ui::guardSlot(QStringLiteral("frmFactura"), body); };
+        if (grid->isEditing())
+            QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
+        else
+            run();
+    };
     connect(grdDetalleDocumento->gridModel(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& a, const QModelIndex&) {
+            [this, afterEdit](const QModelIndex& a, const QModelIndex&) {
                 if (!m_dibujando && !m_cargando)
-                    ui::guardSlot(QStringLiteral("frmFactura"), [this, a] { lineaEditada(a.row(), a.column()); });
+                    afterEdit(grdDetalleDocumento, [this, row = a.row(), col = a.column()] { lineaEditada(row, col); });
             });
     connect(grdListaArticulos->gridModel(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& a, const QModelIndex&) {
+            [this, afterEdit](const QModelIndex& a, const QModelIndex&) {
                 if (!m_dibujando && !m_cargando)
-                    ui::guardSlot(QStringLiteral("frmFactura"), [this, a] { articuloMarcado(a.row()); });
+                    afterEdit(grdListaArticulos, [this, row = a.row()] { articuloMarcado(row); });
             });
 }
 

@@ -31,6 +31,8 @@ class Grid : public QTableView {
 public:
     // Lays out rows added since the last layout now rather than at the next event loop turn.
     using QTableView::executeDelayedItemsLayout;
+    // Whether a cell's editor is open (its value may be being committed right now).
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     explicit Grid(QWidget* parent = nullptr, GridKind kind = GridKind::TitlesApart);
 
     GridKind kind() const { return m_kind; }

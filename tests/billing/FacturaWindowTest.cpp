@@ -221,6 +221,42 @@ TEST_F(FacturaWindow, LinesAndTotalsShowTheirStateInTheirColours)
     EXPECT_EQ(w->txtEntregaRemito->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
+// Qt's complaints while a test runs, kept for the test to read.
+QStringList g_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+TEST_F(FacturaWindow, AQuantityTypedInItsCellEditorCountsOnceTheEditorCloses)
+{
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1});
+    zat::ui::Grid* g = w->grdDetalleDocumento;
+    const QModelIndex cell = g->gridModel()->index(0, 8); // LT/LG.
+    g->setCurrentIndex(cell);
+    g->edit(cell);
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("3"));
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    // The editor commits and closes in a later turn of the event loop, the window redraws in
+    // the turn after.
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    const LineaFactura& l = w->documento().lineas()[0];
+    EXPECT_EQ(l.cantidad, Monto(3));
+    EXPECT_EQ(l.subtotal, l.importeUnit * Monto(3));
+    EXPECT_EQ(w->documento().totales().total, l.subtotal);
+    EXPECT_EQ(g->gridModel()->data(g->gridModel()->index(0, 8), Qt::DisplayRole).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(g_warnings.filter(QStringLiteral("closeEditor")).isEmpty()) << g_warnings.join('|').toStdString();
+}
+
 TEST_F(FacturaWindow, AnIncompleteInvoiceIsRefusedAndNothingIsStored)
 {
     const QString before = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).join(',');
