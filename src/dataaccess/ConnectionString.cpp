@@ -1,6 +1,7 @@
 #include "dataaccess/ConnectionString.h"
 
 #include "dataaccess/DbError.h"
+#include "dataaccess/LibpqHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include <dlfcn.h>
+#include <libpq-fe.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -118,17 +119,6 @@ QString findOdbcLibrary(const QString& fileName)
     return fileName;
 }
 
-// libpq's PQstatus, from the copy the native driver loaded; null when it is not loaded.
-using PQstatusFn = int (*)(const void*);
-PQstatusFn pqStatus()
-{
-    static const PQstatusFn f = [] {
-        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        return lib ? reinterpret_cast<PQstatusFn>(dlsym(lib, "PQstatus")) : PQstatusFn{};
-    }();
-    return f;
-}
-
 // The ODBC driver's connection handle, or null on the native path.
 SQLHANDLE odbcHandle(const QVariant& h)
 {
@@ -210,14 +200,13 @@ bool sessionLost(const QSqlDriver* driver)
         return false;
     const QVariant h = driver->handle();
     if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0)) {
-        const void* conn = *static_cast<void* const*>(h.constData());
+        const PGconn* conn = nativeConnection(driver);
         // The native driver marks itself closed when it finds its session gone, but keeps the
         // session's handle; a close asked for lets the handle go. A reopen that failed
         // leaves an open error.
         if (!driver->isOpen())
             return conn != nullptr || driver->isOpenError();
-        const PQstatusFn status = pqStatus();
-        return conn && status && status(conn) != 0; // 0: CONNECTION_OK
+        return conn && PQstatus(conn) != CONNECTION_OK;
     }
     if (!driver->isOpen())
         return driver->isOpenError();

@@ -43,10 +43,12 @@ T* libpqHandle(const QVariant& h, const char* typedefName, const char* structNam
 
 } // namespace
 
-PGconn* nativeConnection(const QSqlDatabase& db)
+PGconn* nativeConnection(const QSqlDriver* driver)
 {
-    return db.driver() ? libpqHandle<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*") : nullptr;
+    return driver ? libpqHandle<PGconn>(driver->handle(), "PGconn*", "pg_conn*") : nullptr;
 }
+
+PGconn* nativeConnection(const QSqlDatabase& db) { return nativeConnection(db.driver()); }
 
 namespace {
 
