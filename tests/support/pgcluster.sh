@@ -106,6 +106,9 @@ PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres \
   -c "CREATE DATABASE zat_template OWNER zat" >/dev/null
 PGPASSWORD=$app_pw "$serverdir/zat-migrate" --demo --grant zat_app -U zat zat_template >"$dir/log/migrate.log" 2>&1 \
   || { cat "$dir/log/migrate.log" >&2; stop; exit 1; }
+PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d zat_template -v cliente=zat_app \
+  -f "$serverdir/setup/superuser.sql" >"$dir/log/superuser.log" 2>&1 \
+  || { cat "$dir/log/superuser.log" >&2; stop; exit 1; }
 PGPASSWORD=$admin_pw psql -X -q -U postgres -d postgres \
   -c "ALTER DATABASE zat_template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false" >/dev/null
 echo "pgcluster: server ready in $dir"
