@@ -13,7 +13,8 @@ bash "$root/tests/support/pgcluster.sh" start "$state" "$root/server" "$root/bui
 # shellcheck disable=SC1090
 . "$state"
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d postgres \
-  -c "CREATE DATABASE zat TEMPLATE zat_template OWNER zat" >/dev/null
+  -c "CREATE DATABASE zat TEMPLATE zat_template OWNER zat" \
+  -c "REVOKE TEMPORARY ON DATABASE zat FROM PUBLIC" >/dev/null
 
 # The program folder: both INI files, the application file, language and report files.
 program="$demo/program"

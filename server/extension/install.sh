@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the built zat_crypto extension into the PostgreSQL server of this machine (the
-# newest /usr/lib/postgresql/N, or the one whose pg_config is named in PG_CONFIG). Needs write
-# access to the server's folders (root). Does nothing when the installed files are the same.
+# Installs the built zat_crypto extension and the zat_guardia library built beside it into
+# the PostgreSQL server of this machine (the newest /usr/lib/postgresql/N, or the one whose
+# pg_config is named in PG_CONFIG). Needs write access to the server's folders (root). Does
+# nothing when the installed files are the same.
 #   install.sh BUILT_LIBRARY
 set -euo pipefail
 lib=${1:?the built zat_crypto.so}
@@ -15,7 +16,9 @@ copy() {
   # A new name first, then a rename: a server loading the old file never sees half a file.
   install -m 644 "$1" "$2/.$(basename "$1").new" && mv -f "$2/.$(basename "$1").new" "$2/$(basename "$1")"
 }
-copy "$lib" "$pkglib" && copy "$here/zat_crypto.control" "$ext" && copy "$here/zat_crypto--1.0.sql" "$ext" || {
+guard=$(dirname "$lib")/zat_guardia.so
+[ -f "$guard" ] || { echo "zat_crypto: $guard not found beside $lib" >&2; exit 1; }
+copy "$lib" "$pkglib" && copy "$guard" "$pkglib" && copy "$here/zat_crypto.control" "$ext" && copy "$here/zat_crypto--1.0.sql" "$ext" || {
   echo "zat_crypto: cannot write into $pkglib and $ext (run as root, or install the server package)" >&2
   exit 1
 }

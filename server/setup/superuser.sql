@@ -10,3 +10,32 @@
 -- Passwords and session tokens travel as bound values: they never go to the server's log with
 -- the client's statements (a superuser setting, so the client cannot turn it back on).
 ALTER ROLE :"cliente" SET log_parameter_max_length = 0;
+
+-- Every session of the role loads the server's guard (server/extension/zat_guardia.c): no
+-- ALTER ROLE of itself, no LOCK TABLE, and the idle-in-transaction and lock-wait time-outs
+-- kept at most at zat_guardia.inactividad_maxima and zat_guardia.espera_maxima (10 s each;
+-- set them here too to change them).
+ALTER ROLE :"cliente" SET session_preload_libraries = 'zat_guardia';
+ALTER ROLE :"cliente" SET idle_in_transaction_session_timeout = '10s';
+ALTER ROLE :"cliente" SET lock_timeout = '10s';
+
+-- Large objects are storage no table right guards, and session advisory locks outlive every
+-- transaction: neither is the workstations'. The database owner keeps them. (Transaction
+-- advisory locks stay: the table editors serialise their numbering with them, and they end
+-- with the transaction, which the guard's time-outs bound.)
+SELECT set_config('zat.propietario', pg_get_userbyid(d.datdba), false) FROM pg_database d
+ WHERE d.datname = current_database() \gset
+DO $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT p.oid::regprocedure FROM pg_proc p
+              WHERE p.pronamespace = 'pg_catalog'::regnamespace
+                AND (p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'lo_import', 'lo_open', 'lo_put',
+                                   'lowrite', 'lo_truncate', 'lo_truncate64', 'lo_unlink')
+                     OR (p.proname LIKE '%advisory%' AND p.proname NOT LIKE '%xact%'))
+    LOOP
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
+        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', f, current_setting('zat.propietario'));
+    END LOOP;
+END $$;

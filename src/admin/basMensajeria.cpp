@@ -51,15 +51,9 @@ QDateTime fechaNula() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
 qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
                     const QString& body, qint32 addressee, QString& error)
 {
-    // The id is the highest plus one; the server moves a row that collides with one written
-    // at the same moment by another workstation to the next free id.
-    static const QString sql = QStringLiteral(
-        " INSERT INTO MENSAJES "
-        " (ID_MENSAJE, ID_TIPO_DE_MENSAJE, ID_TIPO_DE_IMPORTANCIA, FECHA_ENVIADO, FECHA_LEIDO, SUBJECT, BODY, DE_PJF, "
-        "A_PJF, DELETED)"
-        " VALUES"
-        " ((SELECT coalesce(MAX(ID_MENSAJE),0)+1 FROM MENSAJES),?,?,localtimestamp,TIMESTAMP '1900-01-01',?,?,0,?,"
-        "TIMESTAMP '1900-01-01')");
+    // The server writes the row: the sender is the user the connection is bound to, and an
+    // audit event can only be that user's own.
+    static const QString sql = QStringLiteral("SELECT zat_sesion.enviar_mensaje(?, ?, ?, ?, ?)");
     QString oneLineSubject = subject;
     oneLineSubject.replace(QLatin1Char('\r'), QLatin1Char(' '));
     try {

@@ -96,7 +96,8 @@ belvar::Result<std::vector<ParInterRelacion>> DB_GetParesInterRelacion()
 belvar::Result<qint32> DB_AddParInterRelacion(const ParInterRelacion& par)
 {
     return inTransaction([&](QSqlQuery& q) -> belvar::Result<qint32> {
-        if (!q.exec(QStringLiteral("LOCK TABLE tipo_inter_relaciones IN SHARE ROW EXCLUSIVE MODE")))
+        // The numbering lock of the table, as the table editors and the server's id trigger take it.
+        if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock('tipo_inter_relaciones'::regclass::oid::integer)")))
             return queryFailure(q);
         if (!run(q, QStringLiteral("select 1 from tipo_inter_relaciones where upper(trim(nombre))=upper(trim(?)) or upper(trim(nombre))=upper(trim(?))"),
                  {par.nombre, par.nombreInverso}))

@@ -1,6 +1,5 @@
 #include "security/frmConfirmPass.h"
 
-#include "admin/basMensajeria.h"
 #include "core/BasTools.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
@@ -172,12 +171,9 @@ void frmConfirmPass::savePassword()
         else
             saved = true;
     });
+    // The server writes the change's audit row in the same transaction: during the sign-in the
+    // connection is bound to nobody yet.
     if (saved) {
-        // During sign-in nobody is signed in yet: the event belongs to the user who changed.
-        const qint32 addressee = LoginInfo.IdPjf != -1 ? LoginInfo.IdPjf : m_idPjf;
-        QString error;
-        admin::RDB_SendMail(admin::tmAuditoria, 2, QStringLiteral("Cambio de Clave"),
-                            QStringLiteral("Cambio de clave desde la pantalla de Login"), addressee, error);
         accept();
     } else {
         reject();

@@ -293,7 +293,11 @@ TEST_P(ConsultasDb, AStoredQueryCannotWrite)
         const auto r = run(QString::fromUtf8(q), {});
         EXPECT_FALSE(r) << q;
         EXPECT_EQ(scalar("SELECT count(*) FROM zat_victima").toInt(), 4) << q;
-        if (QByteArray(q).startsWith("SELECT zat_escribe") || QByteArray(q).startsWith("SELECT nextval")) {
+        // The sequence is no client's to move at all.
+        if (QByteArray(q).startsWith("SELECT nextval")) {
+            EXPECT_TRUE(r.text().contains("permission denied") || r.text().contains("permiso denegado")) << r.text().toStdString();
+        }
+        if (QByteArray(q).startsWith("SELECT zat_escribe")) {
             EXPECT_TRUE(r.text().contains("read-only")) << r.text().toStdString();
         }
     }

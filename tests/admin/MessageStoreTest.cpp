@@ -59,7 +59,7 @@ TEST_P(MessageStore, SendMailWritesOneRowAndTheFirstGetsIdOne)
     db->exec("DELETE FROM mensajes");
     ui::ScopedScriptedPrompts prompts;
     QString error;
-    ASSERT_EQ(RDB_SendMail(tmAuditoria, 2, QString::fromUtf8("Primera línea\r\nsegunda\rtercera"), "Cuerpo \"con\" comillas", 2, error), 1)
+    ASSERT_EQ(RDB_SendMail(tmAuditoria, 2, QString::fromUtf8("Primera línea\r\nsegunda\rtercera"), "Cuerpo \"con\" comillas", 1, error), 1)
         << error.toStdString();
     EXPECT_EQ(RDB_SendMail(tmCorreo, 1, "Otro", QString(4000, QLatin1Char('x')), 3, error), 1) << error.toStdString();
     EXPECT_TRUE(prompts->texts().isEmpty());
@@ -76,12 +76,15 @@ TEST_P(MessageStore, SendMailWritesOneRowAndTheFirstGetsIdOne)
     EXPECT_EQ(q.value(3).toString(), QString::fromUtf8("Primera línea \nsegunda tercera"));
     EXPECT_EQ(q.value(4).toString(), QString("Cuerpo \"con\" comillas"));
     EXPECT_EQ(q.value(5).toInt(), 0);
-    EXPECT_EQ(q.value(6).toInt(), 2);
+    EXPECT_EQ(q.value(6).toInt(), 1);
     EXPECT_EQ(q.value(7).toDateTime(), fechaNula());
     EXPECT_EQ(q.value(8).toDateTime(), fechaNula());
     EXPECT_TRUE(q.value(9).toBool());
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
+    // A mail names its sender: the user the connection is bound to.
+    EXPECT_EQ(q.value(5).toInt(), 1);
+    EXPECT_EQ(q.value(6).toInt(), 3);
     EXPECT_EQ(q.value(10).toInt(), 4000);
     EXPECT_FALSE(q.next());
 }
@@ -93,16 +96,19 @@ TEST_P(MessageStore, SendMailFailureIsShownUnderAuditAndWritesNothing)
         const char* name;
         qint16 type;
         QString subject;
+        qint32 addressee = 1;
     };
     const Case cases[] = {
         {"unknown message type", 99, "Asunto"},
         {"subject too long", tmAuditoria, QString(251, QLatin1Char('s'))},
+        {"an audit event of another user", tmAuditoria, "Asunto", 2},
+        {"a configuration event of another user", tmConfiguracion, "Asunto", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui::ScopedScriptedPrompts prompts;
         QString error;
-        EXPECT_EQ(RDB_SendMail(c.type, 1, c.subject, "cuerpo", 1, error), 0);
+        EXPECT_EQ(RDB_SendMail(c.type, 1, c.subject, "cuerpo", c.addressee, error), 0);
         EXPECT_FALSE(error.isEmpty());
         ASSERT_EQ(prompts->texts(), QStringList{error});
         EXPECT_EQ(prompts->last()->title, QStringLiteral("Auditoría"));
@@ -136,7 +142,7 @@ TEST_P(MessageStore, IdsStayUniqueWithSeveralWritersAtOnce)
                 std::this_thread::yield();
             for (int i = 0; i < kEach; ++i) {
                 QString error;
-                if (!RDB_SendMail(own, tmAuditoria, 1, QString("Escritor %1").arg(w), QString::number(i), w + 1, error))
+                if (!RDB_SendMail(own, tmAuditoria, 1, QString("Escritor %1").arg(w), QString::number(i), 1, error))
                     ++failures;
             }
             own.CloseConnection();

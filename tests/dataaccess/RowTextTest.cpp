@@ -168,7 +168,8 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
         for (bool inTransaction : {false, true}) {
             if (inTransaction) {
                 ASSERT_TRUE(conn.transaction());
-                ASSERT_TRUE(QSqlQuery(conn).exec(QStringLiteral("CREATE TEMP TABLE marca(x int)")));
+                // A mark that lives as long as this transaction.
+                ASSERT_TRUE(QSqlQuery(conn).exec(QStringLiteral("SELECT set_config('zat.marca', 'abierta', true)")));
             }
             QList<QByteArray> got;
             {
@@ -180,7 +181,9 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
             EXPECT_TRUE(got == expected) << first << "/" << batch << ": " << got.size() << " rows";
             if (inTransaction) {
                 // The caller's transaction is still open and still its own to end.
-                EXPECT_TRUE(QSqlQuery(conn).exec(QStringLiteral("INSERT INTO marca VALUES (1)")));
+                QSqlQuery mark(conn);
+                ASSERT_TRUE(mark.exec(QStringLiteral("SELECT current_setting('zat.marca', true)")) && mark.next());
+                EXPECT_EQ(mark.value(0).toString(), QStringLiteral("abierta"));
                 ASSERT_TRUE(conn.rollback());
             }
             QSqlQuery idle(conn);

@@ -221,8 +221,8 @@ TEST_F(Attack, UsersHoldingTheFunctionsMayDoThem)
         {"change a voucher (100)", "UPDATE facturas_cabecera SET observaciones = observaciones"},
         {"change a country (61 or 140)", "UPDATE paises SET nombre = nombre"},
         {"mark her own mail read", "UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
-        {"add an audit row", "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, body, a_pjf) "
-                             "SELECT max(id_mensaje) + 1, 2, 2, 'Inicio', 'Ingreso al sistema', 2 FROM mensajes"},
+        {"add an audit row of her own", "SELECT zat_sesion.enviar_mensaje(2, 2, 'Inicio', 'Ingreso al sistema', 2)"},
+        {"send a mail", "SELECT zat_sesion.enviar_mensaje(1, 1, 'Hola', 'Texto', 1)"},
         {"change her own password", "SELECT * FROM pkg_security.grabar_password('2', '" HASH "')"},
     };
     auto runAll = [](const char* user, const char* password, const auto& cases) {

@@ -155,9 +155,14 @@ TEST_F(NewSite, FirstAdministratorSignsInAuditsAndSeesTheFunctions)
     // The module without functions here says so where the user points at it.
     EXPECT_TRUE(modules->item("_3")->toolTip().contains("ZAT no tiene funciones en este módulo"));
 
+    // A master session's own event (written here by the owner: the user signed in is jefe, and
+    // an audit row is only ever the bound user's).
+    db.exec("INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido,"
+            " subject, body, de_pjf, a_pjf, deleted) SELECT coalesce(max(id_mensaje), 0) + 1, 2, 2, localtimestamp,"
+            " DATE '1900-01-01', 'Seguridad', 'Maestro', 0, 9999, DATE '1900-01-01' FROM mensajes");
     QString error;
-    EXPECT_EQ(admin::RDB_SendMail(SharedConnection(), admin::tmAuditoria, 2, "Seguridad", "Maestro", 9999, error), 1)
-        << error.toStdString();
+    EXPECT_EQ(admin::RDB_SendMail(SharedConnection(), admin::tmAuditoria, 2, "Seguridad", "Maestro", 9999, error), 0)
+        << "an audit row of another user than the bound one";
     EXPECT_EQ(db.scalar("SELECT count(*) FROM mensajes m, pjf a WHERE m.a_pjf = a.id_pjf AND a.id_pjf = 9999").toInt(), 1);
 }
 
@@ -246,6 +251,12 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     ASSERT_TRUE(c.OpenConnection(QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
                                      .arg(server().appUser, server().appPassword, db.serverSpec())))
         << c.error().toStdString();
+    // Signed in, once the administrator has given the user a password.
+    db.exec(QStringLiteral("UPDATE pjf SET clave = '%1' WHERE id_pjf = 7").arg(security::EncodePassword("Viejo.2026")));
+    QSqlQuery signIn(c.session());
+    ASSERT_TRUE(signIn.exec("SELECT resultado FROM zat_sesion.ingresar('viejo', 'Viejo.2026', 'puesto')") && signIn.next())
+        << signIn.lastError().text().toStdString();
+    ASSERT_EQ(signIn.value(0).toInt(), 1);
     QString error;
     EXPECT_EQ(admin::RDB_SendMail(c, admin::tmAuditoria, 2, "Inicio", "Ingreso al sistema", 7, error), 1)
         << error.toStdString();

@@ -85,6 +85,12 @@ std::unique_ptr<TestDatabase> TestDatabase::create()
         ADD_FAILURE() << "create database: " << q.lastError().text().toStdString();
         return nullptr;
     }
+    // A copy does not carry the database's rights: take temporary objects away again, as the
+    // client's grant does.
+    if (!q.exec(QStringLiteral("REVOKE TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(t->m_name))) {
+        ADD_FAILURE() << "revoke: " << q.lastError().text().toStdString();
+        return nullptr;
+    }
     t->signIn(1);
     return t;
 }
