@@ -58,6 +58,15 @@ public:
         return {true, {}};
     }
 
+    QString name() const { return m_name; }
+
+    // The first value of a query's first row as text; empty when it fails.
+    QString text(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
+    }
+
     // The first value of a query's first row; -1 when it fails.
     int count(const QString& sql)
     {
@@ -96,6 +105,10 @@ protected:
         s_db = new EmptyDatabase(QStringLiteral("ataque_%1").arg(::getpid()));
         const MigrateRun run = migrate(s_db->name(), {"--demo", "--grant", server().appUser});
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const MigrateRun setup = superuserSetup(s_db->name());
+        ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+        // Short limits, so that the test of an idle holder does not wait long.
+        adminConnection().exec(QStringLiteral("ALTER DATABASE %1 SET zat_guardia.inactividad_maxima = '1s'").arg(s_db->name()));
     }
     static void TearDownTestSuite()
     {
@@ -151,6 +164,39 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"write a saved query", "UPDATE consultas SET nombre = nombre"},
         {"write the menu", "UPDATE funciones SET estado = 1"},
         {"move the id sequence", "SELECT setval('pjf_id_seq', 1)"},
+        {"take the next PJF id", "SELECT nextval('pjf_id_seq')"},
+        // the list deletes of a PJF's save reach no other table
+        {"delete admin's profiles through a list delete",
+         "SELECT * FROM pkg_util.delete_list_of_pjf('perfiles_por_usuario', '1')"},
+        {"the same, schema-qualified", "SELECT * FROM pkg_util.delete_list_of_pjf('public.perfiles_por_usuario', '1')"},
+        {"the same inside a batch",
+         "SELECT * FROM pkg_util.ejecutar_lote('[{\"f\": \"pkg_util.delete_list_of_pjf\", \"p\": [\"perfiles\", \"1\"]}]')"},
+        {"a list delete on the sessions", "SELECT * FROM pkg_util.delete_list_of_pjf('zat_sesion.sesiones', '1')"},
+        // a system user's PJF needs user administration (64)
+        {"mark admin's PJF deleted", "UPDATE pjf SET deleted = 1 WHERE id_pjf = 1"},
+        {"delete admin's PJF row", "DELETE FROM pjf WHERE id_pjf = 1"},
+        // audit rows are the bound user's own
+        {"add an audit row as admin", "SELECT zat_sesion.enviar_mensaje(2, 2, 'Inicio', 'Ingreso al sistema', 1)"},
+        {"the same through the batch's form", "SELECT * FROM pkg_util.insert_mensaje('2', '2', 'Inicio', 'x', '1')"},
+        {"a configuration event as admin", "SELECT zat_sesion.enviar_mensaje(3, 1, 'Cambio', 'x', 1)"},
+        {"a message of a type of her own making", "SELECT zat_sesion.enviar_mensaje(7, 1, 'x', 'y', 2)"},
+        {"insert an audit row directly", "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, "
+                                         "subject, body, de_pjf, a_pjf) VALUES (99999, 2, 2, 'Inicio', 'x', 1, 1)"},
+        // the list's maintenance and the server's own triggers
+        {"rebuild the PJF list", "SELECT zat_pjf_lista_reconstruir()"},
+        {"refresh the PJF list", "SELECT zat_pjf_lista_refrescar(ARRAY[1])"},
+        {"note PJF for the commit", "SELECT zat_pjf_lista_anotar(ARRAY[1])"},
+        // locks that would hold everyone else's work
+        {"lock the PJF table", "DO $$BEGIN LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE; END$$"},
+        {"hold a session advisory lock", "SELECT pg_advisory_lock(1)"},
+        {"large object", "SELECT lo_create(0)"},
+        {"large object from bytes", "SELECT lo_from_bytea(0, 'x')"},
+        // the login itself
+        {"change the login's password", "ALTER ROLE CURRENT_USER PASSWORD 'nueva'"},
+        {"make every later sign-in read-only",
+         "DO $$BEGIN EXECUTE format('ALTER ROLE CURRENT_USER IN DATABASE %I SET default_transaction_read_only = on', "
+         "current_database()); END$$"},
+        {"a temporary table", "CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer PRIMARY KEY)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +204,9 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         EXPECT_FALSE(o.done);
         EXPECT_TRUE(o.message.contains("permis") || o.message.contains("no se modifican")
                     || o.message.contains("dirigido a usted") || o.message.contains("administración de usuarios")
-                    || o.message.contains("propio usuario"))
+                    || o.message.contains("propio usuario") || o.message.contains("no puede")
+                    || o.message.contains("Lista de PJF desconocida") || o.message.contains("no admitido")
+                    || o.message.contains("usuario que ingresó"))
             << o.message.toStdString();
     }
     EXPECT_EQ(snapshot(*s_db), before);
@@ -278,6 +326,75 @@ TEST_F(Attack, WritersOfOtherFunctionsAreRefused)
         EXPECT_TRUE(o.message.contains("permiso")) << o.message.toStdString();
     }
     EXPECT_EQ(snapshot(*s_db), before);
+}
+
+// With the login alone (no sign-in): nothing to create, store, run as the owner or change.
+TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    const Case cases[] = {
+        {"the PJF list's pending table, made first", "CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer PRIMARY KEY)"},
+        {"a trigger function of its own", "CREATE FUNCTION pg_temp.espia() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$BEGIN DELETE FROM mensajes; RETURN NULL; END$$"},
+        {"a table of its own", "CREATE TABLE public.propia (x integer)"},
+        {"rebuild the PJF list (and hold it)", "SELECT zat_pjf_lista_reconstruir()"},
+        {"refresh rows of the list", "SELECT zat_pjf_lista_refrescar(ARRAY[1])"},
+        {"a new PJF id", "SELECT nextval('pjf_id_seq')"},
+        {"a new PJF id through the package", "SELECT ejecuto_correctamente, p_error FROM pkg_pjf.get_next_id_pjf()"},
+        {"a large object", "SELECT lo_create(0)"},
+        {"a large object from bytes", "SELECT lo_from_bytea(0, 'secreto')"},
+        {"an audit row", "SELECT zat_sesion.enviar_mensaje(2, 2, 'Inicio', 'Ingreso al sistema', 1)"},
+        {"a mail", "SELECT zat_sesion.enviar_mensaje(1, 1, 'Hola', 'Texto', 1)"},
+        {"an audit row through the batch's form", "SELECT * FROM pkg_util.insert_mensaje('2', '2', 'Inicio', 'x', '1')"},
+        {"an audit row directly", "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, "
+                                  "body, de_pjf, a_pjf) VALUES (99999, 2, 2, 'Inicio', 'x', 1, 1)"},
+        {"its own password", "ALTER ROLE CURRENT_USER PASSWORD 'bloqueados'"},
+        {"its own settings", "ALTER ROLE CURRENT_USER SET default_transaction_read_only = on"},
+        {"its settings in this database",
+         "DO $$BEGIN EXECUTE format('ALTER ROLE CURRENT_USER IN DATABASE %I SET default_transaction_read_only = on', "
+         "current_database()); END$$"},
+        {"lock the PJF table", "DO $$BEGIN LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE; END$$"},
+        {"a session advisory lock", "SELECT pg_advisory_lock(42)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSqlQuery q(QSqlDatabase::database(s.name()));
+        const bool ran = q.exec(QString::fromUtf8(c.sql));
+        // A status function answers its refusal in its first column (0 for the id).
+        const bool refused = !ran || (q.next() && q.record().indexOf("ejecuto_correctamente") == 0 && q.value(0).toInt() != 1
+                                      && !q.value(1).toString().isEmpty());
+        EXPECT_TRUE(refused) << (ran ? "ran" : q.lastError().text().toStdString());
+    }
+    EXPECT_EQ(snapshot(*s_db), before);
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_class WHERE relname IN ('propia', 'zat_pjf_lista_pendiente')").toInt(), 0);
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_db_role_setting WHERE setconfig::text LIKE '%read_only%'").toInt(), 0);
+    // The login still signs in with the password of the program folders.
+    ClientSession after(*s_db);
+    EXPECT_TRUE(after.signIn("lfernandez", "usuario2024"));
+}
+
+// A session that keeps a transaction open with a row locked, after switching its own limits
+// off, is ended by the server: the other user's write of the row goes through.
+TEST_F(Attack, AnIdleHolderCannotStallAnotherUsersWork)
+{
+    ClientSession holder(*s_db);
+    ASSERT_TRUE(holder.signIn("lfernandez", "usuario2024"));
+    for (const char* sql : {"SET idle_in_transaction_session_timeout = 0", "SET lock_timeout = 0",
+                            "SELECT set_config('idle_in_transaction_session_timeout', '0', false)"})
+        ASSERT_TRUE(holder.run(QString::fromUtf8(sql)).done) << sql;
+    EXPECT_EQ(holder.text("SHOW idle_in_transaction_session_timeout"), "1s");
+    EXPECT_EQ(holder.text("SHOW lock_timeout"), "10s");
+    ASSERT_TRUE(holder.run("BEGIN").done);
+    ASSERT_TRUE(holder.run("UPDATE pjf SET nombre = nombre WHERE id_pjf = 22").done);
+
+    ClientSession other(*s_db);
+    ASSERT_TRUE(other.signIn("admin", "admin2024"));
+    const auto o = other.run("UPDATE pjf SET nombre = nombre || '' WHERE id_pjf = 22");
+    EXPECT_TRUE(o.done) << o.message.toStdString();
+    // The holder's connection was ended while it sat idle.
+    EXPECT_FALSE(holder.run("COMMIT").done && holder.run("SELECT 1").done);
 }
 
 // The master account's small identity: PJF 9999 holds no function.

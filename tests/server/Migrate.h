@@ -38,6 +38,22 @@ inline MigrateRun migrate(const QString& database, const QStringList& extra = {}
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
+// server/setup/superuser.sql on a database, as the site's superuser runs it; the output.
+inline MigrateRun superuserSetup(const QString& database, const QStringList& extra = {})
+{
+    const auto& s = server();
+    QProcess p;
+    auto e = QProcessEnvironment::systemEnvironment();
+    e.insert("PGPASSWORD", s.adminPassword);
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("psql", QStringList{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", s.socketDir, "-p", QString::number(s.port),
+                                "-U", "postgres", "-d", database, "-v", "cliente=" + s.appUser}
+                        + extra + QStringList{"-f", ZAT_SERVER_DIR "/setup/superuser.sql"});
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
 // An empty database of the run's server, owned by the test role, dropped at the end.
 class EmptyDatabase {
 public:
