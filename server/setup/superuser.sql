@@ -7,17 +7,25 @@
 \set cliente zat_app
 \endif
 
--- Passwords and session tokens travel as bound values: they never go to the server's log with
--- the client's statements (a superuser setting, so the client cannot turn it back on).
-ALTER ROLE :"cliente" SET log_parameter_max_length = 0;
+SELECT set_config('zat.cliente', :'cliente', false) \gset
 
 -- Every session of the role loads the server's guard (server/extension/zat_guardia.c): no
 -- ALTER ROLE of itself, no LOCK TABLE, and the idle-in-transaction and lock-wait time-outs
 -- kept at most at zat_guardia.inactividad_maxima and zat_guardia.espera_maxima (10 s each;
 -- set them here too to change them).
-ALTER ROLE :"cliente" SET session_preload_libraries = 'zat_guardia';
-ALTER ROLE :"cliente" SET idle_in_transaction_session_timeout = '10s';
-ALTER ROLE :"cliente" SET lock_timeout = '10s';
+DO $$
+DECLARE
+    v_role text := current_setting('zat.cliente');
+BEGIN
+    -- Two runs at once would update the role's settings row under each other.
+    PERFORM pg_advisory_xact_lock(hashtext('zat: superuser setup'));
+    -- Passwords and session tokens travel as bound values: they never go to the server's
+    -- log with the client's statements (a superuser setting: the client cannot turn it on).
+    EXECUTE format('ALTER ROLE %I SET log_parameter_max_length = 0', v_role);
+    EXECUTE format('ALTER ROLE %I SET session_preload_libraries = %L', v_role, 'zat_guardia');
+    EXECUTE format('ALTER ROLE %I SET idle_in_transaction_session_timeout = %L', v_role, '10s');
+    EXECUTE format('ALTER ROLE %I SET lock_timeout = %L', v_role, '10s');
+END $$;
 
 -- Large objects are storage no table right guards, and session advisory locks outlive every
 -- transaction: neither is the workstations'. The database owner keeps them. (Transaction

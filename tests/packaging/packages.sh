@@ -41,7 +41,7 @@ done
 [[ "$(dpkg-deb -f "${deb[zat-server]}" Depends)" == *postgresql-client* ]] || fail "zat-server without psql"
 # The server's extension, in the server's own folders.
 ext_files=$(dpkg-deb -c "${deb[postgresql-*-zat-crypto]}")
-for f in "lib/postgresql/[0-9]*/lib/zat_crypto.so" "share/postgresql/[0-9]*/extension/zat_crypto.control"; do
+for f in "lib/postgresql/[0-9]*/lib/zat_crypto.so" "lib/postgresql/[0-9]*/lib/zat_guardia.so" "share/postgresql/[0-9]*/extension/zat_crypto.control"; do
   # shellcheck disable=SC2053
   grep -q "./usr/$f" <<<"$ext_files" || fail "the extension package lacks $f"
 done
