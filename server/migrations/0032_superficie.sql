@@ -190,8 +190,9 @@ BEGIN
 END $$;
 
 -- The client's rights, from nothing each time.
+-- It says nothing but errors: the notices of what it drops first are no one's to act on.
 CREATE OR REPLACE FUNCTION zat_setup.derechos_cliente(p_role name) RETURNS void
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp SET client_min_messages = warning AS $$
 DECLARE
     t record;
     cols text;

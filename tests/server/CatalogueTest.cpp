@@ -218,7 +218,13 @@ TEST_F(Catalogue, OwnerFunctionsCannotBeSteeredByTheirCaller)
 // owner's to grant.
 TEST_F(Catalogue, TheGrantPrintsNoWarnings)
 {
-    EXPECT_FALSE(s_grantOutput.contains("WARNING") || s_grantOutput.contains("AVISO")) << s_grantOutput.toStdString();
+    for (const char* word : {"WARNING", "AVISO", "NOTICE", "NOTA"})
+        EXPECT_FALSE(s_grantOutput.contains(QLatin1String(word))) << s_grantOutput.toStdString();
+    // And a second grant, as after an upgrade, neither.
+    const MigrateRun again = migrate(s_db->name(), {"--grant", server().appUser});
+    EXPECT_EQ(again.exitCode, 0);
+    for (const char* word : {"WARNING", "AVISO", "NOTICE", "NOTA"})
+        EXPECT_FALSE(again.output.contains(QLatin1String(word))) << again.output.toStdString();
 }
 
 } // namespace
