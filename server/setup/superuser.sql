@@ -28,10 +28,12 @@ BEGIN
 END $$;
 
 -- Large objects are storage no table right guards, and session advisory locks outlive every
--- transaction: neither is the workstations'. The database owner keeps them. (Transaction
--- advisory locks stay: the table editors serialise their numbering with them, and they end
--- with the transaction, which the guard's time-outs bound.)
-SELECT set_config('zat.propietario', pg_get_userbyid(d.datdba), false) FROM pg_database d
+-- transaction: neither is the workstations'. Nor is ending or cancelling another session of
+-- the same login (every workstation's), nor reading the statements the others run. The
+-- database owner keeps them. (Transaction advisory locks stay: the table editors serialise
+-- their numbering with them, and they end with the transaction, which the guard's time-outs
+-- bound.)
+SELECT set_config('zat.propietario', pg_get_userbyid(d.datdba), false) AS propietario FROM pg_database d
  WHERE d.datname = current_database() \gset
 DO $$
 DECLARE
@@ -41,9 +43,13 @@ BEGIN
               WHERE p.pronamespace = 'pg_catalog'::regnamespace
                 AND (p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'lo_import', 'lo_open', 'lo_put',
                                    'lowrite', 'lo_truncate', 'lo_truncate64', 'lo_unlink')
-                     OR (p.proname LIKE '%advisory%' AND p.proname NOT LIKE '%xact%'))
+                     OR (p.proname LIKE '%advisory%' AND p.proname NOT LIKE '%xact%')
+                     OR p.proname IN ('pg_cancel_backend', 'pg_terminate_backend', 'pg_stat_get_activity',
+                                     'pg_stat_get_backend_activity'))
     LOOP
         EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
         EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', f, current_setting('zat.propietario'));
     END LOOP;
 END $$;
+REVOKE SELECT ON pg_catalog.pg_stat_activity FROM PUBLIC;
+GRANT SELECT ON pg_catalog.pg_stat_activity TO :"propietario";

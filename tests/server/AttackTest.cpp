@@ -356,6 +356,11 @@ TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
          "current_database()); END$$"},
         {"lock the PJF table", "DO $$BEGIN LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE; END$$"},
         {"a session advisory lock", "SELECT pg_advisory_lock(42)"},
+        {"end every other workstation's session",
+         "SELECT pg_terminate_backend(pid) FROM pg_stat_get_activity(NULL) WHERE pid <> pg_backend_pid()"},
+        {"cancel another workstation's statement", "SELECT pg_cancel_backend(pg_backend_pid())"},
+        {"read the statements the others run", "SELECT query FROM pg_stat_activity"},
+        {"the same, backend by backend", "SELECT pg_stat_get_backend_activity(b) FROM pg_stat_get_backend_idset() b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,10 +46,20 @@ lines AS (
     FROM r, pg_proc p JOIN app_ns n ON n.oid = p.pronamespace
    WHERE has_function_privilege(r.role, p.oid, 'EXECUTE')
   UNION ALL
-  -- Of pg_catalog, the functions whose rights were ever changed from the default.
+  -- Of pg_catalog, the functions whose rights were ever changed from the default, and those
+  -- that store, lock or reach other sessions.
   SELECT 'function ' || p.oid::regprocedure::text || ' EXECUTE'
     FROM r, pg_proc p
-   WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proacl IS NOT NULL AND has_function_privilege(r.role, p.oid, 'EXECUTE')
+   WHERE p.pronamespace = 'pg_catalog'::regnamespace AND has_function_privilege(r.role, p.oid, 'EXECUTE')
+     AND (p.proacl IS NOT NULL OR p.proname LIKE 'lo\_%' OR p.proname IN ('lowrite', 'loread')
+          OR p.proname LIKE '%advisory%' OR p.proname LIKE 'pg\_%backend%' OR p.proname = 'pg_stat_get_activity')
+  UNION ALL
+  -- Of pg_catalog's relations, those not every role reads (and the others' statements).
+  SELECT 'table pg_catalog.' || c.relname || ' SELECT' FROM r, pg_class c
+   WHERE c.relnamespace = 'pg_catalog'::regnamespace AND has_table_privilege(r.role, c.oid, 'SELECT')
+     AND (c.relname = 'pg_stat_activity'
+          OR NOT EXISTS (SELECT 1 FROM aclexplode(coalesce(c.relacl, acldefault('r', c.relowner))) a
+                          WHERE a.grantee = 0 AND a.privilege_type = 'SELECT'))
   UNION ALL
   SELECT 'large object ' || m.oid FROM r, pg_largeobject_metadata m
    WHERE m.lomowner = (SELECT oid FROM pg_roles WHERE rolname = r.role) OR m.lomacl::text LIKE '%' || r.role || '=%'
