@@ -161,7 +161,7 @@ TEST_P(Pipeline, ASessionLostMidRunEndsItWithTheLostMessageAndTheNextRunReconnec
     ASSERT_TRUE(tx.active());
     StatementPipeline p;
     p.add(QStringLiteral("insert into padre values (?, ?)"), {20, QStringLiteral("Veinte")});
-    p.add(QStringLiteral("select pg_terminate_backend(pg_backend_pid())"));
+    p.add(db->selfTerminationSql());
     p.add(QStringLiteral("insert into padre values (?, ?)"), {21, QStringLiteral("Veintiuno")});
     const auto failure = p.run(conn);
     ASSERT_TRUE(failure);

@@ -161,6 +161,15 @@ void TestDatabase::grantClient(const QString& tables, const QString& schema)
                  .arg(schema, server().appUser));
 }
 
+QString TestDatabase::selfTerminationSql()
+{
+    exec(QStringLiteral("CREATE OR REPLACE FUNCTION public.zat_prueba_fin_de_sesion() RETURNS boolean"
+                        " LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS"
+                        " 'SELECT pg_terminate_backend(pg_backend_pid())'"));
+    exec(QStringLiteral("GRANT EXECUTE ON FUNCTION public.zat_prueba_fin_de_sesion() TO %1").arg(server().appUser));
+    return QStringLiteral("select public.zat_prueba_fin_de_sesion()");
+}
+
 void TestDatabase::exec(const QString& sql)
 {
     QSqlQuery q(direct());

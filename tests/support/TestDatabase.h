@@ -52,6 +52,9 @@ public:
     // Gives the client's role every right on a test's own tables ("t1, t2") and, when named,
     // the use of its own schema and functions: the program's tables keep their restricted set.
     void grantClient(const QString& tables, const QString& schema = {});
+    // A statement that ends the session running it, as a crash of the server would; the
+    // client's login may not end sessions itself. Made on first use.
+    QString selfTerminationSql();
 
 private:
     TestDatabase() = default;

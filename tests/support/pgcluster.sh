@@ -103,6 +103,7 @@ export PGHOST=$dir/sock PGPORT=5432
 PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres \
   -c "CREATE ROLE zat LOGIN CREATEDB PASSWORD '$app_pw'" \
   -c "CREATE ROLE zat_app LOGIN PASSWORD '$client_pw'" \
+  -c "GRANT pg_signal_backend TO zat" \
   -c "CREATE DATABASE zat_template OWNER zat" >/dev/null
 PGPASSWORD=$app_pw "$serverdir/zat-migrate" --demo --grant zat_app -U zat zat_template >"$dir/log/migrate.log" 2>&1 \
   || { cat "$dir/log/migrate.log" >&2; stop; exit 1; }
