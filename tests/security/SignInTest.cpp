@@ -780,6 +780,8 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
     const StartResult r = Main();
     ASSERT_TRUE(r.running) << prompts->texts().join('|').toStdString();
     EXPECT_EQ(LoginInfo.IdPjf, 2);
+    EXPECT_EQ(SharedConnection().database().driverName(), odbc ? "QODBC" : "QPSQL");
+    EXPECT_EQ(MainConnection().driverName(), odbc ? "QODBC" : "QPSQL");
     const QString token = belvar::sessionToken();
     const QString stored = storedPassword(2);
     EXPECT_TRUE(PasswordMatches(newPassword, stored));

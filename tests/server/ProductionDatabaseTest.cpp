@@ -16,6 +16,7 @@
 #include "ui/Prompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <unistd.h>
@@ -244,11 +245,19 @@ TEST(NewSiteAdministrator, SetsTheMasterAccountsPassword)
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM zat_sesion.maestro").toInt(), 0);
 
+    // Under a log of every statement: the stored string is not in it.
+    QSqlQuery(adminConnection()).exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(db.name()));
+    QFile log(server().folder + QStringLiteral("/log/pg.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(log.size());
     const MigrateRun set = migrate(db.name(), {"--master-password"}, "Llave.2026\n");
     ASSERT_EQ(set.exitCode, 0) << set.output.toStdString();
     EXPECT_TRUE(set.output.contains("set the master account's password")) << set.output.toStdString();
     const QString stored = db.scalar("SELECT clave FROM zat_sesion.maestro").toString();
     EXPECT_TRUE(security::PasswordMatches("Llave.2026", stored));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("fijar_clave_maestro"));
+    EXPECT_FALSE(logged.contains(stored.section('$', 4)));
     EXPECT_TRUE(master("Llave.2026"));
     EXPECT_FALSE(master("Llave.2027"));
     // Set again, the old one no longer opens anything.
