@@ -741,7 +741,8 @@ QString fresh(const char* lead) { return QLatin1String(lead) + QUuid::createUuid
 
 // Passwords, their stored strings and the session token travel as protocol parameters on both
 // paths: through the real windows (a sign-in with a change of password, the sign-in with the new
-// one binding every connection, the authorising window) under a statement log of everything,
+// one binding every connection, the authorising window, the master account's sign-in at the
+// next start) under a statement log of everything,
 // neither the log nor another client session watching pg_stat_activity reads any of them.
 TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
 {
@@ -798,12 +799,23 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
         enter(d.txtPass);
         EXPECT_TRUE(d.PuedoHacerEsto()) << prompts->texts().join('|').toStdString();
     }
+    // The next start: the master account of the application file, which the server checks too.
+    const QString masterPassword = fresh("Mae");
+    db->exec(QStringLiteral("SELECT zat_setup.fijar_clave_maestro('%1')").arg(EncodePassword(masterPassword)));
+    test::writeFile(folder.path("cfg/zat.cxn"), test::cxnLines({"APP_USR_NAME=Lab", "MASTER_USERNAME=maestro",
+                                                                "MASTER_PASSWORD=" + masterPassword}));
+    CloseConnections();
+    onSignIn([&](frmPass& w) { signInWith(w, "maestro", masterPassword); });
+    ASSERT_TRUE(Main().running) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(LoginInfo.IdPjf, 9999);
+    const QString masterToken = belvar::sessionToken();
     const QSet<QString> seen = sampler.stop();
     QSqlQuery(test::adminConnection()).exec(QStringLiteral("ALTER DATABASE %1 RESET log_statement").arg(db->name()));
     const QString logged = QString::fromUtf8(log.readAll());
 
     // What was looked for was there to see: the calls, the other session's statements.
-    for (const char* call : {"zat_sesion.ingresar(", "grabar_password(", "zat_sesion.verificar_clave(", "zat_sesion.vincular("})
+    for (const char* call : {"zat_sesion.ingresar(", "grabar_password(", "zat_sesion.verificar_clave(", "zat_sesion.vincular(",
+                             "zat_sesion.ingresar_maestro("})
         EXPECT_TRUE(logged.contains(QLatin1String(call), Qt::CaseInsensitive)) << call;
     EXPECT_GT(seen.size(), 3);
     EXPECT_FALSE(token.isEmpty());
@@ -813,7 +825,8 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
     };
     for (const Secret& secret : {Secret{"old password", oldPassword}, Secret{"new password", newPassword},
                                  Secret{"its Argon2id string", stored}, Secret{"its salt", stored.section('$', 4, 4)},
-                                 Secret{"the token", token}, Secret{"the authoriser's password", adminPassword}}) {
+                                 Secret{"the token", token}, Secret{"the authoriser's password", adminPassword},
+                                 Secret{"the master password", masterPassword}, Secret{"the master's token", masterToken}}) {
         SCOPED_TRACE(secret.what);
         ASSERT_GE(secret.text.size(), 10);
         EXPECT_FALSE(logged.contains(secret.text));
