@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-psql libqt6sql6-odbc libgl-dev qt6-translations-l10n
   unixodbc unixodbc-dev odbc-postgresql libpq-dev
-  postgresql-15 postgresql-client-15 postgresql-server-dev-15 locales
+  postgresql-15 postgresql-client-15 postgresql-server-dev-15 locales pgbouncer
   libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth

@@ -2,6 +2,7 @@
 
 #include "dataaccess/DbError.h"
 #include "dataaccess/LibpqHandle.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,11 +175,13 @@ bool bindSession(const QSqlDatabase& db)
 {
     if (tokenStorage().isEmpty() || !db.isOpen())
         return false;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("select zat_sesion.vincular(?)")))
+    try {
+        // The token binds whoever presents it: never in the statement's text.
+        const auto rows = runWithParameters(db, QStringLiteral("select zat_sesion.vincular(?)::integer"), {tokenStorage()});
+        return !rows.empty() && !rows.front().isEmpty() && rows.front().front().toInt() == 1;
+    } catch (const DbError&) {
         return false;
-    q.addBindValue(tokenStorage());
-    return q.exec() && q.next() && q.value(0).toBool();
+    }
 }
 
 QString maskPassword(const QString& text)

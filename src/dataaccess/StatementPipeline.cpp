@@ -1,5 +1,6 @@
 #include "dataaccess/StatementPipeline.h"
 
+#include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/LibpqHandle.h"
@@ -99,6 +100,24 @@ ParamText paramText(const QVariant& v)
     return p;
 }
 
+// A statement's values as libpq takes them: texts (null for NULL) and types.
+struct LibpqValues {
+    explicit LibpqValues(const QVariantList& values)
+    {
+        params.reserve(size_t(values.size()));
+        for (const QVariant& v : values)
+            params.push_back(paramText(v));
+        for (const ParamText& p : params) {
+            texts.push_back(p.null ? nullptr : p.text.constData());
+            types.push_back(p.type);
+        }
+    }
+    int count() const { return int(params.size()); }
+    std::vector<ParamText> params;
+    std::vector<const char*> texts;
+    std::vector<Oid> types;
+};
+
 // The failure of a statement as the native driver reports it: the server's message followed
 // by "(SQLSTATE)"; a lost session reads as such.
 DbError serverError(PGconn* conn, const PGresult* r)
@@ -114,7 +133,64 @@ DbError serverError(PGconn* conn, const PGresult* r)
                          state);
 }
 
+// A forward-only query of the driver still being read holds libpq: its rest is dropped first,
+// as the driver's next statement would. False when libpq still cannot take a statement.
+bool settleDriverQuery(const QSqlDatabase& db, PGconn* conn)
+{
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        QSqlQuery flush(db);
+        flush.exec(QStringLiteral("SELECT 1"));
+    }
+    return PQtransactionStatus(conn) != PQTRANS_ACTIVE;
+}
+
+// The rows of a result, each cell as its text (null as a null QVariant).
+std::vector<QVariantList> resultRows(const PGresult* r)
+{
+    std::vector<QVariantList> rows;
+    const int count = PQntuples(r), columns = PQnfields(r);
+    for (int row = 0; row < count; ++row) {
+        QVariantList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (PQgetisnull(r, row, c) ? QVariant() : QVariant(QString::fromUtf8(PQgetvalue(r, row, c))));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
 } // namespace
+
+std::vector<QVariantList> runWithParameters(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    if (sql.contains(QChar(u'\0')) || std::any_of(values.begin(), values.end(), hasNul))
+        throw nulRefused();
+    PGconn* conn = nativeConnection(db);
+    if (!conn) {
+        QSqlQuery q(db);
+        runBound(q, sql, values);
+        std::vector<QVariantList> rows;
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << q.value(c);
+            rows.push_back(cells);
+        }
+        if (q.lastError().isValid())
+            throw queryFailure(q);
+        return rows;
+    }
+    if (PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF || !settleDriverQuery(db, conn))
+        throw serverError(conn, nullptr);
+    const QByteArray text = StatementPipeline::numberedPlaceholders(sql).toUtf8();
+    const LibpqValues p(values);
+    std::unique_ptr<PGresult, decltype(&PQclear)> r(
+        PQexecParams(conn, text.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0), &PQclear);
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw serverError(conn, r.get());
+    return resultRows(r.get());
+}
 
 void StatementPipeline::setEnabled(bool enabled) { g_enabled = enabled; }
 
@@ -189,13 +265,7 @@ std::optional<StatementPipeline::Failure> StatementPipeline::run(ClsConnection& 
     }
     PGconn* conn = g_enabled ? nativeConnection(db) : nullptr;
     if (conn && PQpipelineStatus(conn) == PQ_PIPELINE_OFF && PQstatus(conn) == CONNECTION_OK) {
-        // A forward-only query of the driver still being read: its rest is dropped first, as
-        // the driver's next statement would.
-        if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-            QSqlQuery flush(db);
-            flush.exec(QStringLiteral("SELECT 1"));
-        }
-        if (PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQenterPipelineMode(conn) == 1)
+        if (settleDriverQuery(db, conn) && PQenterPipelineMode(conn) == 1)
             return runPipelined(conn);
     }
     return runOneByOne(connection);
@@ -257,19 +327,8 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
     int queued = 0;
     for (const Statement& s : m_statements) {
         const QByteArray sql = numberedPlaceholders(s.sql).toUtf8();
-        std::vector<ParamText> params;
-        params.reserve(size_t(s.values.size()));
-        for (const QVariant& v : s.values)
-            params.push_back(paramText(v));
-        std::vector<const char*> values;
-        std::vector<Oid> types;
-        for (const ParamText& p : params) {
-            values.push_back(p.null ? nullptr : p.text.constData());
-            types.push_back(p.type);
-        }
-        if (PQsendQueryParams(conn, sql.constData(), int(params.size()), types.data(), values.data(), nullptr,
-                              nullptr, 0)
-            != 1) {
+        const LibpqValues p(s.values);
+        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0) != 1) {
             sendFailure = Failure{queued, serverError(conn, nullptr)};
             break;
         }
@@ -289,14 +348,7 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
                 if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
                     Result res;
                     if (status == PGRES_TUPLES_OK) {
-                        const int rows = PQntuples(r), columns = PQnfields(r);
-                        for (int row = 0; row < rows; ++row) {
-                            QVariantList cells;
-                            for (int c = 0; c < columns; ++c)
-                                cells << (PQgetisnull(r, row, c) ? QVariant()
-                                                                 : QVariant(QString::fromUtf8(PQgetvalue(r, row, c))));
-                            res.rows.push_back(cells);
-                        }
+                        res.rows = resultRows(r);
                     } else {
                         res.rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
                     }

@@ -3,6 +3,7 @@
 #include "dataaccess/DbError.h"
 #include "dataaccess/Export.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -80,6 +81,16 @@ private:
     int m_sent = 0;
     bool m_pipelined = false;
 };
+
+// Runs one statement and answers its rows, whose cells are text on the native path. Its
+// values travel as protocol parameters on either path, never inside the statement's text,
+// where the server's statement log and every session of the same role (pg_stat_activity)
+// would read them: for secrets (passwords, their stored strings, session tokens). The native
+// driver itself writes bound values into an EXECUTE's text, so the statement goes through
+// libpq on its connection; the ODBC path runs it as a forward-only prepared statement, which
+// psqlODBC sends with the protocol's own Bind message. Throws DbError.
+BELVAR_EXPORT std::vector<QVariantList> runWithParameters(const QSqlDatabase& db, const QString& sql,
+                                                          const QVariantList& values);
 
 } // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -3,12 +3,15 @@
 #include "core/Globals.h"
 #include "core/ServerCalls.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/clsRecordset.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sodium.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zat::security {
@@ -56,32 +59,34 @@ bool updateUserText(const char* function, const char* textName, qint32 idPjf, co
     return done;
 }
 
-// One of the sign-in functions of the server, with its bound inputs; the first row.
-bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& answer, bool withToken, QString& error)
+// The first row of a statement on SharedConnection whose inputs hold a secret (a password, its
+// stored string): sent as protocol parameters, never in the statement's text.
+std::optional<QVariantList> secretCall(const QString& sql, const QVariantList& inputs, QString& error)
 {
     try {
-        QSqlQuery q(SharedConnection().session());
-        if (!q.prepare(sql)) {
-            error = q.lastError().text();
-            return false;
-        }
-        for (const QVariant& v : inputs)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next()) {
-            error = q.lastError().text();
-            return false;
-        }
-        int c = 0;
-        answer.result = SignInResult(q.value(c++).toInt());
-        answer.token = withToken ? q.value(c++).toString() : QString();
-        answer.idPjf = q.value(c++).toInt();
-        answer.fullName = q.value(c++).toString();
-        answer.profileId = q.value(c++).toInt();
-        return true;
+        const auto rows = belvar::runWithParameters(SharedConnection().session(), sql, inputs);
+        if (!rows.empty())
+            return rows.front();
+        error = QStringLiteral("The call answered no row");
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
-        return false;
     }
+    return std::nullopt;
+}
+
+// One of the sign-in functions of the server; the first row.
+bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& answer, bool withToken, QString& error)
+{
+    const auto row = secretCall(sql, inputs, error);
+    if (!row || row->size() < (withToken ? 5 : 4))
+        return false;
+    int c = 0;
+    answer.result = SignInResult(row->at(c++).toInt());
+    answer.token = withToken ? row->at(c++).toString() : QString();
+    answer.idPjf = row->at(c++).toInt();
+    answer.fullName = row->at(c++).toString();
+    answer.profileId = row->at(c++).toInt();
+    return true;
 }
 
 } // namespace
@@ -98,17 +103,24 @@ bool DB_CheckPassword(const QString& userName, const QString& password, SignInAn
                      {userName.trimmed(), password}, answer, false, error);
 }
 
-bool DB_SignInMaster(QString& token, QString& error)
+bool DB_SignInMaster(const QString& password, QString& token, QString& error)
+{
+    const auto row = secretCall(QStringLiteral("select zat_sesion.ingresar_maestro(?, ?)"),
+                                {password, LoginInfo.ComputerName}, error);
+    if (!row || row->isEmpty())
+        return false;
+    token = row->front().toString();
+    if (token.isEmpty())
+        error = QStringLiteral("La cuenta maestra no fue aceptada por el servidor");
+    return !token.isEmpty();
+}
+
+bool DB_SignOut(QString& error)
 {
     try {
         QSqlQuery q(SharedConnection().session());
-        if (q.prepare(QStringLiteral("select zat_sesion.ingresar_maestro(?)"))) {
-            q.addBindValue(LoginInfo.ComputerName);
-            if (q.exec() && q.next()) {
-                token = q.value(0).toString();
-                return true;
-            }
-        }
+        if (q.exec(QStringLiteral("select zat_sesion.salir()")))
+            return true;
         error = q.lastError().text();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
@@ -142,7 +154,34 @@ bool DB_IngresoUsuario(const QString& userName, QString& storedPassword, qint32&
 
 bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error)
 {
-    return updateUserText("GRABAR_PASSWORD", "PASS", idPjf, encodedPassword, QStringLiteral("DB_UpdatePass"), error);
+    // The stored string of a password is a secret too: the call PKG_SECURITY.GRABAR_PASSWORD
+    // with its inputs as protocol parameters, and the error texts of the other update routines.
+    const QString routine = QStringLiteral("DB_UpdatePass");
+    error.clear();
+    try {
+        const auto rows = belvar::runWithParameters(
+            SharedConnection().session(), QStringLiteral("SELECT ejecuto_correctamente, p_error FROM pkg_security.grabar_password(?, ?)"),
+            {QString::number(idPjf), encodedPassword.trimmed()});
+        if (rows.empty() || rows.front().size() < 2) {
+            error = noRowsErrorText(routine);
+            return false;
+        }
+        const QVariant result = rows.front().at(0);
+        if (!result.isNull() && result.toInt() == ek_FALSE) {
+            error = serverErrorText(rows.front().at(1).toString(), routine);
+            return false;
+        }
+        return true;
+    } catch (const belvar::DbError& e) {
+        // As a call of a recordset reports it.
+        error = openErrorText(QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description()
+                                  + QStringLiteral(") Funcion: OpenRecordset"),
+                              routine);
+        const QString spaced = QStringLiteral(", Funcion: ") + routine;
+        if (error.endsWith(spaced))
+            error = error.chopped(spaced.size()) + QStringLiteral(", Funcion:") + routine;
+        return false;
+    }
 }
 
 bool DB_UpdateUsrName(qint32 idPjf, const QString& userName, QString& error)

@@ -24,8 +24,13 @@ struct SignInAnswer {
 bool DB_SignIn(const QString& userName, const QString& password, SignInAnswer& answer, QString& error);
 // Checks a user's password on the server without signing in (SignedIn when it matches).
 bool DB_CheckPassword(const QString& userName, const QString& password, SignInAnswer& answer, QString& error);
-// The server session of the application file's master account (PJF 9999, no profiles).
-bool DB_SignInMaster(QString& token, QString& error);
+// The server session of the application file's master account (PJF 9999, no profiles): the
+// server checks the password against the one its administrator set. False (with `error`) when
+// it refused the password or failed.
+bool DB_SignInMaster(const QString& password, QString& token, QString& error);
+// Ends the server session SharedConnection is bound to (a sign-in of the window that was not
+// used), so that another user may sign in on it.
+bool DB_SignOut(QString& error);
 
 // Stores an encoded password (EncodePassword) for the PJF.
 bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error);

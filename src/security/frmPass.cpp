@@ -201,14 +201,15 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         const QString name = txtName->text().trimmed();
 
         const ApplicationInfo& app = applicationInfo();
-        // The master account of the application file is checked here, against that file;
-        // the server gives it only the small identity of PJF 9999. Without a master password
-        // in that file there is no master account.
+        // The master account of the application file is checked here, against that file, and
+        // then by the server against the password its administrator set; the server gives it
+        // only the small identity of PJF 9999. Without a master password in that file there is
+        // no master account.
         if (!app.MasterUserName.trimmed().isEmpty() && !app.MasterPassword.trimmed().isEmpty()
             && SecureEquals(name, app.MasterUserName.trimmed())
             && SecureEquals(txtPass->text().trimmed(), app.MasterPassword.trimmed())) {
             QString token, error;
-            if (!DB_SignInMaster(token, error)) {
+            if (!DB_SignInMaster(txtPass->text().trimmed(), token, error)) {
                 warnUser(name, kUnknownUserText, kTitle);
                 txtName->setFocus();
                 return true;
@@ -233,7 +234,12 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         }
         const bool matches = answer.result == SignInResult::SignedIn;
         if (matches && chkChangePass->isChecked()) {
+            // The right password opened a session on this connection, which the change of
+            // password uses; the person signs in again afterwards, maybe as someone else, so
+            // it ends here (a connection bound to one user takes no other's sign-in).
             openChangePassword(answer.idPjf, name, txtPass->text());
+            QString ignored;
+            DB_SignOut(ignored);
             return true;
         }
         if (!matches) {

@@ -8,6 +8,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Regional.h"
 #include "core/UserSettings.h"
+#include "security/basSecurity.h"
 #include "security/frmPass.h"
 #include "shell/MDIForm1.h"
 #include "startup/Startup.h"
@@ -78,8 +79,9 @@ TEST_F(OndrelAndStartUp, TheProgramStartsWithTheValuesOndrelSaved)
     EXPECT_EQ(info.UserName, QStringLiteral("Laboratorio de Análisis Clínicos del Sur"));
     EXPECT_EQ(info.MasterPassword, QStringLiteral("Otra.Clave7"));
 
-    // The real start-up: the master account signs in with the new password, and the main window
-    // shows the new client.
+    // The real start-up: the master account signs in with the new password (set on the server
+    // too, as its administrator does), and the main window shows the new client.
+    db->exec(QStringLiteral("SELECT zat_setup.fijar_clave_maestro('%1')").arg(security::EncodePassword("Otra.Clave7")));
     onModal<security::frmPass>([](security::frmPass& w) {
         test::type(w.txtName, QStringLiteral("maestro"));
         test::enter(w.txtName);

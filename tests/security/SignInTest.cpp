@@ -12,6 +12,7 @@
 #include "security/basSecurity.h"
 #include "security/frmConfirmPass.h"
 #include "security/frmPass.h"
+#include "security/frmValidacionPermiso.h"
 #include "ui/DataCombo.h"
 #include "ui/Prompt.h"
 #include "Keys.h"
@@ -19,9 +20,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUuid>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace zat;
 using namespace zat::security;
@@ -257,9 +264,27 @@ TEST_F(SignIn, PasswordKeysWithoutAUserNameOnlyWarn)
     EXPECT_EQ(prompts->last()->title, QStringLiteral("ZAT Versión ") + programVersion());
 }
 
-TEST_F(SignIn, MasterAccountSignsInWithoutTheServer)
+TEST_F(SignIn, MasterAccountSignsInWithThePasswordTheServerHolds)
 {
-    // Without the server's sign-in routine only the master account can get in.
+    // The application file's master password (Secreta1) is checked there and by the server,
+    // against what its administrator set: the demo's is another, no server password is none.
+    for (const char* server : {"Maestro2026", ""}) {
+        SCOPED_TRACE(server);
+        db->exec(QStringLiteral("SELECT zat_setup.fijar_clave_maestro(%1)")
+                     .arg(*server ? "'" + EncodePassword(server) + "'" : QStringLiteral("NULL")));
+        prompts->clear();
+        onSignIn([&](frmPass& w) {
+            signInWith(w, "maestro", "Secreta1");
+            esc(w.txtName);
+        });
+        EXPECT_FALSE(Main().running);
+        EXPECT_EQ(prompts->texts().value(0), QStringLiteral("Usuario: maestro\n\nUsuario Incorrecto"));
+        EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE maestro").toInt(), 0);
+        CloseConnections();
+    }
+    db->exec(QStringLiteral("SELECT zat_setup.fijar_clave_maestro('%1')").arg(EncodePassword("Secreta1")));
+    prompts->clear();
+    // Without the server's identification by name the master account still gets in.
     db->exec("DROP FUNCTION pkg_security.ingreso_usuario");
     onSignIn([&](frmPass& w) { signInWith(w, "maestro", " Secreta1 "); });
     const StartResult r = Main();
@@ -473,6 +498,9 @@ protected:
     void SetUp() override
     {
         SignIn::SetUp();
+        // Nobody is signed in yet, as at start-up: a connection bound to one user takes no
+        // other's sign-in.
+        belvar::setSessionToken({});
         SharedConnection().setTimeOut(10);
         ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString()));
     }
@@ -542,9 +570,11 @@ TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
             ASSERT_TRUE(DB_CheckPassword(c.user, c.password, check, error)) << error.toStdString();
             EXPECT_EQ(check.result, c.result == SignInResult::MustChoosePassword ? SignInResult::WrongPassword : c.result);
         }
-        // The master account gets PJF 9999, which holds no function.
+        // The master account proves its password to the server (the demo's, set by the
+        // administrator) and gets PJF 9999, which holds no function; a wrong one gets nothing.
         QString token, error;
-        ASSERT_TRUE(DB_SignInMaster(token, error)) << error.toStdString();
+        EXPECT_FALSE(DB_SignInMaster("Maestro2025", token, error));
+        ASSERT_TRUE(DB_SignInMaster("Maestro2026", token, error)) << error.toStdString();
         QSqlQuery who(SharedConnection().database());
         ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario(), zat_sesion.tiene_funcion(64)") && who.next());
         EXPECT_EQ(who.value(0).toInt(), 9999);
@@ -625,6 +655,7 @@ TEST_F(SecurityCalls, AnExpiredTokenBindsNoNewConnection)
 
 TEST_F(SecurityCalls, UpdatesAnswerTheirErrorTexts)
 {
+    db->signIn(1); // the administrator's
     QString error;
     EXPECT_TRUE(DB_UpdateUsrName(3, " jjperez ", error)) << error.toStdString();
     EXPECT_EQ(scalar("SELECT usuario FROM pjf WHERE id_pjf = 3").toString(), QStringLiteral("jjperez"));
@@ -653,4 +684,180 @@ TEST(PasswordHash, IsSaltedVerifiedAndKeepsTheBlankRule)
     EXPECT_TRUE(SecureEquals("maestro", "maestro"));
     EXPECT_FALSE(SecureEquals("maestro", "maestr0"));
     EXPECT_FALSE(SecureEquals("maestro", "maestro "));
+}
+
+namespace {
+
+// Another session of the client's role watching what the database's other sessions run, as
+// any session of the role may read it in pg_stat_activity, until it is stopped.
+class ActivitySampler {
+public:
+    explicit ActivitySampler(const QString& database) : m_thread([this, database] { watch(database); }) {}
+    ~ActivitySampler() { stop(); }
+    QSet<QString> stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_seen;
+    }
+
+private:
+    void watch(const QString& database)
+    {
+        const QString name = QStringLiteral("sampler_%1").arg(quintptr(this));
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", name);
+            c.setHostName(test::server().socketDir);
+            c.setPort(test::server().port);
+            c.setDatabaseName(database);
+            c.setUserName(test::server().appUser);
+            c.setPassword(test::server().appPassword);
+            if (c.open()) {
+                QSqlQuery q(c);
+                while (!m_stop) {
+                    if (q.exec("SELECT query FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                        while (q.next())
+                            m_seen.insert(q.value(0).toString());
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
+            } else {
+                m_seen.insert(QStringLiteral("sampler: ") + c.lastError().text());
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::atomic<bool> m_stop{false};
+    QSet<QString> m_seen;
+    std::thread m_thread;
+};
+
+class SecretsInTransit : public SignIn, public ::testing::WithParamInterface<const char*> {};
+
+QString fresh(const char* lead) { return QLatin1String(lead) + QUuid::createUuid().toString(QUuid::Id128).left(10); }
+
+} // namespace
+
+// Passwords, their stored strings and the session token travel as protocol parameters on both
+// paths: through the real windows (a sign-in with a change of password, the sign-in with the new
+// one binding every connection, the authorising window, the master account's sign-in at the
+// next start) under a statement log of everything,
+// neither the log nor another client session watching pg_stat_activity reads any of them.
+TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
+{
+    const bool odbc = QLatin1String(GetParam()) != QLatin1String("PostgreSQL");
+    const QString oldPassword = fresh("Ant"), newPassword = fresh("Nue"), adminPassword = fresh("Adm");
+    db->exec(QStringLiteral("UPDATE pjf SET clave = '%1' WHERE id_pjf = 2; UPDATE pjf SET clave = '%2' WHERE id_pjf = 1")
+                 .arg(EncodePassword(oldPassword), EncodePassword(adminPassword)));
+    QSqlQuery(test::adminConnection()).exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(db->name()));
+    if (odbc)
+        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec(),
+                                                      "Driver1=PostgreSQL Unicode\n"));
+    QFile log(test::server().folder + QStringLiteral("/log/pg.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    log.seek(log.size());
+
+    ActivitySampler sampler(db->name());
+    onSignIn([&](frmPass& w) {
+        onChange([&](frmConfirmPass& c) {
+            type(c.txtPass, oldPassword);
+            enter(c.txtPass);
+            type(c.txtPassNew, newPassword);
+            enter(c.txtPassNew);
+            type(c.txtConf, newPassword);
+            prompts->queueAnswer(ui::PromptAnswer::Yes);
+            enter(c.txtConf);
+            EXPECT_EQ(c.result(), int(QDialog::Accepted));
+        });
+        w.txtName->setText("lfernandez");
+        type(w.txtPass, oldPassword);
+        QTest::keyClick(w.chkChangePass, Qt::Key_Space);
+        EXPECT_EQ(changeWindows, 1);
+        w.txtPass->clear();
+        type(w.txtPass, newPassword);
+        enter(w.txtPass);
+    });
+    const StartResult r = Main();
+    ASSERT_TRUE(r.running) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(LoginInfo.IdPjf, 2);
+    EXPECT_EQ(SharedConnection().database().driverName(), odbc ? "QODBC" : "QPSQL");
+    EXPECT_EQ(MainConnection().driverName(), odbc ? "QODBC" : "QPSQL");
+    const QString token = belvar::sessionToken();
+    const QString stored = storedPassword(2);
+    EXPECT_TRUE(PasswordMatches(newPassword, stored));
+    // The large-object connection opens later, and presents the token too.
+    QSqlQuery ole(OleConnection());
+    ASSERT_TRUE(ole.exec("SELECT zat_sesion.usuario()") && ole.next());
+    EXPECT_EQ(ole.value(0).toInt(), 2);
+    {
+        FrmValidacionPermiso d;
+        d.show();
+        type(d.txtName, "admin");
+        enter(d.txtName);
+        type(d.txtPass, adminPassword);
+        enter(d.txtPass);
+        EXPECT_TRUE(d.PuedoHacerEsto()) << prompts->texts().join('|').toStdString();
+    }
+    // The next start: the master account of the application file, which the server checks too.
+    const QString masterPassword = fresh("Mae");
+    db->exec(QStringLiteral("SELECT zat_setup.fijar_clave_maestro('%1')").arg(EncodePassword(masterPassword)));
+    test::writeFile(folder.path("cfg/zat.cxn"), test::cxnLines({"APP_USR_NAME=Lab", "MASTER_USERNAME=maestro",
+                                                                "MASTER_PASSWORD=" + masterPassword}));
+    CloseConnections();
+    onSignIn([&](frmPass& w) { signInWith(w, "maestro", masterPassword); });
+    ASSERT_TRUE(Main().running) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(LoginInfo.IdPjf, 9999);
+    const QString masterToken = belvar::sessionToken();
+    const QSet<QString> seen = sampler.stop();
+    QSqlQuery(test::adminConnection()).exec(QStringLiteral("ALTER DATABASE %1 RESET log_statement").arg(db->name()));
+    const QString logged = QString::fromUtf8(log.readAll());
+
+    // What was looked for was there to see: the calls, the other session's statements.
+    for (const char* call : {"zat_sesion.ingresar(", "grabar_password(", "zat_sesion.verificar_clave(", "zat_sesion.vincular(",
+                             "zat_sesion.ingresar_maestro("})
+        EXPECT_TRUE(logged.contains(QLatin1String(call), Qt::CaseInsensitive)) << call;
+    EXPECT_GT(seen.size(), 3);
+    EXPECT_FALSE(token.isEmpty());
+    struct Secret {
+        const char* what;
+        QString text;
+    };
+    for (const Secret& secret : {Secret{"old password", oldPassword}, Secret{"new password", newPassword},
+                                 Secret{"its Argon2id string", stored}, Secret{"its salt", stored.section('$', 4, 4)},
+                                 Secret{"the token", token}, Secret{"the authoriser's password", adminPassword},
+                                 Secret{"the master password", masterPassword}, Secret{"the master's token", masterToken}}) {
+        SCOPED_TRACE(secret.what);
+        ASSERT_GE(secret.text.size(), 10);
+        EXPECT_FALSE(logged.contains(secret.text));
+        for (const QString& query : seen)
+            EXPECT_FALSE(query.contains(secret.text)) << query.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SecretsInTransit, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(QLatin1String(info.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc");
+                         });
+
+// A right password with the change box ticked binds the sign-in's connection while the change
+// window is open; left without a change, the window's session ends, so that another user can
+// sign in on the same connection (a connection bound to one user takes no other's sign-in).
+TEST_F(SignIn, AnotherUserSignsInAfterAChangeOfPasswordWasLeft)
+{
+    onSignIn([&](frmPass& w) {
+        onModal<frmConfirmPass>([](frmConfirmPass& c) { c.reject(); });
+        w.txtName->setText("lfernandez");
+        type(w.txtPass, "usuario2024");
+        QTest::keyClick(w.chkChangePass, Qt::Key_Space);
+        EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 2").toInt(), 0);
+        signInWith(w, "admin", "admin2024");
+    });
+    const StartResult r = Main();
+    ASSERT_TRUE(r.running) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(prompts->texts(), QStringList());
+    EXPECT_EQ(LoginInfo.IdPjf, 1);
+    QSqlQuery who(SharedConnection().database());
+    ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario()") && who.next());
+    EXPECT_EQ(who.value(0).toInt(), 1);
 }

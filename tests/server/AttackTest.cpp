@@ -406,7 +406,7 @@ TEST_F(Attack, AnIdleHolderCannotStallAnotherUsersWork)
 TEST_F(Attack, TheMasterAccountHoldsNoFunction)
 {
     ClientSession s(*s_db);
-    ASSERT_TRUE(s.run("SELECT zat_sesion.ingresar_maestro('puesto')").done);
+    ASSERT_TRUE(s.run("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')").done);
     for (const char* sql : {"SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')", "SELECT * FROM pkg_security.revoke_user('2', '1')",
                             "UPDATE paises SET nombre = nombre"}) {
         SCOPED_TRACE(sql);
@@ -414,6 +414,95 @@ TEST_F(Attack, TheMasterAccountHoldsNoFunction)
         EXPECT_FALSE(o.done);
         EXPECT_TRUE(o.message.contains("permiso")) << o.message.toStdString();
     }
+}
+
+// The master account proves its password to the server (the demo's, Maestro2026, which its
+// administrator set): without it, the old call that took none and a wrong or empty password
+// open no session, and nothing but the sign-in's company list is read.
+TEST_F(Attack, AMasterSessionNeedsTheMastersPassword)
+{
+    ClientSession s(*s_db);
+    for (const char* sql : {"SELECT zat_sesion.ingresar_maestro('puesto')", "SELECT zat_sesion.ingresar_maestro('x', 'puesto')",
+                            "SELECT zat_sesion.ingresar_maestro('', 'puesto')", "SELECT zat_sesion.ingresar_maestro(NULL, 'puesto')",
+                            "SELECT zat_sesion.ingresar_maestro('maestro2026', 'puesto')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(s.text(sql), QString());
+        EXPECT_EQ(s.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
+        EXPECT_EQ(s.count("SELECT count(*) FROM vw_pjf"), 0);
+        EXPECT_EQ(s.count("SELECT count(*) FROM movimientos"), 0);
+        EXPECT_EQ(s.count("SELECT count(*) FROM mensajes"), 0);
+    }
+    // Its stored string is no client's to read or set.
+    EXPECT_EQ(s.count("SELECT count(*) FROM zat_sesion.maestro"), -1);
+    EXPECT_FALSE(s.run("SELECT zat_setup.fijar_clave_maestro('" HASH "')").done);
+    EXPECT_EQ(s.text("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')").size(), 64);
+    EXPECT_EQ(s.count("SELECT zat_sesion.usuario()"), 9999);
+}
+
+// The binding ends with the client session as a pooler sees it: after DISCARD ALL or RESET ALL
+// (what a pooler runs between its clients) the server process reads and writes nothing more
+// for the user; a binding whose transaction rolled back leaves nothing; and a later client of
+// the process cannot sign the user's other connections out.
+TEST_F(Attack, TheBindingEndsWithTheClientSession)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db), other(*s_db);
+    for (const char* reset : {"DISCARD ALL", "RESET ALL", "RESET zat_sesion.marca", "SET zat_sesion.marca = ''"}) {
+        SCOPED_TRACE(reset);
+        const QString token = s.text("SELECT token FROM zat_sesion.ingresar('lfernandez', 'usuario2024', 'puesto')");
+        ASSERT_EQ(token.size(), 64);
+        ASSERT_TRUE(other.run("SELECT zat_sesion.vincular('" + token + "')").done);
+        EXPECT_EQ(s.count("SELECT zat_sesion.usuario()"), 2);
+        EXPECT_GT(s.count("SELECT count(*) FROM vw_pjf"), 0);
+        ASSERT_TRUE(s.run(QString::fromUtf8(reset)).done);
+        EXPECT_EQ(s.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
+        EXPECT_EQ(s.count("SELECT count(*) FROM vw_pjf"), 0);
+        EXPECT_EQ(s.count("SELECT count(*) FROM facturas_cabecera"), 0);
+        EXPECT_FALSE(s.run("UPDATE pjf SET nombre = nombre WHERE id_pjf = 22").done);
+        EXPECT_FALSE(s.run("SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')").done);
+        // Signing out there ends nothing of the user's: the other connection keeps its binding.
+        ASSERT_TRUE(s.run("SELECT zat_sesion.salir()").done);
+        EXPECT_EQ(other.count("SELECT zat_sesion.usuario()"), 2);
+        ASSERT_TRUE(other.run("SELECT zat_sesion.salir()").done);
+        EXPECT_EQ(other.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
+    }
+    // A vincular rolled back binds nothing, neither its row nor its mark stays.
+    const QString token = other.text("SELECT token FROM zat_sesion.ingresar('lfernandez', 'usuario2024', 'puesto')");
+    ASSERT_TRUE(s.run("BEGIN").done);
+    ASSERT_TRUE(s.run("SELECT zat_sesion.vincular('" + token + "')").done);
+    EXPECT_EQ(s.count("SELECT zat_sesion.usuario()"), 2);
+    ASSERT_TRUE(s.run("ROLLBACK").done);
+    EXPECT_EQ(s.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM vw_pjf"), 0);
+    EXPECT_EQ(snapshot(*s_db), before);
+}
+
+// A connection bound to one user takes no other user's token, sign-in or master session; the
+// same user's new session replaces the binding (a sign-in again after a change of password),
+// and after signing out anyone may sign in on it.
+TEST_F(Attack, ABoundConnectionTakesNoOtherUser)
+{
+    ClientSession clerk(*s_db), admin(*s_db);
+    ASSERT_TRUE(clerk.signIn("lfernandez", "usuario2024"));
+    const QString token = admin.text("SELECT token FROM zat_sesion.ingresar('admin', 'admin2024', 'puesto')");
+    ASSERT_EQ(token.size(), 64);
+    for (const QString& sql : {"SELECT zat_sesion.vincular('" + token + "')",
+                               QStringLiteral("SELECT * FROM zat_sesion.ingresar('admin', 'admin2024', 'puesto')"),
+                               QStringLiteral("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')")}) {
+        SCOPED_TRACE(sql.toStdString());
+        const auto o = clerk.run(sql);
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.contains("otro usuario")) << o.message.toStdString();
+        EXPECT_EQ(clerk.count("SELECT zat_sesion.usuario()"), 2);
+        EXPECT_FALSE(clerk.run("SELECT * FROM pkg_security.revoke_user('2', '1')").done);
+    }
+    EXPECT_EQ(admin.count("SELECT zat_sesion.usuario()"), 1);
+    ASSERT_TRUE(clerk.signIn("lfernandez", "usuario2024"));
+    EXPECT_EQ(clerk.count("SELECT zat_sesion.usuario()"), 2);
+    ASSERT_TRUE(clerk.run("SELECT zat_sesion.salir()").done);
+    EXPECT_EQ(clerk.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
+    ASSERT_TRUE(clerk.run("SELECT zat_sesion.vincular('" + token + "')").done);
+    EXPECT_EQ(clerk.count("SELECT zat_sesion.usuario()"), 1);
 }
 
 } // namespace

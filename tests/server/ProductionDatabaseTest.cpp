@@ -6,6 +6,7 @@
 #include "core/Regional.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "startup/Startup.h"
 #include "security/SignIn.h"
 #include "security/basSecurity.h"
@@ -15,6 +16,7 @@
 #include "ui/Prompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <unistd.h>
@@ -208,6 +210,69 @@ TEST(NewSiteAdministrator, RefusedPasswordsAndNamesChangeNothing)
     const MigrateRun demo = migrate(db.name(), {"--demo"});
     EXPECT_EQ(demo.exitCode, 2);
     EXPECT_TRUE(demo.output.contains("only into a new database")) << demo.output.toStdString();
+}
+
+// The master account's password is the administrator's to set (and change): zat-migrate
+// reads it like the administrator's, the server keeps its Argon2id string where no client
+// reads it, and a new site has none, so no master session opens until it is set.
+TEST(NewSiteAdministrator, SetsTheMasterAccountsPassword)
+{
+    EmptyDatabase db{uniqueName("maestro")};
+    ASSERT_TRUE(db.ok());
+    ASSERT_EQ(migrate(db.name(), {"--grant", server().appUser}).exitCode, 0);
+    belvar::setSessionToken({});
+    auto master = [&](const QString& password) {
+        EXPECT_TRUE(belvar::openDatabase("maestro_client", QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
+                                                               .arg(server().appUser, server().appPassword, db.serverSpec()),
+                                         10));
+        QSqlDatabase c = QSqlDatabase::database("maestro_client");
+        QSqlQuery q(c);
+        q.prepare("SELECT zat_sesion.ingresar_maestro(?, 'puesto') IS NOT NULL, coalesce(zat_sesion.usuario(), 0)");
+        q.addBindValue(password);
+        const bool in = q.exec() && q.next() && q.value(0).toBool();
+        QSqlQuery who(c);
+        EXPECT_TRUE(who.exec("SELECT coalesce(zat_sesion.usuario(), 0)") && who.next());
+        EXPECT_EQ(who.value(0).toInt(), in ? 9999 : 0);
+        q = QSqlQuery();
+        who = QSqlQuery();
+        c.close();
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase("maestro_client");
+        return in;
+    };
+    EXPECT_FALSE(master("Llave.2026"));
+    EXPECT_FALSE(master(""));
+
+    const MigrateRun refused = migrate(db.name(), {"--master-password"}, "corta\n");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.output.contains("6 to 20 characters")) << refused.output.toStdString();
+    const MigrateRun both = migrate(db.name(), {"--master-password", "--create-admin", "jefe"}, "Llave.2026\n");
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM zat_sesion.maestro").toInt(), 0);
+
+    // Under a log of every statement: the stored string is not in it.
+    QSqlQuery(adminConnection()).exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(db.name()));
+    QFile log(server().folder + QStringLiteral("/log/pg.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(log.size());
+    const MigrateRun set = migrate(db.name(), {"--master-password"}, "Llave.2026\n");
+    ASSERT_EQ(set.exitCode, 0) << set.output.toStdString();
+    EXPECT_TRUE(set.output.contains("set the master account's password")) << set.output.toStdString();
+    const QString stored = db.scalar("SELECT clave FROM zat_sesion.maestro").toString();
+    EXPECT_TRUE(security::PasswordMatches("Llave.2026", stored));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("fijar_clave_maestro"));
+    EXPECT_FALSE(logged.contains(stored.section('$', 4)));
+    EXPECT_TRUE(master("Llave.2026"));
+    EXPECT_FALSE(master("Llave.2027"));
+    // Set again, the old one no longer opens anything.
+    ASSERT_EQ(migrate(db.name(), {"--master-password"}, "Otra.Llave9\n").exitCode, 0);
+    EXPECT_FALSE(master("Llave.2026"));
+    EXPECT_TRUE(master("Otra.Llave9"));
+    // The server never takes it in the clear, nor from the client.
+    QSqlQuery q(db.direct());
+    EXPECT_FALSE(q.exec("SELECT zat_setup.fijar_clave_maestro('Otra.Llave9')"));
+    EXPECT_TRUE(q.lastError().text().contains("Argon2id")) << q.lastError().text().toStdString();
 }
 
 // A database made before the catalogue was a migration, holding a site's own rows: the

@@ -431,6 +431,12 @@ TEST_F(ShellTest, ChangeOfUserSignsInAgainAndRebuildsTheBars)
     EXPECT_TRUE(SharedConnection().isOpen());
     EXPECT_EQ(label(w, "lblNroPJF")->text(), "2");
     EXPECT_EQ(label(w, "lblNombre")->text(), "lfernandez");
+    // The previous user signed out first, so every connection took the new user's binding.
+    for (const QSqlDatabase& c : {MainConnection(), SharedConnection().database(), OleConnection()}) {
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("SELECT zat_sesion.usuario()") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2);
+    }
     EXPECT_EQ(label(w, "lblModulo")->text(), "");
     EXPECT_EQ(label(w, "lblPerfil")->text(), "");
     EXPECT_EQ(label(w, "lblEmpresa_1")->text(), "Laboratorio Central S.A.");

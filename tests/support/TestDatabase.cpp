@@ -41,6 +41,7 @@ ServerInfo readServerState(const QString& path)
         else if (k == "ZAT_PG_APP_PASSWORD") s.appPassword = v;
         else if (k == "ZAT_PG_ADMIN_PASSWORD") s.adminPassword = v;
         else if (k == "ZAT_PG_TEMPLATE") s.templateName = v;
+        else if (k == "ZAT_PG_DIR") s.folder = v;
     }
     return s;
 }
@@ -138,17 +139,23 @@ QSqlDatabase TestDatabase::direct()
 void TestDatabase::signIn(int idPjf)
 {
     QSqlQuery q(direct());
-    if (!q.exec(QStringLiteral("SELECT zat_sesion.abrir(%1, false, 'pruebas')").arg(idPjf)) || !q.next()) {
+    // The owner's connection that opens the session is bound to it too: the earlier user's
+    // session ends first.
+    if (!q.exec(QStringLiteral("SELECT zat_sesion.salir()"))
+        || !q.exec(QStringLiteral("SELECT zat_sesion.abrir(%1, false, 'pruebas')").arg(idPjf)) || !q.next()) {
         ADD_FAILURE() << "sign-in: " << q.lastError().text().toStdString();
         return;
     }
     m_token = q.value(0).toString();
     belvar::setSessionToken(m_token);
-    // The program's connections to this database; the fixtures' own are the owner's.
+    // The program's connections to this database; the fixtures' own are the owner's. A change
+    // of user signs out first, as the program does: a bound connection takes no other user.
     for (const QString& name : QSqlDatabase::connectionNames()) {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && name != m_connName && name != QLatin1String("zat_test_admin"))
+        if (db.isOpen() && name != m_connName && name != QLatin1String("zat_test_admin")) {
+            QSqlQuery(db).exec(QStringLiteral("select zat_sesion.salir()"));
             belvar::bindSession(db);
+        }
     }
 }
 

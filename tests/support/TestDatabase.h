@@ -19,6 +19,7 @@ struct ServerInfo {
     QString appPassword;
     QString adminPassword;
     QString templateName;
+    QString folder;   // the server's folder: data/, sock/ and log/pg.log, its log
 };
 
 // Reads a state file that tests/support/pgcluster.sh wrote; empty fields when there is none.
