@@ -688,8 +688,9 @@ TEST(PasswordHash, IsSaltedVerifiedAndKeepsTheBlankRule)
 
 namespace {
 
-// Another session of the client's role watching what the database's other sessions run, as
-// any session of the role may read it in pg_stat_activity, until it is stopped.
+// A session watching what the database's other sessions run in pg_stat_activity, until it is
+// stopped. The client's role may no longer read it; the server's superuser, who sees every
+// session's statement, watches instead.
 class ActivitySampler {
 public:
     explicit ActivitySampler(const QString& database) : m_thread([this, database] { watch(database); }) {}
@@ -711,8 +712,8 @@ private:
             c.setHostName(test::server().socketDir);
             c.setPort(test::server().port);
             c.setDatabaseName(database);
-            c.setUserName(test::server().appUser);
-            c.setPassword(test::server().appPassword);
+            c.setUserName(QStringLiteral("postgres"));
+            c.setPassword(test::server().adminPassword);
             if (c.open()) {
                 QSqlQuery q(c);
                 while (!m_stop) {
@@ -743,7 +744,7 @@ QString fresh(const char* lead) { return QLatin1String(lead) + QUuid::createUuid
 // paths: through the real windows (a sign-in with a change of password, the sign-in with the new
 // one binding every connection, the authorising window, the master account's sign-in at the
 // next start) under a statement log of everything,
-// neither the log nor another client session watching pg_stat_activity reads any of them.
+// neither the log nor a session watching pg_stat_activity reads any of them.
 TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
 {
     const bool odbc = QLatin1String(GetParam()) != QLatin1String("PostgreSQL");
