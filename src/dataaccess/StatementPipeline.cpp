@@ -282,13 +282,14 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
     // aborted. A session that went ends the reading.
     for (int i = 0; i < queued && synced; ++i) {
         bool any = false;
+        // Rows may also come one result each (single-row mode), then the statement's end.
+        Result res;
         while (PGresult* r = PQgetResult(conn)) {
             any = true;
             const ExecStatusType status = PQresultStatus(r);
             if (!failure) {
-                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                    Result res;
-                    if (status == PGRES_TUPLES_OK) {
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) {
+                    if (status != PGRES_COMMAND_OK) {
                         const int rows = PQntuples(r), columns = PQnfields(r);
                         for (int row = 0; row < rows; ++row) {
                             QVariantList cells;
@@ -296,6 +297,10 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
                                 cells << (PQgetisnull(r, row, c) ? QVariant()
                                                                  : QVariant(QString::fromUtf8(PQgetvalue(r, row, c))));
                             res.rows.push_back(cells);
+                        }
+                        if (status == PGRES_SINGLE_TUPLE) {
+                            PQclear(r);
+                            continue;
                         }
                     } else {
                         res.rowsAffected = QByteArray(PQcmdTuples(r)).toInt();

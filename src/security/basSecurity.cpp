@@ -4,11 +4,13 @@
 #include "core/ServerCalls.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/clsRecordset.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zat::security {
@@ -56,27 +58,30 @@ bool updateUserText(const char* function, const char* textName, qint32 idPjf, co
     return done;
 }
 
-// One of the sign-in functions of the server, with its bound inputs; the first row.
+// One of the sign-in procedures of the server, with its bound inputs. A procedure that
+// commits runs only as a statement of its own, so it goes as one statement (a protocol-level
+// call on the native driver) and never inside a transaction.
 bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& answer, bool withToken, QString& error)
 {
     try {
-        QSqlQuery q(SharedConnection().session());
-        if (!q.prepare(sql)) {
-            error = q.lastError().text();
+        belvar::StatementPipeline call;
+        call.add(sql, inputs);
+        if (const auto failure = call.run(SharedConnection())) {
+            error = failure->error.description();
             return false;
         }
-        for (const QVariant& v : inputs)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next()) {
-            error = q.lastError().text();
+        if (call.result(0).rows.empty()) {
+            error = QStringLiteral("El servidor no respondió al ingreso");
             return false;
         }
+        const QVariantList& row = call.result(0).rows.front();
         int c = 0;
-        answer.result = SignInResult(q.value(c++).toInt());
-        answer.token = withToken ? q.value(c++).toString() : QString();
-        answer.idPjf = q.value(c++).toInt();
-        answer.fullName = q.value(c++).toString();
-        answer.profileId = q.value(c++).toInt();
+        answer.result = SignInResult(row.value(c++).toInt());
+        answer.token = withToken ? row.value(c++).toString() : QString();
+        answer.idPjf = row.value(c++).toInt();
+        answer.fullName = row.value(c++).toString();
+        answer.profileId = row.value(c++).toInt();
+        answer.waitSeconds = row.value(c++).toInt();
         return true;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
@@ -84,18 +89,42 @@ bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& ans
     }
 }
 
+// "2 minutos y 5 segundos", "1 segundo".
+QString waitText(int seconds)
+{
+    auto unit = [](int n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    const int minutes = seconds / 60, rest = seconds % 60;
+    if (minutes == 0)
+        return unit(rest, "segundo", "segundos");
+    if (rest == 0)
+        return unit(minutes, "minuto", "minutos");
+    return unit(minutes, "minuto", "minutos") + QStringLiteral(" y ") + unit(rest, "segundo", "segundos");
+}
+
 } // namespace
 
 bool DB_SignIn(const QString& userName, const QString& password, SignInAnswer& answer, QString& error)
 {
-    return runSignIn(QStringLiteral("select resultado, token, id_pjf, nombre, perfil from zat_sesion.ingresar(?, ?, ?)"),
+    return runSignIn(QStringLiteral("call zat_sesion.ingresar(?, ?, ?, null, null, null, null, null, null)"),
                      {userName.trimmed(), password, LoginInfo.ComputerName}, answer, true, error);
 }
 
 bool DB_CheckPassword(const QString& userName, const QString& password, SignInAnswer& answer, QString& error)
 {
-    return runSignIn(QStringLiteral("select resultado, id_pjf, nombre, perfil from zat_sesion.verificar_clave(?, ?)"),
+    return runSignIn(QStringLiteral("call zat_sesion.verificar_clave(?, ?, null, null, null, null, null)"),
                      {userName.trimmed(), password}, answer, false, error);
+}
+
+std::optional<QString> NotCheckedReason(const SignInAnswer& answer)
+{
+    if (answer.result == SignInResult::MustWait)
+        return QStringLiteral("Demasiados intentos fallidos con este usuario. Espere %1 antes de volver a intentarlo.")
+            .arg(waitText(std::max(answer.waitSeconds, 1)));
+    if (answer.result == SignInResult::Busy)
+        return QString::fromUtf8("El servidor está ocupado verificando otras contraseñas. Intente nuevamente en unos segundos.");
+    return std::nullopt;
 }
 
 bool DB_SignInMaster(QString& token, QString& error)

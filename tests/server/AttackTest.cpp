@@ -36,11 +36,11 @@ public:
     // Signs in as the sign-in window does; answers whether the server accepted the password.
     bool signIn(const QString& user, const QString& password)
     {
+        // A procedure call: the driver's own prepare takes no CALL (the test's names have no quotes).
         QSqlQuery q(QSqlDatabase::database(m_name));
-        q.prepare("SELECT resultado FROM zat_sesion.ingresar(?, ?, 'puesto-ajeno')");
-        q.addBindValue(user);
-        q.addBindValue(password);
-        return q.exec() && q.next() && q.value(0).toInt() == 1;
+        return q.exec(QStringLiteral("CALL zat_sesion.ingresar('%1', '%2', 'puesto-ajeno', NULL, NULL, NULL, NULL, NULL, NULL)")
+                          .arg(user, password))
+            && q.next() && q.value(0).toInt() == 1;
     }
     // Runs one statement. A status function's false counts as a refusal, with its p_error.
     struct Outcome {
@@ -168,9 +168,12 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
 // the sign-in window shows: the companies.
 TEST_F(Attack, AnUnboundSessionChangesNothing)
 {
-    const QString before = snapshot(*s_db);
     ClientSession s(*s_db);
+    // A wrong password leaves its audit row (written by the server) and nothing else.
+    const int failures = s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt();
     EXPECT_FALSE(s.signIn("admin", "no-es-la-clave"));
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt(), failures + 1);
+    const QString before = snapshot(*s_db);
     EXPECT_TRUE(s.run("SELECT zat_sesion.vincular('00000000000000000000000000000000')").done);
     const Case cases[] = {
         {"save a PJF list", "SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')"},
