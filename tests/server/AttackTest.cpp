@@ -297,4 +297,38 @@ TEST_F(Attack, TheMasterAccountHoldsNoFunction)
     }
 }
 
+// A guess whose trace could be rolled back, or made past the counter, would make the waits
+// worthless: the sign-in runs only as a statement of its own, and its steps only inside it.
+TEST_F(Attack, PasswordGuessesCannotBeUndoneOrMadeAroundTheCounter)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    const Case cases[] = {
+        {"the sign-in inside a transaction", "CALL zat_sesion.ingresar('admin', 'adivina', 'p', NULL, NULL, NULL, NULL, NULL, NULL)"},
+        {"inside a savepoint", "DO $$ DECLARE r int; t text; i int; n varchar; p int; e int; BEGIN "
+                               "BEGIN CALL zat_sesion.ingresar('admin', 'adivina', 'p', r, t, i, n, p, e); "
+                               "RAISE EXCEPTION 'r=%', r; EXCEPTION WHEN raise_exception THEN RAISE NOTICE '%', SQLERRM; END; END $$"},
+        {"from a block", "DO $$ DECLARE r int; i int; n varchar; p int; e int; BEGIN "
+                         "CALL zat_sesion.verificar_clave('admin', 'adivina', r, i, n, p, e); END $$"},
+        {"count nothing", "SELECT * FROM zat_sesion.contar_intento('otro')"},
+        {"check directly", "SELECT * FROM zat_sesion.comprobar_intento('admin', 'adivina', 'p', false, -1, 0)"},
+        {"the old check", "SELECT * FROM zat_sesion.comprobar('admin', 'adivina')"},
+        {"read the counters", "SELECT * FROM zat_sesion.intentos"},
+        {"clear a counter", "DELETE FROM zat_sesion.intentos"},
+        {"loosen the waits", "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000"},
+        {"take the slots", "SELECT * FROM zat_sesion.ranuras FOR UPDATE"},
+    };
+    ASSERT_TRUE(s.run("BEGIN").done); // for the first case only
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto o = s.run(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_FALSE(o.message.contains("r=")) << o.message.toStdString();
+        s.run("ROLLBACK");
+    }
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM zat_sesion.intentos WHERE fallos > 0").toInt(), 0);
+    EXPECT_EQ(snapshot(*s_db), before);
+    EXPECT_TRUE(s.signIn("admin", "admin2024"));
+}
+
 } // namespace
