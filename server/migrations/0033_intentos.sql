@@ -123,18 +123,27 @@ BEGIN
         estado := 2;
         RETURN;
     END IF;
-    INSERT INTO zat_sesion.intentos (usuario, fallos, ultimo) VALUES (v_clave, 0, clock_timestamp())
-        ON CONFLICT (usuario) DO NOTHING;
-    SELECT * INTO v_fila FROM zat_sesion.intentos WHERE usuario = v_clave FOR UPDATE;
-    IF v_fila.ultimo < clock_timestamp() - (SELECT olvido FROM zat_sesion.ajustes_ingreso) THEN
-        v_fila.fallos := 0;
-    END IF;
-    v_hasta := v_fila.ultimo + zat_sesion.espera_tras_fallos(v_fila.fallos);
-    IF v_fila.fallos > 0 AND v_hasta > clock_timestamp() THEN
-        estado := 4;
-        espera := greatest(1, ceil(extract(epoch FROM v_hasta - clock_timestamp())))::integer;
-        RETURN;
-    END IF;
+    -- During a wait the answer writes nothing (a guesser may ask thousands of times a second);
+    -- otherwise the name's row is locked, so that attempts at one name are counted in turn.
+    FOR i IN 1..2 LOOP
+        IF i = 1 THEN
+            SELECT * INTO v_fila FROM zat_sesion.intentos WHERE usuario = v_clave;
+        ELSE
+            INSERT INTO zat_sesion.intentos (usuario, fallos, ultimo) VALUES (v_clave, 0, clock_timestamp())
+                ON CONFLICT (usuario) DO NOTHING;
+            SELECT * INTO v_fila FROM zat_sesion.intentos WHERE usuario = v_clave FOR UPDATE;
+        END IF;
+        CONTINUE WHEN v_fila IS NULL;
+        IF v_fila.ultimo < clock_timestamp() - (SELECT olvido FROM zat_sesion.ajustes_ingreso) THEN
+            v_fila.fallos := 0;
+        END IF;
+        v_hasta := v_fila.ultimo + zat_sesion.espera_tras_fallos(v_fila.fallos);
+        IF v_fila.fallos > 0 AND v_hasta > clock_timestamp() THEN
+            estado := 4;
+            espera := greatest(1, ceil(extract(epoch FROM v_hasta - clock_timestamp())))::integer;
+            RETURN;
+        END IF;
+    END LOOP;
     UPDATE zat_sesion.intentos SET fallos = v_fila.fallos + 1, ultimo = clock_timestamp() WHERE usuario = v_clave;
     estado := -1;
 END $$;
