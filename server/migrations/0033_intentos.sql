@@ -37,9 +37,10 @@ INSERT INTO zat_sesion.ranuras SELECT generate_series(1, 4);
 -- user has shares the row '' : such attempts cost no check, and one counter keeps the audit
 -- rows they write, and the probing of names, under the same waits.
 CREATE TABLE zat_sesion.intentos (
-    usuario varchar PRIMARY KEY,
-    fallos  integer NOT NULL,
-    ultimo  timestamptz NOT NULL
+    usuario  varchar PRIMARY KEY,
+    fallos   integer NOT NULL,
+    ultimo   timestamptz NOT NULL,
+    anterior timestamptz  -- ultimo before the attempt being checked, to give it back if unchecked
 );
 
 -- The wait after n failures in a row.
@@ -144,7 +145,8 @@ BEGIN
             RETURN;
         END IF;
     END LOOP;
-    UPDATE zat_sesion.intentos SET fallos = v_fila.fallos + 1, ultimo = clock_timestamp() WHERE usuario = v_clave;
+    UPDATE zat_sesion.intentos SET fallos = v_fila.fallos + 1, anterior = ultimo, ultimo = clock_timestamp()
+     WHERE usuario = v_clave;
     estado := -1;
 END $$;
 
@@ -208,7 +210,8 @@ BEGIN
         PERFORM pg_sleep(0.02);
     END LOOP;
     IF v_ranura IS NULL THEN
-        UPDATE zat_sesion.intentos i SET fallos = greatest(i.fallos - 1, 0) WHERE i.usuario = v_clave;
+        UPDATE zat_sesion.intentos i SET fallos = greatest(i.fallos - 1, 0), ultimo = coalesce(i.anterior, i.ultimo)
+         WHERE i.usuario = v_clave;
         resultado := 5;
         id_pjf := NULL;
         nombre := NULL;

@@ -151,6 +151,8 @@ TEST_F(Attempts, UnknownNamesShareOneCounter)
 TEST_F(Attempts, NoFreeSlotIsBusyAndCountsNothing)
 {
     db->exec("UPDATE zat_sesion.ajustes_ingreso SET espera_ranura = '0.2 s'");
+    // Six failures long ago: the next attempt is admitted, and stays so after busy answers.
+    db->exec("INSERT INTO zat_sesion.intentos (usuario, fallos, ultimo) VALUES ('ADMIN', 6, now() - interval '10 minutes')");
     QSqlDatabase holder = db->direct();
     ASSERT_TRUE(holder.transaction());
     QSqlQuery hold(holder);
@@ -160,7 +162,7 @@ TEST_F(Attempts, NoFreeSlotIsBusyAndCountsNothing)
     EXPECT_EQ(check("admin", "admin2024").result, 5);
     ASSERT_TRUE(holder.rollback());
     EXPECT_EQ(failedRows(1), 0);
-    EXPECT_EQ(scalar("SELECT fallos FROM zat_sesion.intentos WHERE usuario = 'ADMIN'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT fallos FROM zat_sesion.intentos WHERE usuario = 'ADMIN' AND ultimo < now() - interval '9 minutes'").toInt(), 6);
     // One slot free is enough.
     db->exec("DELETE FROM zat_sesion.ranuras WHERE ranura > 1");
     EXPECT_EQ(signIn("admin", "admin2024").result, 1);
