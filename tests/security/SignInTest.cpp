@@ -700,3 +700,23 @@ TEST(PasswordHash, IsSaltedVerifiedAndKeepsTheBlankRule)
     EXPECT_FALSE(SecureEquals("maestro", "maestr0"));
     EXPECT_FALSE(SecureEquals("maestro", "maestro "));
 }
+
+TEST(SignInRefusal, TellsTheWaitInMinutesAndSeconds)
+{
+    const QString lead = QStringLiteral("Demasiados intentos fallidos con este usuario. Espere ");
+    const std::pair<int, const char*> waits[] = {{0, "1 segundo"}, {1, "1 segundo"}, {59, "59 segundos"}, {60, "1 minuto"},
+                                                 {61, "1 minuto y 1 segundo"}, {128, "2 minutos y 8 segundos"},
+                                                 {900, "15 minutos"}};
+    for (const auto& [seconds, text] : waits) {
+        SignInAnswer a;
+        a.result = SignInResult::MustWait;
+        a.waitSeconds = seconds;
+        EXPECT_EQ(NotCheckedReason(a), lead + text + QStringLiteral(" antes de volver a intentarlo."));
+    }
+    for (const SignInResult checked : {SignInResult::UnknownUser, SignInResult::SignedIn, SignInResult::MustChoosePassword,
+                                       SignInResult::WrongPassword}) {
+        SignInAnswer a;
+        a.result = checked;
+        EXPECT_FALSE(NotCheckedReason(a).has_value());
+    }
+}
