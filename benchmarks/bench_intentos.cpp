@@ -109,6 +109,7 @@ struct Phase {
     bool guessers;
     bool manyUsers;         // each guesser at its own user, else all at admin
     bool flood = false;     // asks again at once after a refusal, instead of waiting it out
+    bool plain = false;     // no sign-in at all: SELECT 1 without pause (what any flood costs)
 };
 
 struct Outcome {
@@ -156,6 +157,7 @@ int main()
         {"50 guessers at 50 users", reset, true, true},
         {"50 flooders at one user (no pause)", reset, true, false, true},
         {"50 flooders at 50 users (no pause)", reset, true, true, true},
+        {"50 connections of SELECT 1 (no pause)", reset, true, false, true, true},
         {"50 at 50, no waits (slots only)", reset + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;", true, true},
         {"50 at 50, no waits, 50 slots (no limit)",
          reset + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;"
@@ -193,7 +195,12 @@ int main()
                 threads.emplace_back([&, i] {
                     const std::string user = phase.manyUsers ? "adivinado" + std::to_string(i + 1) : "admin";
                     std::map<int, long> mine;
-                    for (long n = 0; !stop; ++n) {
+                    for (long n = 0; !stop && phase.plain; ++n) {
+                        PGresult* r = PQexec(pool[size_t(i)], "SELECT 1");
+                        ++mine[PQresultStatus(r) == PGRES_TUPLES_OK ? 0 : -1];
+                        PQclear(r);
+                    }
+                    for (long n = 0; !stop && !phase.plain; ++n) {
                         int wait = 0;
                         const int result = signIn(pool[size_t(i)], user, "adivina" + std::to_string(n), &wait);
                         ++mine[result];
@@ -238,7 +245,8 @@ int main()
                     answers.c_str());
         std::fflush(stdout);
     }
-    std::printf("results: 1 signed in, 3 wrong password, 4 refused during the wait, 5 busy (no free slot)\n");
+    std::printf("results: 1 signed in, 3 wrong password, 4 refused during the wait, 5 busy (no free slot); "
+                "0 a SELECT 1\n");
     for (PGconn* c : pool)
         PQfinish(c);
     PQfinish(reader);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Password guessing against the sign-in, side by side in one run on a private server with the
-# demo data: a signed-in user's read of the PJF list (a browser search, every 10 ms) alone, then
-# while 50 connections of the client's login guess passwords without pause: all at one user;
-# each at its own user; each at its own user with the waits switched off, so only the check
-# slots bound the Argon2id checks; and the same with 50 slots, i.e. without a bound (the
-# server as it was). Per phase: the read's p50 and p95 and the p95's ratio to the quiet phase,
-# the server's peak memory (sum of the PSS, and of the RSS, of the postmaster and its
-# children) and the guessers' answers.
+# demo data and 10,000 generated PJF: a signed-in user's read of the PJF list (a browser
+# search, every 10 ms) alone, then while 50 connections of the client's login guess passwords:
+# all at one user; each at its own user; each at its own user with the waits switched off, so
+# only the check slots bound the Argon2id checks; and the same with 50 slots, i.e. without a
+# bound (the server as it was). Guessers sleep out a wait they are told (asking during it gains
+# nothing); flooders ask again at once; 50 connections running SELECT 1 without pause show what
+# any flood of statements costs. Per phase: the read's p50 and p95 and the p95's ratio to the
+# quiet phase, the server's peak memory (sum of the PSS, and of the RSS, of the postmaster and
+# its children) and the guessers' answers.
 #   bash benchmarks/run_intentos.sh [BUILD_DIR]     (ZAT_BENCH_SECONDS per phase, default 10)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"

@@ -114,8 +114,6 @@ DECLARE
     v_fila zat_sesion.intentos;
     v_hasta timestamptz;
 BEGIN
-    GET DIAGNOSTICS v_pila = PG_CONTEXT;
-    PERFORM zat_sesion.exigir_procedimiento(v_pila);
     SELECT coalesce(trim(p.clave), '') INTO v_stored
       FROM public.pjf p WHERE upper(trim(p.usuario)) = v_clave AND p.deleted = 0;
     IF NOT FOUND THEN
@@ -124,12 +122,15 @@ BEGIN
         estado := 2;
         RETURN;
     END IF;
-    -- During a wait the answer writes nothing (a guesser may ask thousands of times a second);
-    -- otherwise the name's row is locked, so that attempts at one name are counted in turn.
+    -- During a wait the answer writes nothing and needs no check of the caller (a guesser may
+    -- ask thousands of times a second); otherwise the name's row is locked, so that attempts
+    -- at one name are counted in turn, and only the sign-in procedure counts.
     FOR i IN 1..2 LOOP
         IF i = 1 THEN
             SELECT * INTO v_fila FROM zat_sesion.intentos WHERE usuario = v_clave;
         ELSE
+            GET DIAGNOSTICS v_pila = PG_CONTEXT;
+            PERFORM zat_sesion.exigir_procedimiento(v_pila);
             INSERT INTO zat_sesion.intentos (usuario, fallos, ultimo) VALUES (v_clave, 0, clock_timestamp())
                 ON CONFLICT (usuario) DO NOTHING;
             SELECT * INTO v_fila FROM zat_sesion.intentos WHERE usuario = v_clave FOR UPDATE;
@@ -178,13 +179,14 @@ DECLARE
     v_fallos integer;
     v_ventana text := CASE WHEN p_abrir THEN 'el ingreso al sistema' ELSE 'la validación de permisos' END;
 BEGIN
-    GET DIAGNOSTICS v_pila = PG_CONTEXT;
-    PERFORM zat_sesion.exigir_procedimiento(v_pila);
+    -- A wait already found is only passed on.
     IF p_estado = 4 THEN
         resultado := 4;
         espera := p_espera;
         RETURN;
     END IF;
+    GET DIAGNOSTICS v_pila = PG_CONTEXT;
+    PERFORM zat_sesion.exigir_procedimiento(v_pila);
     SELECT p.id_pjf, p.nombre, p.id_perfil, coalesce(trim(p.clave), '')
       INTO id_pjf, nombre, perfil, v_stored
       FROM public.pjf p
