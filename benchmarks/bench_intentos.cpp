@@ -163,6 +163,7 @@ int main()
          reset + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;"
                  "INSERT INTO zat_sesion.ranuras SELECT generate_series(5, 50);",
          true, true},
+        {"quiet again (the reader alone)", reset, false, false},
     };
 
     std::vector<PGconn*> pool;

@@ -8,7 +8,8 @@
 # nothing); flooders ask again at once; 50 connections running SELECT 1 without pause show what
 # any flood of statements costs. Per phase: the read's p50 and p95 and the p95's ratio to the
 # quiet phase, the server's peak memory (sum of the PSS, and of the RSS, of the postmaster and
-# its children) and the guessers' answers.
+# its children) and the guessers' answers. A last quiet phase shows how much the quiet p95
+# itself moves within the run.
 #   bash benchmarks/run_intentos.sh [BUILD_DIR]     (ZAT_BENCH_SECONDS per phase, default 10)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"

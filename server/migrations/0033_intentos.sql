@@ -53,18 +53,22 @@ $$;
 REVOKE ALL ON FUNCTION zat_sesion.espera_tras_fallos(integer) FROM PUBLIC;
 
 -- Raises 42501 unless the caller is the sign-in procedure itself, called on its own: the call
--- stack is exactly this function, the procedure's statement and the procedure. No other
--- procedure of these names exists (the client creates no functions of its own).
+-- stack (p_pila, the caller's PG_CONTEXT) is exactly the caller, the procedure's statement and
+-- the procedure. The procedure's name is shown as its session first compiled it: qualified,
+-- unless that session's search_path held zat_sesion; then no procedure of the name may exist
+-- elsewhere (a temporary one of the caller's own, say).
 CREATE FUNCTION zat_sesion.exigir_procedimiento(p_pila text) RETURNS void
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     lineas text[] := string_to_array(p_pila, E'\n');
+    llamada text := '(ingresar|verificar_clave)\([^)]*\) line [0-9]+ at SQL statement$';
 BEGIN
     IF cardinality(lineas) <> 3
        OR lineas[2] NOT LIKE 'SQL statement "%'
-       OR lineas[3] !~ '^PL/pgSQL function (zat_sesion\.)?(ingresar|verificar_clave)\([^)]*\) line [0-9]+ at SQL statement$'
-       OR EXISTS (SELECT 1 FROM pg_proc WHERE proname IN ('ingresar', 'verificar_clave')
-                   AND pronamespace <> 'zat_sesion'::regnamespace) THEN
+       OR NOT (lineas[3] ~ ('^PL/pgSQL function zat_sesion\.' || llamada)
+               OR (lineas[3] ~ ('^PL/pgSQL function ' || llamada)
+                   AND NOT EXISTS (SELECT 1 FROM pg_proc WHERE proname IN ('ingresar', 'verificar_clave')
+                                    AND pronamespace <> 'zat_sesion'::regnamespace))) THEN
         RAISE EXCEPTION 'Llamada no admitida: use CALL zat_sesion.ingresar' USING ERRCODE = '42501';
     END IF;
 END $$;

@@ -326,6 +326,13 @@ TEST_F(Attack, PasswordGuessesCannotBeUndoneOrMadeAroundTheCounter)
         EXPECT_FALSE(o.message.contains("r=")) << o.message.toStdString();
         s.run("ROLLBACK");
     }
+    // A procedure of the same name of its own (where the login may still create temporary
+    // objects) is not the sign-in either.
+    s.run("SET search_path = pg_temp, public");
+    s.run("CREATE FUNCTION pg_temp.ingresar(u varchar) RETURNS int LANGUAGE plpgsql AS $$ DECLARE r int; BEGIN "
+          "SELECT resultado INTO r FROM zat_sesion.comprobar_intento(u, 'adivina', 'p', false, -1, 0); RETURN r; END $$");
+    EXPECT_FALSE(s.run("SELECT pg_temp.ingresar('admin')").done);
+    s.run("RESET search_path");
     EXPECT_EQ(s_db->scalar("SELECT count(*) FROM zat_sesion.intentos WHERE fallos > 0").toInt(), 0);
     EXPECT_EQ(snapshot(*s_db), before);
     EXPECT_TRUE(s.signIn("admin", "admin2024"));
