@@ -43,14 +43,14 @@ CREATE TABLE zat_sesion.intentos (
     anterior timestamptz  -- ultimo before the attempt being checked, to give it back if unchecked
 );
 
--- The wait after n failures in a row.
-CREATE FUNCTION zat_sesion.espera_tras_fallos(p_fallos integer) RETURNS interval
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+-- The wait after n failures in a row, under the settings a. Plain (and so inlined): a refusal
+-- during a wait may be asked for thousands of times a second.
+CREATE FUNCTION zat_sesion.espera_tras_fallos(p_fallos integer, a zat_sesion.ajustes_ingreso) RETURNS interval
+LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN p_fallos < a.fallos_sin_espera THEN interval '0'
-                ELSE least(a.espera_inicial * power(2, least(p_fallos - a.fallos_sin_espera, 40)), a.espera_maxima) END
-      FROM zat_sesion.ajustes_ingreso a
+                ELSE least(a.espera_inicial * pg_catalog.power(2, least(p_fallos - a.fallos_sin_espera, 40)), a.espera_maxima) END
 $$;
-REVOKE ALL ON FUNCTION zat_sesion.espera_tras_fallos(integer) FROM PUBLIC;
+REVOKE ALL ON FUNCTION zat_sesion.espera_tras_fallos(integer, zat_sesion.ajustes_ingreso) FROM PUBLIC;
 
 -- Raises 42501 unless the caller is the sign-in procedure itself, called on its own: the call
 -- stack (p_pila, the caller's PG_CONTEXT) is exactly the caller, the procedure's statement and
@@ -85,7 +85,7 @@ DECLARE
              THEN 'desde el puesto ' || left(regexp_replace(trim(p_puesto), '[[:cntrl:]]', ' ', 'g'), 100) END,
         CASE WHEN inet_client_addr() IS NOT NULL THEN '(dirección ' || host(inet_client_addr()) || ')' END), '');
     segundos bigint;
-    espera interval := zat_sesion.espera_tras_fallos(p_fallos);
+    espera interval := zat_sesion.espera_tras_fallos(p_fallos, (SELECT a FROM zat_sesion.ajustes_ingreso a));
     destino integer := coalesce(p_id_pjf, 9999);
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM public.pjf WHERE id_pjf = destino) THEN
@@ -110,8 +110,9 @@ REVOKE ALL ON FUNCTION zat_sesion.auditar_fallo(integer, text, integer, varchar)
 -- 2 when the user has no password yet (nothing is counted then), else -1 after counting the
 -- attempt as a failure; the procedure commits that before the password is checked.
 CREATE FUNCTION zat_sesion.contar_intento(in_username varchar, OUT estado integer, OUT espera integer)
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET lock_timeout = '5s' AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
+    v_ajustes zat_sesion.ajustes_ingreso;
     v_pila text;
     v_clave varchar := upper(trim(coalesce(in_username, '')));
     v_stored text;
@@ -140,10 +141,13 @@ BEGIN
             SELECT * INTO v_fila FROM zat_sesion.intentos WHERE usuario = v_clave FOR UPDATE;
         END IF;
         CONTINUE WHEN v_fila IS NULL;
-        IF v_fila.ultimo < clock_timestamp() - (SELECT olvido FROM zat_sesion.ajustes_ingreso) THEN
+        IF v_ajustes IS NULL THEN
+            SELECT * INTO v_ajustes FROM zat_sesion.ajustes_ingreso;
+        END IF;
+        IF v_fila.ultimo < clock_timestamp() - v_ajustes.olvido THEN
             v_fila.fallos := 0;
         END IF;
-        v_hasta := v_fila.ultimo + zat_sesion.espera_tras_fallos(v_fila.fallos);
+        v_hasta := v_fila.ultimo + zat_sesion.espera_tras_fallos(v_fila.fallos, v_ajustes);
         IF v_fila.fallos > 0 AND v_hasta > clock_timestamp() THEN
             estado := 4;
             espera := greatest(1, ceil(extract(epoch FROM v_hasta - clock_timestamp())))::integer;
