@@ -37,5 +37,5 @@ for what in "vw_pjf|COPY (SELECT * FROM vw_pjf) TO STDOUT" \
   python3 -c "import sys; o, c = int(sys.argv[2]), int(sys.argv[3]); print(f'{sys.argv[1]:18s} owner {o:6d} ms   client {c:6d} ms   client/owner {c / max(o, 1):5.2f}x')" "$name" "$owner" "$client"
 done
 empty=$(median_ms zat_app "$ZAT_PG_APP_PASSWORD" "SELECT 1")
-signin=$(median_ms zat_app "$ZAT_PG_APP_PASSWORD" "SELECT resultado FROM zat_sesion.ingresar('admin', 'admin2024', 'bench')")
+signin=$(median_ms zat_app "$ZAT_PG_APP_PASSWORD" "CALL zat_sesion.ingresar('admin', 'admin2024', 'bench', NULL, NULL, NULL, NULL, NULL, NULL)")
 echo "sign-in            $((signin - empty)) ms over an empty session (${empty} ms)"

@@ -341,14 +341,20 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
     // aborted. A session that went ends the reading.
     for (int i = 0; i < queued && synced; ++i) {
         bool any = false;
+        // Rows may also come one result each (single-row mode), then the statement's end.
+        Result res;
         while (PGresult* r = PQgetResult(conn)) {
             any = true;
             const ExecStatusType status = PQresultStatus(r);
             if (!failure) {
-                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                    Result res;
-                    if (status == PGRES_TUPLES_OK) {
-                        res.rows = resultRows(r);
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) {
+                    if (status != PGRES_COMMAND_OK) {
+                        for (QVariantList& row : resultRows(r))
+                            res.rows.push_back(std::move(row));
+                        if (status == PGRES_SINGLE_TUPLE) {
+                            PQclear(r);
+                            continue;
+                        }
                     } else {
                         res.rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
                     }

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <sodium.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -67,18 +68,19 @@ std::optional<QVariantList> secretCall(const QString& sql, const QVariantList& i
         const auto rows = belvar::runWithParameters(SharedConnection().session(), sql, inputs);
         if (!rows.empty())
             return rows.front();
-        error = QStringLiteral("The call answered no row");
+        error = QString::fromUtf8("El servidor no respondió a la llamada");
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     return std::nullopt;
 }
 
-// One of the sign-in functions of the server; the first row.
+// One of the sign-in procedures of the server; the first row. A procedure that commits runs
+// only as a statement of its own, never inside a transaction.
 bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& answer, bool withToken, QString& error)
 {
     const auto row = secretCall(sql, inputs, error);
-    if (!row || row->size() < (withToken ? 5 : 4))
+    if (!row || row->size() < (withToken ? 6 : 5))
         return false;
     int c = 0;
     answer.result = SignInResult(row->at(c++).toInt());
@@ -86,21 +88,46 @@ bool runSignIn(const QString& sql, const QVariantList& inputs, SignInAnswer& ans
     answer.idPjf = row->at(c++).toInt();
     answer.fullName = row->at(c++).toString();
     answer.profileId = row->at(c++).toInt();
+    answer.waitSeconds = row->at(c++).toInt();
     return true;
+}
+
+// "2 minutos y 5 segundos", "1 segundo".
+QString waitText(int seconds)
+{
+    auto unit = [](int n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    const int minutes = seconds / 60, rest = seconds % 60;
+    if (minutes == 0)
+        return unit(rest, "segundo", "segundos");
+    if (rest == 0)
+        return unit(minutes, "minuto", "minutos");
+    return unit(minutes, "minuto", "minutos") + QStringLiteral(" y ") + unit(rest, "segundo", "segundos");
 }
 
 } // namespace
 
 bool DB_SignIn(const QString& userName, const QString& password, SignInAnswer& answer, QString& error)
 {
-    return runSignIn(QStringLiteral("select resultado, token, id_pjf, nombre, perfil from zat_sesion.ingresar(?, ?, ?)"),
+    return runSignIn(QStringLiteral("call zat_sesion.ingresar(?, ?, ?, null, null, null, null, null, null)"),
                      {userName.trimmed(), password, LoginInfo.ComputerName}, answer, true, error);
 }
 
 bool DB_CheckPassword(const QString& userName, const QString& password, SignInAnswer& answer, QString& error)
 {
-    return runSignIn(QStringLiteral("select resultado, id_pjf, nombre, perfil from zat_sesion.verificar_clave(?, ?)"),
+    return runSignIn(QStringLiteral("call zat_sesion.verificar_clave(?, ?, null, null, null, null, null)"),
                      {userName.trimmed(), password}, answer, false, error);
+}
+
+std::optional<QString> NotCheckedReason(const SignInAnswer& answer)
+{
+    if (answer.result == SignInResult::MustWait)
+        return QStringLiteral("Demasiados intentos fallidos con este usuario. Espere %1 antes de volver a intentarlo.")
+            .arg(waitText(std::max(answer.waitSeconds, 1)));
+    if (answer.result == SignInResult::Busy)
+        return QString::fromUtf8("El servidor está ocupado verificando otras contraseñas. Intente nuevamente en unos segundos.");
+    return std::nullopt;
 }
 
 bool DB_SignInMaster(const QString& password, QString& token, QString& error)

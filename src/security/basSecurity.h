@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Server calls of the sign-in and user administration, and the password hashing.
 namespace zat::security {
 
@@ -10,15 +12,21 @@ namespace zat::security {
 // `storedPassword` is "" for a user who must choose one, else a mark that matches nothing.
 bool DB_IngresoUsuario(const QString& userName, QString& storedPassword, qint32& idPjf, QString& fullName,
                        qint32& profileId, QString& error);
-// The server's answer to a sign-in: the password is checked inside the database.
-enum class SignInResult { UnknownUser = 0, SignedIn = 1, MustChoosePassword = 2, WrongPassword = 3 };
+// The server's answer to a sign-in: the password is checked inside the database. After a few
+// failures of a user name the server makes the next attempt wait (MustWait, waitSeconds left,
+// the password unchecked); Busy when too many checks were running at once.
+enum class SignInResult { UnknownUser = 0, SignedIn = 1, MustChoosePassword = 2, WrongPassword = 3, MustWait = 4, Busy = 5 };
 struct SignInAnswer {
     SignInResult result = SignInResult::UnknownUser;
     QString token; // the server session's token (SignedIn only)
     qint32 idPjf = 0;
     QString fullName;
     qint32 profileId = 0;
+    int waitSeconds = 0; // MustWait only
 };
+// What the sign-in windows tell for an attempt the server did not check (MustWait, Busy);
+// nothing for the other answers.
+std::optional<QString> NotCheckedReason(const SignInAnswer& answer);
 // Signs the user in on the server. On SignedIn the connection that asked is bound to the user
 // and `token` binds the others (BindConnections). False (with `error`) when the server failed.
 bool DB_SignIn(const QString& userName, const QString& password, SignInAnswer& answer, QString& error);

@@ -226,6 +226,12 @@ bool frmPass::txtPass_KeyPress(PassKey key)
             txtName->setFocus();
             return true;
         }
+        // An attempt the server did not check (a wait after failures, a busy server).
+        if (const auto reason = NotCheckedReason(answer)) {
+            warnUser(name, *reason, kTitle);
+            txtPass->setFocus();
+            return true;
+        }
         m_idPjf = answer.idPjf;
         if (answer.result == SignInResult::MustChoosePassword) {
             txtPass->clear();

@@ -71,6 +71,12 @@ bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
             txtName->setFocus();
             return true;
         }
+        // An attempt the server did not check (a wait after failures, a busy server).
+        if (const auto reason = NotCheckedReason(answer)) {
+            warnUser(name, *reason, kTitle);
+            txtPass->setFocus();
+            return true;
+        }
         if (answer.result != SignInResult::SignedIn) {
             warnUser(name, kWrongPassText, kTitle);
             txtPass->setFocus();

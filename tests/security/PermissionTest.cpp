@@ -11,6 +11,7 @@
 #include "ui/Prompt.h"
 
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace zat;
@@ -180,3 +181,39 @@ TEST_F(Permission, ServerFailureReadsAsUnknownUser)
 }
 
 } // namespace
+
+// The authorising window checks passwords on the same counter as the sign-in: after five
+// failures of a name even the right password waits, and the window says for how long.
+TEST_F(Permission, ConfirmationAfterRepeatedFailuresTellsTheWait)
+{
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        ui::ScopedScriptedPrompts prompts;
+        FrmValidacionPermiso d;
+        confirm(d, "admin", QStringLiteral("intento%1").arg(i));
+        EXPECT_EQ(prompts->texts(), QStringList{"Usuario: admin\n\nIngreso de Clave Errónea"});
+    }
+    ui::ScopedScriptedPrompts prompts;
+    FrmValidacionPermiso d;
+    confirm(d, "admin", "admin2024");
+    EXPECT_FALSE(d.PuedoHacerEsto());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.txtPass);
+    ASSERT_EQ(prompts->texts(), QStringList{"Usuario: admin\n\nDemasiados intentos fallidos con este usuario. "
+                                            "Espere 1 segundo antes de volver a intentarlo."});
+    EXPECT_EQ(prompts->last()->title, "Validación de permisos");
+    EXPECT_EQ(prompts->last()->icon, ui::PromptIcon::Warning);
+    // Once the wait is over (moved back here rather than slept through) the right password
+    // confirms, and five failures left five audit rows addressed to the user.
+    db->exec("UPDATE zat_sesion.intentos SET ultimo = ultimo - interval '1 second' WHERE usuario = 'ADMIN'");
+    prompts->clear();
+    d.txtPass->clear();
+    type(d.txtPass, "admin2024");
+    QTest::keyClick(d.txtPass, Qt::Key_Return);
+    EXPECT_TRUE(d.PuedoHacerEsto());
+    EXPECT_EQ(prompts->texts(), QStringList());
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 2 AND subject = 'Ingreso fallido' "
+                       "AND body LIKE 'Contraseña errónea en la validación de permisos%'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+}

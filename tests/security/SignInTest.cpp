@@ -244,6 +244,52 @@ TEST_F(SignIn, WrongPasswordAndUnknownUserAreRefused)
     }
 }
 
+// After five wrong passwords the server refuses every attempt at the name, the right password
+// too, for a doubling wait; the window tells it and stays open. A free moment later the right
+// password signs in. With every check slot taken the window says the server is busy.
+TEST_F(SignIn, RepeatedFailuresMakeTheWindowTellTheWait)
+{
+    const QString wrong = QString::fromUtf8("Usuario: Fernández, Lucía\n\nIngreso de Clave Errónea");
+    const QString wait = QStringLiteral("Usuario: lfernandez\n\nDemasiados intentos fallidos con este usuario. "
+                                        "Espere %1 antes de volver a intentarlo.");
+    QStringList told;
+    onSignIn([&](frmPass& w) {
+        for (int i = 1; i <= 5; ++i)
+            signInWith(w, "lfernandez", QStringLiteral("mala%1").arg(i));
+        signInWith(w, "lfernandez", "usuario2024");
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.focusWidget(), w.txtPass);
+        // The wait of the sixth failure doubles.
+        db->exec("UPDATE zat_sesion.intentos SET ultimo = ultimo - interval '1 second' WHERE usuario = 'LFERNANDEZ'");
+        signInWith(w, "lfernandez", "mala6");
+        signInWith(w, "lfernandez", "usuario2024");
+        db->exec("UPDATE zat_sesion.intentos SET ultimo = ultimo - interval '2 seconds' WHERE usuario = 'LFERNANDEZ'");
+        // Every slot held by checks of others: busy, and nothing is counted.
+        db->exec("UPDATE zat_sesion.ajustes_ingreso SET espera_ranura = '0.1 s'");
+        QSqlDatabase holder = db->direct();
+        holder.transaction();
+        QSqlQuery hold(holder);
+        EXPECT_TRUE(hold.exec("SELECT * FROM zat_sesion.ranuras FOR UPDATE"));
+        signInWith(w, "lfernandez", "usuario2024");
+        holder.rollback();
+        told = prompts->texts();
+        prompts->clear();
+        signInWith(w, "lfernandez", "usuario2024");
+    });
+    const StartResult r = Main();
+    EXPECT_TRUE(r.running);
+    EXPECT_EQ(LoginInfo.IdPjf, 2);
+    EXPECT_EQ(told, (QStringList{wrong, wrong, wrong, wrong, wrong, wait.arg("1 segundo"), wrong, wait.arg("2 segundos"),
+                                 QString::fromUtf8("Usuario: lfernandez\n\nEl servidor está ocupado verificando otras "
+                                                   "contraseñas. Intente nuevamente en unos segundos.")}));
+    for (const auto& shown : prompts->shown())
+        EXPECT_EQ(shown.request.title, "Ingreso de Usuario al Sistema");
+    // The right password reset the counter; the six failures left six audit rows.
+    EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.intentos WHERE usuario = 'LFERNANDEZ'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 2 AND subject = 'Ingreso fallido' "
+                     "AND body LIKE 'Contraseña errónea en el ingreso al sistema desde el puesto %'").toInt(), 6);
+}
+
 TEST_F(SignIn, PasswordKeysWithoutAUserNameOnlyWarn)
 {
     onSignIn([&](frmPass& w) {
@@ -861,4 +907,24 @@ TEST_F(SignIn, AnotherUserSignsInAfterAChangeOfPasswordWasLeft)
     QSqlQuery who(SharedConnection().database());
     ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario()") && who.next());
     EXPECT_EQ(who.value(0).toInt(), 1);
+}
+
+TEST(SignInRefusal, TellsTheWaitInMinutesAndSeconds)
+{
+    const QString lead = QStringLiteral("Demasiados intentos fallidos con este usuario. Espere ");
+    const std::pair<int, const char*> waits[] = {{0, "1 segundo"}, {1, "1 segundo"}, {59, "59 segundos"}, {60, "1 minuto"},
+                                                 {61, "1 minuto y 1 segundo"}, {128, "2 minutos y 8 segundos"},
+                                                 {900, "15 minutos"}};
+    for (const auto& [seconds, text] : waits) {
+        SignInAnswer a;
+        a.result = SignInResult::MustWait;
+        a.waitSeconds = seconds;
+        EXPECT_EQ(NotCheckedReason(a), lead + text + QStringLiteral(" antes de volver a intentarlo."));
+    }
+    for (const SignInResult checked : {SignInResult::UnknownUser, SignInResult::SignedIn, SignInResult::MustChoosePassword,
+                                       SignInResult::WrongPassword}) {
+        SignInAnswer a;
+        a.result = checked;
+        EXPECT_FALSE(NotCheckedReason(a).has_value());
+    }
 }

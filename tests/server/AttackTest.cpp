@@ -36,11 +36,21 @@ public:
     // Signs in as the sign-in window does; answers whether the server accepted the password.
     bool signIn(const QString& user, const QString& password)
     {
+        // A procedure call: the driver's own prepare takes no CALL (the test's names have no quotes).
         QSqlQuery q(QSqlDatabase::database(m_name));
-        q.prepare("SELECT resultado FROM zat_sesion.ingresar(?, ?, 'puesto-ajeno')");
-        q.addBindValue(user);
-        q.addBindValue(password);
-        return q.exec() && q.next() && q.value(0).toInt() == 1;
+        return q.exec(QStringLiteral("CALL zat_sesion.ingresar('%1', '%2', 'puesto-ajeno', NULL, NULL, NULL, NULL, NULL, NULL)")
+                          .arg(user, password))
+            && q.next() && q.value(0).toInt() == 1;
+    }
+    // Signs in and answers the session's token (empty when refused).
+    QString signInToken(const QString& user, const QString& password)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(QStringLiteral("CALL zat_sesion.ingresar('%1', '%2', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)")
+                          .arg(user, password))
+                       && q.next() && q.value(0).toInt() == 1
+                   ? q.value(1).toString()
+                   : QString();
     }
     // Runs one statement. A status function's false counts as a refusal, with its p_error.
     struct Outcome {
@@ -216,9 +226,12 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
 // the sign-in window shows: the companies.
 TEST_F(Attack, AnUnboundSessionChangesNothing)
 {
-    const QString before = snapshot(*s_db);
     ClientSession s(*s_db);
+    // A wrong password leaves its audit row (written by the server) and nothing else.
+    const int failures = s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt();
     EXPECT_FALSE(s.signIn("admin", "no-es-la-clave"));
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt(), failures + 1);
+    const QString before = snapshot(*s_db);
     EXPECT_TRUE(s.run("SELECT zat_sesion.vincular('00000000000000000000000000000000')").done);
     const Case cases[] = {
         {"save a PJF list", "SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')"},
@@ -449,7 +462,7 @@ TEST_F(Attack, TheBindingEndsWithTheClientSession)
     ClientSession s(*s_db), other(*s_db);
     for (const char* reset : {"DISCARD ALL", "RESET ALL", "RESET zat_sesion.marca", "SET zat_sesion.marca = ''"}) {
         SCOPED_TRACE(reset);
-        const QString token = s.text("SELECT token FROM zat_sesion.ingresar('lfernandez', 'usuario2024', 'puesto')");
+        const QString token = s.signInToken("lfernandez", "usuario2024");
         ASSERT_EQ(token.size(), 64);
         ASSERT_TRUE(other.run("SELECT zat_sesion.vincular('" + token + "')").done);
         EXPECT_EQ(s.count("SELECT zat_sesion.usuario()"), 2);
@@ -467,7 +480,7 @@ TEST_F(Attack, TheBindingEndsWithTheClientSession)
         EXPECT_EQ(other.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
     }
     // A vincular rolled back binds nothing, neither its row nor its mark stays.
-    const QString token = other.text("SELECT token FROM zat_sesion.ingresar('lfernandez', 'usuario2024', 'puesto')");
+    const QString token = other.signInToken("lfernandez", "usuario2024");
     ASSERT_TRUE(s.run("BEGIN").done);
     ASSERT_TRUE(s.run("SELECT zat_sesion.vincular('" + token + "')").done);
     EXPECT_EQ(s.count("SELECT zat_sesion.usuario()"), 2);
@@ -484,10 +497,10 @@ TEST_F(Attack, ABoundConnectionTakesNoOtherUser)
 {
     ClientSession clerk(*s_db), admin(*s_db);
     ASSERT_TRUE(clerk.signIn("lfernandez", "usuario2024"));
-    const QString token = admin.text("SELECT token FROM zat_sesion.ingresar('admin', 'admin2024', 'puesto')");
+    const QString token = admin.signInToken("admin", "admin2024");
     ASSERT_EQ(token.size(), 64);
     for (const QString& sql : {"SELECT zat_sesion.vincular('" + token + "')",
-                               QStringLiteral("SELECT * FROM zat_sesion.ingresar('admin', 'admin2024', 'puesto')"),
+                               QStringLiteral("CALL zat_sesion.ingresar('admin', 'admin2024', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)"),
                                QStringLiteral("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')")}) {
         SCOPED_TRACE(sql.toStdString());
         const auto o = clerk.run(sql);
@@ -503,6 +516,47 @@ TEST_F(Attack, ABoundConnectionTakesNoOtherUser)
     EXPECT_EQ(clerk.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
     ASSERT_TRUE(clerk.run("SELECT zat_sesion.vincular('" + token + "')").done);
     EXPECT_EQ(clerk.count("SELECT zat_sesion.usuario()"), 1);
+}
+
+// A guess whose trace could be rolled back, or made past the counter, would make the waits
+// worthless: the sign-in runs only as a statement of its own, and its steps only inside it.
+TEST_F(Attack, PasswordGuessesCannotBeUndoneOrMadeAroundTheCounter)
+{
+    const QString before = snapshot(*s_db);
+    ClientSession s(*s_db);
+    const Case cases[] = {
+        {"the sign-in inside a transaction", "CALL zat_sesion.ingresar('admin', 'adivina', 'p', NULL, NULL, NULL, NULL, NULL, NULL)"},
+        {"inside a savepoint", "DO $$ DECLARE r int; t text; i int; n varchar; p int; e int; BEGIN "
+                               "BEGIN CALL zat_sesion.ingresar('admin', 'adivina', 'p', r, t, i, n, p, e); "
+                               "RAISE EXCEPTION 'r=%', r; EXCEPTION WHEN raise_exception THEN RAISE NOTICE '%', SQLERRM; END; END $$"},
+        {"from a block", "DO $$ DECLARE r int; i int; n varchar; p int; e int; BEGIN "
+                         "CALL zat_sesion.verificar_clave('admin', 'adivina', r, i, n, p, e); END $$"},
+        {"count nothing", "SELECT * FROM zat_sesion.contar_intento('otro')"},
+        {"check directly", "SELECT * FROM zat_sesion.comprobar_intento('admin', 'adivina', 'p', false, -1, 0)"},
+        {"the old check", "SELECT * FROM zat_sesion.comprobar('admin', 'adivina')"},
+        {"read the counters", "SELECT * FROM zat_sesion.intentos"},
+        {"clear a counter", "DELETE FROM zat_sesion.intentos"},
+        {"loosen the waits", "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000"},
+        {"take the slots", "SELECT * FROM zat_sesion.ranuras FOR UPDATE"},
+    };
+    ASSERT_TRUE(s.run("BEGIN").done); // for the first case only
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto o = s.run(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(o.done);
+        EXPECT_FALSE(o.message.contains("r=")) << o.message.toStdString();
+        s.run("ROLLBACK");
+    }
+    // A procedure of the same name of its own (where the login may still create temporary
+    // objects) is not the sign-in either.
+    s.run("SET search_path = pg_temp, public");
+    s.run("CREATE FUNCTION pg_temp.ingresar(u varchar) RETURNS int LANGUAGE plpgsql AS $$ DECLARE r int; BEGIN "
+          "SELECT resultado INTO r FROM zat_sesion.comprobar_intento(u, 'adivina', 'p', false, -1, 0); RETURN r; END $$");
+    EXPECT_FALSE(s.run("SELECT pg_temp.ingresar('admin')").done);
+    s.run("RESET search_path");
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM zat_sesion.intentos WHERE fallos > 0").toInt(), 0);
+    EXPECT_EQ(snapshot(*s_db), before);
+    EXPECT_TRUE(s.signIn("admin", "admin2024"));
 }
 
 } // namespace

@@ -307,3 +307,35 @@ TEST_F(ServerTest, ProfileViewShowsEveryModuleAndOnlyTheUsersGrants)
     EXPECT_EQ(scalar("SELECT count(DISTINCT id_funcion) FROM vw_perfil_usuario WHERE id_pjf = 1 AND lower(formulario) = 'mdiform1'"),
               scalar("SELECT count(*) FROM funciones WHERE lower(formulario) = 'mdiform1' AND estado = 1"));
 }
+
+// The two writers that take a PJF id answer a bad one with their status, as every status
+// function answers its failures, and change nothing.
+TEST_F(ServerTest, WritersTakingAPjfIdAnswerABadOneWithTheirStatus)
+{
+    const QString hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
+    struct Case {
+        const char* function;
+        QList<QVariant> inputs;
+        const char* sqlState;
+    };
+    const Case cases[] = {
+        {"PKG_SECURITY.GRABAR_PASSWORD", {"abc", hash}, "22P02"},
+        {"PKG_SECURITY.GRABAR_PASSWORD", {"", hash}, "22023"},
+        {"PKG_SECURITY.GRABAR_PASSWORD", {"-4", hash}, "22023"},
+        {"PKG_SECURITY.GRABAR_PASSWORD", {"987654", hash}, "P0002"},
+        {"PKG_SECURITY.GRABAR_PASSWORD", {"99999999999", hash}, "22003"},
+        {"PKG_PJF.BAJA_LOGICA_PJF", {"abc"}, "22P02"},
+        {"PKG_PJF.BAJA_LOGICA_PJF", {""}, "22023"},
+        {"PKG_PJF.BAJA_LOGICA_PJF", {"0"}, "22023"},
+        {"PKG_PJF.BAJA_LOGICA_PJF", {"987654"}, "P0002"},
+        {"PKG_PJF.BAJA_LOGICA_PJF", {"99999999999"}, "22003"},
+    };
+    const QString before = scalar("SELECT md5(string_agg(row(p.*)::text, '|' ORDER BY id_pjf)) FROM pjf p").toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " " + c.inputs[0].toString().toStdString());
+        const auto s = call(c.function, c.inputs);
+        EXPECT_EQ(s.result.toInt(), 0);
+        EXPECT_TRUE(s.error().endsWith(QStringLiteral("(SQLSTATE ") + c.sqlState + ")")) << s.error().toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT md5(string_agg(row(p.*)::text, '|' ORDER BY id_pjf)) FROM pjf p").toString(), before);
+}

@@ -319,7 +319,7 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     // Signed in, once the administrator has given the user a password.
     db.exec(QStringLiteral("UPDATE pjf SET clave = '%1' WHERE id_pjf = 7").arg(security::EncodePassword("Viejo.2026")));
     QSqlQuery signIn(c.session());
-    ASSERT_TRUE(signIn.exec("SELECT resultado FROM zat_sesion.ingresar('viejo', 'Viejo.2026', 'puesto')") && signIn.next())
+    ASSERT_TRUE(signIn.exec("CALL zat_sesion.ingresar('viejo', 'Viejo.2026', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)") && signIn.next())
         << signIn.lastError().text().toStdString();
     ASSERT_EQ(signIn.value(0).toInt(), 1);
     QString error;
