@@ -219,15 +219,15 @@ BEGIN
                                   'zat_ad', 'zat_sesion', 'zat_setup', 'zat_crypto')
                 AND p.proowner = owner_oid
                 AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e') LOOP
-        EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC, %I', t.sig, p_role);
+        EXECUTE format('REVOKE ALL ON ROUTINE %s FROM PUBLIC, %I', t.sig, p_role);
         IF (t.nspname IN ('const', 'pkg_pjf', 'pkg_security', 'pkg_muestras', 'pkg_util')
             OR (t.nspname = 'public' AND t.prorettype <> 'trigger'::regtype
                 AND t.proname NOT LIKE 'zat\_pjf\_lista\_%' AND t.proname <> 'zat_next_free_id')
             OR (t.nspname = 'zat_sesion' AND t.proname IN ('ingresar', 'verificar_clave', 'ingresar_maestro', 'vincular',
                     'salir', 'usuario', 'tiene_funcion', 'exigir_usuario', 'exigir_funcion', 'es_propietario',
-                    'como_propietario', 'enviar_mensaje')))
+                    'como_propietario', 'enviar_mensaje', 'contar_intento', 'comprobar_intento')))
            AND t.prorettype <> 'trigger'::regtype THEN
-            EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', t.sig, p_role);
+            EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO %I', t.sig, p_role);
         END IF;
     END LOOP;
 

@@ -334,6 +334,10 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp 
 DECLARE
     target integer;
 BEGIN
+    SELECT * INTO ejecuto_correctamente, p_error FROM zat_setup.con_funcion(61);
+    IF ejecuto_correctamente <> const.ek_true() THEN
+        RETURN;
+    END IF;
     BEGIN
         target := pkg_util.to_id(in_id_pjf);
     EXCEPTION WHEN OTHERS THEN
@@ -341,9 +345,7 @@ BEGIN
         p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
         RETURN;
     END;
-    SELECT * INTO ejecuto_correctamente, p_error FROM zat_setup.con_funcion(61);
-    IF ejecuto_correctamente = const.ek_true()
-       AND EXISTS (SELECT 1 FROM public.pjf WHERE id_pjf = target AND coalesce(trim(usuario), '') <> '') THEN
+    IF EXISTS (SELECT 1 FROM public.pjf WHERE id_pjf = target AND coalesce(trim(usuario), '') <> '') THEN
         SELECT * INTO ejecuto_correctamente, p_error FROM zat_setup.con_funcion(64);
     END IF;
     IF ejecuto_correctamente = const.ek_true() THEN

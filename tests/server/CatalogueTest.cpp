@@ -173,6 +173,8 @@ TEST_F(Catalogue, OwnerFunctionsCannotBeSteeredByTheirCaller)
         "zat_sesion.ingresar", "zat_sesion.verificar_clave", "zat_sesion.ingresar_maestro", "zat_sesion.vincular",
         "zat_sesion.salir", "zat_sesion.usuario", "zat_sesion.tiene_funcion", "zat_sesion.exigir_usuario",
         "zat_sesion.exigir_funcion",
+        // the sign-in procedures' steps, which refuse to run but inside them
+        "zat_sesion.contar_intento", "zat_sesion.comprobar_intento",
         // the sign-in window's identification by name, which hands out no password
         "pkg_security.ingreso_usuario",
         // a user without a password chooses it before signing in (checked inside)

@@ -102,8 +102,10 @@ TEST_F(Attempts, ThirtyWrongGuessesTakeTheConfiguredWaits)
               QStringLiteral("Contraseña errónea en el ingreso al sistema desde el puesto puesto-7. Intento fallido 30; "
                              "el siguiente se admite en 900 segundos"));
 
-    // After the wait the right password signs in and the counter starts again.
+    // After the wait the right password signs in and the counter starts again (on a connection
+    // signed out first, as a change of user does: the fixture's is bound to PJF 1).
     letTheWaitPass("LFERNANDEZ", most);
+    ASSERT_TRUE(QSqlQuery(conn.session()).exec(QStringLiteral("SELECT zat_sesion.salir()")));
     EXPECT_EQ(signIn("lfernandez", "usuario2024").result, 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.intentos WHERE usuario = 'LFERNANDEZ'").toInt(), 0);
     for (int i = 0; i < freeFailures - 1; ++i)
