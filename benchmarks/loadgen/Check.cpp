@@ -34,6 +34,7 @@ using namespace zat;
 
 struct Write {
     QString action, tag, detail, status = QStringLiteral("cut"), result, text;
+    bool seenCommitted = false; // what the workstation saw, also where `status` says cut
     int workstation = 0;
     qint32 user = 0;
 };
@@ -123,7 +124,8 @@ int check(const QString& out, bool snapshot)
                     ++signIns[users.value(k)];
                 if (auto it = open.find(v[1]); it != open.end()) {
                     Write& w = writes[*it];
-                    w.status = snapshot && (v[4] == QLatin1String("ok") || v[4] == QLatin1String("notice")) ? QStringLiteral("cut") : v[4];
+                    w.seenCommitted = v[4] == QLatin1String("ok") || v[4] == QLatin1String("notice");
+                    w.status = snapshot && w.seenCommitted ? QStringLiteral("cut") : v[4];
                     w.result = v[5];
                     w.text = v.value(6);
                 }
@@ -197,13 +199,14 @@ int check(const QString& out, bool snapshot)
             fault(QStringLiteral("%1 %2 stored %3 times").arg(w.action, w.tag).arg(rows.size()));
         if (!committed(w) && !cut(w) && !rows.isEmpty())
             fault(QStringLiteral("%1 %2 reported failed (%3) but is stored").arg(w.action, w.tag, w.text));
-        const qint32 id = isNew ? (committed(w) ? w.result.toInt() : rows.value(0).id) : w.detail.section(QLatin1Char(' '), 0, 0).toInt();
+        // (A new PJF modified afterwards holds the modification's tag: its id is the journal's.)
+        const qint32 id = isNew ? (w.seenCommitted ? w.result.toInt() : rows.value(0).id) : w.detail.section(QLatin1Char(' '), 0, 0).toInt();
         if (id > 0 && (committed(w) || cut(w)))
             savesOfPjf[id].push_back(&w);
         if (isNew && committed(w))
             expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), 1, 1, w.tag);
         else if (isNew && cut(w) && id > 0)
-            expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), snapshot && !rows.isEmpty() ? 1 : 0, 1, w.tag);
+            expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), snapshot && tagOfPjf.contains(id) ? 1 : 0, 1, w.tag);
     }
     for (auto it = savesOfPjf.begin(); it != savesOfPjf.end(); ++it) {
         const qint32 id = it.key();
