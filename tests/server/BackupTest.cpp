@@ -424,6 +424,21 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
     }
     EXPECT_EQ(scalarOf(connectTo(source), "SELECT count(*) FROM pjf").toInt(), rowsBefore);
 
+    // Restored by the owner (a role with CREATEDB, no superuser): restored and granted, and what
+    // only a superuser may do is printed for one to run.
+    {
+        const ToolRun byOwner = tool(kTools + "zat-restore", {dump, restored}, false);
+        ASSERT_EQ(byOwner.exitCode, 0) << byOwner.output.toStdString();
+        EXPECT_TRUE(byOwner.output.contains("not run as a superuser")) << byOwner.output.toStdString();
+        EXPECT_TRUE(byOwner.output.contains(QStringLiteral("ALTER DATABASE \"%1\" SET \"zat.host_name\" = 'copias01';").arg(restored)))
+            << byOwner.output.toStdString();
+        EXPECT_TRUE(byOwner.output.contains(QStringLiteral("-d %1 -v cliente=zat_app -f ").arg(restored) + ZAT_SERVER_DIR "/setup/superuser.sql"))
+            << byOwner.output.toStdString();
+        EXPECT_EQ(scalarOf(connectTo(restored), "SELECT has_database_privilege('zat_app', current_database(), 'TEMPORARY')").toBool(), false);
+        EXPECT_EQ(scalarOf(connectTo(restored), "SELECT count(*) FROM pjf").toInt(), rowsBefore);
+        dropDatabase(restored);
+    }
+
     // With --replace the copy takes the name only once it is restored; the old one is kept.
     QSqlQuery q(connectTo(source));
     ASSERT_TRUE(q.exec("UPDATE pjf SET nombre = 'Cambiado después de la copia' WHERE id_pjf = 100"));
