@@ -127,4 +127,13 @@ newest=$(ls "$folder" | grep '\.dump$' | sort | tail -n 1)
 [ -f "$folder/${newest%.dump}.globals.sql" ] || fail "the newest copy has no globals"
 grep -q "removed 1 older copies (keeping 2)" "$work/keep.log" || fail "the removal is not reported: $(cat "$work/keep.log")"
 pg_restore --list "$folder/$newest" >/dev/null || fail "the newest copy does not read back"
+# ---- passwords only when asked, and only a superuser reads them.
+grep -q PASSWORD "$folder/${newest%.dump}.globals.sql" && fail "a copy without --with-passwords holds passwords"
+sleep 1
+if backup --dir "$work/secret" --with-passwords "$db" >"$work/secret.log" 2>&1; then fail "the owner read the passwords"; fi
+grep -q "the roles and settings of $db could not be read" "$work/secret.log" || fail "message without the right: $(cat "$work/secret.log")"
+[ "$(copies "$work/secret")" = 0 ] || fail "a copy without its roles was written"
+PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD "$src/server/tools/zat-backup" -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres \
+  --dir "$work/secret" --with-passwords "$db" >/dev/null || fail "a copy with the passwords, as the superuser"
+grep -q "^CREATE ROLE zat_app WITH .* PASSWORD 'SCRAM-SHA-256" "$work/secret"/*.globals.sql || fail "no password verifier of zat_app"
 echo "backup faults: full disk, lost server, no server and kill -9 leave the older copies and no complete-looking file; --keep holds"
