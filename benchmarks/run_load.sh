@@ -15,6 +15,9 @@
 #                         rows per PJF
 #     --think MIN MAX     think time between a workstation's actions, ms (default 200 1000)
 #     --max-connections N the server's max_connections (default 200, as the tests run it)
+#     --backup-at S       S seconds into the run, zat-backup copies the database while the
+#                         workstations save; after the run the copy is restored into a new
+#                         database (zat-restore) and checked there as a copy of that moment
 #     --build DIR         build folder (default build/)
 #     --out DIR           where the run's journals go (default a new folder in /tmp, kept)
 # It prints per action: count, errors, failures on the lost connection, p50/p95/p99 latency;
@@ -23,7 +26,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 workers=50 seconds=600 faults=0 kill_every=3 bulk=20000 think_min=200 think_max=1000 build="$root/build" out=""
-max_connections=200
+max_connections=200 backup_at=
 while [ $# -gt 0 ]; do
   case "$1" in
     --workers) workers=$2; shift ;;
@@ -34,13 +37,14 @@ while [ $# -gt 0 ]; do
     --bulk) bulk=$2; shift ;;
     --think) think_min=$2 think_max=$3; shift 2 ;;
     --max-connections) max_connections=$2; shift ;;
+    --backup-at) backup_at=$2; shift ;;
     --build) build=$2; shift ;;
     --out) out=$2; shift ;;
-    *) sed -n '2,22p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,25p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
-for v in "$workers" "$seconds" "$kill_every" "$bulk" "$think_min" "$think_max" "$max_connections"; do
+for v in "$workers" "$seconds" "$kill_every" "$bulk" "$think_min" "$think_max" "$max_connections" ${backup_at:+"$backup_at"}; do
   [[ "$v" =~ ^[0-9]+$ ]] || { echo "run_load: options take whole numbers" >&2; exit 2; }
 done
 [ -x "$build/bin/zat-cipher" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
@@ -78,7 +82,24 @@ if [ "$faults" = 1 ]; then
   restart=(--restart-command "bash '$root/tests/support/pgcluster.sh' halt '$state' && bash '$root/tests/support/pgcluster.sh' resume '$state'")
 fi
 status=0
+backup_pid=
+if [ -n "$backup_at" ]; then
+  # The copy as the nightly service takes it, while the workstations go on saving.
+  ( sleep "$backup_at"
+    t0=$(date +%s.%N)
+    "$root/server/tools/zat-backup" -U zat --dir "$out/copies" bench >"$out/backup.log" 2>&1 || { cat "$out/backup.log"; exit 1; }
+    echo "zat-backup during the run: $(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s; $(tail -n 1 "$out/backup.log")" ) &
+  backup_pid=$!
+fi
 "${program_env[@]}" "$bin" drive --workers "$workers" --seconds "$seconds" --out "$out" --pgdata "$ZAT_PG_DIR/data" \
   --think "$think_min" "$think_max" "${fault_args[@]}" "${restart[@]}" || status=1
 "$bin" check "$out" || status=1
+if [ -n "$backup_pid" ]; then
+  wait "$backup_pid" || { echo "the copy during the run failed"; exit 1; }
+  dump=$(ls "$out"/copies/bench-*.dump)
+  PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD "$root/server/tools/zat-restore" -U postgres "$dump" bench_copy >"$out/restore.log" 2>&1 \
+    || { cat "$out/restore.log"; exit 1; }
+  echo "restored into bench_copy: $(tail -n 1 "$out/restore.log")"
+  ZAT_BENCH_SERVER="$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench_copy" "$bin" check "$out" --snapshot || status=1
+fi
 exit $status

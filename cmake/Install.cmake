@@ -3,7 +3,8 @@
 #              control), bin/ondrel, bin/zat-cipher, share/zat (language files, reports,
 #              templates, example INI files, the locale source), desktop entries, icons,
 #              metainfo
-#   server     share/zat-server (migrations, demo data, tools) and bin/zat-migrate
+#   server     share/zat-server (migrations, demo data, tools) and bin/zat-migrate, zat-backup,
+#              zat-restore; the nightly backup's systemd units
 #   belvar / belvardev   see src/dataaccess
 # The program finds its plugin beside itself (lib/zat/plugins), so an install into any
 # prefix or scratch root works unchanged.
@@ -49,9 +50,19 @@ install(FILES server/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zat-serv
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/links)
 file(CREATE_LINK ../share/zat-server/zat-migrate ${CMAKE_BINARY_DIR}/packaging/links/zat-migrate SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/links/zat-migrate DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+# zat-backup and zat-restore find the migrations and the superuser step beside their folder;
+# the nightly service and its timer go in installed but not enabled.
+foreach(tool zat-backup zat-restore)
+  install(PROGRAMS server/tools/${tool} DESTINATION ${ZAT_INSTALL_SERVERDIR}/tools COMPONENT server)
+  file(CREATE_LINK ../share/zat-server/tools/${tool} ${CMAKE_BINARY_DIR}/packaging/links/${tool} SYMBOLIC)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/links/${tool} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+endforeach()
+install(FILES packaging/systemd/zat-backup.service packaging/systemd/zat-backup.timer
+  DESTINATION /lib/systemd/system COMPONENT server)
 
 # Manual pages, compressed as Debian keeps them.
-foreach(page_comp zat.1:zat ondrel.1:zat zat-cipher.1:zat zat-migrate.1:server)
+foreach(page_comp zat.1:zat ondrel.1:zat zat-cipher.1:zat zat-migrate.1:server zat-backup.1:server
+    zat-restore.1:server)
   string(REPLACE ":" ";" pair ${page_comp})
   list(GET pair 0 page)
   list(GET pair 1 comp)

@@ -52,7 +52,9 @@ set(CPACK_COMPONENT_SERVER_DESCRIPTION "database part of ZAT: schema migrations 
 zat-migrate applies the versioned SQL files of the ZAT schema to a PostgreSQL
 database in order, records them, refuses a database newer than itself, and can
 grant the client's role, create the first administrator and load the demo
-data. zat-bulk-data adds a large generated data set for benchmarks.")
+data. zat-backup writes a checked copy of a database (its nightly systemd
+timer is installed disabled); zat-restore restores one into a new database.
+zat-bulk-data adds a large generated data set for benchmarks.")
 
 set(CPACK_DEBIAN_PGEXT_PACKAGE_NAME postgresql-${ZAT_PG_MAJOR}-zat-crypto)
 set(CPACK_DEBIAN_PGEXT_PACKAGE_SECTION database)

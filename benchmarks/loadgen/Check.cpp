@@ -3,6 +3,10 @@
 // not there at all; a write cut by a kill is there at most once and, when there, complete.
 // Pre-printed numbers per series and internal numbers have neither duplicates nor gaps, and
 // every audited action has exactly one audit row (a cut one at most one), with no stray rows.
+// On a copy taken during the run (`snapshot`) no write is known to be in or out of it: each
+// one seen committed counts as cut (there at most once, and then complete), the numbering and
+// the stray audit rows are checked as on the live database, and a PJF save, whose audit row
+// is written in its own transaction, has exactly that row when it is there.
 #include "Journal.h"
 #include "Setup.h"
 #include "Workstation.h"
@@ -30,6 +34,7 @@ using namespace zat;
 
 struct Write {
     QString action, tag, detail, status = QStringLiteral("cut"), result, text;
+    bool seenCommitted = false; // what the workstation saw, also where `status` says cut
     int workstation = 0;
     qint32 user = 0;
 };
@@ -74,7 +79,7 @@ bool cut(const Write& w) { return w.status == QLatin1String("cut"); }
 
 } // namespace
 
-int check(const QString& out)
+int check(const QString& out, bool snapshot)
 {
     if (!openAdminConnections())
         return 2;
@@ -119,7 +124,8 @@ int check(const QString& out)
                     ++signIns[users.value(k)];
                 if (auto it = open.find(v[1]); it != open.end()) {
                     Write& w = writes[*it];
-                    w.status = v[4];
+                    w.seenCommitted = v[4] == QLatin1String("ok") || v[4] == QLatin1String("notice");
+                    w.status = snapshot && w.seenCommitted ? QStringLiteral("cut") : v[4];
                     w.result = v[5];
                     w.text = v.value(6);
                 }
@@ -158,7 +164,7 @@ int check(const QString& out)
         audit.remove({user, subject});
     };
     for (auto it = signIns.begin(); it != signIns.end(); ++it)
-        expectAudit(it.key(), QStringLiteral("Inicio"), it.value(), it.value(), QStringLiteral("sign-ins of PJF %1").arg(it.key()));
+        expectAudit(it.key(), QStringLiteral("Inicio"), snapshot ? 0 : it.value(), it.value(), QStringLiteral("sign-ins of PJF %1").arg(it.key()));
 
     // ---- PJF: by name (each save writes its own tag as the name), with the four lists
     struct PjfRow {
@@ -193,13 +199,14 @@ int check(const QString& out)
             fault(QStringLiteral("%1 %2 stored %3 times").arg(w.action, w.tag).arg(rows.size()));
         if (!committed(w) && !cut(w) && !rows.isEmpty())
             fault(QStringLiteral("%1 %2 reported failed (%3) but is stored").arg(w.action, w.tag, w.text));
-        const qint32 id = isNew ? (committed(w) ? w.result.toInt() : rows.value(0).id) : w.detail.section(QLatin1Char(' '), 0, 0).toInt();
+        // (A new PJF modified afterwards holds the modification's tag: its id is the journal's.)
+        const qint32 id = isNew ? (w.seenCommitted ? w.result.toInt() : rows.value(0).id) : w.detail.section(QLatin1Char(' '), 0, 0).toInt();
         if (id > 0 && (committed(w) || cut(w)))
             savesOfPjf[id].push_back(&w);
         if (isNew && committed(w))
             expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), 1, 1, w.tag);
         else if (isNew && cut(w) && id > 0)
-            expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), 0, 1, w.tag);
+            expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), snapshot && tagOfPjf.contains(id) ? 1 : 0, 1, w.tag);
     }
     for (auto it = savesOfPjf.begin(); it != savesOfPjf.end(); ++it) {
         const qint32 id = it.key();
@@ -342,8 +349,8 @@ int check(const QString& out)
     for (auto it = audit.begin(); it != audit.end(); ++it)
         fault(QStringLiteral("%1 audit rows \"%2\" for PJF %3 that no action of the run explains").arg(it.value()).arg(it.key().second).arg(it.key().first));
 
-    std::printf("\nconsistency of the run (%zu writes journaled; %d audit rows; %d pre-printed numbers drawn):\n", writes.size(),
-                auditRows, printedInRun);
+    std::printf("\nconsistency of the %s (%zu writes journaled; %d audit rows; %d pre-printed numbers drawn):\n",
+                snapshot ? "copy taken during the run" : "run", writes.size(), auditRows, printedInRun);
     for (const auto& [k, n] : seen)
         std::printf("  %-26s %6d\n", qPrintable(k), n);
     std::printf("%s: %d faults (lost or duplicated writes, partial saves, gaps, audit rows missing or extra)\n",

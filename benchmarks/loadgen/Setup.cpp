@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QVariant>
@@ -60,6 +61,17 @@ bool openAdminConnections()
     if (!belvar::openDatabase(QStringLiteral("MainConnection"), connectionString(), 10)) {
         std::fprintf(stderr, "loadgen: no connection to the server\n");
         return false;
+    }
+    // The server's writers need a signed-in user even on the owner's connections: a session of
+    // the administrator (PJF 1), opened as the owner may, binds both connections.
+    {
+        QSqlQuery q(MainConnection());
+        if (!q.exec(QStringLiteral("SELECT zat_sesion.abrir(1, false, 'carga')")) || !q.next()) {
+            std::fprintf(stderr, "loadgen: no session for the setup: %s\n", qPrintable(q.lastError().text()));
+            return false;
+        }
+        belvar::setSessionToken(q.value(0).toString());
+        belvar::bindSession(MainConnection());
     }
     if (!SharedConnection().OpenConnection(connectionString())) {
         std::fprintf(stderr, "loadgen: %s\n", qPrintable(SharedConnection().error()));

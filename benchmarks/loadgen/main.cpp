@@ -4,7 +4,8 @@
 //   loadgen setup N OUT          the users of N workstations, and the server's state before
 //   loadgen drive OPTIONS        the workstations, the faults and the figures (no Qt here)
 //   loadgen worker K G DEADLINE OUT THINKMIN THINKMAX SEED   one workstation (started by drive)
-//   loadgen check OUT            the consistency queries after the run
+//   loadgen check OUT [--snapshot]  the consistency queries after the run (on a copy taken
+//                                during it)
 #include "Driver.h"
 #include "Setup.h"
 #include "Workstation.h"
@@ -23,7 +24,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: loadgen setup N OUT | check OUT | worker ... |\n"
+                 "usage: loadgen setup N OUT | check OUT [--snapshot] | worker ... |\n"
                  "       drive --workers N --seconds S --out DIR --pgdata DIR [--think MIN MAX] [--faults]\n"
                  "             [--kill-every S] [--restart-command CMD] [--seed N]\n");
     return 2;
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
         return loadgen::setup(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (mode == "check" && argc == 3)
         return loadgen::check(QString::fromLocal8Bit(argv[2]));
+    if (mode == "check" && argc == 4 && std::strcmp(argv[3], "--snapshot") == 0)
+        return loadgen::check(QString::fromLocal8Bit(argv[2]), true);
     if (mode == "worker" && argc == 9) {
         zat::setProgramDir(qEnvironmentVariable("ZAT_LOADGEN_PROGRAM"));
         zat::setProgramName(QStringLiteral("zat"));

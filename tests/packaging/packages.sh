@@ -15,12 +15,14 @@ state=${3:?state file}
 work=$(mktemp -d /tmp/zatpkg.XXXXXX)
 pids=()
 db=
+restored_db=
 # shellcheck disable=SC1090
 . "$state"
 admin_psql() { PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d postgres "$@"; }
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "$db" ] && admin_psql -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
+  [ -n "$restored_db" ] && admin_psql -c "DROP DATABASE IF EXISTS $restored_db WITH (FORCE)" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -128,6 +130,25 @@ latest=$(ls "$root/usr/share/zat-server/migrations" | sort | tail -n 1 | cut -c1
 status=$("${migrate[@]}" --status "$server_db" 2>&1)
 [ "$status" = "database version $((10#$latest)), files up to $((10#$latest))" ] || fail "zat-migrate --status: $status"
 admin_psql -c "DROP DATABASE $server_db" >/dev/null
+
+# The backup tools through their links, and the nightly units, installed but not enabled: a
+# copy of the program's database restored into a new one, at the same schema version.
+for f in lib/systemd/system/zat-backup.service lib/systemd/system/zat-backup.timer \
+    usr/share/man/man1/zat-backup.1.gz usr/share/man/man1/zat-restore.1.gz; do
+  [ -f "$root/$f" ] || fail "zat-server lacks $f"
+done
+dpkg-deb -c "${deb[zat-server]}" | grep -q '\./etc/systemd' && fail "zat-server enables its timer"
+grep -q '^ExecStart=/usr/bin/zat-backup ' "$root/lib/systemd/system/zat-backup.service" || fail "the service does not run zat-backup"
+PGPASSWORD=$ZAT_PG_PASSWORD "$root/usr/bin/zat-backup" -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U "$ZAT_PG_USER" \
+  --dir "$work/copies" "$db" >"$work/backup.log" 2>&1 || fail "the installed zat-backup"
+restored_db=zat_pkg_restored_$$
+PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD "$root/usr/bin/zat-restore" -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres \
+  "$(ls "$work/copies"/*.dump)" "$restored_db" >"$work/restore.log" 2>&1 || fail "the installed zat-restore"
+grep -q "ran the superuser step ($root/usr/share/zat-server/setup/superuser.sql)" "$work/restore.log" \
+  || fail "the installed zat-restore did not run the installed superuser step"
+status=$("${migrate[@]}" --status "$restored_db" 2>&1)
+[ "$status" = "database version $((10#$latest)), files up to $((10#$latest))" ] || fail "the restored copy: $status"
+admin_psql -c "DROP DATABASE $restored_db" >/dev/null
 
 # Belvar as another program meets it: the example built from the installed files, once with
 # pkg-config (no CMake, so the headers alone must declare the library's interface) and once
