@@ -285,3 +285,29 @@ BEGIN
     -- Of mail, only the two marks change; rows are added through zat_sesion.enviar_mensaje.
     EXECUTE format('GRANT UPDATE (fecha_leido, deleted) ON public.mensajes TO %I', p_role);
 END $$;
+
+-- The old identification by name answers whether a user exists and their full name: a list of
+-- the users for anyone with the login. The sign-in does not use it; a signed-in user may.
+CREATE OR REPLACE FUNCTION pkg_security.ingreso_usuario(
+    in_username varchar,
+    OUT ejecuto_correctamente integer,
+    OUT id integer,
+    OUT name varchar,
+    OUT perfil integer,
+    OUT pass varchar,
+    OUT p_error varchar)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+    PERFORM zat_sesion.exigir_usuario();
+    SELECT p.id_pjf, p.nombre, p.id_perfil, CASE WHEN coalesce(trim(p.clave), '') = '' THEN '' ELSE '*' END
+      INTO id, name, perfil, pass
+      FROM pjf p
+     WHERE upper(trim(p.usuario)) = upper(trim(in_username)) AND p.deleted = 0;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Usuario inexistente: %', coalesce(trim(in_username), '') USING ERRCODE = 'P0002';
+    END IF;
+    ejecuto_correctamente := const.ek_true();
+EXCEPTION WHEN OTHERS THEN
+    ejecuto_correctamente := const.ek_false();
+    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
+END $$;

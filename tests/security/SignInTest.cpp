@@ -556,6 +556,14 @@ TEST_F(SecurityCalls, IngresoUsuarioAnswersTheStoredValues)
 {
     QString stored, name, error;
     qint32 id = -1, profile = -1;
+    // Before a sign-in the server tells nobody which user names exist.
+    EXPECT_FALSE(DB_IngresoUsuario("lfernandez", stored, id, name, profile, error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("no está identificada"))) << error.toStdString();
+    EXPECT_TRUE(name.isEmpty());
+    SignInAnswer signedIn;
+    ASSERT_TRUE(DB_SignIn("admin", "admin2024", signedIn, error)) << error.toStdString();
+    ASSERT_EQ(signedIn.result, SignInResult::SignedIn);
+    belvar::setSessionToken(signedIn.token);
     for (const char* driver : {"PostgreSQL Unicode", "PostgreSQL"}) {
         SCOPED_TRACE(driver);
         ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString(driver)));

@@ -369,6 +369,7 @@ TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
          "current_database()); END$$"},
         {"lock the PJF table", "DO $$BEGIN LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE; END$$"},
         {"a session advisory lock", "SELECT pg_advisory_lock(42)"},
+        {"tell which user names exist", "SELECT ejecuto_correctamente, p_error FROM pkg_security.ingreso_usuario('admin')"},
         {"end every other workstation's session",
          "SELECT pg_terminate_backend(pid) FROM pg_stat_get_activity(NULL) WHERE pid <> pg_backend_pid()"},
         {"cancel another workstation's statement", "SELECT pg_cancel_backend(pg_backend_pid())"},

@@ -175,8 +175,6 @@ TEST_F(Catalogue, OwnerFunctionsCannotBeSteeredByTheirCaller)
         "zat_sesion.exigir_funcion",
         // the sign-in procedures' steps, which refuse to run but inside them
         "zat_sesion.contar_intento", "zat_sesion.comprobar_intento",
-        // the sign-in window's identification by name, which hands out no password
-        "pkg_security.ingreso_usuario",
         // a user without a password chooses it before signing in (checked inside)
         "pkg_security.grabar_password",
     };
