@@ -10,7 +10,7 @@ packages=(
   libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth
-  xdotool imagemagick
+  xdotool imagemagick x11-xkb-utils xkb-data
   dpkg-dev file lintian desktop-file-utils appstream openbox
 )
 # Only scripts/fuzz.sh asks for these: clang and its libFuzzer runtime.

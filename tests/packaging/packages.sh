@@ -171,6 +171,9 @@ chmod 700 "$work/runtime"
 # shellcheck source=../support/xdisplay.sh
 . "$src/tests/support/xdisplay.sh"
 zat_start_display "$work"
+# A Latin American keyboard: the acute accent is a dead key.
+setxkbmap -layout latam || fail "setxkbmap latam"
+accent_user=josé accent_password=Cláve.2026
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 env -u LC_ALL -u LOCPATH LANG=es_AR.UTF-8 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
@@ -187,14 +190,24 @@ shown=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | g
 exe=$(readlink "/proc/$zat/exe" || true)
 [ "$exe" = "$root/usr/lib/zat/zat" ] || fail "running $exe"
 if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then import -window root "$ZAT_PACKAGE_SCREENSHOT"; fi
-# The demo's administrator signs in and the main window opens.
+# A user whose name and password hold accented letters signs in with them typed through dead
+# keys on a Latin American keyboard (acute, then the letter), as the desktop's compose table
+# turns them into "é" and "á": the server knows the user by those letters only.
+ZAT_CIPHER=$root/usr/bin/zat-cipher "${migrate[@]}" --create-admin "$accent_user" "$db" <<<"$accent_password" >"$work/accent.log" 2>&1 \
+  || fail "zat-migrate --create-admin $accent_user"
 window=$(zat_wait_window '^ZAT Versión' "$zat")
 xdotool windowfocus --sync "$window"
-xdotool type --delay 30 admin
+xdotool type --delay 30 jos
+xdotool key --delay 60 dead_acute e
 xdotool key Return
-xdotool type --delay 30 admin2024
+xdotool type --delay 30 Cl
+xdotool key --delay 60 dead_acute a
+xdotool type --delay 30 ve.2026
 xdotool key Return
 zat_wait_window '^Laboratorio de Análisis Clínicos del Sur' "$zat" >/dev/null
+signed_in=$(PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -At -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d "$db" -c "SELECT count(*) FROM mensajes m JOIN pjf p ON p.id_pjf = m.a_pjf
+  WHERE p.usuario = '$accent_user' AND m.subject = 'Inicio' AND m.body = 'Ingreso al sistema'")
+[ "$signed_in" = 1 ] || fail "no sign-in of $accent_user (audit rows: $signed_in)"
 if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then sleep 1; import -window root "${ZAT_PACKAGE_SCREENSHOT%.png}-main.png"; fi
 kill "$zat"
 
