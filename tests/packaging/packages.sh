@@ -164,8 +164,26 @@ unset LD_LIBRARY_PATH
 
 # The installed program: a program folder written by the installed script from the installed
 # resources, then bin/zat started as a desktop user with a Spanish locale starts it.
-ZAT_CIPHER=$root/usr/bin/zat-cipher bash "$root/usr/share/zat/program-folder.sh" "$work/program" \
-  "$ZAT_PG_USER" "$server_spec" <<<"$ZAT_PG_PASSWORD" >"$work/folder.log" 2>&1 || fail "program-folder.sh"
+# A site's folder: its own caption and master account, closed to others; a second run (as
+# after an upgrade) keeps what the site changed.
+site_caption="Laboratorio del Norte S.R.L."
+folder_script=$root/usr/sbin/zat-program-folder
+[ -f "$root/usr/share/man/man8/zat-program-folder.8.gz" ] || fail "no manual page of zat-program-folder"
+printf '%s\n' "$ZAT_PG_PASSWORD" 'Norte.2027!' | "$folder_script" --caption "$site_caption" "$work/program" \
+  "$ZAT_PG_USER" "$server_spec" >"$work/folder.log" 2>&1 || fail "zat-program-folder"
+site_cxn=$("$root/usr/bin/zat-cipher" decipher-cxn <"$work/program/cfg/zat.cxn")
+for demo_line in "APP_CLIENT=Demostración" "MASTER_PASSWORD=Maestro2026" "APP_USR_NAME=Laboratorio de Análisis Clínicos del Sur"; do
+  if grep -qx "$demo_line" <<<"${site_cxn//$'\r'/}"; then fail "the site's application file holds $demo_line"; fi
+done
+grep -qx "APP_USR_NAME=$site_caption" <<<"${site_cxn//$'\r'/}" || fail "the site's caption is not in its application file"
+modes=$(cd "$work/program" && find . -printf '%y %m\n' | sort -u)
+[ "$modes" = $'d 750\nf 640' ] || fail "program folder modes: $modes"
+sed -i 's/^Factura_A_Nro_inicial=1/Factura_A_Nro_inicial=4500/' "$work/program/zat.ini"
+echo "notas" >"$work/program/notas.txt"
+printf '%s\n' "$ZAT_PG_PASSWORD" | "$folder_script" "$work/program" "$ZAT_PG_USER" "$server_spec" \
+  >>"$work/folder.log" 2>&1 || fail "zat-program-folder, second run"
+grep -aq '^Factura_A_Nro_inicial=4500' "$work/program/zat.ini" && [ -f "$work/program/notas.txt" ] \
+  || fail "the second run lost the site's edits"
 mkdir -p "$work/runtime" "$work/config" "$work/home"
 chmod 700 "$work/runtime"
 # shellcheck source=../support/xdisplay.sh
@@ -204,7 +222,7 @@ xdotool type --delay 30 Cl
 xdotool key --delay 60 dead_acute a
 xdotool type --delay 30 ve.2026
 xdotool key Return
-zat_wait_window '^Laboratorio de Análisis Clínicos del Sur' "$zat" >/dev/null
+zat_wait_window "^$site_caption / $site_caption\$" "$zat" >/dev/null
 signed_in=$(PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -At -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d "$db" -c "SELECT count(*) FROM mensajes m JOIN pjf p ON p.id_pjf = m.a_pjf
   WHERE p.usuario = '$accent_user' AND m.subject = 'Inicio' AND m.body = 'Ingreso al sistema'")
 [ "$signed_in" = 1 ] || fail "no sign-in of $accent_user (audit rows: $signed_in)"
