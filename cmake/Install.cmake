@@ -8,7 +8,8 @@
 # The program finds its plugin beside itself (lib/zat/plugins), so an install into any
 # prefix or scratch root works unchanged.
 include(GNUInstallDirs)
-set(ZAT_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_LIBDIR}/zat)
+# Private to the program, so not in the multiarch folder: the launcher finds it by this path.
+set(ZAT_INSTALL_PKGLIBDIR lib/zat)
 set(ZAT_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zat)
 
 install(TARGETS zat RUNTIME DESTINATION ${ZAT_INSTALL_PKGLIBDIR} COMPONENT zat)

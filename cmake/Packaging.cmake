@@ -4,14 +4,20 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zat)
 set(CPACK_PACKAGE_VENDOR "ZAT")
-set(CPACK_PACKAGE_CONTACT "ZAT Sistemas <sistemas@zat.invalid>")
+# Who answers for the packages, and where the project lives (a site's own build may name its own).
+set(ZAT_MAINTAINER "ZAT Sistemas <sistemas@zat.org>" CACHE STRING "Maintainer of the Debian packages")
+set(ZAT_HOMEPAGE "https://zat.org/" CACHE STRING "Homepage field of the Debian packages")
+set(CPACK_PACKAGE_CONTACT "${ZAT_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZAT_HOMEPAGE}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL zat server pgext belvar belvardev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The Debian revision: the package versions and their changelog both take it from here.
+set(ZAT_DEBIAN_REVISION 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZAT_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The shared libraries of this build are not where dpkg-shlibdeps looks for installed ones.
@@ -23,10 +29,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_ZAT_PACKAGE_NAME zat)
 set(CPACK_DEBIAN_ZAT_PACKAGE_SECTION misc)
 # Loaded at run time, so no library link names them: the Qt SQL drivers (native and ODBC),
-# psqlODBC, the X11 platform plugin, Qt's Spanish texts, and localedef with the es_MX source
-# for the program's locale.
+# psqlODBC, Qt's Spanish texts, and localedef with the es_MX source for the program's locale.
+# The X11 platform plugin comes with libqt6gui6, which the program links.
 set(CPACK_DEBIAN_ZAT_PACKAGE_DEPENDS
-  "libqt6sql6-psql, libqt6sql6-odbc, odbc-postgresql, qt6-qpa-plugins, qt6-translations-l10n, locales")
+  "libqt6sql6-psql, libqt6sql6-odbc, odbc-postgresql, qt6-translations-l10n, locales")
 set(CPACK_DEBIAN_ZAT_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_ZAT_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/packaging/deb/zat/postinst ${CMAKE_SOURCE_DIR}/packaging/deb/zat/postrm)
@@ -44,8 +50,9 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zat-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_SERVER_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "postgresql-client (>= 15)")
-# zat-migrate --create-admin computes the password's stored form with zat-cipher.
-set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "zat (= ${PROJECT_VERSION}-1)")
+# zat-migrate --create-admin computes the password's stored form with zat-cipher, of the
+# program's package; without it, it says which package to install.
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "zat (= ${PROJECT_VERSION}-${ZAT_DEBIAN_REVISION})")
 # The migrations create the extension, so the database server needs it installed.
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql-${ZAT_PG_MAJOR}-zat-crypto")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "database part of ZAT: schema migrations and demo data
@@ -72,6 +79,8 @@ set(CPACK_DEBIAN_BELVAR_PACKAGE_RECOMMENDS "libqt6sql6-odbc, odbc-postgresql")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_BELVAR_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/deb/libbelvar1/triggers)
+# The trigger runs ldconfig; the calls CPack adds beside it go.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/deb/drop-ldconfig-calls.cmake)
 set(CPACK_COMPONENT_BELVAR_DESCRIPTION "Belvar, the data-access library of ZAT
 ClsConnection and clsRecordset with their enumerations: connections opened
 from the credentials of an INI file, statements and stored calls with
@@ -80,7 +89,7 @@ ODBC.")
 
 set(CPACK_DEBIAN_BELVARDEV_PACKAGE_NAME libbelvar-dev)
 set(CPACK_DEBIAN_BELVARDEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_BELVARDEV_PACKAGE_DEPENDS "libbelvar1 (= ${PROJECT_VERSION}-1), qt6-base-dev")
+set(CPACK_DEBIAN_BELVARDEV_PACKAGE_DEPENDS "libbelvar1 (= ${PROJECT_VERSION}-${ZAT_DEBIAN_REVISION}), qt6-base-dev")
 set(CPACK_DEBIAN_BELVARDEV_PACKAGE_RECOMMENDS "pkgconf | pkg-config, cmake")
 set(CPACK_COMPONENT_BELVARDEV_DESCRIPTION "Belvar, the data-access library of ZAT (development files)
 Headers, the CMake package (find_package(Belvar), target Belvar::belvar), the

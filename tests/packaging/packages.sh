@@ -48,6 +48,23 @@ done
 # Every dependency is one this machine's package system can satisfy.
 apt-get -s -o Debug::NoLocking=1 install "${deb[@]}" >"$work/apt.log" 2>&1 || fail "dependencies cannot be satisfied"
 
+# Debian's hygiene: a Homepage and the same version in every package and its changelog; no
+# dependency on qt6-qpa-plugins (libqt6gui6 holds the X11 plugin); the library package lets
+# its trigger run ldconfig, with no maintainer script calling it as well.
+for p in "${!deb[@]}"; do
+  [ -n "$(dpkg-deb -f "${deb[$p]}" Homepage)" ] || fail "$p has no Homepage"
+  version=$(dpkg-deb -f "${deb[$p]}" Version) name=$(dpkg-deb -f "${deb[$p]}" Package)
+  changelog=$(dpkg-deb --fsys-tarfile "${deb[$p]}" | tar -xO "./usr/share/doc/$name/changelog.Debian.gz" | gzip -dc | head -n 1)
+  [[ "$changelog" == "$name ($version) "* ]] || fail "$name $version, its changelog: $changelog"
+  [[ "$(dpkg-deb -f "${deb[$p]}" Maintainer)" != *.invalid* ]] || fail "$name has no real maintainer address"
+done
+[[ "$depends" != *qt6-qpa-plugins* ]] || fail "zat depends on qt6-qpa-plugins"
+dpkg-deb -e "${deb[libbelvar1]}" "$work/belvar.control"
+[ "$(cat "$work/belvar.control/triggers")" = "activate-noawait ldconfig" ] || fail "libbelvar1 has no ldconfig trigger"
+for script in postinst postrm preinst prerm; do
+  [ ! -e "$work/belvar.control/$script" ] || fail "libbelvar1 has a $script: $(cat "$work/belvar.control/$script")"
+done
+
 # lintian: no errors (its warnings are listed in the log).
 lintian --tag-display-limit 0 "${deb[@]}" >"$work/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$work/lintian.log"; then fail "lintian errors: $(grep '^E: ' "$work/lintian.log")"; fi
@@ -59,11 +76,26 @@ dpkg-deb -e "${deb[zat]}" "$work/zat.control"
 DPKG_ROOT=$root sh "$work/zat.control/postinst" configure >"$work/postinst.log" 2>&1 || fail "postinst"
 [ -f "$root/usr/lib/zat/locale/es_MX.UTF-8@zat/LC_TIME" ] || fail "the install step compiled no locale"
 # Every installed program and the plugin find their libraries on this system.
-for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/bin/zat-cipher usr/lib/libbelvar.so.1; do
+# The library in Debian's multiarch folder.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+libdir=$root/usr/lib/$multiarch
+for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/bin/zat-cipher usr/lib/$multiarch/libbelvar.so.1 \
+    usr/lib/$multiarch/pkgconfig/belvar.pc usr/lib/$multiarch/cmake/Belvar/BelvarConfig.cmake; do
   [ -f "$root/$f" ] || fail "$f is not installed"
   # (grep reads all of ldd's output: with pipefail, grep -q quitting early could fail the pipe.)
   if ldd "$root/$f" | grep "not found" >/dev/null; then fail "$f: $(ldd "$root/$f" | grep "not found")"; fi
 done
+
+# Every program and library is built with Debian's hardening flags: immediate binding and a
+# read-only relocation segment everywhere, fortified calls in the program.
+for f in usr/lib/zat/zat usr/lib/zat/plugins/libDBReports.so usr/bin/ondrel usr/bin/zat-cipher \
+    "usr/lib/$multiarch/libbelvar.so.1" usr/lib/postgresql/*/lib/zat_crypto.so usr/lib/postgresql/*/lib/zat_guardia.so; do
+  # shellcheck disable=SC2086
+  file=$(echo $root/$f)
+  readelf -d "$file" | grep -E 'BIND_NOW|FLAGS_1.*NOW' >/dev/null || fail "$f is not linked with -z now"
+  readelf -lW "$file" | grep GNU_RELRO >/dev/null || fail "$f has no RELRO segment"
+done
+readelf -W --dyn-syms "$root/usr/lib/zat/zat" | grep '__[a-z_]*_chk' >/dev/null || fail "the program calls no fortified functions"
 
 # The report control loads from the folder beside the program, where the program looks for it
 # (its folder's plugins/), with the identifier hosts create it by; and under the shipped locale
@@ -124,6 +156,17 @@ server_db=zat_pkg_server_$$
 admin_psql -c "CREATE DATABASE $server_db OWNER $ZAT_PG_USER" >/dev/null
 migrate=(env PGPASSWORD="$ZAT_PG_PASSWORD" "$root/usr/bin/zat-migrate" -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U "$ZAT_PG_USER")
 "${migrate[@]}" "$server_db" >"$work/migrate.log" 2>&1 || fail "the installed zat-migrate"
+# Without the program's package, --create-admin says which package to install.
+if err=$(env -u ZAT_CIPHER PATH=/usr/bin:/bin "${migrate[@]}" --create-admin nadie "$server_db" 2>&1 <<<"Clave.2026"); then
+  fail "--create-admin ran without zat-cipher"
+fi
+[[ "$err" == *"install the package zat"* ]] || fail "--create-admin without zat-cipher: $err"
+# zat-migrate(1) lists exactly the options zat-migrate takes.
+taken=$(sed -n '/^while \[ \$# -gt 0 \]/,/^done/p' "$root/usr/share/zat-server/zat-migrate" \
+  | grep -oE '^ +-[-a-zA-Z|]+\)' | tr -d ' )' | tr '|' '\n' | LC_ALL=C sort)
+documented=$(gzip -dc "$root/usr/share/man/man1/zat-migrate.1.gz" | sed -n '/^\.SH OPTIONS/,/^\.SH /p' \
+  | grep -A1 '^\.TP' | grep -oE '^\.BI? (\\-|[a-zA-Z])+' | sed 's/^\.BI* //; s/\\-/-/g' | LC_ALL=C sort)
+[ -n "$taken" ] && [ "$taken" = "$documented" ] || fail "zat-migrate takes $(echo $taken), its manual lists $(echo $documented)"
 latest=$(ls "$root/usr/share/zat-server/migrations" | sort | tail -n 1 | cut -c1-4)
 status=$("${migrate[@]}" --status "$server_db" 2>&1)
 [ "$status" = "database version $((10#$latest)), files up to $((10#$latest))" ] || fail "zat-migrate --status: $status"
@@ -134,15 +177,15 @@ admin_psql -c "DROP DATABASE $server_db" >/dev/null
 # with the CMake package, each run against the installed library.
 example=$root/usr/share/doc/libbelvar-dev/examples/belvar-client
 [ -f "$example/main.cpp" ] || fail "the example is not installed"
-PKG_CONFIG_PATH=$root/usr/lib/pkgconfig g++ -std=c++20 -fPIC -o "$work/client-pc" "$example/main.cpp" \
-  $(PKG_CONFIG_PATH=$root/usr/lib/pkgconfig pkg-config --cflags --libs belvar) >"$work/pkgconfig.log" 2>&1 \
+PKG_CONFIG_PATH=$libdir/pkgconfig g++ -std=c++20 -fPIC -o "$work/client-pc" "$example/main.cpp" \
+  $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs belvar) >"$work/pkgconfig.log" 2>&1 \
   || fail "the example does not build with pkg-config"
 cmake -S "$example" -B "$work/client-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" >"$work/cmake.log" 2>&1 \
   && cmake --build "$work/client-cmake" >>"$work/cmake.log" 2>&1 || fail "the example does not build with CMake"
 printf '%s\n' "$ZAT_PG_PASSWORD" | "$root/usr/bin/zat-cipher" conection "$ZAT_PG_USER" "$server_spec" >"$work/app.ini"
-export LD_LIBRARY_PATH=$root/usr/lib
+export LD_LIBRARY_PATH=$libdir
 for client in "$work/client-pc" "$work/client-cmake/belvar-client"; do
-  ldd "$client" | grep "$root/usr/lib/libbelvar.so.1" >/dev/null || fail "$client does not run the installed library"
+  ldd "$client" | grep "$libdir/libbelvar.so.1" >/dev/null || fail "$client does not run the installed library"
   out=$("$client" "$work/app.ini" "SELECT const.ek_true() AS verdadero, 'Ñandú' AS texto") || fail "$client query"
   [ "$out" = $'verdadero | texto\n1 | Ñandú' ] || fail "$client printed: $out"
   # Execute(OutputCmd, OutputRS) from outside, with its values bound.
