@@ -65,7 +65,7 @@ foreach(page_comp zat.1:zat ondrel.1:zat zat-cipher.1:zat zat-program-folder.8:z
 endforeach()
 
 # The Belvar example, as other programs build it.
-install(FILES examples/belvar-client/CMakeLists.txt examples/belvar-client/main.cpp
+install(FILES examples/belvar-client/CMakeLists.txt examples/belvar-client/main.cpp examples/belvar-client/reader-role.sql
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libbelvar-dev/examples/belvar-client COMPONENT belvardev)
 
 include(Packaging)

@@ -21,6 +21,7 @@ admin_psql() { PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" 
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "$db" ] && admin_psql -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
+  [ -n "${reader:-}" ] && admin_psql -c "DROP ROLE IF EXISTS $reader" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -182,12 +183,33 @@ PKG_CONFIG_PATH=$libdir/pkgconfig g++ -std=c++20 -fPIC -o "$work/client-pc" "$ex
   || fail "the example does not build with pkg-config"
 cmake -S "$example" -B "$work/client-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" >"$work/cmake.log" 2>&1 \
   && cmake --build "$work/client-cmake" >>"$work/cmake.log" 2>&1 || fail "the example does not build with CMake"
-printf '%s\n' "$ZAT_PG_PASSWORD" | "$root/usr/bin/zat-cipher" conection "$ZAT_PG_USER" "$server_spec" >"$work/app.ini"
+# Another program connects with a role of its own, given its rights as the installed
+# reader-role.sql shows: with the site's client login it would read no row at all.
+reader=informes_$$ reader_password=$(head -c 12 /dev/urandom | base64 | tr -d '/+=')
+admin_psql -c "CREATE ROLE $reader LOGIN PASSWORD '$reader_password'" >/dev/null
+PGPASSWORD=$ZAT_PG_PASSWORD psql -X -q -v ON_ERROR_STOP=1 -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U "$ZAT_PG_USER" -d "$db" \
+  -v reader="$reader" -v tables=pjf,relacion -f "$example/reader-role.sql" >"$work/reader.log" 2>&1 \
+  || fail "reader-role.sql: $(cat "$work/reader.log")"
+printf '%s\n' "$reader_password" | "$root/usr/bin/zat-cipher" conection "$reader" "$server_spec" >"$work/app.ini"
+printf '%s\n' "$ZAT_PG_APP_PASSWORD" | "$root/usr/bin/zat-cipher" conection "$ZAT_PG_APP_USER" "$server_spec" >"$work/client.ini"
+companies="SELECT p.nombre FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf WHERE r.id_tipo_relacion = 2 ORDER BY p.id_pjf LIMIT 3"
+expected_companies=$(printf 'nombre\n%s' "$(PGPASSWORD=$ZAT_PG_PASSWORD psql -X -At -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" \
+  -U "$ZAT_PG_USER" -d "$db" -c "$companies")")
 export LD_LIBRARY_PATH=$libdir
 for client in "$work/client-pc" "$work/client-cmake/belvar-client"; do
   ldd "$client" | grep "$libdir/libbelvar.so.1" >/dev/null || fail "$client does not run the installed library"
   out=$("$client" "$work/app.ini" "SELECT const.ek_true() AS verdadero, 'Ñandú' AS texto") || fail "$client query"
   [ "$out" = $'verdadero | texto\n1 | Ñandú' ] || fail "$client printed: $out"
+  # The role reads its tables whole; the client login, with no signed-in session, no client.
+  out=$("$client" "$work/app.ini" "$companies") || fail "$client read as $reader"
+  [ "$out" = "$expected_companies" ] && [ "$(wc -l <<<"$out")" -gt 1 ] || fail "$client read as $reader: $out"
+  out=$("$client" "$work/client.ini" "$companies") || fail "$client read as the client login"
+  [ "$out" = nombre ] || fail "the client login read, without a session: $out"
+  # Nothing beyond what it was given: no passwords, no other table, no writes.
+  for refused in "SELECT clave FROM pjf" "SELECT * FROM mensajes" "UPDATE relacion SET deleted = deleted"; do
+    if out=$("$client" "$work/app.ini" --command "$refused" 2>&1); then fail "$reader ran $refused: $out"; fi
+    [[ "$out" == *"permission denied"* || "$out" == *"permiso denegado"* ]] || fail "$reader, $refused: $out"
+  done
   # Execute(OutputCmd, OutputRS) from outside, with its values bound.
   out=$("$client" "$work/app.ini" --command "SELECT ?::text || ?::text AS junto" uno dos) || fail "$client command"
   [ "$out" = $'junto\nunodos' ] || fail "$client command printed: $out"
