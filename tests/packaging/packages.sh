@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian packages as a site gets them: built with cpack from the build tree, their
-# dependencies checked (and satisfiable here), lintian without errors, unpacked into a scratch
-# root with the program package's install step run there. Then, from that root only: the
+# The Debian packages as a site gets them: built by dpkg-buildpackage from debian/ (and the
+# same files by cpack from the build tree), their dependencies checked (and satisfiable
+# here), lintian without errors or warnings on the source and the binaries, Debian's hygiene
+# (hardening, ldconfig, versions), unpacked into a scratch root with the program package's
+# install step run there. Then, from that root only: the
 # report control loads, zat-migrate applies the schema, the Belvar example builds with
 # pkg-config and with CMake and runs against the test server, the desktop and metainfo files
 # validate, zat starts under a Spanish desktop locale to its sign-in window (no
@@ -27,12 +29,38 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -n 40 "$f" >&2; }; done; exit 1; }
 
-# The packages and their control data.
-cpack --config "$bin/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1 || fail "cpack"
+# The packages as Debian's build machines make them: dpkg-buildpackage over debian/, in a copy
+# of the source tree (the files git knows) with its upstream tarball beside it.
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+upstream=${version%-*}
+tree=$work/source/zat-$upstream
+mkdir -p "$tree"
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf -) \
+    | tar -x -C "$tree"
+else
+  tar -C "$src" --exclude=./build --exclude='./build-*' --exclude=./.demo --exclude=./.git -cf - . | tar -x -C "$tree"
+fi
+tar -C "$work/source" --exclude="zat-$upstream/debian" -cJf "$work/source/zat_$upstream.orig.tar.xz" "zat-$upstream"
+(cd "$tree" && dpkg-buildpackage -us -uc) >"$work/dpkg-buildpackage.log" 2>&1 || fail "dpkg-buildpackage"
+changes=$(ls "$work/source/"zat_"$version"_*.changes)
 declare -A deb
 for p in zat zat-server postgresql-*-zat-crypto libbelvar1 libbelvar-dev; do
-  deb[$p]=$(ls "$work/packages/"${p}_*.deb 2>/dev/null | head -n 1)
-  [ -n "${deb[$p]}" ] || fail "no package $p"
+  deb[$p]=$(ls "$work/source/"${p}_"$version"_*.deb 2>/dev/null | head -n 1)
+  [ -n "${deb[$p]}" ] || fail "dpkg-buildpackage made no package $p"
+done
+# The build tree's CPack packages hold the same files (debhelper compresses the server's
+# README; the CMake package's file is named after the build type).
+cpack --config "$bin/CPackConfig.cmake" -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1 || fail "cpack"
+files_of() { dpkg-deb -c "$1" | awk '{print $6}' | grep -v '^\./$' | sed 's/README\.md\.gz$/README.md/; s/BelvarTargets-[a-z]*\.cmake$/BelvarTargets-CONFIG.cmake/' | sort; }
+for p in "${!deb[@]}"; do
+  cpack_deb=$(ls "$work/cpack/"${p}_*.deb 2>/dev/null | head -n 1)
+  [ -n "$cpack_deb" ] || fail "cpack made no package $p"
+  [ "$(dpkg-deb -f "$cpack_deb" Version)" = "$version" ] || fail "cpack's $p is $(dpkg-deb -f "$cpack_deb" Version), not $version"
+  diff <(files_of "$cpack_deb") <(files_of "${deb[$p]}") >"$work/files-$p.diff" || fail "$p: cpack and dpkg-buildpackage differ"
+  for field in Description Section Architecture Homepage Maintainer; do
+    [ "$(dpkg-deb -f "$cpack_deb" $field)" = "$(dpkg-deb -f "${deb[$p]}" $field)" ] || fail "$p: cpack's $field differs"
+  done
 done
 depends=$(dpkg-deb -f "${deb[zat]}" Depends)
 for d in libqt6sql6-psql libqt6sql6-odbc odbc-postgresql locales libqt6widgets6; do
@@ -56,19 +84,20 @@ for p in "${!deb[@]}"; do
   [ -n "$(dpkg-deb -f "${deb[$p]}" Homepage)" ] || fail "$p has no Homepage"
   version=$(dpkg-deb -f "${deb[$p]}" Version) name=$(dpkg-deb -f "${deb[$p]}" Package)
   changelog=$(dpkg-deb --fsys-tarfile "${deb[$p]}" | tar -xO "./usr/share/doc/$name/changelog.Debian.gz" | gzip -dc | head -n 1)
-  [[ "$changelog" == "$name ($version) "* ]] || fail "$name $version, its changelog: $changelog"
+  [[ "$changelog" == "zat ($version) "* ]] || fail "$name $version, its changelog: $changelog"
   [[ "$(dpkg-deb -f "${deb[$p]}" Maintainer)" != *.invalid* ]] || fail "$name has no real maintainer address"
 done
 [[ "$depends" != *qt6-qpa-plugins* ]] || fail "zat depends on qt6-qpa-plugins"
 dpkg-deb -e "${deb[libbelvar1]}" "$work/belvar.control"
-[ "$(cat "$work/belvar.control/triggers")" = "activate-noawait ldconfig" ] || fail "libbelvar1 has no ldconfig trigger"
+[ "$(grep -v '^#' "$work/belvar.control/triggers")" = "activate-noawait ldconfig" ] || fail "libbelvar1 has no ldconfig trigger"
 for script in postinst postrm preinst prerm; do
   [ ! -e "$work/belvar.control/$script" ] || fail "libbelvar1 has a $script: $(cat "$work/belvar.control/$script")"
 done
 
-# lintian: no errors (its warnings are listed in the log).
-lintian --tag-display-limit 0 "${deb[@]}" >"$work/lintian.log" 2>&1 || true
-if grep -q '^E: ' "$work/lintian.log"; then fail "lintian errors: $(grep '^E: ' "$work/lintian.log")"; fi
+# lintian: neither errors nor warnings, on the source package and the binary ones of both
+# builds.
+lintian --tag-display-limit 0 "$changes" "$work/cpack/"*.deb >"$work/lintian.log" 2>&1 || true
+if grep -E '^(E|W): ' "$work/lintian.log"; then fail "lintian: $(grep -E '^(E|W): ' "$work/lintian.log")"; fi
 
 # The scratch root: each package unpacked, the program package's install step run for it.
 root=$work/root
