@@ -64,7 +64,7 @@ fi
 # The program folder as the demo ships it, pointing at the run's database with the client's
 # restricted login (the setup and the checker use the schema owner's).
 printf '%s\n' "$ZAT_PG_APP_PASSWORD" | ZAT_CIPHER="$build/bin/zat-cipher" \
-  bash "$root/scripts/program-folder.sh" "$out/program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
+  bash "$root/scripts/program-folder.sh" --demo "$out/program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
 export ZAT_LOADGEN_PROGRAM="$out/program" ZAT_LOADGEN_CLIENT_ROLE="$ZAT_PG_APP_USER"
 # The regional settings the program requires: the locale the packages ship, as the demo
 # compiles it. Only the program reads LOCPATH: the workstations get it, not this shell.

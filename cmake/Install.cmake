@@ -1,15 +1,16 @@
 # Where an installed ZAT keeps its files, by package (CPack component):
 #   zat        bin/zat (launcher), lib/zat/zat (the program), lib/zat/plugins (the report
-#              control), bin/ondrel, bin/zat-cipher, share/zat (language files, reports,
-#              templates, example INI files, the locale source), desktop entries, icons,
-#              metainfo
+#              control), bin/ondrel, bin/zat-cipher, sbin/zat-program-folder, share/zat
+#              (language files, reports, templates, example INI files, the locale source),
+#              desktop entries, icons, metainfo
 #   server     share/zat-server (migrations, demo data, tools) and bin/zat-migrate, zat-backup,
 #              zat-restore; the nightly backup's systemd units
 #   belvar / belvardev   see src/dataaccess
 # The program finds its plugin beside itself (lib/zat/plugins), so an install into any
 # prefix or scratch root works unchanged.
 include(GNUInstallDirs)
-set(ZAT_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_LIBDIR}/zat)
+# Private to the program, so not in the multiarch folder: the launcher finds it by this path.
+set(ZAT_INSTALL_PKGLIBDIR lib/zat)
 set(ZAT_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zat)
 
 install(TARGETS zat RUNTIME DESTINATION ${ZAT_INSTALL_PKGLIBDIR} COMPONENT zat)
@@ -21,7 +22,8 @@ install(TARGETS DBReports LIBRARY DESTINATION ${ZAT_INSTALL_PKGLIBDIR}/plugins C
 install(DIRECTORY resources/lang resources/reports resources/templates resources/config resources/demo
   DESTINATION ${ZAT_INSTALL_DATADIR} COMPONENT zat)
 install(FILES resources/locale/es_MX@zat DESTINATION ${ZAT_INSTALL_DATADIR}/locale COMPONENT zat)
-install(PROGRAMS scripts/program-folder.sh DESTINATION ${ZAT_INSTALL_DATADIR} COMPONENT zat)
+# The administrator's script that writes a site's program folder from these resources.
+install(PROGRAMS scripts/program-folder.sh DESTINATION ${CMAKE_INSTALL_SBINDIR} RENAME zat-program-folder COMPONENT zat)
 
 install(FILES packaging/zat.desktop packaging/ondrel.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT zat)
@@ -61,18 +63,20 @@ install(FILES packaging/systemd/zat-backup.service packaging/systemd/zat-backup.
   DESTINATION /lib/systemd/system COMPONENT server)
 
 # Manual pages, compressed as Debian keeps them.
-foreach(page_comp zat.1:zat ondrel.1:zat zat-cipher.1:zat zat-migrate.1:server zat-backup.1:server
-    zat-restore.1:server)
+foreach(page_comp zat.1:zat ondrel.1:zat zat-cipher.1:zat zat-program-folder.8:zat zat-migrate.1:server
+    zat-backup.1:server zat-restore.1:server)
   string(REPLACE ":" ";" pair ${page_comp})
   list(GET pair 0 page)
   list(GET pair 1 comp)
+  string(REGEX REPLACE ".*\\." "" section ${page})
   configure_file(packaging/man/${page} ${CMAKE_BINARY_DIR}/packaging/man/${page} COPYONLY)
   execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/man/${page})
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${comp})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
+    COMPONENT ${comp})
 endforeach()
 
 # The Belvar example, as other programs build it.
-install(FILES examples/belvar-client/CMakeLists.txt examples/belvar-client/main.cpp
+install(FILES examples/belvar-client/CMakeLists.txt examples/belvar-client/main.cpp examples/belvar-client/reader-role.sql
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libbelvar-dev/examples/belvar-client COMPONENT belvardev)
 
 include(Packaging)

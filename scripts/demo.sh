@@ -19,7 +19,7 @@ PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -U postgres -d 
 # The program folder: both INI files, the application file, language and report files.
 program="$demo/program"
 printf '%s\n' "$ZAT_PG_APP_PASSWORD" \
-  | bash "$root/scripts/program-folder.sh" "$program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
+  | bash "$root/scripts/program-folder.sh" --demo "$program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
 
 # The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",": the
 # locale the packages ship (es_MX.UTF-8@zat), compiled as their install step does.

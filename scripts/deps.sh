@@ -10,8 +10,8 @@ packages=(
   libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth
-  xdotool imagemagick
-  dpkg-dev file lintian desktop-file-utils appstream openbox
+  xdotool imagemagick x11-xkb-utils xkb-data
+  dpkg-dev debhelper file lintian desktop-file-utils appstream openbox
 )
 # Only scripts/fuzz.sh asks for these: clang and its libFuzzer runtime.
 if [ "${ZAT_DEPS_FUZZ:-0}" = 1 ]; then

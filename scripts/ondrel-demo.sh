@@ -11,7 +11,7 @@ program="$root/.demo/program"
 cxn="$program/cfg/zat.cxn"
 if [ ! -f "$cxn" ]; then
   mkdir -p "$root/.demo"
-  printf '%s\n' "sin-servidor" | bash "$root/scripts/program-folder.sh" "$program" zat "localhost/zat"
+  printf '%s\n' "sin-servidor" | bash "$root/scripts/program-folder.sh" --demo "$program" zat "localhost/zat"
 fi
 echo "Ondrel: $cxn"
 

@@ -28,7 +28,7 @@ INSERT INTO localidades (id_localidad, id_provincia, id_pais, nombre) VALUES
 
 -- Relation types 1, 2, 4, 5 and 10, register types 9 and 10, address type 1, department 3,
 -- the voucher types, letters, currencies, VAT classes and message types come with the
--- migrations (0009_catalogo).
+-- migrations (0009_catalogo), the VAT conditions too (0050_condiciones_iva).
 INSERT INTO tipo_relacion (id_tipo_relacion, nombre, descripcion) VALUES
  (3, 'Contacto', 'Personas de contacto de clientes y proveedores'),
  (6, 'Organismo', 'Organismos oficiales y de control');
@@ -118,10 +118,6 @@ INSERT INTO tipo_inter_relaciones (id_tipo_inter_relacion, nombre, descripcion, 
  (2, 'Contacto', 'Tiene como contacto a', -2), (-2, 'Representa', 'Es contacto de', 2),
  (3, 'Factura a', 'Factura a nombre de', -3), (-3, 'Pagador', 'Paga las facturas de', 3),
  (4, 'Controla', 'Es organismo de control de', -4), (-4, 'Controlado', 'Es controlado por', 4);
-
-INSERT INTO tipo_iva (id_tipo_iva, nombre) VALUES
- (1, 'Responsable Inscripto'), (2, 'Monotributista'), (3, 'Exento'), (4, 'Consumidor Final'),
- (5, 'No Responsable');
 
 INSERT INTO tipo_formas_de_pago (id_tipo_forma_de_pago, nombre) VALUES
  (1, 'Contado'), (2, 'Cheque'), (3, 'Transferencia Bancaria'), (4, 'Cuenta Corriente 30 días'),

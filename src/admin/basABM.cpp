@@ -154,6 +154,8 @@ const QList<AbmConfig>& configurations()
               lu("ID_TIPO_RELACIONADO", "TIPO_INTER_RELACIONES", "NOMBRE", "ID_TIPO_INTER_RELACION")},
              L{"NOMBRE"}, 7000, {30, 40}, "000"),
         make("TIPO_REGISTRO", L{"ID_TIPO_REGISTRO"}, "ID_TIPO_REGISTRO", {}, L{"NOMBRE"}, 4200, {50}),
+        // A client's billing terms need one; a new database has none.
+        make("TIPO_FORMAS_DE_PAGO", L{"ID_TIPO_FORMA_DE_PAGO"}, "ID_TIPO_FORMA_DE_PAGO", {}, L{"NOMBRE"}, 5000, {}),
         make("MAQUINAS", L{"ID_MAQUINA"}, "ID_MAQUINA",
              {lu("ID_ESTADO", "TIPO_ESTADO_MAQUINA", "DESCRIPCION", "ID_ESTADO"),
               lu("ID_TIPO_INSTRUMENTO", "TIPOS_DE_INSTRUMENTOS", "DESCRIPCION", "ID_TIPO_INSTRUMENTO")},

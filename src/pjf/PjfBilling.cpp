@@ -171,9 +171,14 @@ belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPj
     return std::optional<CondFacturacion>(std::move(terms));
 }
 
-void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda)
+void CargarComboFormasDePago(ui::DataCombo* formaDePago)
 {
     CargarComboFK(formaDePago, QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
+}
+
+void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda)
+{
+    CargarComboFormasDePago(formaDePago);
     CargarComboFK(condIva, QStringLiteral("Select nombre,id_tipo_iva from tipo_iva order by 2"));
     CargarComboFK(moneda, QStringLiteral("Select nombre,id_moneda from tipos_de_monedas order by 2"));
 }

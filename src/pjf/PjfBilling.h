@@ -48,6 +48,7 @@ belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPj
 
 // The three lists of the billing tab (payment forms, VAT conditions, currencies).
 void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda);
+void CargarComboFormasDePago(ui::DataCombo* formaDePago);
 
 // A related PJF that shares correspondence, as the mail routing shows it: the eight mail
 // flags of the stored inter-relation (cg, co, fg, fo, og, oo, sg, so) and whether its boxes

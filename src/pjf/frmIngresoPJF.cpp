@@ -148,6 +148,7 @@ void frmIngresoPJF::buildPanels()
     layout->addWidget(m_bar);
     m_correo = new frmIngresoPJFCorreo(this);
     m_correo->setDocument(&m_doc);
+    connect(m_correo, &frmIngresoPJFCorreo::formasDePagoEditRequested, this, [this] { openEditor(12); });
     frmIngresoPJFDetalle::Host host;
     host.window = this;
     host.document = &m_doc;
@@ -1031,33 +1032,40 @@ void frmIngresoPJF::openEditor(int index)
     struct Editor {
         int index;
         const char* window;
+        const char* table;
         int kind;
         QComboBox* combo;
     };
-    const Editor editors[] = {{0, "frmABM", lkTipoActividad, m_cmbActividad}, {1, "frmABM", lkTipoComunicacion, m_cmbContactos},
-                              {2, "frmABM", lkTipoRegistro, m_cmbDocumento},  {3, nullptr, lkPerfilesUsr, m_cmbPerfil},
-                              {5, "frmABM", lkFamiliar, nullptr},
-                              {6, "frmABMPaisProvLoc", lkPaises, nullptr},
-                              {8, "frmABM", lkTipoDireccion, m_cmbDirecciones}, {11, "frmABMPaisProvLoc", lkPaises, m_cmbPais}};
-    const char* tables[] = {"TIPO_ACTIVIDAD", "TIPO_COMUNICACION", "TIPO_REGISTRO"};
+    // Index 12: the payment forms of the billing terms, which the section lists itself.
+    const Editor editors[] = {{0, "frmABM", "TIPO_ACTIVIDAD", lkTipoActividad, m_cmbActividad},
+                              {1, "frmABM", "TIPO_COMUNICACION", lkTipoComunicacion, m_cmbContactos},
+                              {2, "frmABM", "TIPO_REGISTRO", lkTipoRegistro, m_cmbDocumento},
+                              {3, nullptr, nullptr, lkPerfilesUsr, m_cmbPerfil},
+                              {5, "frmABM", "TIPO_FAMILIAR", lkFamiliar, nullptr},
+                              {6, "frmABMPaisProvLoc", nullptr, lkPaises, nullptr},
+                              {8, "frmABM", "TIPO_DIRECCION", lkTipoDireccion, m_cmbDirecciones},
+                              {11, "frmABMPaisProvLoc", nullptr, lkPaises, m_cmbPais},
+                              {12, "frmABM", "TIPO_FORMAS_DE_PAGO", -1, nullptr}};
     for (const Editor& e : editors) {
         if (e.index != index)
             continue;
         if (e.window) {
             QVariantMap args;
-            if (e.index <= 2 || e.index == 5 || e.index == 8) {
-                args[QStringLiteral("Tabla")] = e.index == 8   ? QStringLiteral("TIPO_DIRECCION")
-                                                : e.index == 5 ? QStringLiteral("TIPO_FAMILIAR")
-                                                               : QLatin1String(tables[e.index]);
+            if (e.table) {
+                args[QStringLiteral("Tabla")] = QLatin1String(e.table);
                 args[QStringLiteral("Filtro")] = QString();
                 args[QStringLiteral("Ancho")] = 5000;
-                args[QStringLiteral("Alto")] = e.index == 8 ? 3000 : 5000;
+                args[QStringLiteral("Alto")] = e.index == 8 || e.index == 12 ? 3000 : 5000;
             }
             if (!openWindow(QLatin1String(e.window), args)) {
                 ui::showMessage(QString::fromUtf8("Esta función todavía no está disponible en esta versión."), windowTitle(),
                                 ui::PromptIcon::Information);
                 return;
             }
+        }
+        if (e.index == 12) {
+            m_correo->reloadFormasDePago();
+            return;
         }
         // The family section refills its own lists.
         if (!e.combo)

@@ -147,7 +147,20 @@ QWidget* frmIngresoPJFCorreo::buildFacturacion()
     m_moneda->setObjectName(QStringLiteral("cmbMoneda"));
     for (ui::DataCombo* c : {m_formaPago, m_moneda})
         c->setToolTip(QStringLiteral("Elegir la forma de pago por defecto para este cliente"));
-    pl->addRow(QStringLiteral("Forma de Pago"), m_formaPago);
+    // A new database has no payment forms: "..." opens the table editor on them.
+    auto* forma = new QWidget(pagos);
+    auto* formaLayout = new QHBoxLayout(forma);
+    formaLayout->setContentsMargins(0, 0, 0, 0);
+    formaLayout->addWidget(m_formaPago, 1);
+    auto* abmForma = new QPushButton(QStringLiteral("..."), forma);
+    abmForma->setObjectName(QStringLiteral("cmdABM_12"));
+    abmForma->setToolTip(QStringLiteral("Formas de pago"));
+    abmForma->setMaximumWidth(abmForma->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 4);
+    formaLayout->addWidget(abmForma);
+    connect(abmForma, &QPushButton::clicked, this, &frmIngresoPJFCorreo::formasDePagoEditRequested);
+    auto* formaLabel = new QLabel(QStringLiteral("Forma de Pago"), pagos);
+    formaLabel->setBuddy(m_formaPago);
+    pl->addRow(formaLabel, forma);
     pl->addRow(QStringLiteral("Moneda de Pago"), m_moneda);
     fl->addWidget(pagos);
 
@@ -265,6 +278,12 @@ void frmIngresoPJFCorreo::SeteFrameFacturacion()
         if (m_formaPago->count() > 0)
             m_doc->terms.idFormaDePago = m_formaPago->columnText(0, QStringLiteral("ID"));
     }
+    renderFacturacion();
+}
+
+void frmIngresoPJFCorreo::reloadFormasDePago()
+{
+    CargarComboFormasDePago(m_formaPago);
     renderFacturacion();
 }
 

@@ -44,6 +44,8 @@ public:
     // Shows the document again: mail grids and billing terms.
     void renderMailGrids();
     void renderFacturacion();
+    // The payment forms listed again (after their table editor), the chosen one kept.
+    void reloadFormasDePago();
     // Keeps the mail grids in step with the address and inter-relation rows (grid rows from 1).
     void ActualizarDatosGrdCorreo(qint16 action, int row, const CorreoRowData& data = {});
 
@@ -65,6 +67,10 @@ public:
 
     void addEscalaRow();
     void removeMarkedEscalas();
+
+signals:
+    // "..." beside the payment forms.
+    void formasDePagoEditRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -36,13 +36,16 @@ namespace {
 class AbmTest : public ::testing::Test {
 protected:
     virtual QString driver() const { return QStringLiteral("PostgreSQL"); }
+    virtual zat::test::TestDatabase::Contents contents() const { return zat::test::TestDatabase::Contents::Demo; }
     void SetUp() override
     {
-        m_db = zat::test::TestDatabase::create();
+        m_db = zat::test::TestDatabase::create(contents());
+        ASSERT_TRUE(m_db);
         ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(driver()), 10));
         ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(driver())))
             << zat::SharedConnection().error().toStdString();
-        zat::LoginInfo.IdPjf = 1;
+        zat::LoginInfo.IdPjf = scalar("SELECT id_pjf FROM pjf WHERE usuario = 'admin'").toInt();
+        zat::pjf::SharedLookupTables() = zat::pjf::PjfLookupTables{};
     }
     void TearDown() override
     {
@@ -51,9 +54,10 @@ protected:
     }
 
     QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
-    // A new entry form of the relation type, shown as the browser opens it.
+    // A new entry form of the relation type, shown as the browser opens it; EXPANDED opens
+    // every section.
     static std::unique_ptr<zat::pjf::frmIngresoPJF> newEntryForm(qint32 relation, const QString& relationName,
-                                                                 qint16 funcType)
+                                                                 qint16 funcType, bool expanded = false)
     {
         auto form = std::make_unique<zat::pjf::frmIngresoPJF>();
         form->SetIDPjf(0, QString(), relation, relationName, QString());
@@ -61,6 +65,11 @@ protected:
         form->SetEsteticaForm(0xE0E0E0, 0x808080, 0x808000, 0xFF);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (expanded) {
+            for (auto* section : form->explorerBar()->sections())
+                section->setExpanded(true);
+            QApplication::processEvents();
+        }
         return form;
     }
     QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql, QString()); }
@@ -69,10 +78,36 @@ protected:
     {
         return rows(
             QStringLiteral(
-                "SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = 1 AND subject = 'Cambios en tabla ")
+                "SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = %1 AND subject = 'Cambios en tabla ")
+                .arg(zat::LoginInfo.IdPjf)
             + table + QStringLiteral("' ORDER BY id_mensaje"));
     }
 
+    // The table editor opened by BUTTON adds one row named NAME.
+    void addThrough(ScopedScriptedPrompts& p, zat::pjf::frmIngresoPJF& form, const char* button, const char* table,
+                    const QString& name)
+    {
+        QString opened;
+        p->queueModal([&](QDialog* d) {
+            auto* w = qobject_cast<frmABMs*>(d);
+            EXPECT_TRUE(w);
+            if (!w)
+                return int(QDialog::Rejected);
+            opened = w->config().table;
+            auto* m = w->grilla()->gridModel();
+            w->agregar();
+            // A drop-down column takes the entry of id 2 (a relation type, say).
+            for (int c = 0; c < m->columnCountRaw(); ++c)
+                if (w->grilla()->columnVisible(c))
+                    m->setData(m->index(m->rows() - 1, c),
+                               m->column(c).kind == zat::ui::GridCellKind::DropDown ? QStringLiteral("2") : name,
+                               Qt::EditRole);
+            EXPECT_TRUE(w->grabar()) << table;
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+        EXPECT_EQ(opened, table) << button;
+    }
     std::unique_ptr<zat::test::TestDatabase> m_db;
 };
 
@@ -516,29 +551,10 @@ TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
     } buttons[] = {{"cmdABM_0", "TIPO_ACTIVIDAD", "cmbActividad"},
                    {"cmdABM_1", "TIPO_COMUNICACION", "cmbContactos"},
                    {"cmdABM_2", "TIPO_REGISTRO", "cmbDocumento"},
-                   {"cmdABM_8", "TIPO_DIRECCION", "cmbDirecciones"}};
+                   {"cmdABM_8", "TIPO_DIRECCION", "cmbDirecciones"},
+                   {"cmdABM_12", "TIPO_FORMAS_DE_PAGO", "cmbFormaDePago"}};
     for (const auto& b : buttons) {
-        QString table;
-        p->queueModal([&](QDialog* d) {
-            auto* w = qobject_cast<frmABMs*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            table = w->config().table;
-            auto* m = w->grilla()->gridModel();
-            w->agregar();
-            const int r = m->rows() - 1;
-            for (int c = 0; c < m->columnCountRaw(); ++c)
-                if (w->grilla()->columnVisible(c))
-                    m->setData(m->index(r, c),
-                               m->column(c).kind == zat::ui::GridCellKind::DropDown ? QStringLiteral("2")
-                                                                                    : QStringLiteral("Nuevo código"),
-                               Qt::EditRole);
-            EXPECT_TRUE(w->grabar()) << b.table;
-            return int(QDialog::Accepted);
-        });
-        QTest::mouseClick(form.findChild<QPushButton*>(b.button), Qt::LeftButton);
-        EXPECT_EQ(table, b.table);
+        addThrough(p, form, b.button, b.table, QString::fromUtf8("Nuevo código"));
         EXPECT_GE(form.findChild<QComboBox*>(b.combo)->findText(QString::fromUtf8("Nuevo código")), 0) << b.button;
     }
     EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
@@ -549,32 +565,14 @@ TEST_F(AbmTest, TheFamilySectionsButtonsOpenTheirEditors)
 {
     registerABMWindows();
     ScopedScriptedPrompts p;
-    auto entry = newEntryForm(1, QStringLiteral("Empleado"), 2);
+    auto entry = newEntryForm(1, QStringLiteral("Empleado"), 2, true);
     zat::pjf::frmIngresoPJF& form = *entry;
-    for (auto* section : form.explorerBar()->sections())
-        section->setExpanded(true);
     auto* tipo = form.findChild<QPushButton*>("cmdABM_5");
     auto* lugares = form.findChild<QPushButton*>("cmdABM_6");
     ASSERT_TRUE(tipo && lugares);
 
     // Family types: the table editor on TIPO_FAMILIAR; what it adds is offered on return.
-    QString table;
-    p->queueModal([&](QDialog* d) {
-        auto* w = qobject_cast<frmABMs*>(d);
-        EXPECT_TRUE(w);
-        if (!w)
-            return int(QDialog::Rejected);
-        table = w->config().table;
-        auto* m = w->grilla()->gridModel();
-        w->agregar();
-        for (int c = 0; c < m->columnCountRaw(); ++c)
-            if (w->grilla()->columnVisible(c))
-                m->setData(m->index(m->rows() - 1, c), QStringLiteral("Bisabuelo"), Qt::EditRole);
-        EXPECT_TRUE(w->grabar());
-        return int(QDialog::Accepted);
-    });
-    QTest::mouseClick(tipo, Qt::LeftButton);
-    EXPECT_EQ(table, "TIPO_FAMILIAR");
+    addThrough(p, form, "cmdABM_5", "TIPO_FAMILIAR", QStringLiteral("Bisabuelo"));
     EXPECT_GE(form.findChild<QComboBox*>("cmbFam")->findText("Bisabuelo"), 0);
 
     // Places: the places editor.
@@ -644,3 +642,68 @@ TEST_P(AbmPaths, SavesWholeOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(Paths, AbmPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Native" : "Odbc"); });
+
+// A site's database as zat-migrate makes it without the demo: the code tables a client's save
+// needs and no window fills are there, the others are filled from the entry form's own "..."
+// buttons, and the first client is stored.
+class AbmNewSite : public AbmTest {
+protected:
+    zat::test::TestDatabase::Contents contents() const override { return zat::test::TestDatabase::Contents::NewSite; }
+
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        ASSERT_TRUE(combo);
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+};
+
+TEST_F(AbmNewSite, TheFirstClientIsSavedWithCodesAddedFromTheEntryForm)
+{
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf <> 9999").toInt(), 1);
+    EXPECT_EQ(rows("SELECT id_tipo_iva || ' ' || nombre FROM tipo_iva ORDER BY 1"),
+              (QStringList{"1 Responsable Inscripto", "2 Monotributista", "3 Exento", "4 Consumidor Final",
+                           "5 No Responsable"}));
+    EXPECT_EQ(rows("SELECT nombre FROM tipos_de_monedas ORDER BY id_moneda"),
+              (QStringList{"Pesos", QString::fromUtf8("Dólares Estadounidenses")}));
+    for (const char* empty : {"tipo_formas_de_pago", "tipo_actividad", "tipo_comunicacion"})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(empty)).toInt(), 0) << empty;
+
+    registerABMWindows();
+    ScopedScriptedPrompts p;
+    auto entry = newEntryForm(2, QStringLiteral("Cliente"), 0, true);
+    zat::pjf::frmIngresoPJF& form = *entry;
+    addThrough(p, form, "cmdABM_0", "TIPO_ACTIVIDAD", QString::fromUtf8("Análisis de aguas"));
+    addThrough(p, form, "cmdABM_1", "TIPO_COMUNICACION", QString::fromUtf8("Teléfono"));
+    addThrough(p, form, "cmdABM_12", "TIPO_FORMAS_DE_PAGO", QStringLiteral("Contado"));
+    ASSERT_TRUE(p->texts().isEmpty()) << p->texts().join('|').toStdString();
+
+    zat::test::type(form.findChild<QWidget*>("txtId_1"), QString::fromUtf8("Cooperativa Agrícola Ñuble"));
+    choose(form.findChild<QComboBox*>("cmbActividad"), QString::fromUtf8("Análisis de aguas"));
+    QTest::mouseClick(form.findChild<QPushButton*>("cmdAddAct"), Qt::LeftButton);
+    choose(form.findChild<QComboBox*>("cmbContactos"), QString::fromUtf8("Teléfono"));
+    zat::test::type(form.findChild<QWidget*>("txtContactos_0"), QStringLiteral("0341-4400000"));
+    QTest::mouseClick(form.findChild<QPushButton*>("cmdAddCont"), Qt::LeftButton);
+    choose(form.findChild<QComboBox*>("cmbCondIva"), QStringLiteral("Responsable Inscripto"));
+    choose(form.findChild<QComboBox*>("cmbMoneda"), QStringLiteral("Pesos"));
+    choose(form.findChild<QComboBox*>("cmbFormaDePago"), QStringLiteral("Contado"));
+
+    p->queueAnswer(PromptAnswer::No); // no other entry
+    QTest::mouseClick(form.findChild<QPushButton*>("cmdGrabar"), Qt::LeftButton);
+    ASSERT_EQ(form.result(), QDialog::Accepted) << p->texts().join(" / ").toStdString();
+    const int id = form.savedId();
+    ASSERT_GT(id, 0);
+    const QString where = QStringLiteral(" WHERE id_pjf = %1").arg(id);
+    EXPECT_EQ(scalar("SELECT nombre FROM pjf" + where).toString(), QString::fromUtf8("Cooperativa Agrícola Ñuble"));
+    EXPECT_EQ(rows("SELECT id_tipo_relacion FROM relacion" + where), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT a.descripcion FROM actividades_pjf p JOIN tipo_actividad a USING (id_actividad)" + where),
+              QStringList{QString::fromUtf8("Análisis de aguas")});
+    EXPECT_EQ(rows("SELECT f.nombre, i.nombre, m.nombre FROM pjf_cond_facturacion c"
+                   " JOIN tipo_formas_de_pago f ON f.id_tipo_forma_de_pago = c.id_forma_de_pago"
+                   " JOIN tipo_iva i ON i.id_tipo_iva = c.id_cond_iva JOIN tipos_de_monedas m USING (id_moneda)"
+                   + QStringLiteral(" WHERE c.id_pjf = %1").arg(id)),
+              QStringList{"Contado|Responsable Inscripto|Pesos"});
+    EXPECT_EQ(audits("TIPO_FORMAS_DE_PAGO").size(), 1);
+}

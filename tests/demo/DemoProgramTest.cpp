@@ -117,7 +117,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
         script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", dir,
+        script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir,
                                               s.appUser, db->serverSpec()});
         ASSERT_TRUE(script.waitForStarted());
         script.write((s.appPassword + "\n").toUtf8());

@@ -33,7 +33,7 @@ inline void writeDemoProgramFolder(const QString& dir, const QString& user, cons
     env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
     script.setProcessEnvironment(env);
     script.start(QStringLiteral("bash"),
-                 {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", dir, user, server});
+                 {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir, user, server});
     ASSERT_TRUE(script.waitForStarted());
     script.write((password + "\n").toUtf8());
     script.closeWriteChannel();

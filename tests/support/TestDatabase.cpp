@@ -42,6 +42,7 @@ ServerInfo readServerState(const QString& path)
         else if (k == "ZAT_PG_ADMIN_PASSWORD") s.adminPassword = v;
         else if (k == "ZAT_PG_TEMPLATE") s.templateName = v;
         else if (k == "ZAT_PG_DIR") s.folder = v;
+        else if (k == "ZAT_PG_TEMPLATE_NEW") s.newTemplateName = v;
     }
     return s;
 }
@@ -72,7 +73,7 @@ QSqlDatabase adminConnection()
     return db;
 }
 
-std::unique_ptr<TestDatabase> TestDatabase::create()
+std::unique_ptr<TestDatabase> TestDatabase::create(Contents contents)
 {
     if (server().socketDir.isEmpty()) {
         ADD_FAILURE() << "no test server: run the tests through ctest (ZAT_TEST_DB_STATE)";
@@ -82,7 +83,8 @@ std::unique_ptr<TestDatabase> TestDatabase::create()
     t->m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(++counter);
     QSqlQuery q(adminConnection());
     if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
-                    .arg(t->m_name, server().templateName, server().user))) {
+                    .arg(t->m_name, contents == Contents::Demo ? server().templateName : server().newTemplateName,
+                         server().user))) {
         ADD_FAILURE() << "create database: " << q.lastError().text().toStdString();
         return nullptr;
     }
@@ -92,7 +94,16 @@ std::unique_ptr<TestDatabase> TestDatabase::create()
         ADD_FAILURE() << "revoke: " << q.lastError().text().toStdString();
         return nullptr;
     }
-    t->signIn(1);
+    if (contents == Contents::Demo) {
+        t->signIn(1);
+    } else {
+        QSqlQuery a(t->direct());
+        if (!a.exec(QStringLiteral("SELECT id_pjf FROM pjf WHERE usuario = 'admin'")) || !a.next()) {
+            ADD_FAILURE() << "no administrator: " << a.lastError().text().toStdString();
+            return nullptr;
+        }
+        t->signIn(a.value(0).toInt());
+    }
     return t;
 }
 

@@ -20,6 +20,7 @@ struct ServerInfo {
     QString adminPassword;
     QString templateName;
     QString folder;   // the server's folder: data/, sock/ and log/pg.log, its log
+    QString newTemplateName;
 };
 
 // Reads a state file that tests/support/pgcluster.sh wrote; empty fields when there is none.
@@ -30,7 +31,10 @@ const ServerInfo& server();
 
 class TestDatabase {
 public:
-    static std::unique_ptr<TestDatabase> create();
+    // Demo: the demo data, admin (PJF 1) signed in. NewSite: as a site's database is made, the
+    // migrations and the administrator admin only, who is signed in.
+    enum class Contents { Demo, NewSite };
+    static std::unique_ptr<TestDatabase> create(Contents contents = Contents::Demo);
     ~TestDatabase();
 
     QString name() const { return m_name; }

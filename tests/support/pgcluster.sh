@@ -10,8 +10,9 @@
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
 # ZAT_PG_USER and ZAT_PG_PASSWORD (the schema owner, for fixtures), ZAT_PG_APP_USER and
 # ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
-# ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty server has only the superuser
-# postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
+# ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE (with the demo data), ZAT_PG_TEMPLATE_NEW (as a new
+# site's database is made: no demo data, only the administrator admin), ZAT_PG_DIR (an empty
+# server has only the superuser postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
 # ZAT_PG_MAX_CONNECTIONS sets the server's max_connections (default 200).
 set -euo pipefail
 cmd=${1:?start or stop}
@@ -96,6 +97,7 @@ ZAT_PG_APP_USER=zat_app
 ZAT_PG_APP_PASSWORD=$client_pw
 ZAT_PG_ADMIN_PASSWORD=$admin_pw
 ZAT_PG_TEMPLATE=zat_template
+ZAT_PG_TEMPLATE_NEW=zat_template_new
 EOS
 chmod 600 "$state"
 
@@ -107,9 +109,18 @@ PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres \
   -c "CREATE DATABASE zat_template OWNER zat" >/dev/null
 PGPASSWORD=$app_pw "$serverdir/zat-migrate" --demo --grant zat_app -U zat zat_template >"$dir/log/migrate.log" 2>&1 \
   || { cat "$dir/log/migrate.log" >&2; stop; exit 1; }
-PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d zat_template -v cliente=zat_app \
-  -f "$serverdir/setup/superuser.sql" >"$dir/log/superuser.log" 2>&1 \
-  || { cat "$dir/log/superuser.log" >&2; stop; exit 1; }
-PGPASSWORD=$admin_pw psql -X -q -U postgres -d postgres \
-  -c "ALTER DATABASE zat_template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false" >/dev/null
+# A new site's database: the migrations without demo data and the administrator admin (its
+# password string is never checked: tests sign in on the server directly).
+PGPASSWORD=$admin_pw psql -X -q -U postgres -d postgres -c "CREATE DATABASE zat_template_new OWNER zat" >/dev/null
+PGPASSWORD=$app_pw "$serverdir/zat-migrate" --grant zat_app -U zat zat_template_new >"$dir/log/migrate-new.log" 2>&1 \
+  || { cat "$dir/log/migrate-new.log" >&2; stop; exit 1; }
+PGPASSWORD=$app_pw psql -X -q -v ON_ERROR_STOP=1 -U zat -d zat_template_new \
+  -c "SELECT zat_setup.crear_administrador('admin', '\$argon2id\$v=19\$m=65536,t=2,p=1\$c2FsdA\$aGFzaA')" >/dev/null
+for template in zat_template zat_template_new; do
+  PGPASSWORD=$admin_pw psql -X -q -v ON_ERROR_STOP=1 -U postgres -d $template -v cliente=zat_app \
+    -f "$serverdir/setup/superuser.sql" >"$dir/log/superuser.log" 2>&1 \
+    || { cat "$dir/log/superuser.log" >&2; stop; exit 1; }
+  PGPASSWORD=$admin_pw psql -X -q -U postgres -d postgres \
+    -c "ALTER DATABASE $template WITH IS_TEMPLATE true ALLOW_CONNECTIONS false" >/dev/null
+done
 echo "pgcluster: server ready in $dir"
