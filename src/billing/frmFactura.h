@@ -3,12 +3,15 @@
 #include "billing/FacturaDocument.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
+class QKeyEvent;
+class QResizeEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -123,8 +126,13 @@ public:
     QPushButton* cmdPreview = nullptr;
     QPushButton* cmdImprimir = nullptr;
 
+    // Whether an edit in progress may be dropped: asks when it holds something of the person's.
+    bool descartarEdicion();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -155,6 +163,10 @@ private:
     void cmbEntregaTelefono_Click();
     void ocultarArticulos();
     void abrirEdicion();
+    // The list's height while the edit panel is closed: the room the window has.
+    int altoListaCompleta() const;
+    // Redraws a grid's rows keeping its current cell.
+    void conCeldaActual(ui::Grid* grid, const std::function<void()>& redibujar);
 
     FacturaDocument m_doc;
     std::vector<OpcionEntrega> m_direcciones;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
@@ -106,8 +107,11 @@ Grid::Grid(QWidget* parent, GridKind kind) : QTableView(parent), m_model(new Gri
     setShowGrid(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Typing into an editable cell starts its editor with what was typed, and Tab moves on to
+    // the window's next control rather than from cell to cell.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed);
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep very long grids cheap to lay out.
@@ -264,6 +268,33 @@ void Grid::sortByColumnOrder(int col, Qt::SortOrder order)
     m_model->sortRows(col, order);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(col, order);
+}
+
+int Grid::checkColumn() const
+{
+    for (int c = 0; c < m_model->columnCountRaw(); ++c) {
+        const GridColumn& col = m_model->column(c);
+        if (col.kind == GridCellKind::CheckBox && col.editable && col.visible)
+            return c;
+    }
+    return -1;
+}
+
+void Grid::keyPressEvent(QKeyEvent* event)
+{
+    // Space ticks the current row's box wherever the current cell is in the row.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && !isEditing()) {
+        const QModelIndex cur = currentIndex();
+        const int c = checkColumn();
+        if (cur.isValid() && c >= 0) {
+            const QModelIndex box = m_model->index(cur.row(), c);
+            const bool on = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m_model->setData(box, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event)
