@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -423,7 +424,14 @@ void frmFactura::buildControls()
     auto* masMenos = new QVBoxLayout;
     cmdAddArticulo = new QPushButton(QStringLiteral("+"));
     cmdRemoveArticulo = new QPushButton(QStringLiteral("-"));
-    cmdAddArticulo->setToolTip(QStringLiteral("Agregar artículos de la lista (Ctrl++)"));
+    cmdAddArticulo->setToolTip(QStringLiteral("Agregar artículos de la lista (Insert o Ctrl++)"));
+    // Insert as in the table editor: Ctrl++ takes Shift on most keyboards, and text boxes zoom with it.
+    auto* insertar = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    insertar->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(insertar, &QShortcut::activated, cmdAddArticulo, [this] {
+        if (cmdAddArticulo->isVisible() && cmdAddArticulo->isEnabled())
+            cmdAddArticulo->click();
+    });
     cmdAddArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
     cmdRemoveArticulo->setToolTip(QStringLiteral("Quitar las líneas marcadas (Ctrl+-)"));
     cmdRemoveArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
@@ -504,6 +512,7 @@ void frmFactura::buildControls()
     m_secEdicion->addItem(QStringLiteral("picEdicion"), QString())->setControl(picEdicion);
     m_secEdicion->setExpanded(false);
     root->addWidget(barraGrilla, 1);
+    atajosDePestanas();
 
     // Boxes that show the focus colour while they hold it.
     for (QWidget* w : std::initializer_list<QWidget*>{txtDescuento, txtCotizacionDolar, txtObservaciones,
@@ -536,6 +545,9 @@ void frmFactura::buildControls()
         grdDetalleDocumento->hide();
         picListaArticulos->show();
         grdListaArticulos->setFocus();
+        // The first article shown as current, so Space ticks the row the person sees.
+        if (grdListaArticulos->rows() > 0)
+            grdListaArticulos->selectRow(0);
     });
     connect(cmdListaArticulosSalir, &QPushButton::clicked, this, [this] { ocultarArticulos(); });
     connect(cmbtipoComprobante, &QComboBox::activated, this, slot(&frmFactura::cmbtipoComprobante_Click));
@@ -745,6 +757,35 @@ void frmFactura::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void frmFactura::atajosDePestanas()
+{
+    // A label's own letter works only while its tab shows; from the other tabs this shortcut
+    // shows the tab and puts the focus in the field, so the letter never reaches another control.
+    for (int i = 0; i < STab->count(); ++i) {
+        QWidget* page = STab->widget(i);
+        for (QLabel* l : page->findChildren<QLabel*>()) {
+            const QKeySequence k = QKeySequence::mnemonic(l->text());
+            if (!l->buddy() || k.isEmpty())
+                continue;
+            auto* s = new QShortcut(k, this);
+            s->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(s, &QShortcut::activated, this, [this, page, buddy = l->buddy()] {
+                if (!STab->isVisible())
+                    return;
+                STab->setCurrentWidget(page);
+                buddy->setFocus(Qt::ShortcutFocusReason);
+            });
+            m_atajos.emplace_back(s, page);
+        }
+    }
+    const auto activar = [this] {
+        for (const auto& [s, page] : m_atajos)
+            s->setEnabled(STab->currentWidget() != page);
+    };
+    connect(STab, &QTabWidget::currentChanged, this, activar);
+    activar();
 }
 
 void frmFactura::conCeldaActual(ui::Grid* grid, const std::function<void()>& redibujar)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -12,6 +13,7 @@ class QDateEdit;
 class QDateTimeEdit;
 class QKeyEvent;
 class QResizeEvent;
+class QShortcut;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -165,6 +167,8 @@ private:
     void abrirEdicion();
     // The list's height while the edit panel is closed: the room the window has.
     int altoListaCompleta() const;
+    // Gives each field's Alt letter on a tab of STab a way to reach it from the other tabs.
+    void atajosDePestanas();
     // Redraws a grid's rows keeping its current cell.
     void conCeldaActual(ui::Grid* grid, const std::function<void()>& redibujar);
 
@@ -178,6 +182,7 @@ private:
     QLabel* m_lblFechaAnulado = nullptr;
     ui::ExplorerBarSection* m_secDocumentos = nullptr;
     ui::ExplorerBarSection* m_secEdicion = nullptr;
+    std::vector<std::pair<QShortcut*, QWidget*>> m_atajos; // shortcut, the tab page of its field
 };
 
 // Registers "frmFactura" with the window registry: a maximised child of the main frame.

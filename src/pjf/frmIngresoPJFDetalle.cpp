@@ -206,7 +206,7 @@ QWidget* frmIngresoPJFDetalle::buildEmpleado()
     stFoto->setFrameShape(QFrame::StyledPanel);
     stFoto->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* departamento = caption(QStringLiteral("&Departamento"), cmbDepartamento, frame);
+    auto* departamento = caption(QStringLiteral("Depar&tamento"), cmbDepartamento, frame);
     QPalette dp = departamento->palette();
     dp.setColor(QPalette::WindowText, ui::colorFromBgr(0x808080));
     departamento->setPalette(dp);

@@ -295,6 +295,19 @@ void Grid::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
+    // The moving keys stay the grid's even at its edge: passed on, a bar holding the grid
+    // would take them and move the focus out of it.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: event->accept(); break;
+    default: break;
+    }
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event)
