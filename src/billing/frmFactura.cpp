@@ -1,5 +1,7 @@
 #include "billing/frmFactura.h"
 
+#include "billing/Anuladores.h"
+
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/UserSettings.h"
@@ -48,9 +50,11 @@ constexpr int kAltoLista = 420, kAltoListaEdicion = 112;
 enum ColDoc { cdTick, cdIdTipo, cdTipo, cdId, cdNro, cdIdCliente, cdCliente, cdFImpresa, cdTotal, cdFVenc, cdFAnulada };
 enum ColLinea { clTick, clItem, clCod, clCant, clEnvase, clConcepto, clTipoItem, clUnit, clLtLg, clSubtotal };
 
+// Amounts as the expenses window and the printed voucher show them: the shipped locale's
+// separators, "32,397.75".
 QString moneda(const Monto& m)
 {
-    return QLatin1Char('$') + round2(m).format(2);
+    return round2(m).format(2, QLatin1Char(','));
 }
 QString fecha(const QDateTime& d)
 {
@@ -694,6 +698,7 @@ bool frmFactura::cmdAplicarFiltro_Click()
     }
     m_dibujando = true;
     grdDocumentos->clearRows();
+    Anuladores anuladores(SharedConnection());
     for (const FilaFactura& r : filas) {
         const int row =
             grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
@@ -701,8 +706,9 @@ bool frmFactura::cmdAplicarFiltro_Click()
                                    fecha(r.fechaImpresa), moneda(r.total),
                                    r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
         if (r.fechaAnulacion.isValid())
-            grdDocumentos->gridModel()->setRowVoided(grdDocumentos->toModelRow(row),
-                                                     QStringLiteral("Anulada el ") + fecha(r.fechaAnulacion));
+            grdDocumentos->gridModel()->setRowVoided(
+                grdDocumentos->toModelRow(row),
+                anuladores.texto(QStringLiteral("Anulada"), r.idAnulador, r.fechaAnulacion));
     }
     m_dibujando = false;
     m_filaElegida = false;
@@ -1135,6 +1141,7 @@ void frmFactura::lineaEditada(int row, int col)
     auto numero = [&v](Monto& destino) {
         QString t = v;
         t.remove(QLatin1Char('$'));
+        t.remove(QLatin1Char(',')); // the thousands separator the cell shows
         if (auto m = parseMonto(t.trimmed()))
             destino = *m;
     };

@@ -146,7 +146,7 @@ TEST_F(FacturaWindow, ANewInvoiceFromTheArticleListIsSavedAndListed)
     EXPECT_TRUE(w->cmdModificar->isEnabled());
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdAnular->isEnabled()); // a draft invoice is not voided
-    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("$31823.00"));
+    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("31,823.00"));
 }
 
 TEST_F(FacturaWindow, OverTheOdbcPathAnInvoiceIsSavedAndAnUntouchedModifyKeepsIt)
@@ -396,6 +396,11 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
           "Análisis bacteriológico de agua", "8,500.00", "17,000.00", "9,300.00", "Subtotal: 26,300.00",
           "IVA 21% 5,523.00", "31,823.00", "Son: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // The screen writes the amounts as the paper does: the total, a line's price and subtotal.
+    for (const QString& shown : {w->grdTotales->cellText(5, 1), w->grdDetalleDocumento->cellText(0, 7),
+                                 w->grdDetalleDocumento->cellText(0, 9)})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("31,823.00"));
     EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("4"));
     EXPECT_FALSE(w->cmdModificar->isEnabled());
     EXPECT_TRUE(w->cmdAnular->isEnabled());
@@ -588,7 +593,8 @@ TEST_F(FacturaWindow, DraftsShowNoPrintDateAndVoidedVouchersAreStruckThrough)
         EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Anulada el ")), voided) << id;
     }
     EXPECT_EQ(m->index(w->grdDocumentos->toModelRow(w->filaDeFactura(14)), 6).data(Qt::ToolTipRole).toString(),
-              QStringLiteral("Anulada el 06/07/2024"));
+              QStringLiteral("Anulada el 06/07/2024 por ")
+                  + rows(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 1")).value(0));
 }
 
 TEST_F(FacturaWindow, AClientWithoutItsNumberIsToldWhatIsMissingAndWhere)
