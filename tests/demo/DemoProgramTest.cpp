@@ -289,6 +289,16 @@ TEST_F(DemoProgram, BrowserSearchesExportsAndPrintsTheRecordCard)
     const QStringList values = workbookValues(workbook);
     EXPECT_TRUE(values.contains(QStringLiteral("Listado de PJF"))) << values.join('|').toStdString();
     EXPECT_TRUE(values.contains(QStringLiteral("Laboratorio Analítico del Plata S.A."))) << values.join('|').toStdString();
+    // The sheet carries the list's own column titles.
+    auto* list = child<ui::Grid>(f, "grdData");
+    int titles = 0;
+    for (int c = 0; c < list->gridModel()->columnCountRaw(); ++c)
+        if (list->columnVisible(c)) {
+            ++titles;
+            EXPECT_TRUE(values.contains(list->gridModel()->column(c).header))
+                << list->gridModel()->column(c).header.toStdString() << "\n" << values.join('|').toStdString();
+        }
+    EXPECT_GT(titles, 3);
 
     // The record card goes to the PDF printer, which names its file.
     prompts->clear();
