@@ -56,6 +56,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
 {
     auto* b = named(new QPushButton(text, parent), name);
     b->setToolTip(tip);
+    b->setAccessibleName(tip); // what a screen reader says for "...", "?", "+" or "-"
     b->setAutoDefault(false);
     // The table-editor buttons are small, as their neighbours' "?" is.
     if (text == QLatin1String("...") || text == QLatin1String("?"))

@@ -33,6 +33,7 @@
 #include "zat/ProgramStart.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QMultiMap>
 #include <QTabBar>
@@ -122,7 +123,7 @@ QChar mnemonicOf(const QString& text)
 // Every control of a window whose caption gives an Alt letter another one of it gives too,
 // hidden ones (on other tabs or panels) included: such a letter reaches whichever one shows.
 // A child of the main frame counts alone: its letters work only while it is the active one.
-QStringList repeatedAccelerators(QWidget* window)
+QStringList keyboardAndNameFaults(QWidget* window)
 {
     QMultiMap<QChar, QString> owners;
     const auto add = [&owners](const QString& text, const QObject* o) {
@@ -141,6 +142,18 @@ QStringList repeatedAccelerators(QWidget* window)
                 add(t->tabText(i), t);
     }
     QStringList repeated;
+    // A button showing only signs ("...", "+", "?") says what it does in its tip (which a
+    // screen reader gives as its description).
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString shown = b->text().remove(QLatin1Char('&')).trimmed();
+        const bool signs = !shown.isEmpty() && std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        const auto* tool = qobject_cast<QToolButton*>(b);
+        const QString name = tool && tool->defaultAction() ? tool->defaultAction()->objectName() : b->objectName();
+        // An action's tip defaults to its text, which says no more than the signs.
+        const QString tip = b->toolTip().remove(QLatin1Char('&')).trimmed();
+        if (signs && (tip.isEmpty() || tip == shown))
+            repeated << QStringLiteral("\"%1\" %2 has no tip").arg(shown, name);
+    }
     for (const QChar c : owners.uniqueKeys())
         if (owners.count(c) > 1)
             repeated << QStringLiteral("Alt+%1: %2").arg(c).arg(QStringList(owners.values(c)).join(QStringLiteral(", ")));
@@ -637,11 +650,11 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     w->cmdCerrar_Click();
 }
 
-TEST_F(DemoProgram, NoTwoControlsOfAWindowShareAnAcceleratorKey)
+TEST_F(DemoProgram, NoTwoControlsOfAWindowShareAnAcceleratorKeyAndSignButtonsAreNamed)
 {
     std::map<QString, QStringList> found;
     const auto check = [&found](QWidget* w, const QString& name) {
-        if (const QStringList r = repeatedAccelerators(w); !r.isEmpty())
+        if (const QStringList r = keyboardAndNameFaults(w); !r.isEmpty())
             found[name] = r;
     };
     for (const qint16 id : {20, 40, 61, 64, 100, 110, 160, 170}) {
