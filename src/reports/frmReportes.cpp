@@ -13,6 +13,7 @@
 #include "ui/Prompt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -250,37 +251,34 @@ void frmReportes::fitColumns()
 void frmReportes::cmdEjecutar_Click()
 {
     frmReportesVisibles& v = *m_visibles;
+    // What is missing is told before the results window opens, so no empty window stays.
+    for (int r = 1; r < m_parametros->rows(); ++r) {
+        if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
+            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
+                            ui::PromptIcon::Warning);
+            m_parametros->setFocus();
+            m_parametros->setCurrentIndex(m_parametros->gridModel()->index(m_parametros->toModelRow(r), 1));
+            return;
+        }
+    }
+    const QStringList files = tickedFiles();
+    if (files.isEmpty()) {
+        ui::showMessage(QStringLiteral("No eligio ningun reporte"), QStringLiteral("Error"), ui::PromptIcon::Warning);
+        return;
+    }
+    if (files.size() > kMaxReports) {
+        ui::showMessage(QStringLiteral("No se pueden mostrar mas de 12 reportes."), QStringLiteral("Error"),
+                        ui::PromptIcon::Warning);
+        return;
+    }
     v.TabCtrl()->show();
     m_espere->show();
     v.setWindowTitle(QStringLiteral("Reportes: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     v.hideViewers();
     v.showWindow();
-
-    for (int r = 1; r < m_parametros->rows(); ++r) {
-        if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
-            m_espere->hide();
-            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
-                            ui::PromptIcon::Warning);
-            m_parametros->setFocus();
-            return;
-        }
-    }
-    const QStringList files = tickedFiles();
     v.removeAllTabs();
     for (int i = 0; i < files.size(); ++i)
         v.addTab(QStringLiteral("Generando..."));
-    if (files.isEmpty()) {
-        m_espere->hide();
-        ui::showMessage(QStringLiteral("No eligio ningun reporte"), QStringLiteral("Error"), ui::PromptIcon::Warning);
-        return;
-    }
-    if (files.size() > kMaxReports) {
-        v.removeAllTabs();
-        m_espere->hide();
-        ui::showMessage(QStringLiteral("No se pueden mostrar mas de 12 reportes."), QStringLiteral("Error"),
-                        ui::PromptIcon::Warning);
-        return;
-    }
     produce(files);
 }
 
@@ -293,7 +291,7 @@ void frmReportes::produce(const QStringList& files)
     try {
         for (int n = 0; n < files.size(); ++n) {
             const QString& file = files[n];
-            v.setTabCaption(n, file);
+            v.setTabCaption(n, QFileInfo(file).completeBaseName()); // the report's name, without ".rpt"
             QString base = programDir();
             if (!base.endsWith(QLatin1Char('/')))
                 base += QLatin1Char('/');

@@ -183,8 +183,8 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Reportes: ")));
     ASSERT_EQ(v->tabCount(), 2);
-    EXPECT_EQ(v->TabCtrl()->tabText(0), QStringLiteral("Altas de PJF.rpt"));
-    EXPECT_EQ(v->TabCtrl()->tabText(1), QStringLiteral("PJF por relacion.rpt"));
+    EXPECT_EQ(v->TabCtrl()->tabText(0), QStringLiteral("Altas de PJF")); // the report's name, not its file's
+    EXPECT_EQ(v->TabCtrl()->tabText(1), QStringLiteral("PJF por relacion"));
     EXPECT_FALSE(w->lblEspere()->isVisible());
     const QString base = program->path(QStringLiteral("reports/Listados/"));
     EXPECT_EQ(audit.subjects, (QStringList{QStringLiteral("Se generó el reporte ") + base + QStringLiteral("Altas de PJF.rpt"),
@@ -221,6 +221,7 @@ TEST_F(Runner, BlankValuesNoReportsAndThirteenReportsStopTheRun)
     ASSERT_TRUE(prompts->last());
     EXPECT_EQ(prompts->last()->text, QStringLiteral("No eligio ningun reporte"));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Error"));
+    EXPECT_FALSE(w->visibles()->isVisible()); // no empty results window behind the message
 
     tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
     setValue(*w->grdParametros(), QStringLiteral("Relacion"), QStringLiteral("2"));
@@ -228,6 +229,7 @@ TEST_F(Runner, BlankValuesNoReportsAndThirteenReportsStopTheRun)
     w->cmdEjecutar_Click();
     EXPECT_EQ(prompts->last()->text, QStringLiteral("No ingreso el parametro Nombre"));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Error"));
+    EXPECT_FALSE(w->visibles()->isVisible());
     EXPECT_EQ(w->slotCount(), 0);
     EXPECT_TRUE(audit.subjects.isEmpty());
 
