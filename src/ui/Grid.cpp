@@ -158,8 +158,14 @@ void Grid::applyColumn(int col)
 {
     const GridColumn& c = m_model->column(col);
     setColumnHidden(col, !c.visible);
-    if (c.visible && c.width > 0)
-        setColumnWidth(col, c.width);
+    // A shown column is never narrower than its title (with the header's margins): cut
+    // titles left the person guessing what a column holds.
+    if (c.visible && c.width > 0) {
+        const int title = c.header.isEmpty() || horizontalHeader()->isHidden()
+                              ? 0
+                              : horizontalHeader()->fontMetrics().horizontalAdvance(c.header) + 12;
+        setColumnWidth(col, std::max(c.width, title));
+    }
 }
 
 void Grid::setColumns(const QList<GridColumn>& columns)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QDir>
@@ -442,6 +443,26 @@ TEST(GridPrint, PagesCarryTheFirstPageTextAndPageNumbers)
     }
     EXPECT_TRUE(text.contains("Persona 0"));
     EXPECT_TRUE(text.contains("Persona 149"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Grid, AColumnIsNeverNarrowerThanItsTitle)
+{
+    Grid g;
+    GridColumn narrow = col("DESC", QString::fromUtf8("Descripción relación"));
+    narrow.width = 30;
+    GridColumn wide = col("N", "Nº");
+    wide.width = 200;
+    g.setColumns({narrow, wide});
+    g.addRow({"x", "1"});
+    const int title = g.horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8("Descripción relación"));
+    EXPECT_GE(g.columnWidth(0), title);
+    EXPECT_EQ(g.columnWidth(1), 200); // a wider column keeps its width
+    g.setColumnWidthPx(0, 10);
+    EXPECT_GE(g.columnWidth(0), title);
 }
 
 } // namespace
