@@ -653,7 +653,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::ToolTipRole:
-        return row.extras ? row.extras->toolTip : QString();
+        return row.extras && !row.extras->toolTip.isEmpty() ? QVariant(row.extras->toolTip) : QVariant();
     case RowTextRole:
         return row.extras ? row.extras->rowText : QString();
     case RowHeightRole:
