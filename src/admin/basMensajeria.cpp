@@ -85,7 +85,8 @@ bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QSt
 {
     QString sql = QStringLiteral(
         "  select ID_MENSAJE, ID_TIPO_DE_MENSAJE,  ID_TIPO_DE_IMPORTANCIA, FECHA_ENVIADO,  FECHA_LEIDO, SUBJECT, BODY, "
-        "DE_PJF, A_PJF ,a.USUARIO from mensajes m,pjf a where  a.id_pjf=m.a_pjf ");
+        "DE_PJF, A_PJF ,a.USUARIO, coalesce(d.nombre, '') from mensajes m left join pjf d on d.id_pjf = m.de_pjf,"
+        " pjf a where  a.id_pjf=m.a_pjf ");
     QVariantList values;
     if (!allAddressees) {
         sql += QStringLiteral(" and m.A_PJF =? ");
@@ -109,6 +110,7 @@ bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QSt
             m.body = q.value(6).toString();
             m.from = q.value(7).toInt();
             m.to = q.value(8).toInt();
+            m.fromName = q.value(10).toString().trimmed();
             rows.append(m);
         }
         list = rows;

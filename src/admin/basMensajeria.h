@@ -26,6 +26,7 @@ struct Mensaje {
     QString body;
     qint32 from = 0;
     qint32 to = 0;
+    QString fromName; // the sender's name; empty for the system's own rows (sender 0)
 };
 
 // Writes one row addressed to `addressee` (audit calls pass the signed-in user). Answers 1, or

@@ -12,6 +12,7 @@
 #include "ui/SlotGuard.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -504,6 +505,28 @@ void frmConsultas::renderOrden()
     }
 }
 
+namespace {
+
+// The caption of the one filter that names a result column by its own plain expression
+// ("p.id_pjf" for "id_pjf"); the column's name when none does, or when more than one could.
+QString tituloColumna(const QString& columna, const QList<FiltroConsulta>& filtros, int mismoNombre)
+{
+    static const QRegularExpression simple(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    QString titulo;
+    int encontrados = 0;
+    for (const FiltroConsulta& f : filtros) {
+        const QString expr = f.campoTabla.trimmed();
+        if (simple.match(expr).hasMatch() && !f.campo.trimmed().isEmpty()
+            && expr.section(QLatin1Char('.'), -1).compare(columna, Qt::CaseInsensitive) == 0) {
+            titulo = f.campo.trimmed();
+            ++encontrados;
+        }
+    }
+    return encontrados == 1 && mismoNombre == 1 ? titulo : columna;
+}
+
+} // namespace
+
 void frmConsultas::renderResultado()
 {
     ui::Grid* g = itResultado;
@@ -514,7 +537,10 @@ void frmConsultas::renderResultado()
         const ColumnaResultado& r = m_resultado.columnas[idx];
         ui::GridColumn col;
         col.key = r.nombre;
-        col.header = r.nombre;
+        int mismoNombre = 0;
+        for (const ColumnaResultado& otra : m_resultado.columnas)
+            mismoNombre += otra.nombre.compare(r.nombre, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        col.header = tituloColumna(r.nombre, m_filtros, mismoNombre);
         switch (r.tipo) {
         case TipoColumna::Entero:
         case TipoColumna::Doble:
@@ -529,8 +555,8 @@ void frmConsultas::renderResultado()
         case TipoColumna::Texto: col.sortType = ui::GridSortType::TextNoCase; break;
         }
         // 200 twips a character of the name, widened to what the first rows hold.
-        int width = (int(r.nombre.size()) * 200 + 7) / 15;
-        width = std::max(width, fm.horizontalAdvance(r.nombre) + 24);
+        int width = (int(col.header.size()) * 200 + 7) / 15;
+        width = std::max(width, fm.horizontalAdvance(col.header) + 24);
         for (int row = 0; row < std::min<qsizetype>(200, m_resultado.filas.size()); ++row)
             width = std::max(width, std::min(360, fm.horizontalAdvance(m_resultado.filas[row].value(idx)) + 16));
         col.width = width;

@@ -4,7 +4,10 @@
 #include "core/Globals.h"
 #include "ui/GroupedGrid.h"
 
+#include "ui/Prompt.h"
+
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeView>
 
@@ -24,12 +27,38 @@ frmMensajeria::frmMensajeria(QWidget* parent) : MailGridWindow(QStringLiteral("f
     connect(mnuMailContextItem(0), &QAction::triggered, this, [this] { MarcarSeleccion(true); });
     connect(mnuMailContextItem(1), &QAction::triggered, this, [this] { MarcarSeleccion(false); });
     connect(mnuMailContextItem(2), &QAction::triggered, this, [this] { BorrarSeleccion(); });
+    // A double click or Enter opens a message, Delete deletes the selected ones (after asking).
+    connect(grdOutlook(), &ui::GroupedGrid::rowDoubleClicked, this, [this](int row) { AbrirMensaje(row); });
+    grdOutlook()->view()->installEventFilter(this);
+}
+
+bool frmMensajeria::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdOutlook()->view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                const int row = grdOutlook()->groupModel()->sourceRow(grdOutlook()->view()->currentIndex());
+                if (row >= 0) {
+                    AbrirMensaje(row);
+                    return true;
+                }
+            } else if (key->key() == Qt::Key_Delete && !grdOutlook()->selectedRows().empty()) {
+                BorrarSeleccion();
+                return true;
+            }
+        }
+    }
+    return MailGridWindow::eventFilter(watched, event);
 }
 
 void frmMensajeria::Load()
 {
     setLoading(true);
     loadCaptions();
+    // The language file names the window ("Correo"); the design caption stands without one.
+    if (!GetCaption(0).isEmpty())
+        setWindowTitle(GetCaption(0));
     ui::GroupedGrid* g = grdOutlook();
     g->setDefaultRowHeight(18);
     g->setRowTextColor(QColor(0, 0, 191));
@@ -37,7 +66,7 @@ void frmMensajeria::Load()
         mailColumn("urgency", QString(), 28, true, ui::GridSortType::Numeric),
         mailColumn("type", QString(), 28, true, ui::GridSortType::Numeric),
         mailColumn("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
-        mailColumn("from", GetCaption(1), 96, false, ui::GridSortType::Numeric),
+        mailColumn("from", GetCaption(1), 180, true),
         mailColumn("to", GetCaption(4), 96, false, ui::GridSortType::Numeric),
         mailColumn("subject", GetCaption(2), 256, true),
         mailColumn("read", QString(), 0, false),
@@ -63,7 +92,7 @@ void frmMensajeria::GetMensajes(qint32 idPjf)
     for (const Mensaje& msg : list) {
         const bool read = msg.read != fechaNula();
         const int row = m->addRow({urgencyIcon(msg.importance), read ? QStringLiteral("4") : QStringLiteral("1"),
-                                   msg.sent.toString(QStringLiteral("dd/MM/yy HH:mm")), QString::number(msg.from),
+                                   msg.sent.toString(QStringLiteral("dd/MM/yy HH:mm")), msg.fromName,
                                    QString::number(msg.to), msg.subject,
                                    read ? QStringLiteral("READ") : QStringLiteral("NOTREAD"), QString::number(msg.id),
                                    msg.body});
@@ -113,11 +142,41 @@ void frmMensajeria::MarcarSeleccion(bool read)
     grdOutlook()->view()->doItemsLayout();
 }
 
+void frmMensajeria::AbrirMensaje(int row)
+{
+    ui::GridModel* m = grdOutlook()->gridModel();
+    if (row < 0 || row >= m->rows())
+        return;
+    QString texto;
+    for (const auto& [entry, col] : {std::pair{1, int(colFrom)}, std::pair{3, int(colReceived)}, std::pair{2, int(colSubject)}})
+        texto += GetCaption(entry) + QStringLiteral(": ") + m->text(row, col) + QLatin1Char('\n');
+    texto += QLatin1Char('\n') + m->text(row, colBody);
+    ui::showMessage(texto, windowTitle(), ui::PromptIcon::Information);
+    if (m->text(row, colRead) == QLatin1String("READ"))
+        return;
+    QString error;
+    if (!RDB_MarkReadMail(m->text(row, colId).toInt(), true, error)) {
+        showError(errorLead() + error);
+        return;
+    }
+    setRowRead(row, true);
+    grdOutlook()->view()->doItemsLayout();
+}
+
 void frmMensajeria::BorrarSeleccion()
 {
     ui::GridModel* m = grdOutlook()->gridModel();
     // Group headers are not part of the selection's rows: only messages are deleted.
     const std::vector<int> rows = grdOutlook()->selectedRows();
+    if (rows.empty())
+        return;
+    const QString pregunta = rows.size() == 1
+                                 ? QStringLiteral("¿Borra el mensaje «%1»?").arg(m->text(rows.front(), colSubject))
+                                 : QStringLiteral("¿Borra los %1 mensajes seleccionados?").arg(rows.size());
+    if (ui::showMessage(pregunta, windowTitle(), ui::PromptIcon::Question, ui::PromptButtons::YesNo,
+                        ui::PromptAnswer::No)
+        != ui::PromptAnswer::Yes)
+        return;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         QString error;
         if (!RDB_DeleteMail(m->text(*it, colId).toInt(), error)) {

@@ -15,7 +15,10 @@ public:
     void GetMensajes(qint32 idPjf);
     // The row menu's items on the selected rows: 0 read, 1 unread, 2 delete.
     void MarcarSeleccion(bool read);
+    // Asks first, naming how many messages it deletes.
     void BorrarSeleccion();
+    // Shows a message whole (sender, time, subject, body), read or not, and marks it read.
+    void AbrirMensaje(int row);
     // Unread rows tall enough to show their body, read rows at the default height.
     void ShowPreviews();
 
@@ -25,6 +28,7 @@ public:
 protected:
     void rowMenuRequested(int row, const QPoint& globalPos) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setRowRead(int row, bool read);

@@ -198,8 +198,10 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
     for (int c = 0; c < model.columnCountRaw(); ++c)
         if (!headerRow || model.column(c).visible)
             columns.push_back(c);
-    const int firstRow = 0; // the header-row kind starts at its header, the other at its first data row
-    const int exported = headerRow ? grid.rows() : model.rows();
+    // Both kinds start with their titles (the header row, or the titles kept apart), styled as
+    // the first row; a grid of the second kind without rows exports nothing.
+    const int firstRow = 0;
+    const int exported = headerRow ? grid.rows() : (model.rows() == 0 ? 0 : model.rows() + 1);
     if (exported == 0 || columns.empty())
         return false;
     if (sheetNumber < 1 || sheetNumber > tpl.sheets.size()) {
@@ -209,15 +211,15 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
 
     // A cell's text as UTF-8 into `out`, taken from the grid's store without a string per cell.
     auto cellUtf8 = [&](int gridRow, int col, QByteArray& out) {
-        if (headerRow && gridRow == 0) {
-            out = grid.cellText(0, col).toUtf8();
+        if (gridRow == 0) {
+            out = (headerRow ? grid.cellText(0, col) : model.column(col).header).toUtf8();
             return;
         }
         if (!headerRow && model.column(col).kind == ui::GridCellKind::DropDown) {
-            out = model.data(model.index(gridRow, col), Qt::DisplayRole).toString().toUtf8();
+            out = model.data(model.index(gridRow - 1, col), Qt::DisplayRole).toString().toUtf8();
             return;
         }
-        const QByteArrayView v = model.textUtf8(headerRow ? gridRow - 1 : gridRow, col);
+        const QByteArrayView v = model.textUtf8(gridRow - 1, col);
         out.resize(v.size());
         if (!v.isEmpty())
             std::memcpy(out.data(), v.data(), size_t(v.size()));

@@ -1,5 +1,7 @@
 #include "billing/frmFactura.h"
 
+#include "billing/Anuladores.h"
+
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/UserSettings.h"
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -47,9 +50,11 @@ constexpr int kAltoLista = 420, kAltoListaEdicion = 112;
 enum ColDoc { cdTick, cdIdTipo, cdTipo, cdId, cdNro, cdIdCliente, cdCliente, cdFImpresa, cdTotal, cdFVenc, cdFAnulada };
 enum ColLinea { clTick, clItem, clCod, clCant, clEnvase, clConcepto, clTipoItem, clUnit, clLtLg, clSubtotal };
 
+// Amounts as the expenses window and the printed voucher show them: the shipped locale's
+// separators, "32,397.75".
 QString moneda(const Monto& m)
 {
-    return QLatin1Char('$') + round2(m).format(2);
+    return round2(m).format(2, QLatin1Char(','));
 }
 QString fecha(const QDateTime& d)
 {
@@ -93,6 +98,37 @@ QList<ui::GridColumn> columnasLinea(bool listaArticulos)
             columna(QStringLiteral("Importe Unit."), 1300, true, true),
             columna(QStringLiteral("LT/LG."), 900, true, true),
             columna(QStringLiteral("Subtotal"), 1300)};
+}
+
+// Where each fiscal value of a client is kept in its PJF record, for the message that names it.
+struct DatoFiscal {
+    QString CabeceraFactura::*campo;
+    const char* nombre;
+    const char* donde;
+};
+const DatoFiscal kDatosFiscales[] = {
+    {&CabeceraFactura::nroCliente, "Nro. Cliente",
+     "en \"Datos Básicos\", un documento del tipo \"Nro. Cliente\""},
+    {&CabeceraFactura::cuit, "CUIT", "en la pestaña \"Parámetros de Facturación\""},
+    {&CabeceraFactura::condIva, "Cond. IVA", "en la pestaña \"Parámetros de Facturación\""},
+    {&CabeceraFactura::formaPago, "Cond. Vta (forma de pago)", "en la pestaña \"Parámetros de Facturación\""},
+    {&CabeceraFactura::direccion, "Dirección Fiscal", "en \"Dirección\", una dirección del tipo fiscal"},
+};
+
+// What the chosen client lacks for a voucher and where it is set; empty when nothing is missing.
+QString faltantesCliente(const CabeceraFactura& c)
+{
+    if (c.idPjfCliente <= 0)
+        return {};
+    QStringList faltan;
+    for (const DatoFiscal& d : kDatosFiscales)
+        if ((c.*d.campo).trimmed().isEmpty())
+            faltan << QStringLiteral("- %1: %2").arg(QString::fromUtf8(d.nombre), QString::fromUtf8(d.donde));
+    if (faltan.isEmpty())
+        return {};
+    return QStringLiteral("Al cliente %1 le faltan datos para facturar:\n%2\nCárguelos en Administración → PJF, "
+                          "con \"Modificar\" sobre el cliente.")
+        .arg(c.nombre.trimmed(), faltan.join(QLatin1Char('\n')));
 }
 
 QStringList celdasLinea(const LineaFactura& l)
@@ -149,13 +185,13 @@ void frmFactura::buildControls()
     auto* picBusquedaFactura = new QWidget;
     auto* fl = new QGridLayout(picBusquedaFactura);
     fl->setContentsMargins(4, 4, 4, 4);
-    ChkCliente = new QCheckBox(QStringLiteral("C&liente"));
+    ChkCliente = new QCheckBox(QStringLiteral("Cliente"));
     itcCliente = new QComboBox;
     itcCliente->setEditable(true);
     itcCliente->setInsertPolicy(QComboBox::NoInsert);
     itcCliente->lineEdit()->setPlaceholderText(QStringLiteral("Elegir Cliente"));
     itcCliente->setEnabled(false);
-    ChkFechaImpresion = new QCheckBox(QStringLiteral("&Emitido"));
+    ChkFechaImpresion = new QCheckBox(QStringLiteral("Emitido"));
     dtpDesde = new QDateEdit(QDate::currentDate().addMonths(-1));
     dtpHasta = new QDateEdit(QDate::currentDate());
     for (QDateEdit* d : {dtpDesde, dtpHasta}) {
@@ -163,7 +199,7 @@ void frmFactura::buildControls()
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setEnabled(false);
     }
-    ChkTotal = new QCheckBox(QStringLiteral("&Total"));
+    ChkTotal = new QCheckBox(QStringLiteral("Total"));
     txtTotDesde = new QLineEdit;
     txtTotHasta = new QLineEdit;
     auto* lblTotDesde = new QLabel(QStringLiteral("Desde"));
@@ -173,7 +209,7 @@ void frmFactura::buildControls()
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,2})?")), t));
     lblTotDesde->setEnabled(false);
     lblTotHasta->setEnabled(false);
-    cmdAplicarFiltro = new QPushButton(QStringLiteral("&Aplicar filtro"));
+    cmdAplicarFiltro = new QPushButton(QStringLiteral("Aplicar &filtro"));
     fl->addWidget(ChkCliente, 0, 0, 1, 2);
     fl->addWidget(itcCliente, 1, 0, 1, 2);
     fl->addWidget(ChkFechaImpresion, 2, 0, 1, 2);
@@ -258,6 +294,8 @@ void frmFactura::buildControls()
     DTFechaImpresa = new QDateTimeEdit;
     DTFechaImpresa->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DTFechaImpresa->setCalendarPopup(true);
+    DTFechaImpresa->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    DTFechaImpresa->setSpecialValueText(QStringLiteral(" "));
     lblIdFactura = new QLabel;
     lblIdFactura->setMinimumWidth(60);
     txtOperador = new QLineEdit;
@@ -280,8 +318,8 @@ void frmFactura::buildControls()
         top->addWidget(box, row, col * 2 + 1);
     };
     par(0, 0, etiqueta(QStringLiteral("Ti&po"), cmbtipoComprobante), cmbtipoComprobante);
-    par(0, 1, etiqueta(QStringLiteral("Le&tra"), cmbTipoFactura), cmbTipoFactura);
-    par(0, 2, etiqueta(QStringLiteral("Mo&neda"), cmbMoneda), cmbMoneda);
+    par(0, 1, etiqueta(QStringLiteral("&Letra"), cmbTipoFactura), cmbTipoFactura);
+    par(0, 2, etiqueta(QStringLiteral("Mon&eda"), cmbMoneda), cmbMoneda);
     par(1, 0, new QLabel(QStringLiteral("Nro Preimpreso")), txtNroFacturaExt);
     par(1, 1, etiqueta(QStringLiteral("Fecha impresión"), DTFechaImpresa), DTFechaImpresa);
     par(1, 2, new QLabel(QStringLiteral("Nro Interno")), lblIdFactura);
@@ -336,13 +374,13 @@ void frmFactura::buildControls()
     dtVencimiento->setCalendarPopup(true);
     dtVencimiento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     lblVencimientoDias = new QLabel;
-    tv->addWidget(etiqueta(QStringLiteral("&Vendedor"), cmbVendedores), 0, 0);
+    tv->addWidget(etiqueta(QStringLiteral("Ve&ndedor"), cmbVendedores), 0, 0);
     tv->addWidget(cmbVendedores, 0, 1);
     tv->addWidget(etiqueta(QStringLiteral("% &Descuento "), txtDescuento), 1, 0);
     tv->addWidget(txtDescuento, 1, 1);
-    tv->addWidget(etiqueta(QStringLiteral("Cotizacion &Dolar"), txtCotizacionDolar), 2, 0);
+    tv->addWidget(etiqueta(QStringLiteral("Coti&zacion Dolar"), txtCotizacionDolar), 2, 0);
     tv->addWidget(txtCotizacionDolar, 2, 1);
-    tv->addWidget(etiqueta(QStringLiteral("V&encimiento"), dtVencimiento), 3, 0);
+    tv->addWidget(etiqueta(QStringLiteral("Vencimien&to"), dtVencimiento), 3, 0);
     tv->addWidget(dtVencimiento, 3, 1);
     tv->addWidget(lblVencimientoDias, 3, 2);
     tv->addWidget(new QLabel(QStringLiteral("Días")), 3, 3);
@@ -363,7 +401,7 @@ void frmFactura::buildControls()
     txtEntregaRemito = new QLineEdit;
     cmdPrintRemitos = new QPushButton(QStringLiteral("Imprimir &remito"));
     te->setVerticalSpacing(3);
-    te->addWidget(etiqueta(QStringLiteral("Di&recciones"), cmbEntregaDireccion), 0, 0, Qt::AlignTop);
+    te->addWidget(etiqueta(QStringLiteral("Direccione&s"), cmbEntregaDireccion), 0, 0, Qt::AlignTop);
     te->addWidget(cmbEntregaDireccion, 0, 1, Qt::AlignTop);
     te->addWidget(txtEntregaDireccion, 0, 2, 1, 5);
     te->addWidget(etiqueta(QStringLiteral("Zona"), txtEntregaZona), 1, 0);
@@ -390,7 +428,14 @@ void frmFactura::buildControls()
     auto* masMenos = new QVBoxLayout;
     cmdAddArticulo = new QPushButton(QStringLiteral("+"));
     cmdRemoveArticulo = new QPushButton(QStringLiteral("-"));
-    cmdAddArticulo->setToolTip(QStringLiteral("Agregar artículos de la lista (Ctrl++)"));
+    cmdAddArticulo->setToolTip(QStringLiteral("Agregar artículos de la lista (Insert o Ctrl++)"));
+    // Insert as in the table editor: Ctrl++ takes Shift on most keyboards, and text boxes zoom with it.
+    auto* insertar = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    insertar->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(insertar, &QShortcut::activated, cmdAddArticulo, [this] {
+        if (cmdAddArticulo->isVisible() && cmdAddArticulo->isEnabled())
+            cmdAddArticulo->click();
+    });
     cmdAddArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
     cmdRemoveArticulo->setToolTip(QStringLiteral("Quitar las líneas marcadas (Ctrl+-)"));
     cmdRemoveArticulo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
@@ -412,13 +457,14 @@ void frmFactura::buildControls()
     grdListaArticulos->setObjectName(QStringLiteral("grdListaArticulos"));
     pl->addWidget(grdListaArticulos);
     auto* plb = new QHBoxLayout;
-    cmdListaArticulosOK = new QPushButton(QStringLiteral("A&gregar"));
-    cmdListaArticulosSalir = new QPushButton(QStringLiteral("&Salir"));
+    cmdListaArticulosOK = new QPushButton(QStringLiteral("&Agregar"));
+    cmdListaArticulosSalir = new QPushButton(QStringLiteral("Salir"));
+    cmdListaArticulosSalir->setToolTip(QStringLiteral("Cerrar la lista de artículos (Esc)"));
     plb->addStretch();
     plb->addWidget(cmdListaArticulosOK);
     plb->addWidget(cmdListaArticulosSalir);
     pl->addLayout(plb);
-    grdListaArticulos->setFixedHeight(84);
+    grdListaArticulos->setFixedHeight(116 + 142 - 30);
     // The pane takes the lines' place while it is open.
     picListaArticulos->hide();
     lineas->insertWidget(1, picListaArticulos, 1);
@@ -439,7 +485,7 @@ void frmFactura::buildControls()
     pie->addWidget(lblModificacion, 0, 2, Qt::AlignTop);
     auto* botones = new QHBoxLayout;
     cmdVolver = new QPushButton(QStringLiteral("&Volver"));
-    cmdAnular = new QPushButton(QStringLiteral("A&nular"));
+    cmdAnular = new QPushButton(QStringLiteral("An&ular"));
     cmdModificar = new QPushButton(QStringLiteral("&Modificar"));
     cmdGrabar = new QPushButton(QStringLiteral("&Grabar"));
     cmbImpresora = new QComboBox;
@@ -470,6 +516,7 @@ void frmFactura::buildControls()
     m_secEdicion->addItem(QStringLiteral("picEdicion"), QString())->setControl(picEdicion);
     m_secEdicion->setExpanded(false);
     root->addWidget(barraGrilla, 1);
+    atajosDePestanas();
 
     // Boxes that show the focus colour while they hold it.
     for (QWidget* w : std::initializer_list<QWidget*>{txtDescuento, txtCotizacionDolar, txtObservaciones,
@@ -497,9 +544,14 @@ void frmFactura::buildControls()
     connect(cmdListaArticulosOK, &QPushButton::clicked, this, slot(&frmFactura::cmdListaArticulosOK_Click));
     connect(cmdRemoveArticulo, &QPushButton::clicked, this, slot(&frmFactura::cmdRemoveArticulo_Click));
     connect(cmdAddArticulo, &QPushButton::clicked, this, [this] {
+        // The list takes the lines' and the tabs' room while it is open.
+        STab->hide();
         grdDetalleDocumento->hide();
         picListaArticulos->show();
         grdListaArticulos->setFocus();
+        // The first article shown as current, so Space ticks the row the person sees.
+        if (grdListaArticulos->rows() > 0)
+            grdListaArticulos->selectRow(0);
     });
     connect(cmdListaArticulosSalir, &QPushButton::clicked, this, [this] { ocultarArticulos(); });
     connect(cmbtipoComprobante, &QComboBox::activated, this, slot(&frmFactura::cmbtipoComprobante_Click));
@@ -508,7 +560,10 @@ void frmFactura::buildControls()
     connect(cmbEntregaTelefono, &QComboBox::activated, this, slot(&frmFactura::cmbEntregaTelefono_Click));
     connect(grdDocumentos, &ui::Grid::rowSelected, this, [this](int row) {
         if (!m_cargando && !m_dibujando)
-            ui::guardSlot(QStringLiteral("frmFactura"), [this, row] { grdDocumentos_Elegir(row); });
+            ui::guardSlot(QStringLiteral("frmFactura"), [this, row] {
+                if (descartarEdicion())
+                    grdDocumentos_Elegir(row);
+            });
     });
     connect(dtVencimiento, &QDateEdit::dateChanged, this,
             [this](const QDate& d) { lblVencimientoDias->setText(QString::number(QDate::currentDate().daysTo(d))); });
@@ -643,11 +698,18 @@ bool frmFactura::cmdAplicarFiltro_Click()
     }
     m_dibujando = true;
     grdDocumentos->clearRows();
-    for (const FilaFactura& r : filas)
-        grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
-                               QString::number(r.idFacturaExt), QString::number(r.idCliente), r.cliente,
-                               fecha(r.fechaImpresa), moneda(r.total),
-                               r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
+    Anuladores anuladores(SharedConnection());
+    for (const FilaFactura& r : filas) {
+        const int row =
+            grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
+                                   QString::number(r.idFacturaExt), QString::number(r.idCliente), r.cliente,
+                                   fecha(r.fechaImpresa), moneda(r.total),
+                                   r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
+        if (r.fechaAnulacion.isValid())
+            grdDocumentos->gridModel()->setRowVoided(
+                grdDocumentos->toModelRow(row),
+                anuladores.texto(QStringLiteral("Anulada"), r.idAnulador, r.fechaAnulacion));
+    }
     m_dibujando = false;
     m_filaElegida = false;
     return true;
@@ -660,6 +722,92 @@ void frmFactura::zoom(bool mas)
     const int nuevo =
         mas ? (alto * 9 / 10 < 400 ? alto * 11 / 10 : alto) : (alto * 9 / 10 > 129 ? alto * 9 / 10 : alto);
     grdDocumentos->setFixedHeight(nuevo);
+}
+
+int frmFactura::altoListaCompleta() const
+{
+    // The bar's two section titles and margins take about 120 pixels.
+    return std::max(kAltoListaEdicion, barraGrilla ? barraGrilla->height() - 120 : kAltoLista);
+}
+
+void frmFactura::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_secEdicion && !m_secEdicion->expanded())
+        grdDocumentos->setFixedHeight(altoListaCompleta());
+}
+
+bool frmFactura::descartarEdicion()
+{
+    const ModoFactura modo = m_doc.modo();
+    // A new voucher is the person's once it has a client or a line; a modify always is.
+    const bool propia = modo == ModoFactura::Modificar
+                        || (modo == ModoFactura::Nuevo
+                            && (m_doc.cabecera().idPjfCliente > 0 || !m_doc.lineas().empty()));
+    if (!propia)
+        return true;
+    return ui::showMessage(QStringLiteral("¿Descarta los cambios del comprobante en edición?"), kTitulo,
+                           ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+           == ui::PromptAnswer::Yes;
+}
+
+void frmFactura::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the article list, else leaves the edit as "Volver" does (asking first).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (picListaArticulos->isVisible())
+            ocultarArticulos();
+        else if (m_secEdicion->expanded())
+            ui::guardSlot(QStringLiteral("frmFactura"), [this] { cmdVolver_Click(); });
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmFactura::atajosDePestanas()
+{
+    // A label's own letter works only while its tab shows; from the other tabs this shortcut
+    // shows the tab and puts the focus in the field, so the letter never reaches another control.
+    for (int i = 0; i < STab->count(); ++i) {
+        QWidget* page = STab->widget(i);
+        for (QLabel* l : page->findChildren<QLabel*>()) {
+            const QKeySequence k = QKeySequence::mnemonic(l->text());
+            if (!l->buddy() || k.isEmpty())
+                continue;
+            auto* s = new QShortcut(k, this);
+            s->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(s, &QShortcut::activated, this, [this, page, buddy = l->buddy()] {
+                if (!STab->isVisible())
+                    return;
+                STab->setCurrentWidget(page);
+                buddy->setFocus(Qt::ShortcutFocusReason);
+            });
+            m_atajos.emplace_back(s, page);
+        }
+    }
+    const auto activar = [this] {
+        for (const auto& [s, page] : m_atajos)
+            s->setEnabled(STab->currentWidget() != page);
+    };
+    connect(STab, &QTabWidget::currentChanged, this, activar);
+    activar();
+}
+
+void frmFactura::conCeldaActual(ui::Grid* grid, const std::function<void()>& redibujar)
+{
+    const QModelIndex cur = grid->currentIndex();
+    const bool foco = grid->hasFocus();
+    redibujar();
+    if (!cur.isValid())
+        return;
+    const QModelIndex again = grid->gridModel()->index(std::min(cur.row(), grid->gridModel()->rowCount() - 1),
+                                                       cur.column());
+    if (again.isValid())
+        grid->selectionModel()->setCurrentIndex(again, QItemSelectionModel::ClearAndSelect
+                                                           | QItemSelectionModel::Rows);
+    if (foco)
+        grid->setFocus();
 }
 
 void frmFactura::abrirEdicion()
@@ -729,6 +877,8 @@ void frmFactura::limpiar()
 
 void frmFactura::cmdNuevo_Click()
 {
+    if (!descartarEdicion())
+        return;
     limpiar();
     std::vector<OpcionFactura> list;
     QString err;
@@ -745,6 +895,8 @@ void frmFactura::cmdNuevo_Click()
 
 void frmFactura::cmdVolver_Click()
 {
+    if (!descartarEdicion())
+        return;
     limpiar();
     m_filaElegida = false;
     setBotones();
@@ -754,6 +906,11 @@ void frmFactura::cmdVolver_Click()
     cmdPreview->setEnabled(false);
     cmdModificar->setEnabled(false);
     cmdAnular->setEnabled(false);
+    // Back to the list, as tall as the window allows.
+    m_secEdicion->setExpanded(false);
+    m_secDocumentos->setExpanded(true);
+    grdDocumentos->setFixedHeight(altoListaCompleta());
+    grdDocumentos->setFocus();
 }
 
 void frmFactura::cmbtipoComprobante_Click()
@@ -867,7 +1024,9 @@ void frmFactura::renderCabecera()
     elegir(cmbCliente, c.idPjfCliente);
     elegir(cmbVendedores, c.idPjfVendedor);
     txtNroFacturaExt->setText(QString::number(c.idFacturaExt));
-    DTFechaImpresa->setDateTime(c.fechaImpresa.isValid() ? c.fechaImpresa : QDateTime::currentDateTime());
+    // An unprinted voucher has no print date: the box stays blank while its number is 0.
+    DTFechaImpresa->setDateTime(c.idFacturaExt != 0 && c.fechaImpresa.isValid() ? c.fechaImpresa
+                                                                                 : DTFechaImpresa->minimumDateTime());
     DTFechaImpresa->setEnabled(m_doc.modo() != ModoFactura::Ver);
     lblIdFactura->setText(c.idFactura > 0 ? QString::number(c.idFactura) : QString());
     const bool anulada = c.fechaAnulacion.isValid();
@@ -876,9 +1035,12 @@ void frmFactura::renderCabecera()
     for (QWidget* w : std::initializer_list<QWidget*>{lblTitAnulada, lblAnulador, dtpAnulada, m_lblFechaAnulado})
         w->setVisible(anulada);
     // A chosen client's missing fiscal value shows red.
-    auto fiscal = [&c](QLabel* l, const QString& v) {
+    const QString faltan = faltantesCliente(c);
+    auto fiscal = [&c, &faltan](QLabel* l, const QString& v) {
         l->setText(v.simplified());
-        l->setStyleSheet(c.idPjfCliente > 0 && v.trimmed().isEmpty() ? QStringLiteral("background: red") : QString());
+        const bool falta = c.idPjfCliente > 0 && v.trimmed().isEmpty();
+        l->setStyleSheet(falta ? QStringLiteral("background: red") : QString());
+        l->setToolTip(falta ? faltan : QString());
     };
     fiscal(lblDireccion, c.direccion);
     fiscal(lblCliNro, c.nroCliente);
@@ -979,6 +1141,7 @@ void frmFactura::lineaEditada(int row, int col)
     auto numero = [&v](Monto& destino) {
         QString t = v;
         t.remove(QLatin1Char('$'));
+        t.remove(QLatin1Char(',')); // the thousands separator the cell shows
         if (auto m = parseMonto(t.trimmed()))
             destino = *m;
     };
@@ -996,7 +1159,7 @@ void frmFactura::lineaEditada(int row, int col)
     default: break;
     }
     m_doc.AcumularTotales();
-    renderLineas();
+    conCeldaActual(grdDetalleDocumento, [this] { renderLineas(); });
     renderArticulos();
     renderTotales();
 }
@@ -1007,7 +1170,7 @@ void frmFactura::articuloMarcado(int row)
     if (!m_doc.marcarArticulo(size_t(row), marcado))
         ui::showMessage(QStringLiteral("Los artículos de un comprobante deben tener el mismo tipo de IVA."), kTitulo,
                         ui::PromptIcon::Information);
-    renderArticulos();
+    conCeldaActual(grdListaArticulos, [this] { renderArticulos(); });
 }
 
 void frmFactura::cmdListaArticulosOK_Click()
@@ -1022,6 +1185,7 @@ void frmFactura::cmdListaArticulosOK_Click()
 void frmFactura::ocultarArticulos()
 {
     picListaArticulos->hide();
+    STab->show();
     grdDetalleDocumento->show();
 }
 
@@ -1099,7 +1263,10 @@ void frmFactura::cmdGrabar_Click()
     lblModificacion->hide();
     pintarMarcas();
     if (!s) {
-        ui::showMessage(s.error().text, kTitulo, ui::PromptIcon::Critical);
+        // A client without its fiscal data is told what is missing and where it is set.
+        const QString faltan = faltantesCliente(m_doc.cabecera());
+        ui::showMessage(faltan.isEmpty() ? s.error().text : s.error().text + QStringLiteral("\n\n") + faltan, kTitulo,
+                        ui::PromptIcon::Critical);
         renderLineas();
         mostrarPrimeraMarca();
         return;
@@ -1199,7 +1366,9 @@ void frmFactura::cmdImprimir_Click()
         return;
     }
     const qint32 id = c.idFactura;
-    if (auto s = m_doc.imprimir(DTFechaImpresa->dateTime()); !s) {
+    const QDateTime fechaImpresion =
+        DTFechaImpresa->dateTime() == DTFechaImpresa->minimumDateTime() ? QDateTime() : DTFechaImpresa->dateTime();
+    if (auto s = m_doc.imprimir(fechaImpresion); !s) {
         txtNroFacturaExt->setText(QStringLiteral("0"));
         error(s.error().text);
         return;

@@ -3,12 +3,17 @@
 #include "billing/FacturaDocument.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
+class QKeyEvent;
+class QResizeEvent;
+class QShortcut;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -123,8 +128,13 @@ public:
     QPushButton* cmdPreview = nullptr;
     QPushButton* cmdImprimir = nullptr;
 
+    // Whether an edit in progress may be dropped: asks when it holds something of the person's.
+    bool descartarEdicion();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -155,6 +165,12 @@ private:
     void cmbEntregaTelefono_Click();
     void ocultarArticulos();
     void abrirEdicion();
+    // The list's height while the edit panel is closed: the room the window has.
+    int altoListaCompleta() const;
+    // Gives each field's Alt letter on a tab of STab a way to reach it from the other tabs.
+    void atajosDePestanas();
+    // Redraws a grid's rows keeping its current cell.
+    void conCeldaActual(ui::Grid* grid, const std::function<void()>& redibujar);
 
     FacturaDocument m_doc;
     std::vector<OpcionEntrega> m_direcciones;
@@ -166,6 +182,7 @@ private:
     QLabel* m_lblFechaAnulado = nullptr;
     ui::ExplorerBarSection* m_secDocumentos = nullptr;
     ui::ExplorerBarSection* m_secEdicion = nullptr;
+    std::vector<std::pair<QShortcut*, QWidget*>> m_atajos; // shortcut, the tab page of its field
 };
 
 // Registers "frmFactura" with the window registry: a maximised child of the main frame.

@@ -1,5 +1,7 @@
 #include "billing/frmMovimientos.h"
 
+#include "billing/Anuladores.h"
+
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
@@ -647,6 +649,7 @@ void frmMovimientos::renderLista()
     m_rendering = true;
     grdDocumentos->setRedraw(false);
     grdDocumentos->clearRows();
+    Anuladores anuladores(SharedConnection());
     for (const Movimiento& m : m_lista) {
         const QStringList cells{
             QStringLiteral("0"),
@@ -677,6 +680,11 @@ void frmMovimientos::renderLista()
         };
         const int row = grdDocumentos->addRow(cells);
         grdDocumentos->gridModel()->setRowForeColor(grdDocumentos->toModelRow(row), colorTipo(m.sumaOResta));
+        // A voided movement is struck through in grey, not drawn as a live one.
+        if (m.anulado())
+            grdDocumentos->gridModel()->setRowVoided(grdDocumentos->toModelRow(row),
+                                                     anuladores.texto(QStringLiteral("Anulado"), m.idAnulador,
+                                                                      m.fechaAnulado));
     }
     grdDocumentos->setRedraw(true);
     m_rendering = false;

@@ -60,6 +60,8 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tip);
+    // A button showing only "...", "+" or "-" is named by its tip for screen readers.
+    b->setAccessibleName(tip);
     return b;
 }
 
@@ -184,9 +186,9 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* al = new QGridLayout(act);
     m_cmbActividad = named(new QComboBox(act), QStringLiteral("cmbActividad"));
     m_lstActividad = named(new QListWidget(act), QStringLiteral("lstActividad"));
-    auto* addAct = button(QStringLiteral("+"), "cmdAddAct", act);
-    auto* remAct = button(QStringLiteral("-"), "cmdRemAct", act);
-    auto* abm0 = button(QStringLiteral("..."), "cmdABM_0", act);
+    auto* addAct = button(QStringLiteral("+"), "cmdAddAct", act, QStringLiteral("Agrega la actividad elegida"));
+    auto* remAct = button(QStringLiteral("-"), "cmdRemAct", act, QStringLiteral("Quita la actividad marcada"));
+    auto* abm0 = button(QStringLiteral("..."), "cmdABM_0", act, QStringLiteral("Edición de tipos de actividad"));
     addInRow(al, 0, {m_cmbActividad, addAct, remAct, abm0});
     al->addWidget(m_lstActividad, 1, 0, 1, 4);
     v->addWidget(act);
@@ -200,7 +202,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_txtContactos1->setMaximumHeight(48);
     auto* addCont = button(QStringLiteral("+"), "cmdAddCont", com, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemCont = button(QStringLiteral("-"), "cmdRemCont", com, QString::fromUtf8("Elimina la comunicación de la grilla"));
-    auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com);
+    auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com, QString::fromUtf8("Edición de tipos de comunicación"));
     addInRow(cl, 0, {m_cmbContactos, m_txtContactos0, m_txtContactos1, addCont, m_cmdRemCont, abm1});
     cl->addWidget(m_grdContactos, 1, 0, 1, 6);
     v->addWidget(com);
@@ -213,7 +215,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_txtDocumento = named(new QLineEdit(doc), QStringLiteral("txtDocumento"));
     auto* addDoc = button(QStringLiteral("+"), "cmdAddDoc", doc, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemDoc = button(QStringLiteral("-"), "cmdRemDoc", doc, QStringLiteral("Elimina el documento de la grilla"));
-    auto* abm2 = button(QStringLiteral("..."), "cmdABM_2", doc);
+    auto* abm2 = button(QStringLiteral("..."), "cmdABM_2", doc, QString::fromUtf8("Edición de tipos de documento"));
     addInRow(dl, 0, {m_cmbDocumento, m_lblDescDocumento, m_txtDocumento, addDoc, m_cmdRemDoc, abm2});
     dl->addWidget(m_grdDocumento, 1, 0, 1, 6);
     v->addWidget(doc);
@@ -226,7 +228,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_txtUsuario->setMaxLength(15);
     ul->addWidget(m_cmbPerfil);
     ul->addWidget(m_txtUsuario);
-    ul->addWidget(button(QStringLiteral("..."), "cmdABM_3", user));
+    ul->addWidget(button(QStringLiteral("..."), "cmdABM_3", user, QString::fromUtf8("Edición de perfiles")));
     user->setVisible(false);
     m_chkAcceso = named(new QCheckBox(QStringLiteral("Acceso"), panel), QStringLiteral("chkAcceso"));
     m_chkAcceso->setVisible(false);
@@ -321,7 +323,7 @@ QWidget* frmIngresoPJF::buildDireccion()
     }
     auto* add = button(QStringLiteral("+"), "cmdAddDir", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemDir = button(QStringLiteral("-"), "cmdRemDir", frame, QString::fromUtf8("Elimina la dirección de la grilla"));
-    auto* abm8 = button(QStringLiteral("..."), "cmdABM_8", frame);
+    auto* abm8 = button(QStringLiteral("..."), "cmdABM_8", frame, QString::fromUtf8("Edición de tipos de dirección"));
     auto* abm11 = button(QStringLiteral("..."), "cmdABM_11", frame, QStringLiteral("Acceso a altas y bajas de Paises Provincias y localidades"));
     auto* bl = new QHBoxLayout;
     for (QPushButton* b : {add, m_cmdRemDir, abm8, abm11})

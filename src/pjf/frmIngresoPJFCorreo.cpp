@@ -188,6 +188,10 @@ QWidget* frmIngresoPJFCorreo::buildFacturacion()
     add->setObjectName(QStringLiteral("cmdAddEscala"));
     auto* rem = new QPushButton(QStringLiteral("-"), facturacion);
     rem->setObjectName(QStringLiteral("cmdRemoveEscala"));
+    add->setToolTip(QStringLiteral("Agrega una escala"));
+    rem->setToolTip(QStringLiteral("Quita la escala elegida"));
+    for (QPushButton* b : {add, rem})
+        b->setAccessibleName(b->toolTip());
     eb->addWidget(add);
     eb->addWidget(rem);
     eb->addStretch();

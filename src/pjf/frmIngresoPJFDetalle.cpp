@@ -56,6 +56,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, cons
 {
     auto* b = named(new QPushButton(text, parent), name);
     b->setToolTip(tip);
+    b->setAccessibleName(tip); // what a screen reader says for "...", "?", "+" or "-"
     b->setAutoDefault(false);
     // The table-editor buttons are small, as their neighbours' "?" is.
     if (text == QLatin1String("...") || text == QLatin1String("?"))
@@ -206,7 +207,7 @@ QWidget* frmIngresoPJFDetalle::buildEmpleado()
     stFoto->setFrameShape(QFrame::StyledPanel);
     stFoto->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* departamento = caption(QStringLiteral("&Departamento"), cmbDepartamento, frame);
+    auto* departamento = caption(QStringLiteral("Depar&tamento"), cmbDepartamento, frame);
     QPalette dp = departamento->palette();
     dp.setColor(QPalette::WindowText, ui::colorFromBgr(0x808080));
     departamento->setPalette(dp);

@@ -736,8 +736,19 @@ bool frmPjf::EjecutarConsulta()
     stEstadoTexto->setText(GetCaption(cMsgListo));
     stEstadoFilas->setText(rows == 0 ? QStringLiteral("0 ") + GetCaption(cMsgSinRegistros)
                                      : QString::number(rows) + QLatin1Char(' ') + GetCaption(cMsgRegistros));
-    vEBarMain->section(QStringLiteral("secEBar_Modif"))->setExpanded(false);
+    habilitarModificacion(false);
     return true;
+}
+
+void frmPjf::habilitarModificacion(bool hayPjf)
+{
+    // The sections stay open: folded and unfolded on each choice, their items moved under the
+    // pointer. Modify and delete are greyed while no PJF is chosen instead.
+    for (const char* key : {"itemEBar_Modif", "itemEBar_Borrar"}) {
+        ui::ExplorerBarItem* item = vEBarMain->item(QLatin1String(key));
+        item->setItemEnabled(hayPjf);
+        item->setColors(hayPjf ? QColor(Qt::black) : kGrey, kGrey);
+    }
 }
 
 void frmPjf::mostrarBusqueda(const CriterioBusqueda& c, const QString& orden)
@@ -803,8 +814,7 @@ void frmPjf::SeleccionarFila(int row)
     if (!GetDatosAdic())
         return;
     refrescarPaneles();
-    vEBarMain->section(QStringLiteral("secEBar_Modif"))->setExpanded(true);
-    vEBarMain->section(QStringLiteral("secEBar_DatosAdic"))->setExpanded(true);
+    habilitarModificacion(true);
     if (panels->isHidden())
         mostrarPanel(fraData);
 }

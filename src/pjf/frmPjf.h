@@ -126,6 +126,7 @@ public:
     std::vector<PerfilPjf> perfiles;
 
 private:
+    void habilitarModificacion(bool hayPjf);
     void buildControls();
     QWidget* buildPanel(const QString& name, QWidget* body);
     void RefreshBarraMenu();

@@ -76,6 +76,15 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     m_bar->addWidget(m_zoomBox);
     m_bar->addAction(tr("+"), this, &ReportViewer::zoomIn)->setObjectName(QStringLiteral("zoomIn"));
     m_bar->addSeparator();
+    // The signs say what they do in their tips.
+    const std::pair<const char*, QString> tips[] = {
+        {"firstPage", QString::fromUtf8("Primera página")}, {"previousPage", QString::fromUtf8("Página anterior")},
+        {"nextPage", QString::fromUtf8("Página siguiente")}, {"lastPage", QString::fromUtf8("Última página")},
+        {"zoomOut", QStringLiteral("Achicar")}, {"zoomIn", QStringLiteral("Agrandar")}};
+    for (QAction* action : m_bar->actions())
+        for (const auto& [name, tip] : tips)
+            if (action->objectName() == QLatin1String(name))
+                action->setToolTip(tip);
     m_print = m_bar->addAction(tr("Imprimir"), this, [this] { printWithDialog(); });
     m_print->setObjectName(QStringLiteral("print"));
     m_export = m_bar->addAction(tr("Exportar"), this, [this] { exportPdf(); });

@@ -1,5 +1,9 @@
 #include "reports/frmReportes.h"
 
+#include "core/Globals.h"
+#include "dataaccess/BoundStatement.h"
+#include "dataaccess/ClsConnection.h"
+#include "dataaccess/DbError.h"
 #include "core/LoadApp.h"
 #include "core/ProgramPaths.h"
 #include "core/WindowRegistry.h"
@@ -13,6 +17,10 @@
 #include "ui/Prompt.h"
 
 #include <QApplication>
+#include <QStyledItemDelegate>
+#include <QSqlQuery>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -44,6 +52,52 @@ ui::Grid* makeGrid(QWidget* parent, const QString& name)
     f.setPointSize(10);
     g->setFont(f);
     return g;
+}
+
+// A relation type is chosen from the server's list, by name; the cell keeps the type's number,
+// which is what the reports compare.
+class RelacionDelegate : public QStyledItemDelegate {
+public:
+    RelacionDelegate(QList<std::pair<QString, QString>> tipos, QObject* parent)
+        : QStyledItemDelegate(parent), m_tipos(std::move(tipos))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        for (const auto& [id, nombre] : m_tipos)
+            combo->addItem(QStringLiteral("%1 - %2").arg(id, nombre), id);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString().trimmed()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentData().toString(), Qt::EditRole);
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_tipos;
+};
+
+// The relation types (number, name); empty when they cannot be read, the box then takes a number.
+QList<std::pair<QString, QString>> tiposRelacion()
+{
+    QList<std::pair<QString, QString>> out;
+    try {
+        QSqlQuery q(SharedConnection().session());
+        belvar::runBound(q, QStringLiteral("SELECT id_tipo_relacion, nombre FROM tipo_relacion ORDER BY 1"), {});
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString().trimmed()});
+    } catch (const belvar::DbError&) {
+        out.clear();
+    }
+    return out;
 }
 
 } // namespace
@@ -190,6 +244,9 @@ void frmReportes::grdReportes_Click()
 {
     if (m_rebuilding)
         return;
+    // The rows are built again: a row's own list goes with it.
+    for (int r = 0; r < m_parametros->model()->rowCount(); ++r)
+        m_parametros->setItemDelegateForRow(r, nullptr);
     m_parametros->clearRows();
     for (const QString& file : tickedFiles()) {
         QString error;
@@ -202,8 +259,17 @@ void frmReportes::grdReportes_Click()
             bool known = false;
             for (int r = 1; r < m_parametros->rows() && !known; ++r)
                 known = normal(m_parametros->cellText(r, 0)) == normal(name);
-            if (!known)
-                m_parametros->addRow({name, QString(), p.prompt()});
+            if (!known) {
+                const int row = m_parametros->addRow({name, QString(), p.prompt()});
+                // A relation type is offered as a list of the types rather than typed as a code.
+                if (normal(name) == QLatin1String("RELACION")) {
+                    if (!m_relacion)
+                        if (auto tipos = tiposRelacion(); !tipos.isEmpty())
+                            m_relacion = new RelacionDelegate(std::move(tipos), this);
+                    if (m_relacion)
+                        m_parametros->setItemDelegateForRow(m_parametros->toModelRow(row), m_relacion);
+                }
+            }
         }
     }
     m_parametros->setVisible(m_parametros->rows() > 1);
@@ -250,37 +316,34 @@ void frmReportes::fitColumns()
 void frmReportes::cmdEjecutar_Click()
 {
     frmReportesVisibles& v = *m_visibles;
+    // What is missing is told before the results window opens, so no empty window stays.
+    for (int r = 1; r < m_parametros->rows(); ++r) {
+        if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
+            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
+                            ui::PromptIcon::Warning);
+            m_parametros->setFocus();
+            m_parametros->setCurrentIndex(m_parametros->gridModel()->index(m_parametros->toModelRow(r), 1));
+            return;
+        }
+    }
+    const QStringList files = tickedFiles();
+    if (files.isEmpty()) {
+        ui::showMessage(QStringLiteral("No eligio ningun reporte"), QStringLiteral("Error"), ui::PromptIcon::Warning);
+        return;
+    }
+    if (files.size() > kMaxReports) {
+        ui::showMessage(QStringLiteral("No se pueden mostrar mas de 12 reportes."), QStringLiteral("Error"),
+                        ui::PromptIcon::Warning);
+        return;
+    }
     v.TabCtrl()->show();
     m_espere->show();
     v.setWindowTitle(QStringLiteral("Reportes: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     v.hideViewers();
     v.showWindow();
-
-    for (int r = 1; r < m_parametros->rows(); ++r) {
-        if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
-            m_espere->hide();
-            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
-                            ui::PromptIcon::Warning);
-            m_parametros->setFocus();
-            return;
-        }
-    }
-    const QStringList files = tickedFiles();
     v.removeAllTabs();
     for (int i = 0; i < files.size(); ++i)
         v.addTab(QStringLiteral("Generando..."));
-    if (files.isEmpty()) {
-        m_espere->hide();
-        ui::showMessage(QStringLiteral("No eligio ningun reporte"), QStringLiteral("Error"), ui::PromptIcon::Warning);
-        return;
-    }
-    if (files.size() > kMaxReports) {
-        v.removeAllTabs();
-        m_espere->hide();
-        ui::showMessage(QStringLiteral("No se pueden mostrar mas de 12 reportes."), QStringLiteral("Error"),
-                        ui::PromptIcon::Warning);
-        return;
-    }
     produce(files);
 }
 
@@ -293,7 +356,7 @@ void frmReportes::produce(const QStringList& files)
     try {
         for (int n = 0; n < files.size(); ++n) {
             const QString& file = files[n];
-            v.setTabCaption(n, file);
+            v.setTabCaption(n, QFileInfo(file).completeBaseName()); // the report's name, without ".rpt"
             QString base = programDir();
             if (!base.endsWith(QLatin1Char('/')))
                 base += QLatin1Char('/');

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemDelegate;
 class QLabel;
 class QPushButton;
 
@@ -53,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QAbstractItemDelegate* m_relacion = nullptr; // the relation type list of the parameters' grid
     struct Slot {
         std::unique_ptr<zat::report::Application> application;
         std::unique_ptr<zat::report::Report> report;

@@ -3,6 +3,7 @@
 #include "ui/RowListModel.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 namespace zat::ui {
@@ -14,6 +15,9 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_rows(new RowListMod
     view->verticalHeader()->hide();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setShowGrid(false);
+    // Entries keep one line each, as wide as they need: wrapped, they were cut.
+    view->setWordWrap(false);
+    view->horizontalHeader()->setStretchLastSection(true);
     setView(view);
     setModel(m_rows);
     setModelColumn(0);
@@ -95,6 +99,7 @@ void DataCombo::applyLayout()
     if (!v)
         return;
     const int cols = m_rows->columnCount();
+    int total = 0;
     for (int c = 0; c < cols; ++c) {
         int width = -1;
         for (const LayoutColumn& l : m_layout)
@@ -103,11 +108,23 @@ void DataCombo::applyLayout()
         // Columns the layout does not name stay hidden like the named hidden ones.
         const bool shown = c == 0 || width > 0;
         v->setColumnHidden(c, !shown);
-        if (shown && width > 0)
-            v->setColumnWidth(c, width);
+        if (shown)
+            total += shownWidth(c, width);
     }
-    if (!m_layout.isEmpty() && m_layout.first().width > 0)
-        v->setMinimumWidth(m_layout.first().width);
+    v->setMinimumWidth(total + v->frameWidth() * 2);
+}
+
+int DataCombo::shownWidth(int col, int layoutWidth)
+{
+    auto* v = static_cast<QTableView*>(view());
+    // The layout's width, widened to the widest entry.
+    int widest = 0;
+    const QFontMetrics fm(v->font());
+    for (int r = 0; r < m_rows->rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(m_rows->text(r, col)));
+    const int width = std::max(layoutWidth, widest + 2 * v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12);
+    v->setColumnWidth(col, width);
+    return width;
 }
 
 } // namespace zat::ui

@@ -42,6 +42,7 @@ public:
     bool selectValue(const QString& value, const QString& name = QStringLiteral("ID"));
 
 private:
+    int shownWidth(int col, int layoutWidth); // sets and answers a shown list column's width
     void applyLayout();
 
     RowListModel* m_rows;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
@@ -106,8 +107,11 @@ Grid::Grid(QWidget* parent, GridKind kind) : QTableView(parent), m_model(new Gri
     setShowGrid(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Typing into an editable cell starts its editor with what was typed, and Tab moves on to
+    // the window's next control rather than from cell to cell.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed);
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep very long grids cheap to lay out.
@@ -154,8 +158,14 @@ void Grid::applyColumn(int col)
 {
     const GridColumn& c = m_model->column(col);
     setColumnHidden(col, !c.visible);
-    if (c.visible && c.width > 0)
-        setColumnWidth(col, c.width);
+    // A shown column is never narrower than its title (with the header's margins): cut
+    // titles left the person guessing what a column holds.
+    if (c.visible && c.width > 0) {
+        const int title = c.header.isEmpty() || horizontalHeader()->isHidden()
+                              ? 0
+                              : horizontalHeader()->fontMetrics().horizontalAdvance(c.header) + 12;
+        setColumnWidth(col, std::max(c.width, title));
+    }
 }
 
 void Grid::setColumns(const QList<GridColumn>& columns)
@@ -264,6 +274,46 @@ void Grid::sortByColumnOrder(int col, Qt::SortOrder order)
     m_model->sortRows(col, order);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(col, order);
+}
+
+int Grid::checkColumn() const
+{
+    for (int c = 0; c < m_model->columnCountRaw(); ++c) {
+        const GridColumn& col = m_model->column(c);
+        if (col.kind == GridCellKind::CheckBox && col.editable && col.visible)
+            return c;
+    }
+    return -1;
+}
+
+void Grid::keyPressEvent(QKeyEvent* event)
+{
+    // Space ticks the current row's box wherever the current cell is in the row.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && !isEditing()) {
+        const QModelIndex cur = currentIndex();
+        const int c = checkColumn();
+        if (cur.isValid() && c >= 0) {
+            const QModelIndex box = m_model->index(cur.row(), c);
+            const bool on = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m_model->setData(box, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+    // The moving keys stay the grid's even at its edge: passed on, a bar holding the grid
+    // would take them and move the focus out of it.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: event->accept(); break;
+    default: break;
+    }
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event)

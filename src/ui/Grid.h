@@ -80,11 +80,13 @@ signals:
     void headerRightClicked(int col, const QPoint& globalPos);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     int m_chosenRow = -1; // model row last told as chosen
+    int checkColumn() const; // the first visible tickable column, -1 without one
     void applyColumn(int col);
 
     GridModel* m_model;

@@ -421,6 +421,23 @@ bool GridModel::rowBold(int row) const
     return e && e->bold;
 }
 
+void GridModel::setRowVoided(int row, const QString& toolTip)
+{
+    if (row < 0 || row >= rows())
+        return;
+    RowExtras& e = extras(row);
+    e.voided = true;
+    e.fore = QColor(Qt::darkGray);
+    e.toolTip = toolTip;
+    rowChanged(row);
+}
+
+bool GridModel::rowVoided(int row) const
+{
+    const RowExtras* e = row >= 0 && row < rows() ? extrasOf(row) : nullptr;
+    return e && e->voided;
+}
+
 void GridModel::setRowText(int row, const QString& text)
 {
     if (row < 0 || row >= rows())
@@ -628,12 +645,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return v ? QVariant(*v) : QVariant();
     }
     case Qt::FontRole:
-        if (row.extras && row.extras->bold) {
+        if (row.extras && (row.extras->bold || row.extras->voided)) {
             QFont f;
-            f.setBold(true);
+            f.setBold(row.extras->bold);
+            f.setStrikeOut(row.extras->voided);
             return f;
         }
         return {};
+    case Qt::ToolTipRole:
+        return row.extras && !row.extras->toolTip.isEmpty() ? QVariant(row.extras->toolTip) : QVariant();
     case RowTextRole:
         return row.extras ? row.extras->rowText : QString();
     case RowHeightRole:

@@ -102,6 +102,9 @@ public:
     void setRowBackColor(int row, std::optional<QColor> c);
     void setRowBold(int row, bool bold);
     bool rowBold(int row) const;
+    // A voided row: struck through in grey, with what voided it as its tool tip.
+    void setRowVoided(int row, const QString& toolTip);
+    bool rowVoided(int row) const;
     void setRowText(int row, const QString& text);
     QString rowText(int row) const;
     void setRowHeight(int row, int pixels);
@@ -134,6 +137,8 @@ private:
     struct RowExtras {
         std::optional<QColor> fore, back;
         bool bold = false;
+        bool voided = false;
+        QString toolTip;
         int height = 0;
         QString rowText;
         std::vector<CellStyle> cells;

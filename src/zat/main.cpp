@@ -3,6 +3,7 @@
 #include "shell/ImageOpciones.h"
 #include "startup/Startup.h"
 #include "ui/PromptDialogs.h"
+#include "ui/DateEntry.h"
 #include "ui/WheelGuard.h"
 #include "zat/ProgramStart.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     zat::ui::installDialogPrompts();
     zat::ui::installWheelGuard(&app);
+    zat::ui::installDateEntry(&app);
     QApplication::setOrganizationName(QStringLiteral("ZAT"));
     QApplication::setApplicationName(QStringLiteral("ZAT"));
     // The desktop entry it is installed with, for the desktop's icon and name.

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
 
@@ -198,7 +199,17 @@ TEST_F(MailWindows, ReadingMailCountsDownAndTheIndicatorFollows)
     EXPECT_FALSE(mail->mnuMailContextItem(1)->isVisible());
     EXPECT_TRUE(mail->mnuMailContextItem(2)->isVisible());
     mail->mnuMailContext()->hide();
+    // Deleting asks first; No keeps both.
+    prompts->queueAnswer(ui::PromptAnswer::No);
     mail->mnuMailContextItem(2)->trigger();
+    EXPECT_EQ(prompts->texts(), QStringList{"¿Borra los 2 mensajes seleccionados?"});
+    EXPECT_EQ(prompts->last()->defaultAnswer, ui::PromptAnswer::No);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE id_mensaje IN (9002, 9003) AND deleted > '1900-01-01'"), 0);
+    EXPECT_EQ(g->gridModel()->rows(), 4);
+    prompts->clear();
+    prompts->queueAnswer(ui::PromptAnswer::Yes);
+    mail->mnuMailContextItem(2)->trigger();
+    prompts->clear();
     EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE id_mensaje IN (9002, 9003) AND deleted > '1900-01-01'"), 2);
     EXPECT_EQ(g->gridModel()->rows(), 2);
     EXPECT_EQ(rowOfSubject(g, "Calibración"), -1);
@@ -268,7 +279,10 @@ TEST_F(MailWindows, MailSortsAndGroupsFromHeadersAndTheColumnMenu)
     EXPECT_EQ(mail->mnuContextItem(3)->text(), "&Quitar el agrupamiento");
     // Delete with the whole grid selected, headers included: only messages go, and all of them.
     g->view()->selectAll();
+    prompts->queueAnswer(ui::PromptAnswer::Yes);
     mail->mnuMailContextItem(2)->trigger();
+    EXPECT_EQ(prompts->texts(), QStringList{"¿Borra los 4 mensajes seleccionados?"});
+    prompts->clear();
     EXPECT_EQ(g->gridModel()->rows(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 1 AND deleted = '1900-01-01'"),
               0);
@@ -282,6 +296,51 @@ TEST_F(MailWindows, MailSortsAndGroupsFromHeadersAndTheColumnMenu)
     EXPECT_NE(g->groupBoxVisible(), box);
     EXPECT_EQ(mail->mnuContextItem(4)->isChecked(), g->groupBoxVisible());
     EXPECT_EQ(prompts->texts(), QStringList());
+}
+
+TEST_F(MailWindows, AMessageOpensWithItsSenderAgainOnceReadAndDeleteAsks)
+{
+    db->exec(kMail);
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    w->AbrirForm(20);
+    frmMensajeria* mail = window<frmMensajeria>();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->windowTitle(), "Correo");
+    ui::GroupedGrid* g = mail->grdOutlook();
+    // The sender is a column of its own, by name.
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec("SELECT nombre FROM pjf WHERE id_pjf = 3") && q.next());
+    const QString sender = q.value(0).toString().trimmed();
+    EXPECT_EQ(cell(g, rowOfSubject(g, "Informe"), "from"), sender);
+    EXPECT_FALSE(g->view()->isColumnHidden(frmMensajeria::colFrom));
+    EXPECT_EQ(g->gridModel()->column(frmMensajeria::colFrom).header, "De");
+
+    // Enter opens the current message whole, an already read one too, as often as asked.
+    mail->show();
+    g->view()->setFocus();
+    for (const char* subject : {"Informe", "Informe", "Reactivos"}) {
+        selectRows(g, {rowOfSubject(g, subject)});
+        g->view()->setCurrentIndex(g->groupModel()->indexOfSourceRow(rowOfSubject(g, subject)));
+        prompts->clear();
+        QTest::keyClick(g->view(), Qt::Key_Return);
+        ASSERT_EQ(prompts->shown().size(), 1u) << subject;
+        EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("Asunto: ") + subject)) << prompts->last()->text.toStdString();
+        EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("De: "))) << prompts->last()->text.toStdString();
+    }
+    EXPECT_TRUE(prompts->last()->text.endsWith("Se terminan los reactivos."));
+    // Opening marks it read.
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE id_mensaje = 9001 AND fecha_leido > '1900-01-01'"), 1);
+    EXPECT_EQ(cell(g, rowOfSubject(g, "Reactivos"), "read"), "READ");
+
+    // Delete asks, naming the message; No keeps it.
+    prompts->clear();
+    prompts->queueAnswer(ui::PromptAnswer::No);
+    QTest::keyClick(g->view(), Qt::Key_Delete);
+    EXPECT_EQ(prompts->texts(), QStringList{"¿Borra el mensaje «Reactivos»?"});
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE id_mensaje = 9001 AND deleted = '1900-01-01'"), 1);
+    EXPECT_GE(rowOfSubject(g, "Reactivos"), 0);
 }
 
 TEST_F(MailWindows, AFailedMarkStopsAndSaysSo)
@@ -302,7 +361,7 @@ TEST_F(MailWindows, AFailedMarkStopsAndSaysSo)
     ASSERT_EQ(prompts->shown().size(), 1u);
     EXPECT_TRUE(prompts->last()->text.startsWith("Error en la mensajería: Error ")) << prompts->last()->text.toStdString();
     EXPECT_TRUE(prompts->last()->text.endsWith("Funcion:RDB_MarkReadMail"));
-    EXPECT_EQ(prompts->last()->title, "SGrid Mailbox Style Demonstration");
+    EXPECT_EQ(prompts->last()->title, "Correo"); // the window's caption, from its language file
     EXPECT_EQ(prompts->last()->icon, ui::PromptIcon::Critical);
     EXPECT_EQ(cell(g, row, "read"), "NOTREAD");
     EXPECT_TRUE(g->gridModel()->rowBold(row));

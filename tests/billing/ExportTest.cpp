@@ -110,28 +110,34 @@ TEST_F(ExportTest, HeaderRowGridSkipsHiddenColumnsAndStartsBelowTheTitle)
     EXPECT_EQ(book["sheets"].toArray().size(), 3);
 }
 
-TEST_F(ExportTest, TitlesApartGridExportsAllColumnsFromItsFirstDataRow)
+TEST_F(ExportTest, TitlesApartGridExportsItsTitlesAndThenEveryColumnsRows)
 {
     Grid g(nullptr, GridKind::TitlesApart);
     g.setColumns({col("ID", "Id", false), col("NOMBRE", "Nombre"), col("REL", "Relación")});
     g.addRow({"12", "Lopez, Juan", "Cliente"});
+    g.addRow({"13", "Perez, Ana", "Proveedor"});
     TempWorkbook wb(QStringLiteral("zat_export_sgrid_"));
     int row = 2, colCounter = 0;
     ASSERT_TRUE(ExportarGrillaExcel("Listado de PJF", &g, wb.name, 1, "Listado de PJF", "", row, colCounter, 0));
-    EXPECT_EQ(row, 3);
+    EXPECT_EQ(row, 5);
 
     const QJsonObject sheet = readBack(wb.path)["data"].toObject()["Listado de PJF"].toObject();
     const QJsonObject cells = sheet["cells"].toObject();
-    // Row 2 stays empty below the title; the single data row is the bold white one.
+    // Row 2 stays empty below the title; row 3 holds the grid's titles, bold and white, and the
+    // data rows follow in the table's bands.
     for (const char* ref : {"A2", "B2", "C2"})
         EXPECT_FALSE(cells.contains(ref)) << ref;
-    EXPECT_EQ(cells["A3"].toObject()["v"].toString(), "12");
-    EXPECT_EQ(cells["B3"].toObject()["v"].toString(), "Lopez, Juan");
-    EXPECT_EQ(cells["C3"].toObject()["v"].toString(), "Cliente");
+    const std::pair<const char*, const char*> expected[] = {
+        {"A3", "Id"}, {"B3", "Nombre"}, {"C3", "Relación"}, {"A4", "12"}, {"B4", "Lopez, Juan"},
+        {"C4", "Cliente"}, {"A5", "13"}, {"B5", "Perez, Ana"}, {"C5", "Proveedor"}};
+    for (const auto& [ref, text] : expected)
+        EXPECT_EQ(cells[ref].toObject()["v"].toVariant().toString(), QString::fromUtf8(text)) << ref;
     for (const char* ref : {"A3", "B3", "C3"}) {
         EXPECT_TRUE(cells[ref].toObject()["bold"].toBool()) << ref;
         EXPECT_EQ(cells[ref].toObject()["color"].toString(), "FFFFFFFF") << ref;
     }
+    for (const char* ref : {"A4", "B4", "C4"})
+        EXPECT_FALSE(cells[ref].toObject()["bold"].toBool()) << ref;
     EXPECT_FALSE(cells.contains("D3"));
 }
 
@@ -148,13 +154,13 @@ TEST_F(ExportTest, OnlyTextsThatReadBackUnchangedBecomeNumbers)
     };
     Grid g(nullptr, GridKind::TitlesApart);
     g.setColumns({col("V", "Valor")});
-    g.addRow({"primera"}); // the first row is written as text
     for (const Case& c : cases)
         g.addRow({QString::fromUtf8(c.text)});
     TempWorkbook wb(QStringLiteral("zat_export_numbers_"));
     int row = 2, colCounter = 0;
     ASSERT_TRUE(ExportarGrillaExcel("Números", &g, wb.name, 1, "Datos", "", row, colCounter, 0));
     const QJsonObject cells = readBack(wb.path)["data"].toObject()["Datos"].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A3"].toObject()["v"].toString(), "Valor"); // the titles row is text
     int r = 4;
     for (const Case& c : cases) {
         const QJsonValue v = cells[QStringLiteral("A%1").arg(r++)].toObject()["v"];

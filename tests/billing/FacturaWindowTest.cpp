@@ -22,6 +22,11 @@
 #include <QSqlRecord>
 #include <QFocusEvent>
 #include <QTest>
+#include <QHeaderView>
+#include <QDateTimeEdit>
+#include <QTabWidget>
+#include <QPlainTextEdit>
+#include <functional>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -141,7 +146,7 @@ TEST_F(FacturaWindow, ANewInvoiceFromTheArticleListIsSavedAndListed)
     EXPECT_TRUE(w->cmdModificar->isEnabled());
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdAnular->isEnabled()); // a draft invoice is not voided
-    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("$31823.00"));
+    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("31,823.00"));
 }
 
 TEST_F(FacturaWindow, OverTheOdbcPathAnInvoiceIsSavedAndAnUntouchedModifyKeepsIt)
@@ -391,6 +396,11 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
           "Análisis bacteriológico de agua", "8,500.00", "17,000.00", "9,300.00", "Subtotal: 26,300.00",
           "IVA 21% 5,523.00", "31,823.00", "Son: Treinta y un mil ochocientos veintitres", "Datos de entrega"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // The screen writes the amounts as the paper does: the total, a line's price and subtotal.
+    for (const QString& shown : {w->grdTotales->cellText(5, 1), w->grdDetalleDocumento->cellText(0, 7),
+                                 w->grdDetalleDocumento->cellText(0, 9)})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("31,823.00"));
     EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("4"));
     EXPECT_FALSE(w->cmdModificar->isEnabled());
     EXPECT_TRUE(w->cmdAnular->isEnabled());
@@ -435,6 +445,177 @@ TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
     EXPECT_EQ(m_prompts->texts(),
               (QStringList{QStringLiteral("Selecciones una impresora"), QStringLiteral("Selecciones una impresora")}));
     EXPECT_EQ(m_program->printed().size(), 2);
+}
+
+// The window shown and active at the size of an ordinary screen, for keys to reach it.
+void showAtScreenSize(QWidget* w)
+{
+    w->resize(1280, 740);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+    // Editors commit and the window redraws in later turns; a button's Alt letter presses it
+    // as a click does, a moment later.
+    if (m & Qt::AltModifier)
+        QTest::qWait(250);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Each character to whichever control has the focus by then: the first one typed into a cell
+// opens its editor, which takes the rest.
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+TEST_F(FacturaWindow, ANewInvoiceIsTypedSavedWithKeysAlone)
+{
+    showAtScreenSize(w);
+    const QString client = rows(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 100")).value(0);
+    ASSERT_FALSE(client.isEmpty());
+    w->barraOpciones->item(QStringLiteral("Nuevo"))->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->documento().modo(), ModoFactura::Nuevo);
+    key(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(w->cmbCliente->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w->cmbCliente);
+    typeKeys(client);
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->documento().cabecera().idPjfCliente, 100) << m_prompts->texts().join('|').toStdString();
+
+    // Insert opens the article list at its first row; Space, Down, Space tick the first two;
+    // Alt+A adds them.
+    key(Qt::Key_Insert);
+    ASSERT_EQ(QApplication::focusWidget(), w->grdListaArticulos);
+    EXPECT_FALSE(w->STab->isVisible()); // the list has the tabs' room
+    EXPECT_GE(w->grdListaArticulos->height() / w->grdListaArticulos->verticalHeader()->defaultSectionSize(), 8);
+    for (int k : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Space})
+        key(k);
+    key(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(w->documento().lineas().size(), 2u) << m_prompts->texts().join('|').toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), w->grdDetalleDocumento);
+    EXPECT_TRUE(w->STab->isVisible());
+
+    // The quantities are typed straight into the LT/LG. cells (no F2), the next line reached by Down.
+    key(Qt::Key_Home);
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_Right);
+    const auto at = [this] {
+        const QModelIndex c = w->grdDetalleDocumento->currentIndex();
+        return std::pair{c.row(), c.column()};
+    };
+    EXPECT_EQ(QApplication::focusWidget(), w->grdDetalleDocumento); // Home at the first cell stays in the grid
+    ASSERT_EQ(at(), (std::pair{0, 8}));
+    typeKeys(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(at(), (std::pair{0, 8})); // the redraw keeps the place
+    key(Qt::Key_Down);
+    ASSERT_EQ(at(), (std::pair{1, 8}));
+    typeKeys(QStringLiteral("1.5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->documento().lineas()[0].cantidad, Monto(2));
+    EXPECT_EQ(w->documento().lineas()[1].cantidad, parseMonto(QStringLiteral("1.5")).value());
+
+    // Tab leaves the line grid; Alt+N reaches the seller on its own tab.
+    key(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->grdDetalleDocumento);
+    key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->cmbVendedores);
+    key(Qt::Key_Down);
+    const int seller = w->cmbVendedores->currentData().toInt();
+    ASSERT_GT(seller, 0);
+    key(Qt::Key_G, Qt::AltModifier);
+    const qint32 id = w->documento().cabecera().idFactura;
+    ASSERT_GT(id, 14) << m_prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf_cliente, id_pjf_vendedor FROM facturas_cabecera WHERE id_factura = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("100|%1").arg(seller)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_item, cantidad FROM facturas_detalle WHERE id_factura = %1 ORDER BY orden")
+                       .arg(id)),
+              (QStringList{QStringLiteral("1|2"), QStringLiteral("2|1.5")}));
+}
+
+TEST_F(FacturaWindow, LeavingADraftAsksFirstAndVolverBringsTheListBack)
+{
+    showAtScreenSize(w);
+    const int tall = w->grdDocumentos->height();
+    const QString stored = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).value(0);
+    w->cmdNuevo_Click();
+    // An empty new voucher holds nothing of the person's: Volver leaves it without a word.
+    key(Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1});
+    // Alt+V, Escape and "Nuevo" ask; No keeps the draft as it was.
+    const QString question = QStringLiteral("¿Descarta los cambios del comprobante en edición?");
+    for (const auto& leave : std::initializer_list<std::function<void()>>{
+             [] { key(Qt::Key_V, Qt::AltModifier); }, [] { key(Qt::Key_Escape); }, [this] { w->cmdNuevo_Click(); }}) {
+        m_prompts->queueAnswer(PromptAnswer::No);
+        leave();
+        ASSERT_EQ(m_prompts->texts().value(0), question);
+        m_prompts->clear();
+        EXPECT_EQ(w->documento().cabecera().idPjfCliente, 100);
+        EXPECT_EQ(w->documento().lineas().size(), 1u);
+    }
+    // Yes drops it; the list is back at its full height with the focus.
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    key(Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(m_prompts->texts(), QStringList{question});
+    EXPECT_EQ(w->documento().cabecera().idPjfCliente, 0);
+    EXPECT_TRUE(w->documento().lineas().empty());
+    EXPECT_GE(w->grdDocumentos->height(), tall);
+    EXPECT_GE(w->grdDocumentos->height() / w->grdDocumentos->verticalHeader()->defaultSectionSize(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), w->grdDocumentos);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).value(0), stored);
+}
+
+TEST_F(FacturaWindow, DraftsShowNoPrintDateAndVoidedVouchersAreStruckThrough)
+{
+    // 9 is a draft, 1 printed on 04/03/2024, 14 printed and voided on 06/07/2024.
+    chooseVoucher(9);
+    EXPECT_TRUE(w->DTFechaImpresa->text().trimmed().isEmpty()) << w->DTFechaImpresa->text().toStdString();
+    chooseVoucher(1);
+    EXPECT_EQ(w->DTFechaImpresa->text(), QStringLiteral("04/03/2024"));
+    auto* m = w->grdDocumentos->gridModel();
+    for (const auto& [id, voided] : {std::pair{14, true}, std::pair{9, false}, std::pair{3, true}}) {
+        const QModelIndex cell = m->index(w->grdDocumentos->toModelRow(w->filaDeFactura(id)), 6);
+        EXPECT_EQ(m->rowVoided(cell.row()), voided) << id;
+        EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().strikeOut(), voided) << id;
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Anulada el ")), voided) << id;
+    }
+    EXPECT_EQ(m->index(w->grdDocumentos->toModelRow(w->filaDeFactura(14)), 6).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Anulada el 06/07/2024 por ")
+                  + rows(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 1")).value(0));
+}
+
+TEST_F(FacturaWindow, AClientWithoutItsNumberIsToldWhatIsMissingAndWhere)
+{
+    QSqlQuery q(m_db->direct());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM registros_pjf WHERE id_pjf = 100 AND id_tipo_registro = 9")));
+    const QString before = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).value(0);
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1});
+    typeInLine(0, 8, QStringLiteral("1"));
+    choose(w->cmbVendedores, 122);
+    w->cmdGrabar_Click();
+    ASSERT_TRUE(m_prompts->last());
+    const QString text = m_prompts->last()->text;
+    EXPECT_TRUE(text.contains(QStringLiteral("- Nro. Cliente: en \"Datos Básicos\", un documento del tipo \"Nro. Cliente\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Administración → PJF"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("CUIT"))) << text.toStdString(); // what it has is not named
+    EXPECT_EQ(w->lblCliNro->toolTip(), text.section(QStringLiteral("\n\n"), 1));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).value(0), before);
 }
 
 TEST_F(FacturaWindow, TheFilterNarrowsTheListToTheCompanyClientAndTotals)

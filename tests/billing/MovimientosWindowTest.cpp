@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QFont>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -257,6 +258,22 @@ TEST_F(MovimientosWindow, VoidAsksAndStoresTheVoid)
     EXPECT_FALSE(w->cmdAnular->isEnabled());
     EXPECT_FALSE(w->cmdModificar->isEnabled());
     EXPECT_GE(w->filaDe(9), 0); // voided movements stay listed
+
+    // Voided rows are drawn apart from live ones, with when and by whom in their tool tip: the
+    // demo's voided 4 and the one just voided; 1 is live.
+    ui::GridModel* m = w->grdDocumentos->gridModel();
+    const QString voider = w->lblAnulador->text().trimmed();
+    for (const auto& [id, voided] : {std::pair{4, true}, std::pair{9, true}, std::pair{1, false}}) {
+        const QModelIndex cell = m->index(w->grdDocumentos->toModelRow(w->filaDe(id)), 2);
+        EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().strikeOut(), voided) << id;
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::darkGray), voided) << id;
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral(" por ") + voider), voided)
+            << id << " " << cell.data(Qt::ToolTipRole).toString().toStdString();
+    }
+    EXPECT_TRUE(m->index(w->grdDocumentos->toModelRow(w->filaDe(4)), 2)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Anulado el 06/06/2024 por ")));
 }
 
 TEST_F(MovimientosWindow, AFailedSaveKeepsTheEditAndStoresNothing)

@@ -33,6 +33,10 @@
 #include "zat/ProgramStart.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
+#include <QGroupBox>
+#include <QMultiMap>
+#include <QTabBar>
 #include <QAction>
 #include <QLabel>
 #include <QTreeView>
@@ -100,6 +104,60 @@ QString noticedPath(const QString& notice)
 {
     const qsizetype at = notice.indexOf(QLatin1String(":\n"));
     return at < 0 ? QString() : notice.mid(at + 2).section(QLatin1Char('\n'), 0, 0);
+}
+
+// The Alt letter a control's caption gives ('&' before it, "&&" being a plain '&'), or none.
+QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char('&')) {
+            if (text[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return text[i + 1].toLower();
+        }
+    return {};
+}
+
+// Every control of a window whose caption gives an Alt letter another one of it gives too,
+// hidden ones (on other tabs or panels) included: such a letter reaches whichever one shows.
+// A child of the main frame counts alone: its letters work only while it is the active one.
+QStringList keyboardAndNameFaults(QWidget* window)
+{
+    QMultiMap<QChar, QString> owners;
+    const auto add = [&owners](const QString& text, const QObject* o) {
+        if (const QChar c = mnemonicOf(text); !c.isNull())
+            owners.insert(c, QStringLiteral("%1 \"%2\"").arg(o->metaObject()->className(), text));
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text(), b);
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            add(l->text(), l);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g->title(), g);
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                add(t->tabText(i), t);
+    }
+    QStringList repeated;
+    // A button showing only signs ("...", "+", "?") says what it does in its tip (which a
+    // screen reader gives as its description).
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString shown = b->text().remove(QLatin1Char('&')).trimmed();
+        const bool signs = !shown.isEmpty() && std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        const auto* tool = qobject_cast<QToolButton*>(b);
+        const QString name = tool && tool->defaultAction() ? tool->defaultAction()->objectName() : b->objectName();
+        // An action's tip defaults to its text, which says no more than the signs.
+        const QString tip = b->toolTip().remove(QLatin1Char('&')).trimmed();
+        if (signs && (tip.isEmpty() || tip == shown))
+            repeated << QStringLiteral("\"%1\" %2 has no tip").arg(shown, name);
+    }
+    for (const QChar c : owners.uniqueKeys())
+        if (owners.count(c) > 1)
+            repeated << QStringLiteral("Alt+%1: %2").arg(c).arg(QStringList(owners.values(c)).join(QStringLiteral(", ")));
+    return repeated;
 }
 
 // The demo's program folder, written by the demo's own script against a fresh copy of the
@@ -244,6 +302,16 @@ TEST_F(DemoProgram, BrowserSearchesExportsAndPrintsTheRecordCard)
     const QStringList values = workbookValues(workbook);
     EXPECT_TRUE(values.contains(QStringLiteral("Listado de PJF"))) << values.join('|').toStdString();
     EXPECT_TRUE(values.contains(QStringLiteral("Laboratorio Analítico del Plata S.A."))) << values.join('|').toStdString();
+    // The sheet carries the list's own column titles.
+    auto* list = child<ui::Grid>(f, "grdData");
+    int titles = 0;
+    for (int c = 0; c < list->gridModel()->columnCountRaw(); ++c)
+        if (list->columnVisible(c)) {
+            ++titles;
+            EXPECT_TRUE(values.contains(list->gridModel()->column(c).header))
+                << list->gridModel()->column(c).header.toStdString() << "\n" << values.join('|').toStdString();
+        }
+    EXPECT_GT(titles, 3);
 
     // The record card goes to the PDF printer, which names its file.
     prompts->clear();
@@ -580,6 +648,45 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     EXPECT_EQ(q.value(2).toInt(), 100);
     EXPECT_EQ(q.value(1).toInt(), LoginInfo.CompanyId);
     w->cmdCerrar_Click();
+}
+
+TEST_F(DemoProgram, NoTwoControlsOfAWindowShareAnAcceleratorKeyAndSignButtonsAreNamed)
+{
+    std::map<QString, QStringList> found;
+    const auto check = [&found](QWidget* w, const QString& name) {
+        if (const QStringList r = keyboardAndNameFaults(w); !r.isEmpty())
+            found[name] = r;
+    };
+    for (const qint16 id : {20, 40, 61, 64, 100, 110, 160, 170}) {
+        main->AbrirForm(id);
+        QApplication::processEvents();
+    }
+    const QList<QMdiSubWindow*> subs = mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 8) << prompts->texts().join('|').toStdString();
+    for (QMdiSubWindow* sub : subs)
+        check(sub->widget(), sub->widget()->metaObject()->className());
+
+    // The windows that open modally: the entry form (an employee, with every section) and the
+    // table editor.
+    int modal = 0;
+    const auto inspect = [&](QDialog* d) {
+        ++modal;
+        d->show();
+        QApplication::processEvents();
+        check(d, d->metaObject()->className());
+        d->hide();
+        return int(QDialog::Rejected);
+    };
+    prompts->queueModal(inspect);
+    main->AbrirForm(140);
+    auto* browser = openFunction<pjf::frmPjf>(61);
+    ASSERT_NE(browser, nullptr);
+    prompts->queueModal(inspect);
+    prompts->queueAnswer(PromptAnswer::No);
+    browser->ItemClick(QStringLiteral("ssebEBar_1"));
+    EXPECT_EQ(modal, 2) << prompts->texts().join('|').toStdString();
+    for (const auto& [window, repeated] : found)
+        ADD_FAILURE() << window.toStdString() << ": " << repeated.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)

@@ -248,6 +248,37 @@ TEST_F(PjfBrowser, SelectingARowFillsThePanels)
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
 }
 
+TEST_F(PjfBrowser, TheBarKeepsItsSectionsOpenSoItemsStayUnderThePointer)
+{
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    f.resize(1280, 740);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const auto place = [&f](const char* key) {
+        QApplication::processEvents();
+        QWidget* item = f.vEBarMain->item(QLatin1String(key));
+        return item->isVisible() ? item->mapTo(&f, QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    search(f, "Contenga", "Nombre / Razón Social", "a");
+    // No PJF chosen: modify and delete are greyed, not folded away.
+    EXPECT_FALSE(f.vEBarMain->item("itemEBar_Modif")->itemEnabled());
+    EXPECT_EQ(f.vEBarMain->item("itemEBar_Borrar")->textColor(), QColor(128, 128, 128));
+    const QPoint modif = place("itemEBar_Modif"), datos = place("itemEBar_DatosPers"), ficha = place("itemEBar_ImprimirFicha");
+    ASSERT_NE(modif, QPoint(-1, -1));
+    ASSERT_NE(datos, QPoint(-1, -1));
+    for (const qint32 id : {22, 1}) {
+        select(f, id);
+        EXPECT_TRUE(f.vEBarMain->item("itemEBar_Modif")->itemEnabled());
+        EXPECT_EQ(place("itemEBar_Modif"), modif) << id;
+        EXPECT_EQ(place("itemEBar_DatosPers"), datos) << id;
+        EXPECT_EQ(place("itemEBar_ImprimirFicha"), ficha) << id;
+    }
+    search(f, "Contenga", "Nombre / Razón Social", "b");
+    EXPECT_EQ(place("itemEBar_DatosPers"), datos);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
 TEST_F(PjfBrowser, ActionsWithoutASelectedRowWarn)
 {
     ScopedScriptedPrompts prompts;

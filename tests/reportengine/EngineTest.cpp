@@ -696,3 +696,55 @@ TEST(Render, ReportHeaderOpensTheFirstPageAboveItsPageHeader)
     EXPECT_LT(top(doc->pages[1], QStringLiteral("Encabezado")), 0 + doc->pageSize.height() / 4);
     EXPECT_LT(top(doc->pages[1], QStringLiteral("Titulo")), 0); // the report header only once
 }
+
+namespace {
+
+// The texts of a rendered page whose lines do not all fit the height they are given.
+QStringList cutTexts(const Document& doc)
+{
+    QImage device(4, 4, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(1200 / 0.0254));
+    device.setDotsPerMeterY(int(1200 / 0.0254));
+    const double scale = 1200 / 72.0;
+    QStringList cut;
+    for (const Page& page : doc.pages)
+        for (const Primitive& p : page.items) {
+            if (p.kind != Primitive::Text || p.text.isEmpty())
+                continue;
+            QString text = p.text;
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            const QFontMetricsF fm(doc.fonts[size_t(p.font)], &device);
+            const double need =
+                fm.boundingRect(QRectF(0, 0, p.rect.width() * scale, 1e7), p.flags, text).height() / scale;
+            if (need > p.rect.height() + 0.5)
+                cut << QStringLiteral("%1 (%2 of %3 pt)").arg(p.text).arg(need).arg(p.rect.height());
+        }
+    return cut;
+}
+
+} // namespace
+
+TEST(ShippedReports, TheDeliveryNoteShowsEveryLineOfThreeLineAddresses)
+{
+    QString error;
+    auto r = Report::open(QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath("resources/reports/remito.rpt"),
+                          &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    const QString fiscal = QStringLiteral("Av. Corrientes 1234 Piso 3 Of. B\rCP 1043 San Nicolás Buenos Aires\rArgentina");
+    const QString delivery = QStringLiteral("Depósito Central, Ruta 8 km 60\rCP 1629 Pilar Buenos Aires\rPortón 3");
+    const QStringList columns{"id_factura", "id_factura_ext", "tipo", "letra", "nombre", "direccion", "cuit",
+                              "cond_iva", "nro_cliente", "direccion_entrega", "telefono_contacto", "zona", "orden",
+                              "observaciones", "linea", "codigo", "cant_envase", "envase", "concepto", "cantidad"};
+    std::vector<std::vector<Value>> rows{{num("5"), num("0"), QStringLiteral("Factura"), QStringLiteral("A"),
+                                          QStringLiteral("Laboratorios Herrera Hnos. S.A."), fiscal,
+                                          QStringLiteral("30-50821556-8"), QStringLiteral("Responsable Inscripto"),
+                                          QStringLiteral("C000108"), delivery, QStringLiteral("011-4000-0000"),
+                                          QStringLiteral("Norte"), QStringLiteral("Cuentas a Pagar"),
+                                          QStringLiteral("Comprobante"), num("1"), QStringLiteral("AN-001"), num("1"),
+                                          QStringLiteral("Botella 1 l"), QStringLiteral("Análisis de agua"), num("1")}};
+    r->setDataSource(std::make_shared<RowsCursor>(columns, std::move(rows)));
+    auto doc = r->render(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const QStringList cut = cutTexts(*doc);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).replace(QLatin1Char('\r'), QLatin1Char('/')).toStdString();
+}

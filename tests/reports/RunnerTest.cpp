@@ -11,6 +11,8 @@
 #include "reports/frmPrintPreview.h"
 #include "reports/frmReport.h"
 #include "reports/frmReportes.h"
+#include "dataaccess/ClsConnection.h"
+#include "core/Globals.h"
 #include "reports/frmReportesVisibles.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
@@ -24,6 +26,11 @@
 #include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using zat::reports::frmReportes;
@@ -100,6 +107,12 @@ QString documentText(const zat::report::ReportViewer& v)
     if (!v.document() || !zat::report::writePdf(*v.document(), pdf, &error))
         return {};
     return zat::test::squeezed(zat::test::pdfText(pdf));
+}
+
+int scalarInt(zat::test::TestDatabase& db, const char* sql)
+{
+    QSqlQuery q(db.direct());
+    return q.exec(QString::fromUtf8(sql)) && q.next() ? q.value(0).toInt() : -1;
 }
 
 class Runner : public ::testing::Test {
@@ -183,8 +196,8 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Reportes: ")));
     ASSERT_EQ(v->tabCount(), 2);
-    EXPECT_EQ(v->TabCtrl()->tabText(0), QStringLiteral("Altas de PJF.rpt"));
-    EXPECT_EQ(v->TabCtrl()->tabText(1), QStringLiteral("PJF por relacion.rpt"));
+    EXPECT_EQ(v->TabCtrl()->tabText(0), QStringLiteral("Altas de PJF")); // the report's name, not its file's
+    EXPECT_EQ(v->TabCtrl()->tabText(1), QStringLiteral("PJF por relacion"));
     EXPECT_FALSE(w->lblEspere()->isVisible());
     const QString base = program->path(QStringLiteral("reports/Listados/"));
     EXPECT_EQ(audit.subjects, (QStringList{QStringLiteral("Se generó el reporte ") + base + QStringLiteral("Altas de PJF.rpt"),
@@ -213,6 +226,39 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     EXPECT_TRUE(v->RepViewer(1)->isVisible());
 }
 
+TEST_F(Runner, ARelationTypeIsChosenByNameAndKeepsItsNumber)
+{
+    zat::CloseConnections();
+    ASSERT_TRUE(zat::SharedConnection().OpenConnection(db->connectionString(QStringLiteral("PostgreSQL"))))
+        << zat::SharedConnection().error().toStdString();
+    auto w = open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->grdLista_Click(rowOf(*w->grdLista(), QStringLiteral("Listados")));
+    tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
+    zat::ui::Grid* g = w->grdParametros();
+    const int row = rowOf(*g, QStringLiteral("Relacion"));
+    ASSERT_GT(row, 0);
+    const QModelIndex cell = g->gridModel()->index(g->toModelRow(row), 1);
+    g->setCurrentIndex(cell);
+    g->edit(cell);
+    auto* combo = g->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    const int client = combo->findText(QStringLiteral("2 - Cliente"));
+    ASSERT_GE(client, 0) << combo->itemText(0).toStdString();
+    EXPECT_EQ(combo->count(), scalarInt(*db, "SELECT count(*) FROM tipo_relacion"));
+    combo->setCurrentIndex(client);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->cellText(row, 1), QStringLiteral("2"));
+    // The other parameters are still typed.
+    const QModelIndex name = g->gridModel()->index(g->toModelRow(rowOf(*g, QStringLiteral("Nombre"))), 1);
+    g->edit(name);
+    QApplication::processEvents();
+    EXPECT_NE(g->viewport()->findChild<QLineEdit*>(), nullptr);
+    zat::CloseConnections();
+}
+
 TEST_F(Runner, BlankValuesNoReportsAndThirteenReportsStopTheRun)
 {
     auto w = open();
@@ -221,6 +267,7 @@ TEST_F(Runner, BlankValuesNoReportsAndThirteenReportsStopTheRun)
     ASSERT_TRUE(prompts->last());
     EXPECT_EQ(prompts->last()->text, QStringLiteral("No eligio ningun reporte"));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Error"));
+    EXPECT_FALSE(w->visibles()->isVisible()); // no empty results window behind the message
 
     tick(*w->grdReportes(), QStringLiteral("PJF por relacion"));
     setValue(*w->grdParametros(), QStringLiteral("Relacion"), QStringLiteral("2"));
@@ -228,6 +275,7 @@ TEST_F(Runner, BlankValuesNoReportsAndThirteenReportsStopTheRun)
     w->cmdEjecutar_Click();
     EXPECT_EQ(prompts->last()->text, QStringLiteral("No ingreso el parametro Nombre"));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Error"));
+    EXPECT_FALSE(w->visibles()->isVisible());
     EXPECT_EQ(w->slotCount(), 0);
     EXPECT_TRUE(audit.subjects.isEmpty());
 

@@ -1,7 +1,11 @@
 #include "ui/Grid.h"
 #include "ui/GridPrint.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -322,6 +326,68 @@ TEST(Grid, ARowIsChosenOnlyWhenItIsShownSelected)
     EXPECT_EQ(selected.last().at(0).toInt(), 3);
 }
 
+TEST(Grid, TheKeyboardLeavesWithTabTicksWithSpaceAndEditsByTyping)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* g = new Grid(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(g);
+    layout->addWidget(after);
+    GridColumn tick = col("TICK");
+    tick.kind = GridCellKind::CheckBox;
+    tick.editable = true;
+    GridColumn qty = col("CANT");
+    qty.editable = true;
+    g->setColumns({tick, col("CONCEPTO"), qty});
+    for (int i = 0; i < 3; ++i)
+        g->addRow({"0", QStringLiteral("fila %1").arg(i), "1"});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+    };
+
+    // Tab and Shift+Tab pass through the grid, whatever its current cell.
+    before->setFocus();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    g->setCurrentIndex(g->gridModel()->index(1, 1));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    // Space ticks the current row's box from any of its cells, and again unticks it.
+    g->setFocus();
+    g->setCurrentIndex(g->gridModel()->index(1, 1));
+    key(Qt::Key_Space);
+    EXPECT_EQ(g->cellText(1, 0), "1");
+    EXPECT_EQ(g->cellText(0, 0), "0");
+    key(Qt::Key_Space);
+    EXPECT_EQ(g->cellText(1, 0), "0");
+
+    // Typing into an editable cell opens its editor with what was typed; a read-only cell
+    // takes no text.
+    g->setCurrentIndex(g->gridModel()->index(2, 2));
+    key(Qt::Key_2);
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    key(Qt::Key_Return);
+    QApplication::processEvents(); // the editor commits from the event loop
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(g->cellText(2, 2), "25");
+    g->setCurrentIndex(g->gridModel()->index(2, 1));
+    key(Qt::Key_7);
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(g->cellText(2, 1), "fila 2");
+}
+
 TEST(Grid, DropDownCellsListRowsAndStoreTheirValue)
 {
     Grid g;
@@ -377,6 +443,26 @@ TEST(GridPrint, PagesCarryTheFirstPageTextAndPageNumbers)
     }
     EXPECT_TRUE(text.contains("Persona 0"));
     EXPECT_TRUE(text.contains("Persona 149"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Grid, AColumnIsNeverNarrowerThanItsTitle)
+{
+    Grid g;
+    GridColumn narrow = col("DESC", QString::fromUtf8("Descripción relación"));
+    narrow.width = 30;
+    GridColumn wide = col("N", "Nº");
+    wide.width = 200;
+    g.setColumns({narrow, wide});
+    g.addRow({"x", "1"});
+    const int title = g.horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8("Descripción relación"));
+    EXPECT_GE(g.columnWidth(0), title);
+    EXPECT_EQ(g.columnWidth(1), 200); // a wider column keeps its width
+    g.setColumnWidthPx(0, 10);
+    EXPECT_GE(g.columnWidth(0), title);
 }
 
 } // namespace
