@@ -236,6 +236,15 @@ DbError queryFailure(const QSqlQuery& query)
     return DbError::from(query.lastError(), state);
 }
 
+void finishQuery(QSqlQuery& query)
+{
+    if (query.isActive() && query.isSelect())
+        while (query.next()) {
+        }
+    if (query.lastError().isValid())
+        throw queryFailure(query);
+}
+
 QString connectionLostText()
 {
     return QStringLiteral("Se perdió la conexión con la base de datos. La operación no se completó y no se "

@@ -87,6 +87,11 @@ inline constexpr const char* kConnectionLostState = "08006";
 // driver's error with its SQLSTATE.
 class DbError;
 DbError queryFailure(const QSqlQuery& query);
+// Reads the rest of a query's rows and throws queryFailure() when the server failed after
+// them. Outside a transaction a statement commits when it ends, after its rows have been
+// sent: a failure of that commit (a deferred constraint, the session ended) comes last, and
+// a statement read only to its first row would read as done.
+void finishQuery(QSqlQuery& query);
 
 // Closes and opens again a named connection with the settings it was opened with; the
 // session is prepared as on the first open.
