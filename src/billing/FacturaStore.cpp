@@ -746,41 +746,40 @@ QString getNombrefromPjf(belvar::ClsConnection& c, qint32 idPjf)
 bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error)
 {
+    const QString lead = QStringLiteral("Error grabando documento ");
+    const auto escribir = [&](QString& paso) {
+        switch (modo) {
+        case ModoFactura::Nuevo:
+            // The number is needed before the writes can be sent.
+            cab.idFactura = getProximoIdFactura(c, paso);
+            return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
+        case ModoFactura::Modificar: {
+            // Re-checked under the header's lock: another workstation may have printed or
+            // voided it. The check travels with the writes; when it refuses, the writes that
+            // followed it are rolled back with the rest.
+            store::Lote lote;
+            encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
+            encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
+            encolarInsercion(lote, cab, tot, lineas);
+            return correr(c, lote, paso);
+        }
+        case ModoFactura::Anular:
+            return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
+        case ModoFactura::Ver: break;
+        }
+        paso = QStringLiteral("No hay cambios que grabar");
+        return false;
+    };
     const bool ok = store::saveInOneTransaction(
         c,
         [&](QString& paso) {
-            switch (modo) {
-            case ModoFactura::Nuevo:
-                // The number is needed before the writes can be sent.
-                cab.idFactura = getProximoIdFactura(c, paso);
-                return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
-            case ModoFactura::Modificar: {
-                // Re-checked under the header's lock: another workstation may have printed or
-                // voided it. The check travels with the writes; when it refuses, the writes
-                // that followed it are rolled back with the rest.
-                store::Lote lote;
-                encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
-                encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
-                encolarInsercion(lote, cab, tot, lineas);
-                return correr(c, lote, paso);
-            }
-            case ModoFactura::Anular:
-                return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
-            case ModoFactura::Ver: break;
-            }
-            paso = QStringLiteral("No hay cambios que grabar");
-            return false;
+            return escribir(paso)
+                   && store::auditar(c, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura, idUsuario, lead, paso);
         },
-        QStringLiteral("Error grabando documento "), error);
+        lead, error);
     if (ok)
         idFactura = cab.idFactura;
     return ok;
-}
-
-bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
-                    qint32 idUsuario, QString& error)
-{
-    return store::auditar(c, store::accionDe(modo), nombreTipo, idFactura, idUsuario, error);
 }
 
 } // namespace zat::billing

@@ -143,13 +143,12 @@ enum class ModoFactura { Nuevo, Modificar, Anular, Ver };
 
 // One save in one transaction: a new voucher draws its number, a draft is rewritten under its
 // own (re-checked as a draft under the header's lock), a voucher is voided by `idUsuario`. On
-// the native driver a new voucher costs four round trips (begin, number, writes, commit) and a
-// rewrite three, whatever the number of lines.
+// the native driver a new voucher costs five round trips (begin, number, writes, audit row,
+// commit) and a rewrite four, whatever the number of lines. The audit record of the save,
+// addressed to the user who made it and naming the voucher by cab.nombreTipoDocumento, is
+// written in the same transaction: no committed save without it.
 // `idFactura` gets the number saved.
 bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error);
-// The audit record of a save or void, addressed to the user who made it.
-bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
-                    qint32 idUsuario, QString& error);
 
 } // namespace zat::billing

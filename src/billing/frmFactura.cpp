@@ -1,5 +1,6 @@
 #include "billing/frmFactura.h"
 
+#include "billing/StoreSupport.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/UserSettings.h"
@@ -615,6 +616,16 @@ bool frmFactura::eventFilter(QObject* watched, QEvent* event)
 
 bool frmFactura::cmdAplicarFiltro_Click()
 {
+    QString err;
+    if (!aplicarFiltro(err)) {
+        error(err);
+        return false;
+    }
+    return true;
+}
+
+bool frmFactura::aplicarFiltro(QString& err)
+{
     FiltroFacturas f;
     f.idEmpresa = LoginInfo.CompanyId;
     if (ChkCliente->isChecked() && itcCliente->currentIndex() >= 0)
@@ -636,11 +647,8 @@ bool frmFactura::cmdAplicarFiltro_Click()
         if (box->isChecked())
             f.tipos.insert(tipo);
     std::vector<FilaFactura> filas;
-    QString err;
-    if (!CargarRSFacturas(SharedConnection(), f, filas, err)) {
-        error(err);
+    if (!CargarRSFacturas(SharedConnection(), f, filas, err))
         return false;
-    }
     m_dibujando = true;
     grdDocumentos->clearRows();
     for (const FilaFactura& r : filas)
@@ -1061,9 +1069,18 @@ void frmFactura::setBotones()
     lblModificacion->setVisible(modo == ModoFactura::Modificar);
 }
 
-void frmFactura::recargarYMostrar(qint32 idFactura)
+void frmFactura::recargarYMostrar(qint32 idFactura, bool trasGrabar)
 {
-    cmdAplicarFiltro_Click();
+    // After a committed change the reads that follow only refresh the view: their failure is
+    // told once, as a notice that the change stands.
+    const QString aviso = trasGrabar ? m_doc.avisoAuditoria() : QString();
+    const QString grabado = m_doc.cabecera().nombreTipoDocumento.trimmed() + QStringLiteral(" Numero interno ")
+                            + QString::number(idFactura);
+    QString fallo;
+    if (trasGrabar)
+        (void)aplicarFiltro(fallo);
+    else
+        cmdAplicarFiltro_Click();
     const int r = filaDeFactura(idFactura);
     m_dibujando = true;
     if (r >= 0) {
@@ -1072,12 +1089,20 @@ void frmFactura::recargarYMostrar(qint32 idFactura)
     }
     m_dibujando = false;
     m_filaElegida = r >= 0;
-    if (auto s = m_doc.cargar(idFactura); !s)
-        error(s.error().text);
+    if (auto s = m_doc.cargar(idFactura); !s) {
+        if (!trasGrabar)
+            error(s.error().text);
+        else if (fallo.isEmpty())
+            fallo = s.error().text;
+    }
     m_idActual = idFactura;
     cargarEntrega(m_doc.cabecera().idPjfCliente);
     render();
     setBotones();
+    if (!aviso.isEmpty())
+        ui::showMessage(aviso, kTitulo, ui::PromptIcon::Warning);
+    else if (!fallo.isEmpty())
+        ui::showMessage(store::avisoSinRecarga(grabado, fallo), kTitulo, ui::PromptIcon::Warning);
 }
 
 void frmFactura::cmdModificar_Click()
@@ -1104,9 +1129,7 @@ void frmFactura::cmdGrabar_Click()
         mostrarPrimeraMarca();
         return;
     }
-    if (!m_doc.avisoAuditoria().isEmpty())
-        ui::showMessage(m_doc.avisoAuditoria(), kTitulo, ui::PromptIcon::Warning);
-    recargarYMostrar(m_doc.cabecera().idFactura);
+    recargarYMostrar(m_doc.cabecera().idFactura, true);
 }
 
 void frmFactura::cmdAnular_Click()
@@ -1120,7 +1143,7 @@ void frmFactura::cmdAnular_Click()
         error(s.error().text);
         return;
     }
-    recargarYMostrar(id);
+    recargarYMostrar(id, true);
 }
 
 bool frmFactura::hayImpresora()
@@ -1205,7 +1228,7 @@ void frmFactura::cmdImprimir_Click()
         return;
     }
     imprimirReporte(QStringLiteral("Factura"), *n);
-    recargarYMostrar(id);
+    recargarYMostrar(id, true);
 }
 
 void frmFactura::cmdPreview_Click()

@@ -1,6 +1,7 @@
 #include "../reportengine/ReportTestUtil.h"
 #include "ProgramFolder.h"
 #include "RowsAsText.h"
+#include "CommitStaller.h"
 #include "TestDatabase.h"
 
 #include "billing/frmFactura.h"
@@ -142,6 +143,29 @@ TEST_F(FacturaWindow, ANewInvoiceFromTheArticleListIsSavedAndListed)
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdAnular->isEnabled()); // a draft invoice is not voided
     EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("$31823.00"));
+}
+
+TEST_F(FacturaWindow, ASaveWhoseViewCannotBeReadAgainIsToldOnceAsStored)
+{
+    // The session ends while the reads after the commit wait: one notice that the voucher is
+    // stored, never the lost-connection words that nothing was.
+    m_db->exec(zat::test::CommitStaller::stallReadsOf(QStringLiteral("tipos_de_facturas"), 4243));
+    qint32 id = 0;
+    {
+        zat::test::CommitStaller staller(m_db->name(), QStringLiteral("SELECT pg_advisory_xact_lock(4243)"),
+                                         zat::test::CommitStaller::advisoryWaiter(4243));
+        id = saveNewInvoice();
+        EXPECT_TRUE(staller.finish());
+    }
+    ASSERT_GT(id, 14);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera WHERE id_factura = %1").arg(id)), QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject = 'Alta de Factura Numero interno %1'").arg(id)),
+              QStringList{"1"});
+    ASSERT_EQ(m_prompts->texts().size(), 1) << m_prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompts->texts()[0].startsWith(QString::fromUtf8("Factura Numero interno %1 quedó grabado").arg(id)))
+        << m_prompts->texts()[0].toStdString();
+    EXPECT_FALSE(m_prompts->texts()[0].contains(QString::fromUtf8("no se grabó nada")));
+    EXPECT_FALSE(w->cmdGrabar->isEnabled());
 }
 
 TEST_F(FacturaWindow, OverTheOdbcPathAnInvoiceIsSavedAndAnUntouchedModifyKeepsIt)

@@ -34,8 +34,31 @@ public:
     // A lock of the table `table`.
     static QString tableWaiter(const QString& table)
     {
+        // Copies of one template share their tables' oids: the database tells them apart.
         return QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'relation' AND relation = '%1'::regclass"
-                              " AND NOT granted").arg(table);
+                              " AND NOT granted AND database = (SELECT oid FROM pg_database"
+                              " WHERE datname = current_database())").arg(table);
+    }
+    // Statements (for the schema's owner) that make the client's reads of `table` (a table
+    // under row security) wait for the advisory lock `key` while a staller holds it.
+    static QString stallReadsOf(const QString& table, int key)
+    {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION t_esperar_lectura() RETURNS boolean LANGUAGE plpgsql AS $$"
+                              " BEGIN PERFORM pg_advisory_xact_lock_shared(%2); RETURN true; END $$;"
+                              " CREATE POLICY t_lectura ON %1 AS RESTRICTIVE FOR SELECT USING (t_esperar_lectura());")
+            .arg(table)
+            .arg(key);
+    }
+    // Statements (for the schema's owner) that refuse every audit row while the table
+    // t_negar_auditoria holds a row: a save's audit write fails with "auditoría rechazada".
+    static QString refuseAuditRows()
+    {
+        return QStringLiteral(
+            "CREATE TABLE t_negar_auditoria(x integer); GRANT SELECT ON t_negar_auditoria TO zat_app;"
+            " CREATE FUNCTION t_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+            " IF NEW.id_tipo_de_mensaje = 2 AND EXISTS (SELECT 1 FROM t_negar_auditoria) THEN"
+            " RAISE EXCEPTION 'auditoría rechazada'; END IF; RETURN NEW; END $$;"
+            " CREATE TRIGGER t_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW EXECUTE FUNCTION t_sin_auditoria();");
     }
     ~CommitStaller() { finish(); }
     CommitStaller(const CommitStaller&) = delete;
