@@ -236,6 +236,13 @@ DbError queryFailure(const QSqlQuery& query)
     return DbError::from(query.lastError(), state);
 }
 
+QString queryErrorText(const QSqlQuery& query)
+{
+    if (isConnectionLostState(sqlStateOf(query)) || sessionLost(query.driver()))
+        return connectionLostText();
+    return query.lastError().text();
+}
+
 void finishQuery(QSqlQuery& query)
 {
     if (query.isActive() && query.isSelect())

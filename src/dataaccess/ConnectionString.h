@@ -87,6 +87,9 @@ inline constexpr const char* kConnectionLostState = "08006";
 // driver's error with its SQLSTATE.
 class DbError;
 DbError queryFailure(const QSqlQuery& query);
+// The text of a query's failure as the person reads it: the lost connection in the program's
+// words (a crash or restart leaves only the driver's English), else the driver's full text.
+QString queryErrorText(const QSqlQuery& query);
 // Reads the rest of a query's rows and throws queryFailure() when the server failed after
 // them. Outside a transaction a statement commits when it ends, after its rows have been
 // sent: a failure of that commit (a deferred constraint, the session ended) comes last, and

@@ -7,6 +7,8 @@
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
 #   pgcluster.sh halt STATEFILE              stop the server, keeping its folder and data
 #   pgcluster.sh resume STATEFILE            start a halted server again
+#   pgcluster.sh crash STATEFILE             kill -9 the postmaster, wait for its processes to
+#                                            go, start it again (crash recovery)
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
 # ZAT_PG_USER and ZAT_PG_PASSWORD (the schema owner, for fixtures), ZAT_PG_APP_USER and
 # ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
@@ -42,10 +44,22 @@ pg_start() {
 
 case "$cmd" in
   stop) stop; exit 0 ;;
-  halt|resume)
+  halt|resume|crash)
     # shellcheck disable=SC1090
     . "$state"
-    if [ "$cmd" = halt ]; then
+    if [ "$cmd" = crash ]; then
+      pid=$(head -n 1 "$ZAT_PG_DIR/data/postmaster.pid")
+      children=$(ps -o pid= --ppid "$pid" || true)
+      kill -9 "$pid"
+      # Its processes notice the postmaster's death and end; a new one needs them gone.
+      for _ in $(seq 1 300); do
+        alive=0
+        for p in $pid $children; do kill -0 "$p" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+      done
+      pg_start "$ZAT_PG_DIR"
+    elif [ "$cmd" = halt ]; then
       as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m fast -w stop >/dev/null
     else
       pg_start "$ZAT_PG_DIR"
@@ -54,7 +68,7 @@ case "$cmd" in
   start) serverdir=${3:?server folder}
     [ -z "${4:-}" ] || bash "$serverdir/extension/install.sh" "$4" ;;
   start-empty) ;;
-  *) echo "pgcluster: start, start-empty, stop, halt or resume" >&2; exit 2 ;;
+  *) echo "pgcluster: start, start-empty, stop, halt, resume or crash" >&2; exit 2 ;;
 esac
 
 stop
