@@ -987,8 +987,14 @@ void frmFactura::lineaEditada(int row, int col)
     auto numero = [&v](Monto& destino) {
         QString t = v;
         t.remove(QLatin1Char('$'));
-        if (auto m = parseMonto(t.trimmed()))
+        t = t.trimmed();
+        if (auto m = parseMonto(t))
             destino = *m;
+        else if (!t.isEmpty())
+            // The line keeps its value; the redrawn cell shows it again.
+            ui::showMessage(QStringLiteral("\"%1\" no es un importe válido: debe ser un número de hasta 38 cifras con a "
+                                           "lo sumo 30 decimales.").arg(t.size() > 40 ? t.left(40) + QStringLiteral("…") : t),
+                            kTitulo, ui::PromptIcon::Information);
     };
     switch (col) {
     case clTick:

@@ -168,6 +168,26 @@ TEST_F(FacturaWindow, ASaveWhoseViewCannotBeReadAgainIsToldOnceAsStored)
     EXPECT_FALSE(w->cmdGrabar->isEnabled());
 }
 
+TEST_F(FacturaWindow, AnAmountThatDoesNotFitIsRefusedWithAMessage)
+{
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1});
+    typeInLine(0, 8, QStringLiteral("2"));
+    ASSERT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+    for (const QString& text : {QStringLiteral("0.") + QString(130, QLatin1Char('0')) + QStringLiteral("1"),
+                                QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1"),
+                                QString(39, QLatin1Char('9'))}) {
+        m_prompts->clear();
+        typeInLine(0, 8, text);
+        ASSERT_EQ(m_prompts->texts().size(), 1);
+        EXPECT_TRUE(m_prompts->texts()[0].contains(QString::fromUtf8("no es un importe válido"))) << m_prompts->texts()[0].toStdString();
+        // The line keeps its quantity and the totals theirs.
+        EXPECT_EQ(w->documento().lineas()[0].cantidad.toString(), QStringLiteral("2"));
+        EXPECT_EQ(w->grdDetalleDocumento->cellText(0, 8), QStringLiteral("2"));
+    }
+}
+
 TEST_F(FacturaWindow, OverTheOdbcPathAnInvoiceIsSavedAndAnUntouchedModifyKeepsIt)
 {
     delete w;
