@@ -446,6 +446,61 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
     EXPECT_EQ(m_program->printed().size(), 1);
 }
 
+TEST_F(FacturaWindow, ThePrintedAmountsAreTheComputedAndStoredOnesAlsoOnTies)
+{
+    // Amounts that end in a half cent: the paper shows what the window computed and stored,
+    // rounded as the window rounds (ties to the even digit), and its rows add up.
+    const struct {
+        const char* unit;
+        const char* quantity;
+        const char* discount;
+        std::vector<const char*> printed; // figures the paper must show
+        std::vector<const char*> never;   // what the server's round() would print instead
+    } cases[] = {
+        {"10.50", "1", "", {"10.50", "IVA 21% 2.20", "12.70"}, {"2.21", "12.71"}},
+        {"10.25", "0.5", "", {"5.12", "IVA 21% 1.08", "6.20"}, {"5.13"}},
+        {"10.50", "1", "5", {"Descuento: 0.52", "Neto gravado: 9.98", "IVA 21% 2.10", "12.07"}, {"0.53"}},
+    };
+    w->cmbImpresora->setCurrentIndex(w->cmbImpresora->findText(zat::report::pdfPrinterName()));
+    ASSERT_GE(w->cmbImpresora->currentIndex(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        w->cmdNuevo_Click();
+        choose(w->cmbCliente, 100);
+        addArticles({1});
+        typeInLine(0, 7, QString::fromLatin1(c.unit));
+        typeInLine(0, 8, QString::fromLatin1(c.quantity));
+        w->txtDescuento->setText(QString::fromLatin1(c.discount));
+        emit w->txtDescuento->editingFinished();
+        choose(w->cmbVendedores, 122);
+        m_prompts->clear();
+        w->cmdGrabar_Click();
+        ASSERT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+        const qint32 id = w->documento().cabecera().idFactura;
+        const TotalesFactura t = w->documento().totales();
+        const LineaFactura linea = w->documento().lineas().at(0);
+        m_prompts->queueAnswer(PromptAnswer::Yes);
+        const qsizetype printedBefore = m_program->printed().size();
+        w->cmdImprimir_Click();
+        ASSERT_EQ(m_program->printed().size(), printedBefore + 1) << m_prompts->texts().join('|').toStdString();
+        const QString text = pdfOf(m_program->printed().back());
+        // The model's figures, as the window shows them.
+        auto shown = [](const Monto& m) { return m.format(2, QLatin1Char(',')); };
+        for (const QString& figure : {shown(linea.subtotal), QStringLiteral("Subtotal: ") + shown(t.subtotal21),
+                                      QStringLiteral("Descuento: ") + shown(t.descuento),
+                                      QStringLiteral("Neto gravado: ") + shown(t.total),
+                                      QStringLiteral("IVA 21% ") + shown(t.iva), shown(round2(t.neto))})
+            EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
+        for (const char* figure : c.printed)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure << "\n" << text.toStdString();
+        for (const char* figure : c.never)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(figure))) << figure << "\n" << text.toStdString();
+        // The stored amounts are the model's, with all their decimals.
+        EXPECT_EQ(rows(QStringLiteral("SELECT total_iva::text, total_general::text FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+                  QStringList{t.iva.toString() + QLatin1Char('|') + round2(t.neto).toString()});
+    }
+}
+
 TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
 {
     chooseVoucher(5);
