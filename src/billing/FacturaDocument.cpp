@@ -229,15 +229,21 @@ belvar::Status FacturaDocument::anular()
     return guardar(ModoFactura::Anular);
 }
 
-belvar::Status FacturaDocument::imprimir(const QDateTime& fecha)
+belvar::Status FacturaDocument::imprimir(const QDateTime& fecha, std::optional<qint32> confirmado)
 {
+    m_numeroMovido.reset();
     if (m_modo != ModoFactura::Ver || m_cab.idFactura <= 0)
         return falla(QStringLiteral("Grabe el documento antes de imprimirlo."));
     QString error;
+    qint32 actual = 0;
     const qint32 numero = NumerarEImprimir(m_conn, m_cab.idFactura, m_empresa,
-                                           fecha.isValid() ? fecha : QDateTime::currentDateTime(), m_ini, error);
-    if (numero <= 0)
+                                           fecha.isValid() ? fecha : QDateTime::currentDateTime(), m_ini, error,
+                                           confirmado, &actual);
+    if (numero <= 0) {
+        if (actual > 0)
+            m_numeroMovido = actual;
         return falla(error);
+    }
     // The number is stored: the print goes on even if the reload fails.
     m_aviso.clear();
     m_cab.idFacturaExt = numero;

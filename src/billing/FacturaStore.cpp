@@ -584,7 +584,7 @@ bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
 }
 
 qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha,
-                        const QString& iniFile, QString& error)
+                        const QString& iniFile, QString& error, std::optional<qint32> confirmado, qint32* actual)
 {
     belvar::TransactionGuard tx(c);
     if (!tx.active()) {
@@ -631,6 +631,16 @@ qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
         return 0;
     }
     const qint32 numero = *ultimo + 1;
+    // Drawn under the series' lock: another workstation may have printed since the clerk was
+    // shown the number. The form in the printer is the one confirmed.
+    if (confirmado && *confirmado != numero) {
+        if (actual)
+            *actual = numero;
+        error = QStringLiteral("Otro puesto imprimió en la serie: el formulario preimpreso que sigue es ahora el Número ")
+                + QString::number(numero) + QStringLiteral(" (no el ") + QString::number(*confirmado)
+                + QStringLiteral(").");
+        return 0;
+    }
     if (!MarcarImpresa(c, idFactura, idEmpresa, fecha, numero, error))
         return 0;
     if (const belvar::Status s = tx.commit(); !s) {

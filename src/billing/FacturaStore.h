@@ -128,9 +128,13 @@ bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
                    QString& error);
 // The print step as one unit: locks the voucher's series, re-checks the voucher is a draft,
 // draws getUltimoNro + 1, checks the print date and marks it printed, then commits. The series
-// is the stored voucher's. Answers the number given, or 0 with the message.
+// is the stored voucher's. Answers the number given, or 0 with the message. With `confirmado`
+// (the number the clerk was asked to check on the form) the number drawn must be that one:
+// when the series moved meanwhile nothing is stored and `actual` gets the number it would
+// give now.
 qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha,
-                        const QString& iniFile, QString& error);
+                        const QString& iniFile, QString& error, std::optional<qint32> confirmado = std::nullopt,
+                        qint32* actual = nullptr);
 
 // The stored header and lines (the lines in their order). False with the message when there is
 // no such voucher of the company.

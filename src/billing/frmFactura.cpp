@@ -1197,41 +1197,53 @@ void frmFactura::cmdImprimir_Click()
         return;
     }
     QString err;
-    const auto numero = m_doc.proximoNumero(err);
+    std::optional<qint32> numero = m_doc.proximoNumero(err);
     if (!numero) {
         error(QStringLiteral("Error ") + err + QStringLiteral(" en ") + QStringLiteral("1"));
         return;
     }
-    txtNroFacturaExt->setText(QString::number(*numero));
-    const QString pregunta = QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
-                             + QStringLiteral("Verifique el el formulario preimpreso con el Número ")
-                             + QString::number(*numero) + QStringLiteral("  se encuentre en la impresora ")
-                             + QLatin1Char('\n') + cmbImpresora->currentText();
-    if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No,
-                        true)
-        != ui::PromptAnswer::Yes) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);
-        return;
-    }
-    // The copies and the report file are checked before anything is numbered: either missing
-    // prints nothing and leaves the voucher a draft.
-    const auto n = copias(QStringLiteral("FACT_A_COPIAS"));
-    if (!n) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        return;
-    }
-    if (const QString file = reports::reportFilePath(QStringLiteral("Factura")); !QFileInfo(file).isFile()) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        error(QStringLiteral("Error No se encuentra el reporte ") + file + QStringLiteral(" en ")
-              + QStringLiteral("1"));
-        return;
-    }
+    // The number stored and printed is the one confirmed: when another workstation prints in
+    // the series meanwhile, the question comes again with the new number.
+    QString aviso;
+    std::optional<int> n;
     const qint32 id = c.idFactura;
-    if (auto s = m_doc.imprimir(DTFechaImpresa->dateTime()); !s) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        error(s.error().text);
-        return;
+    for (;;) {
+        txtNroFacturaExt->setText(QString::number(*numero));
+        const QString pregunta = aviso + QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
+                                 + QStringLiteral("Verifique el el formulario preimpreso con el Número ")
+                                 + QString::number(*numero) + QStringLiteral("  se encuentre en la impresora ")
+                                 + QLatin1Char('\n') + cmbImpresora->currentText();
+        if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo,
+                            ui::PromptAnswer::No, true)
+            != ui::PromptAnswer::Yes) {
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);
+            return;
+        }
+        // The copies and the report file are checked before anything is numbered: either
+        // missing prints nothing and leaves the voucher a draft.
+        n = copias(QStringLiteral("FACT_A_COPIAS"));
+        if (!n) {
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            return;
+        }
+        if (const QString file = reports::reportFilePath(QStringLiteral("Factura")); !QFileInfo(file).isFile()) {
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            error(QStringLiteral("Error No se encuentra el reporte ") + file + QStringLiteral(" en ")
+                  + QStringLiteral("1"));
+            return;
+        }
+        if (auto s = m_doc.imprimir(DTFechaImpresa->dateTime(), *numero); !s) {
+            if (const auto movido = m_doc.numeroMovido()) {
+                aviso = s.error().text + QLatin1Char('\n');
+                numero = movido;
+                continue;
+            }
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            error(s.error().text);
+            return;
+        }
+        break;
     }
     imprimirReporte(QStringLiteral("Factura"), *n);
     recargarYMostrar(id, true);

@@ -290,6 +290,47 @@ TEST_F(FacturaStore, PrePrintedNumbersFollowTheirSeriesAndStartFromTheIni)
     }
 }
 
+TEST_F(FacturaStore, TheNumberStoredIsTheOneConfirmedOrTheClerkIsAskedAgain)
+{
+    // Two workstations, one series: the clerk is shown the next number, the other workstation
+    // prints in the series meanwhile; the clerk's print stores nothing and tells the new
+    // number, which then prints.
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        FacturaDocument a = document(), b = document();
+        prepare(a, {{1, "1"}});
+        ASSERT_TRUE(a.grabar());
+        belvar::ClsConnection other;
+        other.setTimeOut(10);
+        ASSERT_TRUE(other.OpenConnection(m_conn)) << other.error().toStdString();
+        FacturaDocument otherDoc(other, 22, 1, m_ini);
+        prepare(otherDoc, {{2, "1"}});
+        ASSERT_TRUE(otherDoc.grabar());
+
+        QString error;
+        const auto shown = a.proximoNumero(error);
+        ASSERT_TRUE(shown) << error.toStdString();
+        ASSERT_TRUE(otherDoc.imprimir({}, *shown));
+        EXPECT_EQ(otherDoc.cabecera().idFacturaExt, *shown);
+
+        const belvar::Status moved = a.imprimir({}, *shown);
+        EXPECT_FALSE(moved);
+        ASSERT_TRUE(a.numeroMovido());
+        EXPECT_EQ(*a.numeroMovido(), *shown + 1);
+        EXPECT_TRUE(moved.text().contains(QStringLiteral("Número %1").arg(*shown + 1))) << moved.text().toStdString();
+        const qint32 id = a.cabecera().idFactura;
+        EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(), 0);
+
+        ASSERT_TRUE(a.imprimir({}, *a.numeroMovido()));
+        EXPECT_FALSE(a.numeroMovido());
+        EXPECT_EQ(a.cabecera().idFacturaExt, *shown + 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(),
+                  *shown + 1);
+        other.CloseConnection();
+    }
+}
+
 TEST_F(FacturaStore, PrintDateMustFollowTheSeriesLatest)
 {
     for (const char* path : kPaths) {

@@ -501,6 +501,44 @@ TEST_F(FacturaWindow, ThePrintedAmountsAreTheComputedAndStoredOnesAlsoOnTies)
     }
 }
 
+TEST_F(FacturaWindow, WhenTheSeriesMovesWhileTheClerkConfirmsTheQuestionComesAgain)
+{
+    // Another workstation prints in the series while the question is on the screen: the
+    // window asks again with the new number and stores and prints that one.
+    const qint32 first = saveNewInvoice();
+    const qint32 id = saveNewInvoice();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(id, first);
+    w->cmbImpresora->setCurrentIndex(w->cmbImpresora->findText(zat::report::pdfPrinterName()));
+    belvar::ClsConnection other;
+    other.setTimeOut(10);
+    ASSERT_TRUE(other.OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL Unicode"))));
+    qint32 printedThere = 0;
+    QString otherError;
+    auto previous = zat::ui::setBeforePromptHook([&] {
+        if (printedThere == 0)
+            printedThere = NumerarEImprimir(other, first, 22, QDateTime::currentDateTime(), QString(), otherError);
+    });
+    m_prompts->clear();
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    w->cmdImprimir_Click();
+    zat::ui::setBeforePromptHook(previous);
+    ASSERT_EQ(printedThere, 4) << otherError.toStdString();
+    ASSERT_GE(m_prompts->shown().size(), 2u);
+    EXPECT_TRUE(m_prompts->shown()[0].request.text.contains(QStringLiteral("con el Número 4 ")));
+    const QString again = m_prompts->shown()[1].request.text;
+    EXPECT_TRUE(again.startsWith(QString::fromUtf8("Otro puesto imprimió en la serie"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("con el Número 5 "))) << again.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura, id_factura_ext FROM facturas_cabecera WHERE id_factura IN (%1, %2) "
+                                  "ORDER BY 1").arg(first).arg(id)),
+              (QStringList{QStringLiteral("%1|4").arg(first), QStringLiteral("%1|5").arg(id)}));
+    ASSERT_EQ(m_program->printed().size(), 1);
+    EXPECT_TRUE(pdfOf(m_program->printed().back()).contains(QStringLiteral("Número: 5")));
+    EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("5"));
+    other.CloseConnection();
+}
+
 TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
 {
     chooseVoucher(5);
