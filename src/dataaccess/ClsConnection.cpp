@@ -122,7 +122,9 @@ void ClsConnection::finish(QSqlQuery& query)
 
 void ClsConnection::fail(const QSqlError& error, const QString& sqlState)
 {
-    if (isConnectionLostState(sqlState.isEmpty() ? error.nativeErrorCode() : sqlState) || sessionLost(database())) {
+    const QString state = sqlState.isEmpty() ? error.nativeErrorCode() : sqlState;
+    if (isConnectionLostState(state) || sessionLost(database())
+        || (state.isEmpty() && nativeSessionGone(database().driver()))) {
         m_needsReopen = true;
         m_transactionLost = m_inTransaction;
         throw lostError();

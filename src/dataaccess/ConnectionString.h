@@ -79,6 +79,10 @@ QString maskPassword(const QString& text);
 bool sessionLost(const QSqlDatabase& db);
 bool sessionLost(const QSqlDriver* driver);
 bool isConnectionLostState(const QString& sqlState);
+// After a failure without a state of the server's, on the native driver: libpq may not have
+// marked the session bad yet when the server went away under the statement (a crash, a full
+// disk). An empty statement tells; it is sent only where no result is being read.
+bool nativeSessionGone(const QSqlDriver* driver);
 // What the person reads when it has: the operation did not complete and the next one
 // reconnects.
 QString connectionLostText();
