@@ -14,7 +14,10 @@
 # ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
 # ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE, ZAT_PG_DIR (an empty server has only the superuser
 # postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
-# ZAT_PG_MAX_CONNECTIONS sets the server's max_connections (default 200).
+# ZAT_PG_MAX_CONNECTIONS sets the server's max_connections (default 200). ZAT_PG_DURABLE=1 runs
+# it with fsync, synchronous_commit and full_page_writes on (fault runs; tests run without).
+# ZAT_PG_WAL_MB=N (as root) puts the WAL on a file system of its own of N MB (a tmpfs in the
+# server's folder), so a fault run can fill it.
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -32,13 +35,17 @@ stop() {
   if [ -n "${ZAT_PG_DIR:-}" ] && [ -d "$ZAT_PG_DIR/data" ]; then
     as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
+  if [ -n "${ZAT_PG_DIR:-}" ] && mountpoint -q "$ZAT_PG_DIR/wal" 2>/dev/null; then umount "$ZAT_PG_DIR/wal" || true; fi
   [ -n "${ZAT_PG_DIR:-}" ] && rm -rf "$ZAT_PG_DIR"
   rm -f "$state"
 }
 
 pg_start() {
+  local durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  [ "${ZAT_PG_DURABLE:-0}" = 1 ] && durability="-c fsync=on -c synchronous_commit=on -c full_page_writes=on"
+  [ -n "${ZAT_PG_WAL_MB:-}" ] && durability="$durability -c max_wal_size=$((ZAT_PG_WAL_MB / 3))MB -c min_wal_size=2MB"
   as_pg "$bindir/pg_ctl" -D "$1/data" -l "$1/log/pg.log" -w -t 60 \
-    -o "-p 5432 -k $1/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=${ZAT_PG_MAX_CONNECTIONS:-200}" \
+    -o "-p 5432 -k $1/sock -c listen_addresses='' $durability -c max_connections=${ZAT_PG_MAX_CONNECTIONS:-200}" \
     start >/dev/null || { cat "$1/log/pg.log" >&2; exit 1; }
 }
 
@@ -80,10 +87,17 @@ admin_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 app_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 client_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 printf '%s\n' "$admin_pw" >"$dir/pwfile"
+waldir=()
+if [ -n "${ZAT_PG_WAL_MB:-}" ]; then
+  mkdir -p "$dir/wal"
+  mount -t tmpfs -o "size=${ZAT_PG_WAL_MB}m,mode=700" tmpfs "$dir/wal"
+  # Segments of 1 MB: the server needs new ones often, so a full disk is met at once.
+  waldir=(--waldir="$dir/wal/pg_wal" --wal-segsize=1)
+fi
 if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
 chmod 700 "$dir/data"
 
-as_pg "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=scram-sha-256 \
+as_pg "$bindir/initdb" -D "$dir/data" "${waldir[@]}" -U postgres --auth-local=scram-sha-256 \
   --auth-host=scram-sha-256 --pwfile="$dir/pwfile" -E UTF8 --locale=C.UTF-8 >"$dir/log/initdb.log" 2>&1 \
   || { cat "$dir/log/initdb.log" >&2; exit 1; }
 rm -f "$dir/pwfile"
@@ -102,6 +116,8 @@ EOS
 fi
 cat >"$state" <<EOS
 ZAT_PG_DIR=$dir
+ZAT_PG_DURABLE=${ZAT_PG_DURABLE:-0}
+ZAT_PG_WAL_MB=${ZAT_PG_WAL_MB:-}
 ZAT_PG_SOCKET=$dir/sock
 ZAT_PG_PORT=5432
 ZAT_PG_USER=zat
