@@ -43,7 +43,8 @@ stop() {
 pg_start() {
   local durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
   [ "${ZAT_PG_DURABLE:-0}" = 1 ] && durability="-c fsync=on -c synchronous_commit=on -c full_page_writes=on"
-  [ -n "${ZAT_PG_WAL_MB:-}" ] && durability="$durability -c max_wal_size=$((ZAT_PG_WAL_MB / 3))MB -c min_wal_size=2MB"
+  # Few WAL files kept for reuse, so a full disk is met when new ones are needed.
+  [ -n "${ZAT_PG_WAL_MB:-}" ] && durability="$durability -c max_wal_size=16MB -c min_wal_size=2MB"
   as_pg "$bindir/pg_ctl" -D "$1/data" -l "$1/log/pg.log" -w -t 60 \
     -o "-p 5432 -k $1/sock -c listen_addresses='' $durability -c max_connections=${ZAT_PG_MAX_CONNECTIONS:-200}" \
     start >/dev/null || { cat "$1/log/pg.log" >&2; exit 1; }
