@@ -1,5 +1,5 @@
 // Saving a voucher with a header and 20 lines as the voucher window's "Grabar" stores it
-// (GrabarFactura in one transaction, then its audit row): a new voucher and a modification of
+// (GrabarFactura: the voucher and its audit row in one transaction): a new voucher and a modification of
 // the unprinted one, with the statements sent one by one (before) and as one pipeline
 // (after), on the native path, and one by one on the ODBC path, which has no pipeline. Run it
 // with benchmarks/run_facturasave.sh, which starts a private server, counts the round trips
@@ -41,12 +41,13 @@ belvar::ClsConnection& connection(const char* driver)
     return *c;
 }
 
-// One save as the window stores it: the voucher in its transaction, then the audit row.
-void save(belvar::ClsConnection& c, ModoFactura modo, const CabeceraFactura& cab, const TotalesFactura& tot,
+// One save as the window stores it: the voucher and its audit row in one transaction.
+void save(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
           const std::vector<LineaFactura>& lineas, qint32& id)
 {
     QString error;
-    if (!GrabarFactura(c, modo, cab, tot, lineas, 1, id, error) || !AuditarFactura(c, modo, QStringLiteral("Factura"), id, 1, error))
+    cab.nombreTipoDocumento = QStringLiteral("Factura");
+    if (!GrabarFactura(c, modo, cab, tot, lineas, 1, id, error))
         qFatal("save failed: %s", qPrintable(error));
 }
 

@@ -8,8 +8,13 @@
 #     --workers N         workstations (default 50)
 #     --seconds S         length of the run (default 600)
 #     --quick             4 workstations for 20 s over the demo data alone (well under a minute)
-#     --faults            every few seconds a workstation is killed in the middle of a save and
-#                         started again; the server is restarted once half-way through
+#     --faults            a server with durable settings (fsync, synchronous_commit and
+#                         full_page_writes on, the WAL on a small file system of its own); every
+#                         few seconds a workstation is killed in the middle of a save and started
+#                         again; the postmaster is killed with kill -9 half-way through and
+#                         started again; every 20 s a storm of pg_terminate_backend on the busy
+#                         client sessions for 2 s; at three quarters the WAL's file system is
+#                         filled for 5 s. Every fault is written to faults.log and printed
 #     --kill-every S      seconds between kills (default 3)
 #     --bulk N            generated PJF added to the demo data (default 20000), with 5 audit
 #                         rows per PJF
@@ -49,6 +54,11 @@ for v in "$workers" "$seconds" "$kill_every" "$bulk" "$think_min" "$think_max" "
 done
 [ -x "$build/bin/zat-cipher" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
 export ZAT_PG_MAX_CONNECTIONS=$max_connections
+if [ "$faults" = 1 ]; then
+  export ZAT_PG_DURABLE=1
+  # The WAL's own file system needs a mount: as root only.
+  [ "$(id -u)" = 0 ] && export ZAT_PG_WAL_MB=384
+fi
 . "$root/benchmarks/bench_server.sh"
 bench_start loadgen "$build" "zat_template"
 out=${out:-$(mktemp -d /tmp/zatload.XXXXXX)}
@@ -77,10 +87,53 @@ export ZAT_LOADGEN_USER_PASSWORD
 "$bin" setup "$workers" "$out"
 restart=()
 fault_args=()
+faults_log="$out/faults.log"
+: >"$faults_log"
 if [ "$faults" = 1 ]; then
   fault_args=(--faults --kill-every "$kill_every")
-  restart=(--restart-command "bash '$root/tests/support/pgcluster.sh' halt '$state' && bash '$root/tests/support/pgcluster.sh' resume '$state'")
+  restart=(--restart-command "echo \"\$(date +%T) kill -9 of the postmaster\" >>'$faults_log'; bash '$root/tests/support/pgcluster.sh' crash '$state'")
 fi
+
+# Server faults besides the driver's: storms of pg_terminate_backend on busy client sessions
+# and the WAL's file system filled for a few seconds. Each is logged with what it did.
+server_faults() {
+  local t0=$SECONDS next_storm=20 filled=0 n
+  local fill_at=$(( seconds * 3 / 4 ))
+  while [ $((SECONDS - t0)) -lt "$seconds" ]; do
+    local now=$((SECONDS - t0))
+    if [ "$now" -ge "$next_storm" ]; then
+      local ended=0 end=$((SECONDS + 2))
+      while [ "$SECONDS" -lt "$end" ]; do
+        n=$(PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -qAt -U postgres -d postgres -c \
+          "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '$ZAT_PG_APP_USER'
+             AND state IN ('active', 'idle in transaction')" 2>/dev/null || echo 0)
+        ended=$((ended + ${n:-0}))
+        sleep 0.2
+      done
+      echo "$(date +%T) storm of pg_terminate_backend: $ended busy client sessions ended in 2 s" >>"$faults_log"
+      next_storm=$((now + 20))
+    fi
+    if [ "$filled" = 0 ] && [ "$now" -ge "$fill_at" ] && [ -n "${ZAT_PG_WAL_MB:-}" ]; then
+      filled=1
+      dd if=/dev/zero of="$ZAT_PG_DIR/wal/lleno" bs=1M 2>/dev/null || true
+      echo "$(date +%T) WAL file system full ($(du -m "$ZAT_PG_DIR/wal/lleno" | cut -f1) MB written) for 5 s" >>"$faults_log"
+      # WAL written on purpose, so the server wants new WAL files while the disk is full.
+      local until=$((SECONDS + 5))
+      while [ "$SECONDS" -lt "$until" ]; do
+        PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -qAt -U postgres -d postgres \
+          -c "SELECT pg_logical_emit_message(false, 'zat-carga', repeat('x', 1000000))" >/dev/null 2>&1 || true
+        sleep 0.2
+      done
+      rm -f "$ZAT_PG_DIR/wal/lleno"
+      # A server that stopped on the full disk is started again, as an operator would.
+      if ! runuser -u postgres -- "$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)/pg_ctl" -D "$ZAT_PG_DIR/data" status >/dev/null 2>&1; then
+        echo "$(date +%T) the server stopped on the full WAL disk: started again" >>"$faults_log"
+        bash "$root/tests/support/pgcluster.sh" resume "$state" >>"$faults_log" 2>&1 || true
+      fi
+    fi
+    sleep 0.5
+  done
+}
 status=0
 backup_pid=
 if [ -n "$backup_at" ]; then
@@ -91,8 +144,21 @@ if [ -n "$backup_at" ]; then
     echo "zat-backup during the run: $(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s; $(tail -n 1 "$out/backup.log")" ) &
   backup_pid=$!
 fi
+faults_pid=
+if [ "$faults" = 1 ]; then
+  server_faults &
+  faults_pid=$!
+fi
 "${program_env[@]}" "$bin" drive --workers "$workers" --seconds "$seconds" --out "$out" --pgdata "$ZAT_PG_DIR/data" \
   --think "$think_min" "$think_max" "${fault_args[@]}" "${restart[@]}" || status=1
+if [ -n "$faults_pid" ]; then
+  kill "$faults_pid" 2>/dev/null || true
+  wait "$faults_pid" 2>/dev/null || true
+  echo "server faults of the run ($faults_log):"
+  sed 's/^/  /' "$faults_log"
+  echo "  server log: $(grep -c PANIC "$ZAT_PG_DIR/log/pg.log" || true) PANIC lines," \
+    "$(grep -c 'terminating connection due to administrator command' "$ZAT_PG_DIR/log/pg.log" || true) sessions ended by an administrator"
+fi
 "$bin" check "$out" || status=1
 if [ -n "$backup_pid" ]; then
   wait "$backup_pid" || { echo "the copy during the run failed"; exit 1; }

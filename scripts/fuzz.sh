@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --parallel "${ZAT_JOBS:-4}" --target fuzz_all
 
 targets=${ZAT_FUZZ_TARGETS:-$(cd "$seeds" && ls -d fuzz_* | tr '\n' ' ')}
-declare -A dict=([fuzz_ini]=ini [fuzz_report]=report [fuzz_call]=sql [fuzz_saved_query]=sql [fuzz_template]=json)
+declare -A dict=([fuzz_ini]=ini [fuzz_money]=money [fuzz_report]=report [fuzz_call]=sql [fuzz_saved_query]=sql [fuzz_template]=json)
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"

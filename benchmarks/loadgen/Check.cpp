@@ -3,6 +3,9 @@
 // not there at all; a write cut by a kill is there at most once and, when there, complete.
 // Pre-printed numbers per series and internal numbers have neither duplicates nor gaps, and
 // every audited action has exactly one audit row (a cut one at most one), with no stray rows.
+// Every voucher's amounts are computed again from its lines, the PJF list is compared with its
+// definition both ways, and rows the run wrote without its tag are faults. A query that fails
+// is a fault too, and every fault is printed.
 // On a copy taken during the run (`snapshot`) no write is known to be in or out of it: each
 // one seen committed counts as cut (there at most once, and then complete), the numbering and
 // the stray audit rows are checked as on the live database, and a PJF save, whose audit row
@@ -11,7 +14,10 @@
 #include "Setup.h"
 #include "Workstation.h"
 
+#include "billing/FacturaModel.h"
+#include "billing/FacturaStore.h"
 #include "core/Globals.h"
+#include "core/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,21 +49,30 @@ struct Failures {
     int count = 0;
     void operator()(const QString& what)
     {
-        if (++count <= 40)
-            std::printf("  FAULT: %s\n", qPrintable(what));
+        ++count;
+        std::printf("  FAULT: %s\n", qPrintable(what));
     }
 };
+Failures fault;
 
+// A query of the checker; one that fails is a fault, never an empty result that passes.
 QSqlQuery select(const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
-    q.prepare(sql);
+    bool ok = q.prepare(sql);
     for (const QVariant& v : values)
         q.addBindValue(v);
-    if (!q.exec())
-        std::fprintf(stderr, "loadgen: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
+    ok = ok && q.exec();
+    if (!ok)
+        fault(QStringLiteral("the check's query failed: %1\n    %2").arg(q.lastError().text().trimmed(), sql.simplified()));
     return q;
+}
+// The count of a query's rows, or -1 (a fault) when it fails.
+int countOf(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q = select(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(") x"), values);
+    return q.next() ? q.value(0).toInt() : -1;
 }
 
 // Calls `row` with the fields of each line; false when the file cannot be read.
@@ -132,7 +147,7 @@ int check(const QString& out, bool snapshot)
             }
         }
     }
-    Failures fault;
+    fault = Failures{};
     std::map<QString, int> seen;
     for (const Write& w : writes)
         ++seen[w.action + QLatin1Char(' ') + w.status];
@@ -349,11 +364,103 @@ int check(const QString& out, bool snapshot)
     for (auto it = audit.begin(); it != audit.end(); ++it)
         fault(QStringLiteral("%1 audit rows \"%2\" for PJF %3 that no action of the run explains").arg(it.value()).arg(it.key().second).arg(it.key().first));
 
-    std::printf("\nconsistency of the %s (%zu writes journaled; %d audit rows; %d pre-printed numbers drawn):\n",
-                snapshot ? "copy taken during the run" : "run", writes.size(), auditRows, printedInRun);
+    // ---- every voucher of the run: its amounts computed again from its lines
+    int amountsChecked = 0;
+    {
+        using billing::Monto;
+        QSqlQuery h = select(QStringLiteral(
+            "SELECT id_factura, total_gravado_21::text, total_gravado_105::text, descuento::text, total_iva::text,"
+            " total_general::text, total_letras FROM facturas_cabecera WHERE id_factura > ? ORDER BY 1"),
+                             {baseline.value(QStringLiteral("factura"))});
+        auto monto = [](const QVariant& v) { return Monto::parse(v.toString()).value_or(Monto()); };
+        // Read whole first: the lines are read on the same connection.
+        std::vector<QVariantList> headers;
+        while (h.next())
+            headers.push_back({h.value(0), h.value(1), h.value(2), h.value(3), h.value(4), h.value(5), h.value(6)});
+        for (const QVariantList& hv : headers) {
+            ++amountsChecked;
+            const qint32 id = hv[0].toInt();
+            std::vector<billing::LineaFactura> lineas;
+            QSqlQuery d = select(QStringLiteral("SELECT d.monto::text, d.cantidad::text, d.subtotal::text, i.id_tipo_item"
+                                                " FROM facturas_detalle d JOIN items_a_facturar i ON i.id_item = d.id_item"
+                                                " WHERE d.id_factura = ? ORDER BY d.orden"),
+                                 {id});
+            QList<Monto> stored;
+            while (d.next()) {
+                billing::LineaFactura l;
+                l.incluido = true;
+                l.importeUnit = monto(d.value(0));
+                l.cantidad = monto(d.value(1));
+                l.tipoItem = d.value(3).toInt();
+                stored << monto(d.value(2));
+                lineas.push_back(l);
+            }
+            const Monto g21 = monto(hv.at(1)), g105 = monto(hv.at(2)), descuento = monto(hv.at(3));
+            const int clase = billing::ClaseIvaAlCargar(g105, g21);
+            const auto pct = billing::PorcentajeAlCargar(descuento, g21, g105);
+            const billing::TotalesFactura t = billing::AcumularTotales(lineas, pct.value_or(Monto()), clase);
+            QStringList wrong;
+            for (size_t i = 0; i < lineas.size(); ++i)
+                if (lineas[i].subtotal.compare(stored[qsizetype(i)]) != 0)
+                    wrong << QStringLiteral("line %1 subtotal %2 (computed %3)").arg(i + 1).arg(stored[qsizetype(i)].toString(), lineas[i].subtotal.toString());
+            const std::pair<const char*, std::pair<Monto, Monto>> fields[] = {
+                {"total_gravado_21", {g21, t.subtotal21}},          {"total_gravado_105", {g105, t.subtotal105}},
+                {"descuento", {descuento, t.descuento}},             {"total_iva", {monto(hv.at(4)), t.iva}},
+                {"total_general", {monto(hv.at(5)), billing::round2(t.neto)}}};
+            for (const auto& [name, v] : fields)
+                if (v.first.compare(v.second) != 0)
+                    wrong << QStringLiteral("%1 %2 (computed %3)").arg(QLatin1String(name), v.first.toString(), v.second.toString());
+            if (hv.at(6).toString().trimmed() != billing::TotalEnLetras(billing::round2(t.neto)).trimmed())
+                wrong << QStringLiteral("total_letras \"%1\"").arg(hv.at(6).toString());
+            if (!wrong.isEmpty())
+                fault(QStringLiteral("voucher %1: %2").arg(id).arg(wrong.join(QStringLiteral(", "))));
+        }
+    }
+    // ---- the PJF list against its definition, both ways
+    for (const auto& [a, b] : {std::pair{"pjf_lista", "pjf_lista_ref"}, std::pair{"pjf_lista_ref", "pjf_lista"}}) {
+        const int n = countOf(QStringLiteral("SELECT * FROM %1 EXCEPT ALL SELECT * FROM %2").arg(QLatin1String(a), QLatin1String(b)));
+        if (n != 0)
+            fault(QStringLiteral("%1 rows of %2 that %3 does not hold").arg(n).arg(QLatin1String(a), QLatin1String(b)));
+    }
+    // ---- a series that started during the run begins after the number its INI file gives
+    {
+        QSqlQuery q = select(QStringLiteral(
+            "SELECT f.id_empresa, f.id_tipo_documento, f.id_tipo_factura, coalesce(l.nombre, ''), min(f.id_factura_ext)"
+            " FROM facturas_cabecera f LEFT JOIN tipos_de_facturas l ON l.id_tipo_factura = f.id_tipo_factura"
+            " WHERE f.id_factura_ext <> 0 GROUP BY 1, 2, 3, 4"));
+        const QString ini = QDir(qEnvironmentVariable("ZAT_LOADGEN_PROGRAM")).filePath(QStringLiteral("zat.ini"));
+        while (q.next()) {
+            const QString key = QStringLiteral("serie %1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+            if (baseline.contains(key))
+                continue;
+            const QString value = LeerArchivoIni(billing::seccionNroInicial(qint16(q.value(0).toInt())),
+                                                 billing::claveNroInicial(q.value(1).toInt(), q.value(3).toString().trimmed()), ini)
+                                      .trimmed();
+            if (value.isEmpty() || q.value(4).toInt() != value.toInt() + 1)
+                fault(QStringLiteral("%1 started with number %2; its INI file gives %3").arg(key).arg(q.value(4).toInt()).arg(value.isEmpty() ? QStringLiteral("none") : value));
+        }
+    }
+    // ---- rows the run wrote without its tag
+    {
+        const QString tag = run + QLatin1Char('%');
+        const int vouchers = countOf(QStringLiteral("SELECT 1 FROM facturas_cabecera WHERE id_factura > ? AND coalesce(observaciones, '') NOT LIKE ?"),
+                                     {baseline.value(QStringLiteral("factura")), tag});
+        const int movements = countOf(QStringLiteral("SELECT 1 FROM movimientos WHERE id_movimiento > ? AND coalesce(concepto, '') NOT LIKE ?"),
+                                      {baseline.value(QStringLiteral("movimiento")), tag});
+        const int pjf = countOf(QStringLiteral("SELECT 1 FROM pjf WHERE id_pjf > ? AND nombre NOT LIKE ?"),
+                                {baseline.value(QStringLiteral("pjf")), QStringLiteral("Carga ") + tag});
+        for (const auto& [what, n] : {std::pair{"vouchers", vouchers}, std::pair{"movements", movements}, std::pair{"PJF", pjf}})
+            if (n != 0)
+                fault(QStringLiteral("%1 %2 written during the run without its tag").arg(n).arg(QLatin1String(what)));
+    }
+
+    std::printf("\nconsistency of the %s (%zu writes journaled; %d audit rows; %d pre-printed numbers drawn; %d vouchers'"
+                " amounts computed again):\n",
+                snapshot ? "copy taken during the run" : "run", writes.size(), auditRows, printedInRun, amountsChecked);
     for (const auto& [k, n] : seen)
         std::printf("  %-26s %6d\n", qPrintable(k), n);
-    std::printf("%s: %d faults (lost or duplicated writes, partial saves, gaps, audit rows missing or extra)\n",
+    std::printf("%s: %d faults (lost or duplicated writes, partial saves, gaps, wrong amounts, audit rows missing or extra,"
+                " failed checks)\n",
                 fault.count == 0 ? "CONSISTENT" : "INCONSISTENT", fault.count);
     CloseConnections();
     return fault.count == 0 ? 0 : 1;

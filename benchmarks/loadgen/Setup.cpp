@@ -138,6 +138,10 @@ int setup(int workers, const QString& out)
         return 2;
     b << "factura\t" << q.value(0).toInt() << "\nmovimiento\t" << q.value(1).toInt() << "\nmensaje\t" << q.value(2).toInt()
       << '\n';
+    q.exec(QStringLiteral("SELECT coalesce(max(id_pjf),0) FROM pjf"));
+    if (!q.next())
+        return 2;
+    b << "pjf\t" << q.value(0).toInt() << '\n';
     q.exec(QStringLiteral("SELECT id_empresa, id_tipo_documento, id_tipo_factura, max(id_factura_ext) FROM facturas_cabecera"
                           " WHERE id_factura_ext <> 0 GROUP BY 1, 2, 3"));
     while (q.next())

@@ -10,6 +10,7 @@
 #include "admin/basMensajeria.h"
 #include "billing/FacturaDocument.h"
 #include "billing/MovimientoDocument.h"
+#include "ui/ExplorerBar.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/ProgramPaths.h"
@@ -354,6 +355,8 @@ private:
     {
         act(1, {}, [](const QString&) {
             MDIForm1* w = mainWindow();
+            // As the main window reloads its modules: the old section goes first.
+            w->vbalModulos()->removeSection(QStringLiteral("secEBar_Modulos"));
             if (!w->CargaModulos(LoginInfo.IdPjf))
                 return Outcome::failed({});
             if (!w->DiferenciaHoraria())
@@ -557,8 +560,22 @@ private:
             billing::FacturaDocument doc;
             if (auto s = doc.cargar(id); !s)
                 return Outcome::failed(s.text());
-            if (auto s = doc.imprimir(); !s)
-                return Outcome::failed(s.text());
+            // As the window does: the clerk confirms the number shown, and is asked again (and
+            // confirms) when another workstation printed in the series meanwhile.
+            QString error;
+            auto numero = doc.proximoNumero(error);
+            if (!numero)
+                return Outcome::failed(error);
+            for (;;) {
+                if (auto s = doc.imprimir({}, *numero); !s) {
+                    if (const auto movido = doc.numeroMovido()) {
+                        numero = movido;
+                        continue;
+                    }
+                    return Outcome::failed(s.text());
+                }
+                break;
+            }
             const auto& c = doc.cabecera();
             return Outcome::done(
                 QStringLiteral("%1 %2/%3/%4/%5").arg(id).arg(c.idEmpresa).arg(c.idTipoDocumento).arg(c.idTipoFactura).arg(c.idFacturaExt),

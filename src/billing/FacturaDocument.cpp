@@ -1,5 +1,6 @@
 #include "billing/FacturaDocument.h"
 
+#include "billing/StoreSupport.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 
@@ -177,8 +178,6 @@ belvar::Status FacturaDocument::guardar(ModoFactura modo)
     if (!GrabarFactura(m_conn, modo, m_cab, m_totales, m_lineas, m_usuario, id, error))
         return falla(error);
     m_aviso.clear();
-    if (!AuditarFactura(m_conn, modo, m_cab.nombreTipoDocumento, id, m_usuario, error))
-        m_aviso = error;
     // The save stands whatever the reload finds. A reload that fails is told as a notice, and
     // the voucher stays in view mode under its number: reported as failed, it would be saved
     // a second time.
@@ -188,10 +187,13 @@ belvar::Status FacturaDocument::guardar(ModoFactura modo)
 
 void FacturaDocument::recargarTrasGrabar(qint32 idFactura)
 {
+    const QString nombre = m_cab.nombreTipoDocumento.trimmed();
     if (auto s = cargar(idFactura); !s) {
         m_cab.idFactura = idFactura;
         m_modo = ModoFactura::Ver;
-        m_aviso += (m_aviso.isEmpty() ? QString() : QStringLiteral("\n")) + s.text();
+        m_aviso = store::avisoSinRecarga((nombre.isEmpty() ? QStringLiteral("El documento") : nombre)
+                                             + QStringLiteral(" Numero interno ") + QString::number(idFactura),
+                                         s.text());
     }
 }
 
@@ -227,15 +229,21 @@ belvar::Status FacturaDocument::anular()
     return guardar(ModoFactura::Anular);
 }
 
-belvar::Status FacturaDocument::imprimir(const QDateTime& fecha)
+belvar::Status FacturaDocument::imprimir(const QDateTime& fecha, std::optional<qint32> confirmado)
 {
+    m_numeroMovido.reset();
     if (m_modo != ModoFactura::Ver || m_cab.idFactura <= 0)
         return falla(QStringLiteral("Grabe el documento antes de imprimirlo."));
     QString error;
+    qint32 actual = 0;
     const qint32 numero = NumerarEImprimir(m_conn, m_cab.idFactura, m_empresa,
-                                           fecha.isValid() ? fecha : QDateTime::currentDateTime(), m_ini, error);
-    if (numero <= 0)
+                                           fecha.isValid() ? fecha : QDateTime::currentDateTime(), m_ini, error,
+                                           confirmado, &actual);
+    if (numero <= 0) {
+        if (actual > 0)
+            m_numeroMovido = actual;
         return falla(error);
+    }
     // The number is stored: the print goes on even if the reload fails.
     m_aviso.clear();
     m_cab.idFacturaExt = numero;

@@ -61,8 +61,11 @@ public:
     // Voids the loaded voucher, writes the audit record and reloads.
     belvar::Status anular();
     // Numbers and marks the loaded voucher as printed on `fecha` (blank: now), then reloads.
-    // The number given in the series is in cabecera().idFacturaExt.
-    belvar::Status imprimir(const QDateTime& fecha = {});
+    // The number given in the series is in cabecera().idFacturaExt. With `confirmado` only
+    // that number is given: when the series moved, nothing is stored and numeroMovido() holds
+    // the number to ask for instead.
+    belvar::Status imprimir(const QDateTime& fecha = {}, std::optional<qint32> confirmado = std::nullopt);
+    std::optional<qint32> numeroMovido() const { return m_numeroMovido; }
     // The number a print of the loaded voucher would give (its stored series); nullopt with the
     // message when it cannot be read.
     std::optional<qint32> proximoNumero(QString& error) const;
@@ -82,6 +85,7 @@ private:
     ModoFactura m_modo = ModoFactura::Ver;
     ValidacionFactura m_validacion;
     QString m_aviso;
+    std::optional<qint32> m_numeroMovido;
 
     void actualizarClase();
     belvar::Status guardar(ModoFactura modo);

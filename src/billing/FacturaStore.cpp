@@ -584,7 +584,7 @@ bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
 }
 
 qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha,
-                        const QString& iniFile, QString& error)
+                        const QString& iniFile, QString& error, std::optional<qint32> confirmado, qint32* actual)
 {
     belvar::TransactionGuard tx(c);
     if (!tx.active()) {
@@ -631,6 +631,16 @@ qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
         return 0;
     }
     const qint32 numero = *ultimo + 1;
+    // Drawn under the series' lock: another workstation may have printed since the clerk was
+    // shown the number. The form in the printer is the one confirmed.
+    if (confirmado && *confirmado != numero) {
+        if (actual)
+            *actual = numero;
+        error = QStringLiteral("Otro puesto imprimió en la serie: el formulario preimpreso que sigue es ahora el Número ")
+                + QString::number(numero) + QStringLiteral(" (no el ") + QString::number(*confirmado)
+                + QStringLiteral(").");
+        return 0;
+    }
     if (!MarcarImpresa(c, idFactura, idEmpresa, fecha, numero, error))
         return 0;
     if (const belvar::Status s = tx.commit(); !s) {
@@ -746,41 +756,40 @@ QString getNombrefromPjf(belvar::ClsConnection& c, qint32 idPjf)
 bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error)
 {
+    const QString lead = QStringLiteral("Error grabando documento ");
+    const auto escribir = [&](QString& paso) {
+        switch (modo) {
+        case ModoFactura::Nuevo:
+            // The number is needed before the writes can be sent.
+            cab.idFactura = getProximoIdFactura(c, paso);
+            return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
+        case ModoFactura::Modificar: {
+            // Re-checked under the header's lock: another workstation may have printed or
+            // voided it. The check travels with the writes; when it refuses, the writes that
+            // followed it are rolled back with the rest.
+            store::Lote lote;
+            encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
+            encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
+            encolarInsercion(lote, cab, tot, lineas);
+            return correr(c, lote, paso);
+        }
+        case ModoFactura::Anular:
+            return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
+        case ModoFactura::Ver: break;
+        }
+        paso = QStringLiteral("No hay cambios que grabar");
+        return false;
+    };
     const bool ok = store::saveInOneTransaction(
         c,
         [&](QString& paso) {
-            switch (modo) {
-            case ModoFactura::Nuevo:
-                // The number is needed before the writes can be sent.
-                cab.idFactura = getProximoIdFactura(c, paso);
-                return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
-            case ModoFactura::Modificar: {
-                // Re-checked under the header's lock: another workstation may have printed or
-                // voided it. The check travels with the writes; when it refuses, the writes
-                // that followed it are rolled back with the rest.
-                store::Lote lote;
-                encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
-                encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
-                encolarInsercion(lote, cab, tot, lineas);
-                return correr(c, lote, paso);
-            }
-            case ModoFactura::Anular:
-                return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
-            case ModoFactura::Ver: break;
-            }
-            paso = QStringLiteral("No hay cambios que grabar");
-            return false;
+            return escribir(paso)
+                   && store::auditar(c, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura, idUsuario, lead, paso);
         },
-        QStringLiteral("Error grabando documento "), error);
+        lead, error);
     if (ok)
         idFactura = cab.idFactura;
     return ok;
-}
-
-bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
-                    qint32 idUsuario, QString& error)
-{
-    return store::auditar(c, store::accionDe(modo), nombreTipo, idFactura, idUsuario, error);
 }
 
 } // namespace zat::billing

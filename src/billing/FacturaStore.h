@@ -128,9 +128,13 @@ bool MarcarImpresa(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
                    QString& error);
 // The print step as one unit: locks the voucher's series, re-checks the voucher is a draft,
 // draws getUltimoNro + 1, checks the print date and marks it printed, then commits. The series
-// is the stored voucher's. Answers the number given, or 0 with the message.
+// is the stored voucher's. Answers the number given, or 0 with the message. With `confirmado`
+// (the number the clerk was asked to check on the form) the number drawn must be that one:
+// when the series moved meanwhile nothing is stored and `actual` gets the number it would
+// give now.
 qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, const QDateTime& fecha,
-                        const QString& iniFile, QString& error);
+                        const QString& iniFile, QString& error, std::optional<qint32> confirmado = std::nullopt,
+                        qint32* actual = nullptr);
 
 // The stored header and lines (the lines in their order). False with the message when there is
 // no such voucher of the company.
@@ -143,13 +147,12 @@ enum class ModoFactura { Nuevo, Modificar, Anular, Ver };
 
 // One save in one transaction: a new voucher draws its number, a draft is rewritten under its
 // own (re-checked as a draft under the header's lock), a voucher is voided by `idUsuario`. On
-// the native driver a new voucher costs four round trips (begin, number, writes, commit) and a
-// rewrite three, whatever the number of lines.
+// the native driver a new voucher costs five round trips (begin, number, writes, audit row,
+// commit) and a rewrite four, whatever the number of lines. The audit record of the save,
+// addressed to the user who made it and naming the voucher by cab.nombreTipoDocumento, is
+// written in the same transaction: no committed save without it.
 // `idFactura` gets the number saved.
 bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura cab, const TotalesFactura& tot,
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error);
-// The audit record of a save or void, addressed to the user who made it.
-bool AuditarFactura(belvar::ClsConnection& c, ModoFactura modo, const QString& nombreTipo, qint32 idFactura,
-                    qint32 idUsuario, QString& error);
 
 } // namespace zat::billing

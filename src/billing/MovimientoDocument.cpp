@@ -1,4 +1,5 @@
 #include "billing/MovimientoDocument.h"
+#include "billing/StoreSupport.h"
 
 namespace zat::billing {
 
@@ -183,17 +184,16 @@ Movimiento MovimientoDocument::aMovimiento() const
 bool MovimientoDocument::guardar(ModoMovimiento modo, const QString& nombreTipo, QString& error)
 {
     qint32 id = 0;
-    if (!GrabarMovimiento(m_c, modo, aMovimiento(), m_idUsuario, id, error))
+    if (!GrabarMovimiento(m_c, modo, aMovimiento(), m_idUsuario, nombreTipo, id, error))
         return false;
-    // The save is committed: a failed audit or reload is told but does not undo it.
+    // The save and its audit row are committed: a failed reload is told but does not undo it.
     m_modo = ModoMovimiento::Ver;
-    QString aviso;
-    const bool auditado = AuditarMovimiento(m_c, modo, nombreTipo, id, m_idUsuario, aviso);
     QString lectura;
     const bool leido = cargar(id, lectura);
     if (!leido)
         m_actual.idMovimiento = id;
-    error = !auditado ? aviso : !leido ? lectura : QString();
+    error = leido ? QString()
+                  : store::avisoSinRecarga(nombreTipo.trimmed() + QStringLiteral(" Numero interno ") + QString::number(id), lectura);
     return true;
 }
 

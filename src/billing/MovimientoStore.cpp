@@ -297,48 +297,46 @@ bool PuedoModificar(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpr
 }
 
 bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento m, qint32 idUsuario,
-                      qint32& idMovimiento, QString& error)
+                      const QString& nombreTipo, qint32& idMovimiento, QString& error)
 {
+    const QString lead = QStringLiteral("Error grabando movimiento ");
+    const auto escribir = [&](QString& paso) {
+        switch (modo) {
+        case ModoMovimiento::Nuevo:
+            m.idMovimiento = getProximoIdMovimiento(c, paso);
+            m.idNotaDebito = 0;
+            m.fechaAnulado = QDateTime();
+            m.idAnulador = 0;
+            return m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
+        case ModoMovimiento::Modificar: {
+            // Re-checked under the row's lock: another workstation may have billed or voided
+            // it. The check travels with the writes, which its refusal rolls back.
+            store::Lote lote;
+            encolarPuedoModificar(lote, m.idMovimiento, m.idEmpresa, true);
+            encolarBorrado(lote, m.idMovimiento, m.idEmpresa);
+            encolarInsercion(lote, m);
+            return lote.run(c, paso);
+        }
+        case ModoMovimiento::Anular:
+            if (m.idMovimiento <= 0) {
+                paso = QStringLiteral("Seleccione algún gasto para anular");
+                return false;
+            }
+            return AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso);
+        case ModoMovimiento::Ver: break;
+        }
+        paso = QStringLiteral("No hay cambios que grabar");
+        return false;
+    };
     const bool ok = store::saveInOneTransaction(
         c,
         [&](QString& paso) {
-            switch (modo) {
-            case ModoMovimiento::Nuevo:
-                m.idMovimiento = getProximoIdMovimiento(c, paso);
-                m.idNotaDebito = 0;
-                m.fechaAnulado = QDateTime();
-                m.idAnulador = 0;
-                return m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
-            case ModoMovimiento::Modificar: {
-                // Re-checked under the row's lock: another workstation may have billed or voided
-                // it. The check travels with the writes, which its refusal rolls back.
-                store::Lote lote;
-                encolarPuedoModificar(lote, m.idMovimiento, m.idEmpresa, true);
-                encolarBorrado(lote, m.idMovimiento, m.idEmpresa);
-                encolarInsercion(lote, m);
-                return lote.run(c, paso);
-            }
-            case ModoMovimiento::Anular:
-                if (m.idMovimiento <= 0) {
-                    paso = QStringLiteral("Seleccione algún gasto para anular");
-                    return false;
-                }
-                return AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso);
-            case ModoMovimiento::Ver: break;
-            }
-            paso = QStringLiteral("No hay cambios que grabar");
-            return false;
+            return escribir(paso) && store::auditar(c, store::accionDe(modo), nombreTipo, m.idMovimiento, idUsuario, lead, paso);
         },
-        QStringLiteral("Error grabando movimiento "), error);
+        lead, error);
     if (ok)
         idMovimiento = m.idMovimiento;
     return ok;
-}
-
-bool AuditarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, const QString& nombreTipo, qint32 idMovimiento,
-                       qint32 idUsuario, QString& error)
-{
-    return store::auditar(c, store::accionDe(modo), nombreTipo, idMovimiento, idUsuario, error);
 }
 
 } // namespace movimientos

@@ -102,12 +102,11 @@ bool PuedoModificar(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpr
 
 // One save in one transaction: a new movement draws its number, a modified one is removed and
 // inserted again under its own (re-checked under its lock), a void stores date and voider.
+// The audit record of the save, addressed to the user who made it and naming the movement by
+// `nombreTipo`, is written in the same transaction: no committed save without it.
 // `idMovimiento` gets the number saved.
 bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento m, qint32 idUsuario,
-                      qint32& idMovimiento, QString& error);
-// The audit record of a save or void, addressed to the user who made it.
-bool AuditarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, const QString& nombreTipo,
-                       qint32 idMovimiento, qint32 idUsuario, QString& error);
+                      const QString& nombreTipo, qint32& idMovimiento, QString& error);
 
 } // namespace movimientos
 

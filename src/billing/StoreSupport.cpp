@@ -3,6 +3,7 @@
 #include "admin/basMensajeria.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/TransactionGuard.h"
 
 #include <QDateTime>
@@ -107,14 +108,30 @@ bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QSt
 }
 
 bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
-             QString& error)
+             const QString& lead, QString& error)
 {
-    const QString lead = accion == Accion::Alta           ? QStringLiteral("Alta de ")
-                         : accion == Accion::Modificacion ? QStringLiteral("Modificación de ")
-                                                          : QStringLiteral("Anulación de ");
-    return admin::RDB_SendMail(c, 2, 1, lead + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(numero),
-                               QStringLiteral(" "), idUsuario, error)
-           == 1;
+    const QString accionTexto = accion == Accion::Alta           ? QStringLiteral("Alta de ")
+                                : accion == Accion::Modificacion ? QStringLiteral("Modificación de ")
+                                                                 : QStringLiteral("Anulación de ");
+    QString e;
+    if (admin::RDB_SendMail(c, 2, 1, accionTexto + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(numero),
+                            QStringLiteral(" "), idUsuario, e)
+        == 1)
+        return true;
+    error = lead + e;
+    return false;
+}
+
+QString avisoSinRecarga(const QString& grabado, const QString& error)
+{
+    // The lost-connection text says nothing of the operation was stored: true of the reading,
+    // not of the save before it.
+    const QString lost = belvar::connectionLostText();
+    QString motivo = error.trimmed();
+    if (motivo.contains(lost))
+        motivo = QStringLiteral("se perdió la conexión con la base de datos; la próxima operación vuelve a conectar");
+    return grabado + QStringLiteral(" quedó grabado, pero no se pudo volver a leer para mostrarlo (") + motivo
+           + QStringLiteral("). Vuelva a buscarlo para verlo.");
 }
 
 } // namespace zat::billing::store

@@ -74,8 +74,14 @@ Accion accionDe(Modo modo)
     return modo == Modo::Nuevo ? Accion::Alta : modo == Modo::Modificar ? Accion::Modificacion : Accion::Anulacion;
 }
 // The audit row of a save: "Alta de " / "Modificación de " / "Anulación de " + the type's name
-// + " Numero interno " + the number.
+// + " Numero interno " + the number. Written inside the save's transaction, so a committed save
+// always has its row; its failure (`lead` + the text) fails the save.
 bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
-             QString& error);
+             const QString& lead, QString& error);
+
+// The notice of a save that is committed but could not be read again to be shown: it stands,
+// whatever the reason (a lost connection included) says of the reading. `grabado` names what was
+// stored ("Factura Numero interno 12").
+QString avisoSinRecarga(const QString& grabado, const QString& error);
 
 } // namespace zat::billing::store

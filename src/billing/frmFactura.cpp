@@ -2,6 +2,7 @@
 
 #include "billing/Anuladores.h"
 
+#include "billing/StoreSupport.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/UserSettings.h"
@@ -670,6 +671,16 @@ bool frmFactura::eventFilter(QObject* watched, QEvent* event)
 
 bool frmFactura::cmdAplicarFiltro_Click()
 {
+    QString err;
+    if (!aplicarFiltro(err)) {
+        error(err);
+        return false;
+    }
+    return true;
+}
+
+bool frmFactura::aplicarFiltro(QString& err)
+{
     FiltroFacturas f;
     f.idEmpresa = LoginInfo.CompanyId;
     if (ChkCliente->isChecked() && itcCliente->currentIndex() >= 0)
@@ -691,11 +702,8 @@ bool frmFactura::cmdAplicarFiltro_Click()
         if (box->isChecked())
             f.tipos.insert(tipo);
     std::vector<FilaFactura> filas;
-    QString err;
-    if (!CargarRSFacturas(SharedConnection(), f, filas, err)) {
-        error(err);
+    if (!CargarRSFacturas(SharedConnection(), f, filas, err))
         return false;
-    }
     m_dibujando = true;
     grdDocumentos->clearRows();
     Anuladores anuladores(SharedConnection());
@@ -1142,8 +1150,14 @@ void frmFactura::lineaEditada(int row, int col)
         QString t = v;
         t.remove(QLatin1Char('$'));
         t.remove(QLatin1Char(',')); // the thousands separator the cell shows
-        if (auto m = parseMonto(t.trimmed()))
+        t = t.trimmed();
+        if (auto m = parseMonto(t))
             destino = *m;
+        else if (!t.isEmpty())
+            // The line keeps its value; the redrawn cell shows it again.
+            ui::showMessage(QStringLiteral("\"%1\" no es un importe válido: debe ser un número de hasta 38 cifras con a "
+                                           "lo sumo 30 decimales.").arg(t.size() > 40 ? t.left(40) + QStringLiteral("…") : t),
+                            kTitulo, ui::PromptIcon::Information);
     };
     switch (col) {
     case clTick:
@@ -1225,9 +1239,18 @@ void frmFactura::setBotones()
     lblModificacion->setVisible(modo == ModoFactura::Modificar);
 }
 
-void frmFactura::recargarYMostrar(qint32 idFactura)
+void frmFactura::recargarYMostrar(qint32 idFactura, bool trasGrabar)
 {
-    cmdAplicarFiltro_Click();
+    // After a committed change the reads that follow only refresh the view: their failure is
+    // told once, as a notice that the change stands.
+    const QString aviso = trasGrabar ? m_doc.avisoAuditoria() : QString();
+    const QString grabado = m_doc.cabecera().nombreTipoDocumento.trimmed() + QStringLiteral(" Numero interno ")
+                            + QString::number(idFactura);
+    QString fallo;
+    if (trasGrabar)
+        (void)aplicarFiltro(fallo);
+    else
+        cmdAplicarFiltro_Click();
     const int r = filaDeFactura(idFactura);
     m_dibujando = true;
     if (r >= 0) {
@@ -1236,12 +1259,20 @@ void frmFactura::recargarYMostrar(qint32 idFactura)
     }
     m_dibujando = false;
     m_filaElegida = r >= 0;
-    if (auto s = m_doc.cargar(idFactura); !s)
-        error(s.error().text);
+    if (auto s = m_doc.cargar(idFactura); !s) {
+        if (!trasGrabar)
+            error(s.error().text);
+        else if (fallo.isEmpty())
+            fallo = s.error().text;
+    }
     m_idActual = idFactura;
     cargarEntrega(m_doc.cabecera().idPjfCliente);
     render();
     setBotones();
+    if (!aviso.isEmpty())
+        ui::showMessage(aviso, kTitulo, ui::PromptIcon::Warning);
+    else if (!fallo.isEmpty())
+        ui::showMessage(store::avisoSinRecarga(grabado, fallo), kTitulo, ui::PromptIcon::Warning);
 }
 
 void frmFactura::cmdModificar_Click()
@@ -1271,9 +1302,7 @@ void frmFactura::cmdGrabar_Click()
         mostrarPrimeraMarca();
         return;
     }
-    if (!m_doc.avisoAuditoria().isEmpty())
-        ui::showMessage(m_doc.avisoAuditoria(), kTitulo, ui::PromptIcon::Warning);
-    recargarYMostrar(m_doc.cabecera().idFactura);
+    recargarYMostrar(m_doc.cabecera().idFactura, true);
 }
 
 void frmFactura::cmdAnular_Click()
@@ -1287,7 +1316,7 @@ void frmFactura::cmdAnular_Click()
         error(s.error().text);
         return;
     }
-    recargarYMostrar(id);
+    recargarYMostrar(id, true);
 }
 
 bool frmFactura::hayImpresora()
@@ -1335,46 +1364,58 @@ void frmFactura::cmdImprimir_Click()
         return;
     }
     QString err;
-    const auto numero = m_doc.proximoNumero(err);
+    std::optional<qint32> numero = m_doc.proximoNumero(err);
     if (!numero) {
         error(QStringLiteral("Error ") + err + QStringLiteral(" en ") + QStringLiteral("1"));
         return;
     }
-    txtNroFacturaExt->setText(QString::number(*numero));
-    const QString pregunta = QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
-                             + QStringLiteral("Verifique el el formulario preimpreso con el Número ")
-                             + QString::number(*numero) + QStringLiteral("  se encuentre en la impresora ")
-                             + QLatin1Char('\n') + cmbImpresora->currentText();
-    if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No,
-                        true)
-        != ui::PromptAnswer::Yes) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);
-        return;
-    }
-    // The copies and the report file are checked before anything is numbered: either missing
-    // prints nothing and leaves the voucher a draft.
-    const auto n = copias(QStringLiteral("FACT_A_COPIAS"));
-    if (!n) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        return;
-    }
-    if (const QString file = reports::reportFilePath(QStringLiteral("Factura")); !QFileInfo(file).isFile()) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        error(QStringLiteral("Error No se encuentra el reporte ") + file + QStringLiteral(" en ")
-              + QStringLiteral("1"));
-        return;
-    }
+    // The number stored and printed is the one confirmed: when another workstation prints in
+    // the series meanwhile, the question comes again with the new number.
+    QString aviso;
+    std::optional<int> n;
     const qint32 id = c.idFactura;
     const QDateTime fechaImpresion =
         DTFechaImpresa->dateTime() == DTFechaImpresa->minimumDateTime() ? QDateTime() : DTFechaImpresa->dateTime();
-    if (auto s = m_doc.imprimir(fechaImpresion); !s) {
-        txtNroFacturaExt->setText(QStringLiteral("0"));
-        error(s.error().text);
-        return;
+    for (;;) {
+        txtNroFacturaExt->setText(QString::number(*numero));
+        const QString pregunta = aviso + QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
+                                 + QStringLiteral("Verifique el el formulario preimpreso con el Número ")
+                                 + QString::number(*numero) + QStringLiteral("  se encuentre en la impresora ")
+                                 + QLatin1Char('\n') + cmbImpresora->currentText();
+        if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo,
+                            ui::PromptAnswer::No, true)
+            != ui::PromptAnswer::Yes) {
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);
+            return;
+        }
+        // The copies and the report file are checked before anything is numbered: either
+        // missing prints nothing and leaves the voucher a draft.
+        n = copias(QStringLiteral("FACT_A_COPIAS"));
+        if (!n) {
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            return;
+        }
+        if (const QString file = reports::reportFilePath(QStringLiteral("Factura")); !QFileInfo(file).isFile()) {
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            error(QStringLiteral("Error No se encuentra el reporte ") + file + QStringLiteral(" en ")
+                  + QStringLiteral("1"));
+            return;
+        }
+        if (auto s = m_doc.imprimir(fechaImpresion, *numero); !s) {
+            if (const auto movido = m_doc.numeroMovido()) {
+                aviso = s.error().text + QLatin1Char('\n');
+                numero = movido;
+                continue;
+            }
+            txtNroFacturaExt->setText(QStringLiteral("0"));
+            error(s.error().text);
+            return;
+        }
+        break;
     }
     imprimirReporte(QStringLiteral("Factura"), *n);
-    recargarYMostrar(id);
+    recargarYMostrar(id, true);
 }
 
 void frmFactura::cmdPreview_Click()

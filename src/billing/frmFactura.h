@@ -153,7 +153,9 @@ private:
     void render();
     void leerCabecera();
     void setBotones();
-    void recargarYMostrar(qint32 idFactura);
+    // The list and the voucher read again; `trasGrabar` after a committed change.
+    void recargarYMostrar(qint32 idFactura, bool trasGrabar = false);
+    bool aplicarFiltro(QString& err);
     void lineaEditada(int row, int col);
     void articuloMarcado(int row);
     bool imprimirReporte(const QString& clave, int copias);

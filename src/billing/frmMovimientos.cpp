@@ -2,6 +2,7 @@
 
 #include "billing/Anuladores.h"
 
+#include "billing/StoreSupport.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
@@ -635,13 +636,18 @@ void frmMovimientos::cmdAplicarFiltro_Click()
         return;
     }
     QString error;
-    std::vector<Movimiento> lista;
-    if (!CargarRSGastos(SharedConnection(), f, lista, error)) {
+    if (!aplicarFiltro(f, error))
         critico(error);
-        return;
-    }
+}
+
+bool frmMovimientos::aplicarFiltro(const FiltroMovimientos& f, QString& error)
+{
+    std::vector<Movimiento> lista;
+    if (!CargarRSGastos(SharedConnection(), f, lista, error))
+        return false;
     m_lista = std::move(lista);
     renderLista();
+    return true;
 }
 
 void frmMovimientos::renderLista()
@@ -906,7 +912,7 @@ void frmMovimientos::cmdGrabar_Click()
     }
     lblModificacion->hide();
     m_secGastos->setExpanded(true);
-    mostrarGrabado(error);
+    mostrarGrabado(error, tipo);
 }
 
 void frmMovimientos::cmdModificar_Click()
@@ -929,22 +935,33 @@ void frmMovimientos::cmdAnular_Click()
         != ui::PromptAnswer::Yes)
         return;
     QString error;
-    if (!m_doc->anular(nombreTipo(m_doc->actual().idTipo), error)) {
+    const QString tipo = nombreTipo(m_doc->actual().idTipo);
+    if (!m_doc->anular(tipo, error)) {
         critico(error);
         return;
     }
-    mostrarGrabado(error);
+    mostrarGrabado(error, tipo);
 }
 
-void frmMovimientos::mostrarGrabado(const QString& aviso)
+void frmMovimientos::mostrarGrabado(const QString& aviso, const QString& tipo)
 {
-    // The list again, the movement saved ticked and shown; a failed audit or reload is told.
-    cmdAplicarFiltro_Click();
+    // The list again, the movement saved ticked and shown. The change is committed: a failed
+    // reload or list is told once, as a notice that it stands.
+    QString fallo;
+    FiltroMovimientos f;
+    if (!leerFiltro(f))
+        fallo = QStringLiteral("Corrija los valores del filtro marcados en rojo");
+    else
+        (void)aplicarFiltro(f, fallo);
     seleccionarMovimiento(m_doc->actual().idMovimiento);
     renderDatos();
     resetBotones();
     if (!aviso.isEmpty())
         critico(aviso);
+    else if (!fallo.isEmpty())
+        critico(store::avisoSinRecarga(tipo.trimmed() + QStringLiteral(" Numero interno ")
+                                           + QString::number(m_doc->actual().idMovimiento),
+                                       fallo));
 }
 
 void frmMovimientos::cmdVolver_Click()

@@ -122,7 +122,9 @@ private:
     void tomarEntrada();
     void elegirFila(int row);
     void seleccionarMovimiento(qint32 id);
-    void mostrarGrabado(const QString& aviso);
+    // After a committed save or void: `aviso` is the document's notice, `tipo` names the type.
+    void mostrarGrabado(const QString& aviso, const QString& tipo);
+    bool aplicarFiltro(const FiltroMovimientos& f, QString& error);
     QString nombreTipo(qint32 idTipo) const;
     int sumaOResta(qint32 idTipo) const;
     bool leerFiltro(FiltroMovimientos& f);

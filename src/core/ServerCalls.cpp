@@ -30,6 +30,11 @@ QString platformErrorText(const QString& number, const QString& description, con
                            routine);
 }
 
+QString platformErrorText(const QSqlQuery& query, const QString& routine)
+{
+    return platformErrorText(belvar::sqlStateOf(query), query.lastError().text().trimmed(), routine);
+}
+
 bool OpenResultSetCall(belvar::clsRecordset& rs, const QString& routine, QString& error)
 {
     error.clear();
@@ -97,7 +102,7 @@ bool ServerDateTime(QDateTime& now, QString& error)
 {
     QSqlQuery q;
     if (!readMainRow(QStringLiteral("select localtimestamp"), q)) {
-        error = q.lastError().text();
+        error = belvar::queryErrorText(q);
         return false;
     }
     now = q.value(0).toDateTime();

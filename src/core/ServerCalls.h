@@ -1,5 +1,7 @@
 #pragma once
 
+class QSqlQuery;
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,6 +16,8 @@ QString serverErrorText(const QString& serverMessage, const QString& routine); /
 QString noRowsErrorText(const QString& routine);                              // "ERROR Accediendo a DB, Funcion:" + routine
 QString openErrorText(const QString& recordsetError, const QString& routine); // "Error: " + error + ", Funcion: " + routine
 QString platformErrorText(const QString& number, const QString& description, const QString& routine);
+// The same for a failed query, whose session may have gone under it.
+QString platformErrorText(const QSqlQuery& query, const QString& routine);
 
 // Opens a result-set call whose rows end in ERR_STATUS and ERRMSG. False with the error text
 // when it could not open, came back without rows, or its first row says ERR_STATUS 0 (then the

@@ -95,14 +95,20 @@ std::optional<CallBatch::Failure> CallBatch::run(ClsConnection& connection)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw DbError::from(q.lastError(), sqlStateOf(q));
-    if (!q.next())
+        throw queryFailure(q);
+    if (!q.next()) {
+        finishQuery(q);
         throw DbError(QStringLiteral("-1"), QStringLiteral("The batch answered no row"));
-    if (q.value(0).toInt() == 0) {
-        const int failed = q.value(1).toInt();
-        return Failure{failed - 1, q.value(3).toString()};
     }
-    const QJsonArray results = QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array();
+    const int status = q.value(0).toInt();
+    const int failed = q.value(1).toInt();
+    const QString results_ = q.value(2).toString();
+    const QString message = q.value(3).toString();
+    // The batch is done only when its statement is, commit included.
+    finishQuery(q);
+    if (status == 0)
+        return Failure{failed - 1, message};
+    const QJsonArray results = QJsonDocument::fromJson(results_.toUtf8()).array();
     for (const QJsonValue& v : results)
         m_results << v.toVariant();
     return std::nullopt;

@@ -111,9 +111,20 @@ void ClsConnection::ensureSession()
         applyCommandTimeOut();
 }
 
+void ClsConnection::finish(QSqlQuery& query)
+{
+    try {
+        finishQuery(query);
+    } catch (const DbError&) {
+        fail(query.lastError(), sqlStateOf(query));
+    }
+}
+
 void ClsConnection::fail(const QSqlError& error, const QString& sqlState)
 {
-    if (isConnectionLostState(sqlState.isEmpty() ? error.nativeErrorCode() : sqlState) || sessionLost(database())) {
+    const QString state = sqlState.isEmpty() ? error.nativeErrorCode() : sqlState;
+    if (isConnectionLostState(state) || sessionLost(database())
+        || (state.isEmpty() && nativeSessionGone(database().driver()))) {
         m_needsReopen = true;
         m_transactionLost = m_inTransaction;
         throw lostError();
@@ -268,6 +279,7 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
         if (!query->exec(m_sql))
             fail(query->lastError(), sqlStateOf(*query));
         m_recordCount = query->isSelect() ? qMax(query->size(), 0) : query->numRowsAffected();
+        finish(*query);
         return true;
     }
 
@@ -306,6 +318,8 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
                               QStringLiteral("The call answered fewer values than it has outputs: ") + outputCmd->text);
             outputCmd->parameters[call->outputParameters[j]].value = query->value(j);
         }
+        // A call with status is done only when its statement is, commit included.
+        finish(*query);
     }
     m_recordCount = query->isSelect() ? qMax(query->size(), 0) : query->numRowsAffected();
     outputRs->attach(std::move(query), true);

@@ -4,6 +4,8 @@
 #include "dataaccess/Export.h"
 
 #include <QSqlDatabase>
+
+class QSqlQuery;
 #include <QString>
 
 namespace belvar {
@@ -71,6 +73,8 @@ private:
     // Reopens a session that has gone; refuses while a transaction it carried is not ended.
     void ensureSession();
     [[noreturn]] void fail(const QSqlError& error, const QString& sqlState = {});
+    // Reads the query to its end; a failure after its rows fails the operation.
+    void finish(QSqlQuery& query);
 
     qint16 m_timeOut = 0;
     qint16 m_commandTimeOut = 0;

@@ -239,6 +239,22 @@ DbError queryFailure(const QSqlQuery& query)
     return DbError::from(query.lastError(), state);
 }
 
+QString queryErrorText(const QSqlQuery& query)
+{
+    if (isConnectionLostState(sqlStateOf(query)) || sessionLost(query.driver()))
+        return connectionLostText();
+    return query.lastError().text();
+}
+
+void finishQuery(QSqlQuery& query)
+{
+    if (query.isActive() && query.isSelect())
+        while (query.next()) {
+        }
+    if (query.lastError().isValid())
+        throw queryFailure(query);
+}
+
 QString connectionLostText()
 {
     return QStringLiteral("Se perdió la conexión con la base de datos. La operación no se completó y no se "
@@ -430,13 +446,29 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
 // The state the driver reported for the last failure.
 static QString reportedSqlState(const QSqlQuery& query);
 
+bool nativeSessionGone(const QSqlDriver* driver)
+{
+    PGconn* conn = nativeConnection(driver);
+    if (!conn)
+        return false;
+    if (PQstatus(conn) != CONNECTION_OK)
+        return true;
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQpipelineStatus(conn) != PQ_PIPELINE_OFF)
+        return false;
+    PQclear(PQexec(conn, ""));
+    return PQstatus(conn) != CONNECTION_OK;
+}
+
 QString sqlStateOf(const QSqlQuery& query)
 {
     const QString state = reportedSqlState(query);
     // A session that went under the statement leaves no state of the server's (the native
     // driver has no result to read it from; the ODBC driver calls it a general error): the
     // loss is a connection failure all the same.
-    if (!isConnectionLostState(state) && query.lastError().isValid() && sessionLost(query.driver()))
+    // A query refused without a word (a driver that found its session closed) reads the same.
+    if (!isConnectionLostState(state)
+        && (sessionLost(query.driver())
+            || (query.lastError().isValid() && state.isEmpty() && nativeSessionGone(query.driver()))))
         return QStringLiteral("08006");
     return state;
 }

@@ -79,6 +79,10 @@ QString maskPassword(const QString& text);
 bool sessionLost(const QSqlDatabase& db);
 bool sessionLost(const QSqlDriver* driver);
 bool isConnectionLostState(const QString& sqlState);
+// After a failure without a state of the server's, on the native driver: libpq may not have
+// marked the session bad yet when the server went away under the statement (a crash, a full
+// disk). An empty statement tells; it is sent only where no result is being read.
+bool nativeSessionGone(const QSqlDriver* driver);
 // What the person reads when it has: the operation did not complete and the next one
 // reconnects.
 QString connectionLostText();
@@ -87,6 +91,14 @@ inline constexpr const char* kConnectionLostState = "08006";
 // driver's error with its SQLSTATE.
 class DbError;
 DbError queryFailure(const QSqlQuery& query);
+// The text of a query's failure as the person reads it: the lost connection in the program's
+// words (a crash or restart leaves only the driver's English), else the driver's full text.
+QString queryErrorText(const QSqlQuery& query);
+// Reads the rest of a query's rows and throws queryFailure() when the server failed after
+// them. Outside a transaction a statement commits when it ends, after its rows have been
+// sent: a failure of that commit (a deferred constraint, the session ended) comes last, and
+// a statement read only to its first row would read as done.
+void finishQuery(QSqlQuery& query);
 
 // Closes and opens again a named connection with the settings it was opened with; the
 // session is prepared as on the first open.

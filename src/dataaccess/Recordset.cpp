@@ -55,6 +55,8 @@ void Recordset::attach(std::unique_ptr<QSqlQuery> query, bool forwardOnly, const
     const bool any = m_query->isSelect() && m_query->next();
     m_eof = !any;
     m_bof = !any;
+    if (!any && m_query->lastError().isValid())
+        throw queryFailure(*m_query);
 }
 
 void Recordset::readFields()
@@ -171,7 +173,7 @@ void Recordset::moveNext()
         m_eof = true;
         // A server failure part way through must not read as the end of the rows.
         if (m_query->lastError().isValid())
-            throw DbError::from(m_query->lastError());
+            throw queryFailure(*m_query);
     }
 }
 

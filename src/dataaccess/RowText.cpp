@@ -1,5 +1,6 @@
 #include "dataaccess/RowText.h"
 
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/LibpqHandle.h"
 
 #include <QDate>
@@ -266,7 +267,11 @@ RowBatches::~RowBatches()
 
 void RowBatches::fail(const QSqlError& e)
 {
-    m_error = e;
+    // A session that went under the reading is told in the program's words, with its state.
+    if (isConnectionLostState(e.nativeErrorCode()) || sessionLost(m_db))
+        m_error = QSqlError(QString(), connectionLostText(), QSqlError::ConnectionError, QString::fromLatin1(kConnectionLostState));
+    else
+        m_error = e;
     m_lastBatch = true;
 }
 

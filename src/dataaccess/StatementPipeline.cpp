@@ -370,11 +370,20 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
             break;
     }
     if (PQstatus(conn) == CONNECTION_OK && synced) {
-        // The sync's own result ends the pipeline.
-        while (PGresult* r = PQgetResult(conn)) {
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        // The sync's own result ends the pipeline. Outside a transaction the sync commits the
+        // statements: a failure of that commit comes before it, and fails the run.
+        // Such a failure is followed by a null of its own before the sync's result.
+        for (int nulls = 0; nulls < 3 && PQstatus(conn) == CONNECTION_OK;) {
+            PGresult* r = PQgetResult(conn);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_FATAL_ERROR && !failure)
+                failure = Failure{size() - 1, serverError(conn, r)};
             PQclear(r);
-            if (sync)
+            if (status == PGRES_PIPELINE_SYNC)
                 break;
         }
     }

@@ -4,6 +4,7 @@
 #include "forms/FormTools.h"
 #include "core/Globals.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/clsRecordset.h"
 #include "pjf/PjfSaveBatch.h"
 
@@ -133,8 +134,8 @@ belvar::Result<QSqlQuery> runRead(const QString& sql, const QVariant& input, con
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts as exact text
     if (!q.prepare(sql) || (q.addBindValue(input), !q.exec()))
-        return belvar::Result<QSqlQuery>::failure(q.lastError().text() + QStringLiteral(", Funcion:") + QLatin1String(function),
-                                                  q.lastError().nativeErrorCode());
+        return belvar::Result<QSqlQuery>::failure(belvar::queryErrorText(q) + QStringLiteral(", Funcion:") + QLatin1String(function),
+                                                  belvar::sqlStateOf(q));
     return q;
 }
 

@@ -4,6 +4,7 @@
 #include "core/ServerCalls.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/RowText.h"
 #include "dataaccess/clsRecordset.h"
@@ -198,7 +199,9 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
                                                const std::function<void()>& firstRows)
 {
     const QString routine = QStringLiteral("DB_GetDataPJF");
-    const auto failed = [&](const QSqlError& e) { return belvar::Result<ResultadoConsulta>::failure(sqlError(e, routine), e.nativeErrorCode()); };
+    const auto failed = [&](const QSqlQuery& q) {
+        return belvar::Result<ResultadoConsulta>::failure(platformErrorText(q, routine), belvar::sqlStateOf(q));
+    };
     QStringList campos;
     for (const ColumnaGrilla& c : columnas)
         campos << c.campo.trimmed();
@@ -259,10 +262,10 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
-            return failed(q.lastError());
+            return failed(q);
         q.addBindValue(bound);
         if (!q.exec())
-            return failed(q.lastError());
+            return failed(q);
     }
 
     constexpr int kFirstRows = 200;
@@ -295,7 +298,8 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
         // Rows of a list that failed part way are not shown as if they were all.
         if (stream)
             stream->discard();
-        return failed(batches.error());
+        return belvar::Result<ResultadoConsulta>::failure(sqlError(batches.error(), routine),
+                                                          batches.error().nativeErrorCode());
     }
     if (!stream) {
         grid->clearRows();
@@ -326,14 +330,14 @@ belvar::Result<CondicionFacturacion> LeerCondicionFacturacion(qint32 idPjf)
                    QStringLiteral("select   CUIT, tipo_iva.NOMBRE  tipo_iva from pjf_cond_facturacion,tipo_iva where "
                                   "tipo_iva.ID_TIPO_IVA = pjf_cond_facturacion.ID_COND_IVA and  id_pjf=?"),
                    {idPjf}))
-        return belvar::Result<CondicionFacturacion>::failure(sqlError(q.lastError(), routine), q.lastError().nativeErrorCode());
+        return belvar::Result<CondicionFacturacion>::failure(platformErrorText(q, routine), belvar::sqlStateOf(q));
     CondicionFacturacion c;
     if (q.next()) {
         c.found = true;
         c.cuit = q.value(0).toString().trimmed();
         c.iva = q.value(1).toString().trimmed();
     } else if (q.lastError().isValid()) {
-        return belvar::Result<CondicionFacturacion>::failure(sqlError(q.lastError(), routine), q.lastError().nativeErrorCode());
+        return belvar::Result<CondicionFacturacion>::failure(platformErrorText(q, routine), belvar::sqlStateOf(q));
     }
     return c;
 }
@@ -402,7 +406,7 @@ bool CargarPerfilesModulo(qint32 idPjf, QStringList& rows, QString& error)
     while (q.next())
         rows << q.value(0).toString().trimmed() + QLatin1Char('|') + q.value(1).toString().trimmed();
     if (q.lastError().isValid()) {
-        error = q.lastError().text() + QStringLiteral(" errores en la carga de la grilla de usuarios ");
+        error = belvar::queryErrorText(q) + QStringLiteral(" errores en la carga de la grilla de usuarios ");
         return false;
     }
     return true;
@@ -418,7 +422,7 @@ bool TienePermisosDeAdministrarUsuarios(qint32 idPjfUsuario, bool& allowed, QStr
                         + QStringLiteral(" fp.ID_FUNCION=? ");
     QSqlQuery q(MainConnection());
     if (!execBound(q, sql, {idPjfUsuario, 64}) || !q.next()) {
-        error = sqlError(q.lastError(), QStringLiteral("TienePermisosDeAdministrarUsuarios"));
+        error = platformErrorText(q, QStringLiteral("TienePermisosDeAdministrarUsuarios"));
         return false;
     }
     // COUNT(*) always answers a row: the right is held when the count is above 0.

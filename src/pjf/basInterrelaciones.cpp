@@ -1,6 +1,7 @@
 #include "pjf/basInterrelaciones.h"
 
 #include "core/Globals.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/TransactionGuard.h"
@@ -15,9 +16,8 @@ namespace {
 
 belvar::Status queryFailure(const QSqlQuery& q)
 {
-    const QSqlError e = q.lastError();
-    QString code = e.nativeErrorCode().trimmed();
-    const QString text = e.text().trimmed();
+    QString code = belvar::sqlStateOf(q).trimmed();
+    const QString text = belvar::queryErrorText(q).trimmed();
     if (text.contains(QLatin1String("23503")) || text.contains(QLatin1String("ORA-02292"), Qt::CaseInsensitive))
         code = kInterRelacionEnUso;
     return belvar::Status::failure(text, code);

@@ -54,11 +54,6 @@ struct Call {
     QString limit; // row limit of the call; empty = MED_RESULTSET_VAL
 };
 
-QString sqlErrorText(const QSqlError& e, const QString& routine)
-{
-    return platformErrorText(e.nativeErrorCode(), e.text().trimmed(), routine);
-}
-
 // Runs one result-set call and hands each row to `fill`, which answers whether the element
 // is kept. Answers true when the call succeeded; else false with the error text.
 template <class Item, class Fill>
@@ -89,13 +84,13 @@ bool readResultSet(const Call& c, std::vector<Item>& list, QString& error, Fill 
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
     if (!q.prepare(translated->sql)) {
-        error = sqlErrorText(q.lastError(), c.routine);
+        error = platformErrorText(q, c.routine);
         return false;
     }
     for (int i : translated->boundParameters)
         q.addBindValue(belvar::bindValue(params.value(i)));
     if (!q.exec()) {
-        error = sqlErrorText(q.lastError(), c.routine);
+        error = platformErrorText(q, c.routine);
         return false;
     }
     const int statusColumn = int(c.columns.size());
@@ -111,7 +106,7 @@ bool readResultSet(const Call& c, std::vector<Item>& list, QString& error, Fill 
             list.push_back(std::move(item));
     }
     if (q.lastError().isValid()) {
-        error = sqlErrorText(q.lastError(), c.routine);
+        error = platformErrorText(q, c.routine);
         return false;
     }
     if (rows == 0) {
@@ -434,13 +429,13 @@ bool DB_GetDepartamentos(LookupList& list, QString& error)
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select ID_TIPO_DEPARTAMENTO,nombre from tipo_departamentoS order by ID_TIPO_DEPARTAMENTO"))) {
-        error = sqlErrorText(q.lastError(), routine);
+        error = platformErrorText(q, routine);
         return false;
     }
     while (q.next())
         list.push_back(LookupItem{small(q.value(0)), text(q.value(1))});
     if (q.lastError().isValid()) {
-        error = sqlErrorText(q.lastError(), routine);
+        error = platformErrorText(q, routine);
         return false;
     }
     if (list.empty()) {
@@ -538,13 +533,13 @@ bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error)
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral(" select p.nombre, p.id_pjf from pjf p ,relacion r ,empleados e where p.id_pjf=r.id_pjf and "
                                "r.id_tipo_relacion=1 and e.id_pjf=p.id_pjf and e.ID_TIPO_DEPARTAMENTO=3  order by 1"))) {
-        error = sqlErrorText(q.lastError(), routine);
+        error = platformErrorText(q, routine);
         return false;
     }
     while (q.next())
         list.push_back(PjfFastRow{number(q.value(1)), text(q.value(0)), QString()});
     if (q.lastError().isValid()) {
-        error = sqlErrorText(q.lastError(), routine);
+        error = platformErrorText(q, routine);
         return false;
     }
     return true;

@@ -229,7 +229,7 @@ bool SqlCursor::open(QString* error)
     } else {
         if (!m_prepared) {
             if (!m_query->prepare(m_sql)) {
-                m_error = m_query->lastError().text();
+                m_error = belvar::queryErrorText(*m_query);
                 if (error)
                     *error = m_error;
                 return false;
@@ -250,7 +250,7 @@ bool SqlCursor::open(QString* error)
         ok = m_query->exec();
     }
     if (!ok) {
-        m_error = m_query->lastError().text();
+        m_error = belvar::queryErrorText(*m_query);
         if (error)
             *error = m_error;
         return false;
@@ -275,7 +275,7 @@ bool SqlCursor::next()
     if (m_query->next())
         return true;
     if (m_query->lastError().isValid())
-        m_error = m_query->lastError().text();
+        m_error = belvar::queryErrorText(*m_query);
     return false;
 }
 

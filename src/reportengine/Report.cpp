@@ -1,5 +1,7 @@
 #include "reportengine/Report.h"
 
+#include "dataaccess/ConnectionString.h"
+
 #include "reportengine/DataRun.h"
 
 #include <QRegularExpression>
@@ -261,7 +263,7 @@ bool Report::testConnectivity(const Table& table, QString* error) const
         QSqlQuery q(db);
         ok = q.exec(QStringLiteral("SELECT 1"));
         if (!ok && error)
-            *error = q.lastError().text();
+            *error = belvar::queryErrorText(q);
     }
     closeConnection(db);
     return ok;

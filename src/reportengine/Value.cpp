@@ -85,20 +85,36 @@ std::optional<Decimal> Decimal::parse(const QString& text)
         neg = t[0] == '-';
         ++i;
     }
+    // Digits are taken as they come; zeros after the point are held back until a digit other
+    // than zero follows, so trailing ones past the 30th decimal are dropped rather than
+    // refused. A value needs at most 38 significant digits and 30 decimals, or it is refused:
+    // it would not fit.
     Int128 m = 0;
     int scale = 0;
+    int pendingZeros = 0;
     bool point = false;
     bool any = false;
     int exponent = 0;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c.isDigit()) {
-            if (m > pow10(36))
-                return std::nullopt;
-            m = m * 10 + c.digitValue();
             any = true;
-            if (point)
-                ++scale;
+            const int digit = c.digitValue();
+            if (point && digit == 0) {
+                if (++pendingZeros > kMaxScale)
+                    pendingZeros = kMaxScale + 1; // enough to refuse should a digit follow
+                continue;
+            }
+            if (point) {
+                scale += pendingZeros + 1;
+                if (scale > kMaxScale || !mulPow10(&m, pendingZeros + 1))
+                    return std::nullopt;
+                pendingZeros = 0;
+                m += digit;
+            } else {
+                if (!mulChecked(m, 10, &m) || !addChecked(m, digit, &m))
+                    return std::nullopt;
+            }
         } else if (c == '.' && !point) {
             point = true;
         } else if ((c == 'e' || c == 'E') && any) {
@@ -113,6 +129,11 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     }
     if (!any)
         return std::nullopt;
+    // Trailing zeros keep the scale the text gives ("12.50"), as far as a value holds one.
+    while (pendingZeros > 0 && scale < kMaxScale && mulChecked(m, 10, &m)) {
+        ++scale;
+        --pendingZeros;
+    }
     if (exponent > 100 || exponent < -100)
         return std::nullopt;
     scale -= exponent;
@@ -121,17 +142,33 @@ std::optional<Decimal> Decimal::parse(const QString& text)
             return std::nullopt;
         scale = 0;
     }
-    Decimal d(neg ? -m : m, scale);
-    if (scale > kMaxScale)
-        d = d.rounded(kMaxScale);
-    return d;
+    if (scale > kMaxScale) {
+        // A negative exponent moved digits past the last decimal a value holds: exact only
+        // where those digits are zeros.
+        const int extra = scale - kMaxScale;
+        if (extra > 38) {
+            if (m != 0)
+                return std::nullopt;
+        } else {
+            const Int128 dropped = pow10(extra);
+            if (m % dropped != 0)
+                return std::nullopt;
+            m /= dropped;
+        }
+        scale = kMaxScale;
+    }
+    return Decimal(neg ? -m : m, scale);
 }
 
 Decimal Decimal::fromDouble(double v)
 {
     if (!std::isfinite(v))
         return {};
-    return parse(QString::number(v, 'g', 15)).value_or(Decimal());
+    if (auto d = parse(QString::number(v, 'g', 15)))
+        return *d;
+    // A tiny number whose digits reach past the last decimal a value holds: the nearest one
+    // that has them (a huge one does not fit at all).
+    return parse(QString::number(v, 'f', kMaxScale)).value_or(Decimal());
 }
 
 bool Decimal::align(Decimal& a, Decimal& b)
@@ -218,6 +255,9 @@ Decimal Decimal::rounded(int places) const
             r = *this;
         return r;
     }
+    // A divisor past the largest mantissa leaves nothing of it (and would not fit the type).
+    if (m_scale - places > 38)
+        return Decimal(0, places);
     return Decimal(divRound(m_mantissa, pow10(m_scale - places)), places);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/RowListModel.h"
 
+#include "dataaccess/ConnectionString.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +26,7 @@ bool RowListModel::loadQuery(const QSqlDatabase& db, const QString& sql, QString
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = belvar::queryErrorText(q);
         return false;
     }
     const QSqlRecord rec = q.record();
@@ -41,7 +43,7 @@ bool RowListModel::loadQuery(const QSqlDatabase& db, const QString& sql, QString
     }
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = belvar::queryErrorText(q);
         return false;
     }
     setRows(rows, headers);

@@ -2,8 +2,10 @@
 #include "billing/FacturaDocument.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/StatementPipeline.h"
 
+#include "CommitStaller.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
 
@@ -288,6 +290,47 @@ TEST_F(FacturaStore, PrePrintedNumbersFollowTheirSeriesAndStartFromTheIni)
     }
 }
 
+TEST_F(FacturaStore, TheNumberStoredIsTheOneConfirmedOrTheClerkIsAskedAgain)
+{
+    // Two workstations, one series: the clerk is shown the next number, the other workstation
+    // prints in the series meanwhile; the clerk's print stores nothing and tells the new
+    // number, which then prints.
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        FacturaDocument a = document(), b = document();
+        prepare(a, {{1, "1"}});
+        ASSERT_TRUE(a.grabar());
+        belvar::ClsConnection other;
+        other.setTimeOut(10);
+        ASSERT_TRUE(other.OpenConnection(m_conn)) << other.error().toStdString();
+        FacturaDocument otherDoc(other, 22, 1, m_ini);
+        prepare(otherDoc, {{2, "1"}});
+        ASSERT_TRUE(otherDoc.grabar());
+
+        QString error;
+        const auto shown = a.proximoNumero(error);
+        ASSERT_TRUE(shown) << error.toStdString();
+        ASSERT_TRUE(otherDoc.imprimir({}, *shown));
+        EXPECT_EQ(otherDoc.cabecera().idFacturaExt, *shown);
+
+        const belvar::Status moved = a.imprimir({}, *shown);
+        EXPECT_FALSE(moved);
+        ASSERT_TRUE(a.numeroMovido());
+        EXPECT_EQ(*a.numeroMovido(), *shown + 1);
+        EXPECT_TRUE(moved.text().contains(QStringLiteral("Número %1").arg(*shown + 1))) << moved.text().toStdString();
+        const qint32 id = a.cabecera().idFactura;
+        EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(), 0);
+
+        ASSERT_TRUE(a.imprimir({}, *a.numeroMovido()));
+        EXPECT_FALSE(a.numeroMovido());
+        EXPECT_EQ(a.cabecera().idFacturaExt, *shown + 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(),
+                  *shown + 1);
+        other.CloseConnection();
+    }
+}
+
 TEST_F(FacturaStore, PrintDateMustFollowTheSeriesLatest)
 {
     for (const char* path : kPaths) {
@@ -432,6 +475,79 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         EXPECT_GT(stored, 0);
         EXPECT_EQ(d.cabecera().idFacturaExt, stored);
         ASSERT_TRUE(revoke.exec(QStringLiteral("GRANT SELECT ON facturas_detalle TO %1").arg(zat::test::server().appUser)));
+    }
+}
+
+TEST_F(FacturaStore, TheAuditRowIsWrittenInTheSavesTransaction)
+{
+    // A save whose audit row cannot be written, or whose session ends while the row waits,
+    // leaves neither; a good one leaves both.
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        m_db->exec(zat::test::CommitStaller::refuseAuditRows());
+        const int before = count("facturas_cabecera");
+        const int audited = count("mensajes");
+        {
+            m_db->exec(QStringLiteral("INSERT INTO t_negar_auditoria VALUES (1)"));
+            FacturaDocument d = document();
+            prepare(d, {{1, "1"}});
+            const belvar::Status s = d.grabar();
+            EXPECT_FALSE(s);
+            EXPECT_TRUE(s.text().startsWith("Error grabando documento ")) << s.text().toStdString();
+            EXPECT_TRUE(s.text().contains(QString::fromUtf8("auditoría rechazada"))) << s.text().toStdString();
+            m_db->exec(QStringLiteral("DELETE FROM t_negar_auditoria"));
+        }
+        {
+            FacturaDocument d = document();
+            prepare(d, {{1, "1"}});
+            zat::test::CommitStaller staller(m_db->name(), QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                             zat::test::CommitStaller::tableWaiter(QStringLiteral("mensajes")));
+            const belvar::Status s = d.grabar();
+            EXPECT_TRUE(staller.finish());
+            EXPECT_FALSE(s);
+            EXPECT_TRUE(s.text().contains(belvar::connectionLostText())) << s.text().toStdString();
+        }
+        EXPECT_EQ(count("facturas_cabecera"), before);
+        EXPECT_EQ(count("mensajes"), audited);
+        FacturaDocument d = document();
+        prepare(d, {{1, "1"}});
+        ASSERT_TRUE(d.grabar());
+        EXPECT_EQ(count("facturas_cabecera"), before + 1);
+        EXPECT_EQ(audit(), QStringLiteral("Alta de Factura Numero interno %1").arg(d.cabecera().idFactura));
+    }
+}
+
+TEST_F(FacturaStore, AReloadCutByALostConnectionSaysTheSaveStands)
+{
+    // The session ends while the reload after the commit waits: the voucher and its audit row
+    // are stored, and the notice says so instead of "nothing was stored".
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        open(path);
+        m_db->exec(zat::test::CommitStaller::stallReadsOf(QStringLiteral("tipos_de_facturas"), 4243));
+        FacturaDocument d = document();
+        prepare(d, {{1, "1"}});
+        const int before = count("facturas_cabecera");
+        belvar::Status s;
+        {
+            zat::test::CommitStaller staller(m_db->name(), QStringLiteral("SELECT pg_advisory_xact_lock(4243)"),
+                                             zat::test::CommitStaller::advisoryWaiter(4243));
+            s = d.grabar();
+            EXPECT_TRUE(staller.finish());
+        }
+        EXPECT_TRUE(s) << s.text().toStdString();
+        const qint32 id = d.cabecera().idFactura;
+        EXPECT_EQ(d.modo(), ModoFactura::Ver);
+        EXPECT_EQ(count("facturas_cabecera"), before + 1);
+        EXPECT_EQ(audit(), QStringLiteral("Alta de Factura Numero interno %1").arg(id));
+        EXPECT_EQ(d.avisoAuditoria(),
+                  QString::fromUtf8("Factura Numero interno %1 quedó grabado, pero no se pudo volver a leer para mostrarlo "
+                                    "(se perdió la conexión con la base de datos; la próxima operación vuelve a conectar). "
+                                    "Vuelva a buscarlo para verlo.").arg(id));
+        // Nothing invites a second save of the same voucher.
+        EXPECT_FALSE(d.grabar());
+        EXPECT_EQ(count("facturas_cabecera"), before + 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "../reportengine/ReportTestUtil.h"
 #include "ProgramFolder.h"
 #include "RowsAsText.h"
+#include "CommitStaller.h"
 #include "TestDatabase.h"
 
 #include "billing/frmFactura.h"
@@ -147,6 +148,49 @@ TEST_F(FacturaWindow, ANewInvoiceFromTheArticleListIsSavedAndListed)
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdAnular->isEnabled()); // a draft invoice is not voided
     EXPECT_EQ(w->grdTotales->cellText(5, 1), QStringLiteral("31,823.00"));
+}
+
+TEST_F(FacturaWindow, ASaveWhoseViewCannotBeReadAgainIsToldOnceAsStored)
+{
+    // The session ends while the reads after the commit wait: one notice that the voucher is
+    // stored, never the lost-connection words that nothing was.
+    m_db->exec(zat::test::CommitStaller::stallReadsOf(QStringLiteral("tipos_de_facturas"), 4243));
+    qint32 id = 0;
+    {
+        zat::test::CommitStaller staller(m_db->name(), QStringLiteral("SELECT pg_advisory_xact_lock(4243)"),
+                                         zat::test::CommitStaller::advisoryWaiter(4243));
+        id = saveNewInvoice();
+        EXPECT_TRUE(staller.finish());
+    }
+    ASSERT_GT(id, 14);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera WHERE id_factura = %1").arg(id)), QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject = 'Alta de Factura Numero interno %1'").arg(id)),
+              QStringList{"1"});
+    ASSERT_EQ(m_prompts->texts().size(), 1) << m_prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompts->texts()[0].startsWith(QString::fromUtf8("Factura Numero interno %1 quedó grabado").arg(id)))
+        << m_prompts->texts()[0].toStdString();
+    EXPECT_FALSE(m_prompts->texts()[0].contains(QString::fromUtf8("no se grabó nada")));
+    EXPECT_FALSE(w->cmdGrabar->isEnabled());
+}
+
+TEST_F(FacturaWindow, AnAmountThatDoesNotFitIsRefusedWithAMessage)
+{
+    w->cmdNuevo_Click();
+    choose(w->cmbCliente, 100);
+    addArticles({1});
+    typeInLine(0, 8, QStringLiteral("2"));
+    ASSERT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+    for (const QString& text : {QStringLiteral("0.") + QString(130, QLatin1Char('0')) + QStringLiteral("1"),
+                                QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1"),
+                                QString(39, QLatin1Char('9'))}) {
+        m_prompts->clear();
+        typeInLine(0, 8, text);
+        ASSERT_EQ(m_prompts->texts().size(), 1);
+        EXPECT_TRUE(m_prompts->texts()[0].contains(QString::fromUtf8("no es un importe válido"))) << m_prompts->texts()[0].toStdString();
+        // The line keeps its quantity and the totals theirs.
+        EXPECT_EQ(w->documento().lineas()[0].cantidad.toString(), QStringLiteral("2"));
+        EXPECT_EQ(w->grdDetalleDocumento->cellText(0, 8), QStringLiteral("2"));
+    }
 }
 
 TEST_F(FacturaWindow, OverTheOdbcPathAnInvoiceIsSavedAndAnUntouchedModifyKeepsIt)
@@ -410,6 +454,99 @@ TEST_F(FacturaWindow, PrintingAsksWithTheNumberNoLeavesItUnnumberedYesPrintsIt)
     w->cmdImprimir_Click();
     EXPECT_EQ(m_prompts->texts(), QStringList{QStringLiteral("Esta factura ya fue impresa")});
     EXPECT_EQ(m_program->printed().size(), 1);
+}
+
+TEST_F(FacturaWindow, ThePrintedAmountsAreTheComputedAndStoredOnesAlsoOnTies)
+{
+    // Amounts that end in a half cent: the paper shows what the window computed and stored,
+    // rounded as the window rounds (ties to the even digit), and its rows add up.
+    const struct {
+        const char* unit;
+        const char* quantity;
+        const char* discount;
+        std::vector<const char*> printed; // figures the paper must show
+        std::vector<const char*> never;   // what the server's round() would print instead
+    } cases[] = {
+        {"10.50", "1", "", {"10.50", "IVA 21% 2.20", "12.70"}, {"2.21", "12.71"}},
+        {"10.25", "0.5", "", {"5.12", "IVA 21% 1.08", "6.20"}, {"5.13"}},
+        {"10.50", "1", "5", {"Descuento: 0.52", "Neto gravado: 9.98", "IVA 21% 2.10", "12.07"}, {"0.53"}},
+    };
+    w->cmbImpresora->setCurrentIndex(w->cmbImpresora->findText(zat::report::pdfPrinterName()));
+    ASSERT_GE(w->cmbImpresora->currentIndex(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        w->cmdNuevo_Click();
+        choose(w->cmbCliente, 100);
+        addArticles({1});
+        typeInLine(0, 7, QString::fromLatin1(c.unit));
+        typeInLine(0, 8, QString::fromLatin1(c.quantity));
+        w->txtDescuento->setText(QString::fromLatin1(c.discount));
+        emit w->txtDescuento->editingFinished();
+        choose(w->cmbVendedores, 122);
+        m_prompts->clear();
+        w->cmdGrabar_Click();
+        ASSERT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
+        const qint32 id = w->documento().cabecera().idFactura;
+        const TotalesFactura t = w->documento().totales();
+        const LineaFactura linea = w->documento().lineas().at(0);
+        m_prompts->queueAnswer(PromptAnswer::Yes);
+        const qsizetype printedBefore = m_program->printed().size();
+        w->cmdImprimir_Click();
+        ASSERT_EQ(m_program->printed().size(), printedBefore + 1) << m_prompts->texts().join('|').toStdString();
+        const QString text = pdfOf(m_program->printed().back());
+        // The model's figures, as the window shows them.
+        auto shown = [](const Monto& m) { return m.format(2, QLatin1Char(',')); };
+        for (const QString& figure : {shown(linea.subtotal), QStringLiteral("Subtotal: ") + shown(t.subtotal21),
+                                      QStringLiteral("Descuento: ") + shown(t.descuento),
+                                      QStringLiteral("Neto gravado: ") + shown(t.total),
+                                      QStringLiteral("IVA 21% ") + shown(t.iva), shown(round2(t.neto))})
+            EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
+        for (const char* figure : c.printed)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure << "\n" << text.toStdString();
+        for (const char* figure : c.never)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(figure))) << figure << "\n" << text.toStdString();
+        // The stored amounts are the model's, with all their decimals.
+        EXPECT_EQ(rows(QStringLiteral("SELECT total_iva::text, total_general::text FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+                  QStringList{t.iva.toString() + QLatin1Char('|') + round2(t.neto).toString()});
+    }
+}
+
+TEST_F(FacturaWindow, WhenTheSeriesMovesWhileTheClerkConfirmsTheQuestionComesAgain)
+{
+    // Another workstation prints in the series while the question is on the screen: the
+    // window asks again with the new number and stores and prints that one.
+    const qint32 first = saveNewInvoice();
+    const qint32 id = saveNewInvoice();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(id, first);
+    w->cmbImpresora->setCurrentIndex(w->cmbImpresora->findText(zat::report::pdfPrinterName()));
+    belvar::ClsConnection other;
+    other.setTimeOut(10);
+    ASSERT_TRUE(other.OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL Unicode"))));
+    qint32 printedThere = 0;
+    QString otherError;
+    auto previous = zat::ui::setBeforePromptHook([&] {
+        if (printedThere == 0)
+            printedThere = NumerarEImprimir(other, first, 22, QDateTime::currentDateTime(), QString(), otherError);
+    });
+    m_prompts->clear();
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    w->cmdImprimir_Click();
+    zat::ui::setBeforePromptHook(previous);
+    ASSERT_EQ(printedThere, 4) << otherError.toStdString();
+    ASSERT_GE(m_prompts->shown().size(), 2u);
+    EXPECT_TRUE(m_prompts->shown()[0].request.text.contains(QStringLiteral("con el Número 4 ")));
+    const QString again = m_prompts->shown()[1].request.text;
+    EXPECT_TRUE(again.startsWith(QString::fromUtf8("Otro puesto imprimió en la serie"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("con el Número 5 "))) << again.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura, id_factura_ext FROM facturas_cabecera WHERE id_factura IN (%1, %2) "
+                                  "ORDER BY 1").arg(first).arg(id)),
+              (QStringList{QStringLiteral("%1|4").arg(first), QStringLiteral("%1|5").arg(id)}));
+    ASSERT_EQ(m_program->printed().size(), 1);
+    EXPECT_TRUE(pdfOf(m_program->printed().back()).contains(QStringLiteral("Número: 5")));
+    EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("5"));
+    other.CloseConnection();
 }
 
 TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)

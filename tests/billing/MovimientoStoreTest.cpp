@@ -2,8 +2,10 @@
 #include "billing/MovimientoStore.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/StatementPipeline.h"
 
+#include "CommitStaller.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
@@ -124,6 +126,70 @@ TEST_P(MovimientoStore, NewExpenseAndAdvanceAreNumberedStoredExactlyAndAudited)
               QStringLiteral("50000.00"));
 }
 
+TEST_P(MovimientoStore, TheAuditRowIsWrittenInTheSavesTransaction)
+{
+    // A save whose audit row cannot be written, or whose session ends while the row waits,
+    // leaves neither; a good one leaves both.
+    m_db->exec(zat::test::CommitStaller::refuseAuditRows());
+    const int before = count("movimientos");
+    const int audited = count("mensajes");
+    const QString tipo = QStringLiteral("GAS:Gasto a recuperar");
+    {
+        m_db->exec(QStringLiteral("INSERT INTO t_negar_auditoria VALUES (1)"));
+        MovimientoDocument d = document();
+        llenar(d);
+        QString error;
+        EXPECT_FALSE(d.grabar(tipo, error));
+        EXPECT_TRUE(error.startsWith("Error grabando movimiento ")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8("auditoría rechazada"))) << error.toStdString();
+        m_db->exec(QStringLiteral("DELETE FROM t_negar_auditoria"));
+    }
+    {
+        MovimientoDocument d = document();
+        llenar(d);
+        QString error;
+        zat::test::CommitStaller staller(m_db->name(), QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                         zat::test::CommitStaller::tableWaiter(QStringLiteral("mensajes")));
+        EXPECT_FALSE(d.grabar(tipo, error));
+        EXPECT_TRUE(staller.finish());
+        EXPECT_TRUE(error.contains(belvar::connectionLostText())) << error.toStdString();
+    }
+    EXPECT_EQ(count("movimientos"), before);
+    EXPECT_EQ(count("mensajes"), audited);
+    MovimientoDocument d = document();
+    llenar(d);
+    QString error;
+    ASSERT_TRUE(d.grabar(tipo, error)) << error.toStdString();
+    EXPECT_EQ(count("movimientos"), before + 1);
+    EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Alta de %1 Numero interno %2'").arg(tipo).arg(d.actual().idMovimiento)), 1);
+}
+
+TEST_P(MovimientoStore, AReloadCutByALostConnectionSaysTheSaveStands)
+{
+    // The session ends while the reload after the commit waits: the movement and its audit row
+    // are stored, and the notice says so instead of "nothing was stored".
+    m_db->exec(zat::test::CommitStaller::stallReadsOf(QStringLiteral("tipo_de_movimientos"), 4243));
+    const int before = count("movimientos");
+    MovimientoDocument d = document();
+    llenar(d);
+    QString aviso;
+    bool saved = false;
+    {
+        zat::test::CommitStaller staller(m_db->name(), QStringLiteral("SELECT pg_advisory_xact_lock(4243)"),
+                                         zat::test::CommitStaller::advisoryWaiter(4243));
+        saved = d.grabar(QStringLiteral("GAS:Gasto a recuperar"), aviso);
+        EXPECT_TRUE(staller.finish());
+    }
+    EXPECT_TRUE(saved) << aviso.toStdString();
+    const qint32 id = d.actual().idMovimiento;
+    EXPECT_EQ(d.modo(), ModoMovimiento::Ver);
+    EXPECT_EQ(count("movimientos"), before + 1);
+    EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Alta de GAS:Gasto a recuperar Numero interno %1'").arg(id)), 1);
+    EXPECT_EQ(aviso, QString::fromUtf8("GAS:Gasto a recuperar Numero interno %1 quedó grabado, pero no se pudo volver a leer "
+                                       "para mostrarlo (se perdió la conexión con la base de datos; la próxima operación "
+                                       "vuelve a conectar). Vuelva a buscarlo para verlo.").arg(id));
+}
+
 TEST_P(MovimientoStore, AnUntouchedModifyStoresExactlyWhatWasLoaded)
 {
     // An advance whose document fields are hidden, a concept with "|", a dollar expense, and one
@@ -203,7 +269,7 @@ TEST_P(MovimientoStore, VoidStoresDateAndVoiderOnce)
     Movimiento m;
     ASSERT_TRUE(cargarDatosMovimiento(zat::SharedConnection(), 9, 22, m, error));
     qint32 id = 0;
-    EXPECT_FALSE(GrabarMovimiento(zat::SharedConnection(), ModoMovimiento::Anular, m, 2, id, error));
+    EXPECT_FALSE(GrabarMovimiento(zat::SharedConnection(), ModoMovimiento::Anular, m, 2, QStringLiteral("Gasto"), id, error));
     EXPECT_EQ(row(9), voided);
     // Another company's movement is out of reach.
     EXPECT_FALSE(AnularMovimiento(zat::SharedConnection(), 3, 23, 1, error));
@@ -255,6 +321,9 @@ TEST_P(MovimientoStore, ValidationMarksEachFailingField)
         {"VAT 100.40 of 100.00", [](EntradaMovimiento& e) { e.total = "100.00"; e.netoGravado = "0"; e.iva = "100.40"; }, {C::Iva}},
         {"three decimals", [](EntradaMovimiento& e) { e.percepcionIb = "1.005"; }, {C::PercepcionIb}},
         {"two points", [](EntradaMovimiento& e) { e.netoNoGravado = "1.2.3"; }, {C::NetoNoGravado}},
+        {"200 zeros after the point",
+         [](EntradaMovimiento& e) { e.percepcionIb = QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1"); },
+         {C::PercepcionIb}},
         {"dollars, rate 0", [](EntradaMovimiento& e) { e.idMoneda = 2; e.cotDolar = "0"; }, {C::Moneda, C::Cotizacion}},
         {"dollars, blank rate", [](EntradaMovimiento& e) { e.idMoneda = 2; e.cotDolar.clear(); }, {C::Moneda, C::Cotizacion}},
         {"dollars, rate 925.5", [](EntradaMovimiento& e) { e.idMoneda = 2; e.cotDolar = "925.5"; }, {}},

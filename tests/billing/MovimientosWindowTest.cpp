@@ -1,4 +1,5 @@
 #include "Keys.h"
+#include "CommitStaller.h"
 #include "TestDatabase.h"
 
 #include "billing/frmMovimientos.h"
@@ -157,6 +158,28 @@ TEST_F(MovimientosWindow, ANewExpenseAndANewAdvanceAreSavedAndListedInTheirColou
     EXPECT_TRUE(w->marcado(CampoMovimiento::Proveedor));
     EXPECT_FALSE(w->marcado(CampoMovimiento::Total));
     EXPECT_EQ(scalar("SELECT max(id_movimiento) FROM movimientos"), next + 1);
+}
+
+TEST_F(MovimientosWindow, ASaveWhoseViewCannotBeReadAgainIsToldOnceAsStored)
+{
+    // The session ends while the reads after the commit wait: one notice that the movement is
+    // stored, never the lost-connection words that nothing was.
+    db->exec(test::CommitStaller::stallReadsOf(QStringLiteral("tipo_de_movimientos"), 4243));
+    const int next = scalar("SELECT max(id_movimiento) + 1 FROM movimientos");
+    enter(1, 101, "1210.50", "1000.41", "210.09");
+    {
+        test::CommitStaller staller(db->name(), QStringLiteral("SELECT pg_advisory_xact_lock(4243)"),
+                                    test::CommitStaller::advisoryWaiter(4243));
+        click(w->cmdGrabar);
+        EXPECT_TRUE(staller.finish());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM movimientos WHERE id_movimiento = %1").arg(next)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject LIKE 'Alta de %% Numero interno %1'").arg(next)), 1);
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains(QString::fromUtf8("Numero interno %1 quedó grabado").arg(next)))
+        << prompts->texts()[0].toStdString();
+    EXPECT_FALSE(prompts->texts()[0].contains(QString::fromUtf8("no se grabó nada")));
+    EXPECT_FALSE(w->cmdGrabar->isEnabled());
 }
 
 TEST_F(MovimientosWindow, TheFilterListsByClientDatesTypesAndNote)

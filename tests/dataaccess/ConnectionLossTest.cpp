@@ -2,10 +2,12 @@
 
 #include "core/Globals.h"
 #include "core/ServerCalls.h"
+#include "ui/RowListModel.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/RowText.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
 
@@ -52,6 +54,8 @@ public:
         halt();
         resume();
     }
+    // kill -9 of the postmaster, then a start with crash recovery.
+    void crash() { run(QStringLiteral("crash"), {}); }
     QString serverSpec() const { return QStringLiteral("%1:%2/loss").arg(m_info.socketDir).arg(m_info.port); }
     QString connectionString(const QString& driver) const
     {
@@ -325,6 +329,82 @@ TEST_P(ConnectionLoss, StatementsOfTheWindowsTellTheLossInTheProgramsWords)
         }
     }
     zat::CloseConnections();
+}
+
+TEST_P(ConnectionLoss, ReadsMeetingACrashTellTheLossInTheProgramsWords)
+{
+    // The server is killed under open sessions and a list read half way: every kind of read
+    // tells the program's lost-connection message, never the driver's words.
+    const QString cs = connectionString();
+    ASSERT_TRUE(openDatabase(QStringLiteral("loss_grid"), cs, 15));
+    ASSERT_TRUE(openDatabase(QStringLiteral("loss_combo"), cs, 15));
+    ASSERT_TRUE(openDatabase(QStringLiteral("loss_raw"), cs, 15));
+    ClsConnection reading;
+    reading.setTimeOut(10);
+    ASSERT_TRUE(reading.OpenConnection(cs));
+    clsRecordset half;
+    half.setConnection(&reading);
+    half.setSql(QStringLiteral("select g, repeat('x', 100) from generate_series(1, 300000) g"));
+    ASSERT_TRUE(half.OpenRecordset()) << half.error().toStdString();
+    ASSERT_TRUE(half.MoveNext());
+
+    server.crash();
+
+    {
+        clsRecordset rs;
+        rs.setConnection(&conn);
+        rs.setSql(QStringLiteral("select id from t"));
+        QString text;
+        try {
+            if (!rs.OpenRecordset())
+                text = rs.error();
+        } catch (const DbError& e) {
+            text = e.description();
+        }
+        EXPECT_TRUE(text.contains(connectionLostText())) << "recordset: " << text.toStdString();
+    }
+    {
+        // The native driver reads the rows as they come, so the loss meets the reading; the
+        // ODBC driver had them all before the first.
+        QString text;
+        try {
+            while (!half.Eof())
+                half.MoveNext();
+        } catch (const DbError& e) {
+            text = e.description();
+        }
+        if (QString::fromUtf8(GetParam()) == QLatin1String("PostgreSQL"))
+            EXPECT_EQ(text, connectionLostText()) << "rows read half way";
+        else
+            EXPECT_TRUE(text.isEmpty() || text == connectionLostText()) << text.toStdString();
+    }
+    {
+        RowBatches batches(QSqlDatabase::database(QStringLiteral("loss_grid"), false), QStringLiteral("select id from t"),
+                           TextStyle::Display);
+        RowText row;
+        while (batches.next(row)) {
+        }
+        EXPECT_TRUE(batches.failed());
+        EXPECT_EQ(batches.error().text(), connectionLostText());
+        EXPECT_TRUE(isConnectionLostState(batches.error().nativeErrorCode()));
+    }
+    {
+        zat::ui::RowListModel model;
+        QString text;
+        EXPECT_FALSE(model.loadQuery(QSqlDatabase::database(QStringLiteral("loss_combo"), false), QStringLiteral("select id from t"), &text));
+        EXPECT_EQ(text, connectionLostText());
+    }
+    {
+        QSqlQuery raw(QSqlDatabase::database(QStringLiteral("loss_raw"), false));
+        EXPECT_FALSE(raw.exec(QStringLiteral("select 1")));
+        const QString text = zat::platformErrorText(raw, QStringLiteral("DB_GetVendedores"));
+        EXPECT_TRUE(text.contains(connectionLostText()) && text.endsWith(QLatin1String("Funcion: DB_GetVendedores")))
+            << text.toStdString();
+    }
+    for (const char* name : {"loss_grid", "loss_combo", "loss_raw"})
+        QSqlDatabase::removeDatabase(QLatin1String(name));
+    // The next read works on a new session.
+    EXPECT_EQ(run(QStringLiteral("select 1")), QString());
 }
 
 ZAT_BOTH_PATHS(ConnectionLoss);

@@ -15,6 +15,7 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include "CommitStaller.h"
 #include "PjfTenOfEach.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
@@ -39,6 +40,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zat::pjf;
@@ -67,6 +69,21 @@ protected:
     QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
     int count(const QString& sql) { return scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toInt(); }
     QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql, QString()); }
+    // Runs `body` on both connection paths, with calls sent as one batch and one by one.
+    void onEverySavePath(const std::function<void()>& body)
+    {
+        struct RestoreBatch {
+            ~RestoreBatch() { SetSaveAsBatch(true); }
+        } restore;
+        for (const auto& [driver, batch] : std::initializer_list<std::pair<const char*, bool>>{
+                 {"PostgreSQL", true}, {"PostgreSQL Unicode", true}, {"PostgreSQL", false}, {"PostgreSQL Unicode", false}}) {
+            SCOPED_TRACE(std::string(driver) + (batch ? " batch" : " single calls"));
+            SetSaveAsBatch(batch);
+            zat::SharedConnection().CloseConnection();
+            ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QLatin1String(driver))));
+            body();
+        }
+    }
 
     std::unique_ptr<zat::test::TestDatabase> m_db;
 };
@@ -651,15 +668,7 @@ TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothingOnEitherPath)
 {
     // The ODBC driver keeps a transaction going after a failed statement; the save rolls back
     // itself. Calls sent one by one and as one batch end the same way.
-    struct RestoreBatch {
-        ~RestoreBatch() { SetSaveAsBatch(true); }
-    } restore;
-    for (const auto& [driver, batch] : std::initializer_list<std::pair<const char*, bool>>{
-             {"PostgreSQL", true}, {"PostgreSQL Unicode", true}, {"PostgreSQL", false}, {"PostgreSQL Unicode", false}}) {
-        SCOPED_TRACE(std::string(driver) + (batch ? " batch" : " single calls"));
-        SetSaveAsBatch(batch);
-        zat::SharedConnection().CloseConnection();
-        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QLatin1String(driver))));
+    onEverySavePath([&] {
         ScopedScriptedPrompts p;
         const int before = count("pjf");
         ListSource source;
@@ -691,7 +700,39 @@ TEST_F(PjfSaveTest, AFailingCallInTheMiddleOfAListLeavesNothingOnEitherPath)
         EXPECT_FALSE(SaveData(1, 8, 999999, source, id));
         ASSERT_EQ(p->texts().size(), 1);
         EXPECT_TRUE(p->texts()[0].endsWith(QStringLiteral(", Funcion:DB_UpdPJF"))) << p->texts()[0].toStdString();
-    }
+    });
+}
+
+TEST_F(PjfSaveTest, ASaveWhoseCommitFailsIsReportedAndLeavesNothing)
+{
+    // The list's refresh runs at the commit: a row it cannot store, or the session ended while
+    // the refresh waits for the list, fails the save after every call of it has answered.
+    m_db->exec(QStringLiteral("ALTER TABLE pjf_lista ADD CONSTRAINT t_al_confirmar CHECK (nombre_cliente <> 'Fuente de prueba')"));
+    onEverySavePath([&] {
+        const int before = count("pjf");
+        const int audited = count("mensajes");
+        {
+            ScopedScriptedPrompts p;
+            ListSource source;
+            qint32 id = 0;
+            EXPECT_FALSE(SaveData(0, 0, 0, source, id));
+            ASSERT_EQ(p->texts().size(), 1);
+            EXPECT_TRUE(p->texts()[0].contains(QStringLiteral("t_al_confirmar"))) << p->texts()[0].toStdString();
+        }
+        {
+            ScopedScriptedPrompts p;
+            ListSource source;
+            qint32 id = 0;
+            zat::test::CommitStaller staller(m_db->name(), QStringLiteral("LOCK TABLE pjf_lista IN SHARE MODE"),
+                                             zat::test::CommitStaller::tableWaiter(QStringLiteral("pjf_lista")));
+            EXPECT_FALSE(SaveData(0, 0, 0, source, id));
+            EXPECT_TRUE(staller.finish());
+            ASSERT_EQ(p->texts().size(), 1);
+            EXPECT_TRUE(p->texts()[0].contains(belvar::connectionLostText())) << p->texts()[0].toStdString();
+        }
+        EXPECT_EQ(count("pjf"), before);
+        EXPECT_EQ(count("mensajes"), audited);
+    });
 }
 
 // Every row a save leaves for the PJF, the ids of the PJF left out, as text.

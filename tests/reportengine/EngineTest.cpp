@@ -88,6 +88,63 @@ TEST(Decimal, ParsesFormatsAndComputesExactly)
     EXPECT_FALSE(Decimal(1).divided(Decimal(0)));
 }
 
+TEST(Decimal, TextsThatDoNotFitAreRefusedAndTheRestReadExactly)
+{
+    // 38 significant digits and 30 decimals at most; zeros past the 30th decimal change
+    // nothing and are dropped.
+    const QString zeros130(130, QLatin1Char('0')), zeros200(200, QLatin1Char('0'));
+    const struct {
+        QString text;
+        const char* expected; // nullptr: refused
+    } cases[] = {
+        {QStringLiteral("0.") + zeros130 + QStringLiteral("1"), nullptr},
+        {QStringLiteral("0.") + zeros200 + QStringLiteral("1"), nullptr},
+        {QStringLiteral("-0.") + zeros200 + QStringLiteral("5"), nullptr},
+        {QStringLiteral("1.") + zeros200, "1.000000000000000000000000000000"},
+        {QStringLiteral("-0.") + zeros130, "0.000000000000000000000000000000"},
+        {zeros200 + QStringLiteral("12.50"), "12.50"},
+        {QStringLiteral("0.000000000000000000000000000001"), "0.000000000000000000000000000001"},
+        {QStringLiteral("0.0000000000000000000000000000001"), nullptr},
+        {QStringLiteral("99999999999999999999999999999999999999"), "99999999999999999999999999999999999999"},
+        {QStringLiteral("999999999999999999999999999999999999999"), nullptr},
+        {QStringLiteral("12345678.1234567890123456789012345678901"), nullptr},
+        {QStringLiteral("12345678.123456789012345678901234567890"), "12345678.123456789012345678901234567890"},
+        {QStringLiteral("1e-30"), "0.000000000000000000000000000001"},
+        {QStringLiteral("1e-31"), nullptr},
+        {QStringLiteral("1.5e-29"), "0.000000000000000000000000000015"},
+        {QStringLiteral("1e-100"), nullptr},
+        {QStringLiteral("1e37"), "10000000000000000000000000000000000000"},
+        {QStringLiteral("1e38"), nullptr},
+        {QStringLiteral("-7.25"), "-7.25"},
+    };
+    for (const auto& c : cases) {
+        const auto d = Decimal::parse(c.text);
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        if (!c.expected) {
+            EXPECT_FALSE(d) << d->toString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->toString().toStdString(), c.expected);
+        // What it reads is what it writes, and rounding never turns the sign.
+        EXPECT_EQ(Decimal::parse(d->toString())->compare(*d), 0);
+        EXPECT_GE(d->rounded(2).compare(Decimal()) * d->compare(Decimal()), 0);
+    }
+    // A double too small for 30 decimals comes as the nearest value that has them.
+    EXPECT_EQ(Decimal::fromDouble(1.25e-20).toString().toStdString(), "0.0000000000000000000125");
+    EXPECT_TRUE(Decimal::fromDouble(1e-40).isZero());
+
+    // Where people type numbers: a report parameter and a formula literal say so.
+    Parameter p(ParameterDef{QStringLiteral("Minimo"), ParameterType::Number, {}, {}});
+    QString error;
+    EXPECT_FALSE(p.setHostValue(QStringLiteral("0.") + zeros200 + QStringLiteral("1"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Type mismatch"))) << error.toStdString();
+    Expression e;
+    error.clear();
+    EXPECT_FALSE(Expression::compile(QStringLiteral("1 + 0.") + zeros130 + QStringLiteral("1"), &e, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("invalid number"))) << error.toStdString();
+}
+
 TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
 {
     struct Case {

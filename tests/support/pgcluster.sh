@@ -7,13 +7,18 @@
 #   pgcluster.sh stop STATEFILE              stop the server and remove its folder
 #   pgcluster.sh halt STATEFILE              stop the server, keeping its folder and data
 #   pgcluster.sh resume STATEFILE            start a halted server again
+#   pgcluster.sh crash STATEFILE             kill -9 the postmaster, wait for its processes to
+#                                            go, start it again (crash recovery)
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
 # ZAT_PG_USER and ZAT_PG_PASSWORD (the schema owner, for fixtures), ZAT_PG_APP_USER and
 # ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
 # ZAT_PG_ADMIN_PASSWORD, ZAT_PG_TEMPLATE (with the demo data), ZAT_PG_TEMPLATE_NEW (as a new
 # site's database is made: no demo data, only the administrator admin), ZAT_PG_DIR (an empty
 # server has only the superuser postgres, whose password is ZAT_PG_ADMIN_PASSWORD).
-# ZAT_PG_MAX_CONNECTIONS sets the server's max_connections (default 200).
+# ZAT_PG_MAX_CONNECTIONS sets the server's max_connections (default 200). ZAT_PG_DURABLE=1 runs
+# it with fsync, synchronous_commit and full_page_writes on (fault runs; tests run without).
+# ZAT_PG_WAL_MB=N (as root) puts the WAL on a file system of its own of N MB (a tmpfs in the
+# server's folder), so a fault run can fill it.
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -31,22 +36,39 @@ stop() {
   if [ -n "${ZAT_PG_DIR:-}" ] && [ -d "$ZAT_PG_DIR/data" ]; then
     as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
+  if [ -n "${ZAT_PG_DIR:-}" ] && mountpoint -q "$ZAT_PG_DIR/wal" 2>/dev/null; then umount "$ZAT_PG_DIR/wal" || true; fi
   [ -n "${ZAT_PG_DIR:-}" ] && rm -rf "$ZAT_PG_DIR"
   rm -f "$state"
 }
 
 pg_start() {
+  local durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  [ "${ZAT_PG_DURABLE:-0}" = 1 ] && durability="-c fsync=on -c synchronous_commit=on -c full_page_writes=on"
+  # Few WAL files kept for reuse, so a full disk is met when new ones are needed.
+  [ -n "${ZAT_PG_WAL_MB:-}" ] && durability="$durability -c max_wal_size=16MB -c min_wal_size=2MB"
   as_pg "$bindir/pg_ctl" -D "$1/data" -l "$1/log/pg.log" -w -t 60 \
-    -o "-p 5432 -k $1/sock -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=${ZAT_PG_MAX_CONNECTIONS:-200}" \
+    -o "-p 5432 -k $1/sock -c listen_addresses='' $durability -c max_connections=${ZAT_PG_MAX_CONNECTIONS:-200}" \
     start >/dev/null || { cat "$1/log/pg.log" >&2; exit 1; }
 }
 
 case "$cmd" in
   stop) stop; exit 0 ;;
-  halt|resume)
+  halt|resume|crash)
     # shellcheck disable=SC1090
     . "$state"
-    if [ "$cmd" = halt ]; then
+    if [ "$cmd" = crash ]; then
+      pid=$(head -n 1 "$ZAT_PG_DIR/data/postmaster.pid")
+      children=$(ps -o pid= --ppid "$pid" || true)
+      kill -9 "$pid"
+      # Its processes notice the postmaster's death and end; a new one needs them gone.
+      for _ in $(seq 1 300); do
+        alive=0
+        for p in $pid $children; do kill -0 "$p" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+      done
+      pg_start "$ZAT_PG_DIR"
+    elif [ "$cmd" = halt ]; then
       as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m fast -w stop >/dev/null
     else
       pg_start "$ZAT_PG_DIR"
@@ -55,7 +77,7 @@ case "$cmd" in
   start) serverdir=${3:?server folder}
     [ -z "${4:-}" ] || bash "$serverdir/extension/install.sh" "$4" ;;
   start-empty) ;;
-  *) echo "pgcluster: start, start-empty, stop, halt or resume" >&2; exit 2 ;;
+  *) echo "pgcluster: start, start-empty, stop, halt, resume or crash" >&2; exit 2 ;;
 esac
 
 stop
@@ -67,10 +89,17 @@ admin_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 app_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 client_pw=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 printf '%s\n' "$admin_pw" >"$dir/pwfile"
+waldir=()
+if [ -n "${ZAT_PG_WAL_MB:-}" ]; then
+  mkdir -p "$dir/wal"
+  mount -t tmpfs -o "size=${ZAT_PG_WAL_MB}m,mode=700" tmpfs "$dir/wal"
+  # Segments of 1 MB: the server needs new ones often, so a full disk is met at once.
+  waldir=(--waldir="$dir/wal/pg_wal" --wal-segsize=1)
+fi
 if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
 chmod 700 "$dir/data"
 
-as_pg "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=scram-sha-256 \
+as_pg "$bindir/initdb" -D "$dir/data" "${waldir[@]}" -U postgres --auth-local=scram-sha-256 \
   --auth-host=scram-sha-256 --pwfile="$dir/pwfile" -E UTF8 --locale=C.UTF-8 >"$dir/log/initdb.log" 2>&1 \
   || { cat "$dir/log/initdb.log" >&2; exit 1; }
 rm -f "$dir/pwfile"
@@ -89,6 +118,8 @@ EOS
 fi
 cat >"$state" <<EOS
 ZAT_PG_DIR=$dir
+ZAT_PG_DURABLE=${ZAT_PG_DURABLE:-0}
+ZAT_PG_WAL_MB=${ZAT_PG_WAL_MB:-}
 ZAT_PG_SOCKET=$dir/sock
 ZAT_PG_PORT=5432
 ZAT_PG_USER=zat
