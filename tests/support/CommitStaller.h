@@ -56,7 +56,7 @@ public:
         return QStringLiteral(
             "CREATE TABLE t_negar_auditoria(x integer); GRANT SELECT ON t_negar_auditoria TO zat_app;"
             " CREATE FUNCTION t_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-            " IF NEW.id_tipo_de_mensaje = 2 AND EXISTS (SELECT 1 FROM t_negar_auditoria) THEN"
+            " IF NEW.id_tipo_de_mensaje = 2 AND EXISTS (SELECT 1 FROM public.t_negar_auditoria) THEN"
             " RAISE EXCEPTION 'auditoría rechazada'; END IF; RETURN NEW; END $$;"
             " CREATE TRIGGER t_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW EXECUTE FUNCTION t_sin_auditoria();");
     }
