@@ -1,5 +1,6 @@
 #include "security/PasswordBox.h"
 
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "ui/Prompt.h"
 
@@ -108,6 +109,11 @@ std::optional<bool> passKeyBeforeLookUp(QDialog* window, QLineEdit* userBox, QLi
     if (key != PassKey::Enter)
         return false;
     return std::nullopt;
+}
+
+QString signInFailureText(const QString& serverError)
+{
+    return serverError == belvar::connectionLostText() ? serverError : kUnknownUserText;
 }
 
 void warnUser(const QString& who, const QString& reason, const QString& title)

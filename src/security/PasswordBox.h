@@ -42,6 +42,9 @@ std::optional<bool> passKeyBeforeLookUp(QDialog* window, QLineEdit* userBox, QLi
 // The refusals both sign-in windows give, each after "Usuario: " + the user and two line breaks.
 inline const QString kWrongPassText = QStringLiteral("Ingreso de Clave Errónea");
 inline const QString kUnknownUserText = QStringLiteral("Usuario Incorrecto");
+// What a failed sign-in call tells: the lost connection as such (the next try connects
+// again), any other server failure as an unknown user.
+QString signInFailureText(const QString& serverError);
 // Warns "Usuario: " + who + two line breaks + reason under the window's title.
 void warnUser(const QString& who, const QString& reason, const QString& title);
 // A run-time error in a key handler: "Error " + number + "(" + description + "), en " + routine,

@@ -69,6 +69,8 @@ std::optional<QVariantList> secretCall(const QString& sql, const QVariantList& i
         if (!rows.empty())
             return rows.front();
         error = QString::fromUtf8("El servidor no respondió a la llamada");
+    } catch (const belvar::DbError& e) {
+        error = e.description();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -210,7 +210,7 @@ bool frmPass::txtPass_KeyPress(PassKey key)
             && SecureEquals(txtPass->text().trimmed(), app.MasterPassword.trimmed())) {
             QString token, error;
             if (!DB_SignInMaster(txtPass->text().trimmed(), token, error)) {
-                warnUser(name, kUnknownUserText, kTitle);
+                warnUser(name, signInFailureText(error), kTitle);
                 txtName->setFocus();
                 return true;
             }
@@ -222,7 +222,7 @@ bool frmPass::txtPass_KeyPress(PassKey key)
         SignInAnswer answer;
         QString error;
         if (!DB_SignIn(name, txtPass->text(), answer, error) || answer.result == SignInResult::UnknownUser) {
-            warnUser(name, kUnknownUserText, kTitle);
+            warnUser(name, signInFailureText(error), kTitle);
             txtName->setFocus();
             return true;
         }

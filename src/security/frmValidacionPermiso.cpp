@@ -65,9 +65,10 @@ bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
 
         SignInAnswer answer;
         QString error;
-        // A server failure reads as an unknown user; the password is checked by the server.
+        // A server failure reads as an unknown user, but for a lost connection; the password is
+        // checked by the server.
         if (!DB_CheckPassword(name, txtPass->text(), answer, error) || answer.result == SignInResult::UnknownUser) {
-            warnUser(name, kUnknownUserText, kTitle);
+            warnUser(name, signInFailureText(error), kTitle);
             txtName->setFocus();
             return true;
         }

@@ -244,6 +244,28 @@ TEST_F(SignIn, WrongPasswordAndUnknownUserAreRefused)
     }
 }
 
+// A sign-in that meets a lost connection (the server restarted) says so, not "Usuario
+// Incorrecto", and the next try connects again and signs in.
+TEST_F(SignIn, ALostConnectionAtTheSignInIsToldAndTheNextTryConnects)
+{
+    QStringList told;
+    onSignIn([&](frmPass& w) {
+        QSqlQuery(test::adminConnection())
+            .exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2'")
+                      .arg(db->name(), test::server().appUser));
+        signInWith(w, "admin", "admin2024");
+        EXPECT_TRUE(w.isVisible());
+        told = prompts->texts();
+        prompts->clear();
+        signInWith(w, "admin", "admin2024");
+    });
+    const StartResult r = Main();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Usuario: admin\n\n") + belvar::connectionLostText()});
+    EXPECT_TRUE(r.running) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(LoginInfo.IdPjf, 1);
+    CloseConnections();
+}
+
 // After five wrong passwords the server refuses every attempt at the name, the right password
 // too, for a doubling wait; the window tells it and stays open. A free moment later the right
 // password signs in. With every check slot taken the window says the server is busy.
