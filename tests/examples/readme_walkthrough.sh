@@ -50,11 +50,11 @@ mkdir -p "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 # shellcheck source=../support/xdisplay.sh
 . "$root/tests/support/xdisplay.sh"
-"$root/resources/locale/zat-locale" "$work/locale" >"$work/locale.log" 2>&1 || fail "the program's locale"
 zat_start_display "$work"
-(cd "$root" && exec env LOCPATH="$work/locale" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
-  ZAT_INSTANCE_LOCK="$work/zat.lock" LC_ALL=es_MX.UTF-8@zat \
-  "$build/bin/zat" --program-dir "$ZAT_PROGRAM_DIR") >"$work/zat.log" 2>&1 &
+# The launcher compiles the locale into the cache, as on a reader's first start.
+(cd "$root" && exec env XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
+  ZAT_INSTANCE_LOCK="$work/zat.lock" ZAT_EXECUTABLE="$build/bin/zat" \
+  packaging/zat-launcher --program-dir "$ZAT_PROGRAM_DIR") >"$work/zat.log" 2>&1 &
 zat=$!
 pids+=("$zat")
 window=$(zat_wait_window '^ZAT Versión' "$zat")
