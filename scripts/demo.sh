@@ -22,9 +22,9 @@ printf '%s\n' "$ZAT_PG_APP_PASSWORD" \
   | bash "$root/scripts/program-folder.sh" --demo "$program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/zat"
 
 # The program needs regional settings of DD/MM/YYYY dates, HH:MM:SS times, "." and ",": the
-# locale the packages ship (es_MX.UTF-8@zat), compiled as their install step does.
+# locale the packages ship (es_MX.UTF-8@zat), compiled as their install step does, and set
+# by the packages' launcher (the character type stays the desktop's, for its dead keys).
 [ -f "$demo/locale/es_MX.UTF-8@zat/LC_TIME" ] || "$root/resources/locale/zat-locale" "$demo/locale"
-export LOCPATH="$demo/locale"
 export ZAT_INSTANCE_LOCK="$demo/zat.lock"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$demo/runtime"
@@ -36,8 +36,8 @@ fi
 rm -rf "$demo/config"
 mkdir -p "$demo/config"
 
-# The locale is the program's, not this shell's (which does not read LOCPATH).
-run=(env LC_ALL=es_MX.UTF-8@zat XDG_CONFIG_HOME="$demo/config" "$root/build/bin/zat" --program-dir "$program")
+run=(env ZAT_EXECUTABLE="$root/build/bin/zat" ZAT_LOCALE_DIR="$demo/locale" XDG_CONFIG_HOME="$demo/config"
+  sh "$root/packaging/zat-launcher" --program-dir "$program")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under a virtual one (xvfb-run)."
   run=(xvfb-run -a "${run[@]}")

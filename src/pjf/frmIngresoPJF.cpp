@@ -200,6 +200,8 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_txtContactos0 = named(new QLineEdit(com), QStringLiteral("txtContactos_0"));
     m_txtContactos1 = named(new QPlainTextEdit(com), QStringLiteral("txtContactos_1"));
     m_txtContactos1->setMaximumHeight(48);
+    // Tab walks on to the buttons, as in every other field of the form.
+    m_txtContactos1->setTabChangesFocus(true);
     auto* addCont = button(QStringLiteral("+"), "cmdAddCont", com, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemCont = button(QStringLiteral("-"), "cmdRemCont", com, QString::fromUtf8("Elimina la comunicación de la grilla"));
     auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com, QString::fromUtf8("Edición de tipos de comunicación"));
@@ -295,10 +297,16 @@ QWidget* frmIngresoPJF::buildDireccion()
     m_txtDireccion.clear();
     m_chkDireccion.clear();
     for (int i = 0; i < 9; ++i) {
-        QWidget* box = i == 5 ? static_cast<QWidget*>(new QPlainTextEdit(frame)) : new QLineEdit(frame);
+        QWidget* box = nullptr;
+        if (i == 5) {
+            auto* obs = new QPlainTextEdit(frame);
+            obs->setMaximumHeight(48);
+            obs->setTabChangesFocus(true);
+            box = obs;
+        } else {
+            box = new QLineEdit(frame);
+        }
         box->setObjectName(QStringLiteral("txtDireccion_%1").arg(i));
-        if (i == 5)
-            box->setMaximumHeight(48);
         m_txtDireccion << box;
         auto* label = new QLabel(QString::fromUtf8(boxLabels[i]), frame);
         label->setBuddy(box);
@@ -373,7 +381,7 @@ void frmIngresoPJF::buildExplorerBar()
         {"secEBar_DatosPersonales", "Datos Básicos", "Ingreso de básicos de la PJF", true},
         {"secEBar_Empleado", "Datos &Empleado", "Datos asociados al empleado de la empresa", m_doc.sections().empleado},
         {"secEBar_Direccion", "&Dirección", "Ingreso de Direcciones de la PJF", m_doc.sections().direcciones},
-        {"secEBar_Correo", "Parámetros de Facturación y opciones de Correo", "", m_doc.sections().correo},
+        {"secEBar_Correo", "Pa&rámetros de Facturación y opciones de Correo", "", m_doc.sections().correo},
         {"secEBar_Familiares", "&Familiares", "Ingreso de Datos de familiares de una PJF", m_doc.sections().familiares},
         {"secEBar_EstadoPjf", "Estados &PJF", "Estados asignados a la PJF", m_doc.sections().estados},
         {"secEBar_Capacitacion", "&Capacitación", "Datos de capacitación asociados a la PJF", m_doc.sections().capacitacion},
@@ -405,6 +413,8 @@ void frmIngresoPJF::buildExplorerBar()
             first = m_txtId1;
         else if (s->key() == QLatin1String("secEBar_Direccion"))
             first = m_cmbDirecciones;
+        else if (s->key() == QLatin1String("secEBar_Correo"))
+            first = m_correo->firstInput();
         else
             first = m_detalle->firstInput(s->key());
         if (first)

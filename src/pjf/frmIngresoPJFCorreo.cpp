@@ -162,6 +162,9 @@ QWidget* frmIngresoPJFCorreo::buildFacturacion()
     formaLabel->setBuddy(m_formaPago);
     pl->addRow(formaLabel, forma);
     pl->addRow(QStringLiteral("Moneda de Pago"), m_moneda);
+    // The button was made after both lists: Tab reaches it beside its own list.
+    setTabOrder(m_formaPago, abmForma);
+    setTabOrder(abmForma, m_moneda);
     fl->addWidget(pagos);
 
     auto* honorarios = label("Cálculo de Honorarios", facturacion);
@@ -240,6 +243,13 @@ void frmIngresoPJFCorreo::comboChosen(ui::DataCombo* combo, QString CondFacturac
         if (!m_rendering && m_doc)
             m_doc->terms.*field = combo->currentIndex() >= 0 ? combo->currentValue() : QString();
     });
+}
+
+QWidget* frmIngresoPJFCorreo::firstInput() const
+{
+    if (m_tabs->currentIndex() == 1)
+        return m_condIva;
+    return m_propias;
 }
 
 void frmIngresoPJFCorreo::focusMissing(PjfField field)

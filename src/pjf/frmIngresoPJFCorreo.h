@@ -38,6 +38,8 @@ public:
     void setColors(const QColor& background, const QColor& text);
     // Title of the messages (the window's caption).
     void setCaption(const QString& caption) { m_caption = caption; }
+    // Where the keyboard lands when the section opens: the first field of the tab shown.
+    QWidget* firstInput() const;
 
     // Once per opening: the scale grid, the three lists, the defaults of the terms.
     void SeteFrameFacturacion();

@@ -111,7 +111,9 @@ public:
         if (key->key() == Qt::Key_Escape)
             return false; // leaving changes nothing
         const QString text = key->text();
-        if (!text.isEmpty()) {
+        // Only printable keys are filtered: Tab and Backtab (whose text is a control
+        // character) move on to the next field.
+        if (!text.isEmpty() && text.at(0).isPrint()) {
             if (m_rules.discardQuotes && (text.contains(QLatin1Char('\'')) || text.contains(QLatin1Char('"'))))
                 return true;
             if (m_rules.numeric && SoloNumericos(text.at(0).unicode()) == 0)

@@ -17,7 +17,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    shot=/tmp/zatwalk-failure-$$.png
+    import -window root "$shot" 2>/dev/null && echo "screen at the failure: $shot" >&2
+  fi
+  for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
 
 # An empty server, as a new site has it: only the superuser postgres.
 bash "$root/tests/support/pgcluster.sh" start-empty "$state" >/dev/null
@@ -50,11 +58,16 @@ mkdir -p "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 # shellcheck source=../support/xdisplay.sh
 . "$root/tests/support/xdisplay.sh"
-"$root/resources/locale/zat-locale" "$work/locale" >"$work/locale.log" 2>&1 || fail "the program's locale"
 zat_start_display "$work"
-(cd "$root" && exec env LOCPATH="$work/locale" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
-  ZAT_INSTANCE_LOCK="$work/zat.lock" LC_ALL=es_MX.UTF-8@zat \
-  "$build/bin/zat" --program-dir "$ZAT_PROGRAM_DIR") >"$work/zat.log" 2>&1 &
+# A desktop as the reader has it: a window manager and a Latin American keyboard, whose acute
+# accent is a dead key.
+setxkbmap -layout latam || fail "setxkbmap latam"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# The launcher compiles the locale into the cache, as on a reader's first start.
+(cd "$root" && exec env XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
+  ZAT_INSTANCE_LOCK="$work/zat.lock" ZAT_EXECUTABLE="$build/bin/zat" \
+  packaging/zat-launcher --program-dir "$ZAT_PROGRAM_DIR") >"$work/zat.log" 2>&1 &
 zat=$!
 pids+=("$zat")
 window=$(zat_wait_window '^ZAT Versión' "$zat")
@@ -80,7 +93,13 @@ done
 # failed audit or start-up step would show a message box).
 sleep 1
 kill -0 "$zat" 2>/dev/null || fail "the program ended"
-shown=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | sort -u)
+shown=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | grep -v '^openbox$' | sort -u)
 expected="Laboratorio Analítico del Plata S.A. / Laboratorio Analítico del Plata S.A."
 [ "$shown" = "$expected" ] || fail "windows shown: $shown"
-echo "readme walk-through: signed in as admin on a new database; audit row written"
+
+# The first client, from the keyboard, on this database made without the demo.
+site_sql() { psql -X -At -U postgres -d zat -c "$1"; }
+# shellcheck source=../support/first_client.sh
+. "$root/tests/support/first_client.sh"
+zat_save_first_client "$(zat_wait_window "^$expected\$" "$zat")" "$zat"
+echo "readme walk-through: signed in as admin on a new database; audit row written; first client saved"

@@ -7,7 +7,10 @@
 # report control loads, zat-migrate applies the schema, the Belvar example builds with
 # pkg-config and with CMake and runs against the test server, the desktop and metainfo files
 # validate, zat starts under a Spanish desktop locale to its sign-in window (no
-# regional-settings message) and signs in, and ondrel opens a file, on a virtual display.
+# regional-settings message), signs in with a name and password typed through dead keys, and
+# on the database zat-migrate made without the demo saves a first client from the keyboard
+# (the codes it needs added through the entry form's own buttons), and ondrel opens a file,
+# on a virtual display. A failure among the windows leaves a screenshot and says where.
 #   packages.sh SOURCEDIR BINARYDIR STATEFILE
 # ZAT_PACKAGE_SCREENSHOT=FILE keeps screenshots: the sign-in (FILE), the main window and Ondrel.
 set -euo pipefail
@@ -18,18 +21,29 @@ work=$(mktemp -d /tmp/zatpkg.XXXXXX)
 pids=()
 db=
 restored_db=
+server_db=
 # shellcheck disable=SC1090
 . "$state"
 admin_psql() { PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d postgres "$@"; }
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "$db" ] && admin_psql -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
+  [ -n "$server_db" ] && admin_psql -c "DROP DATABASE IF EXISTS $server_db WITH (FORCE)" >/dev/null 2>&1 || true
   [ -n "$restored_db" ] && admin_psql -c "DROP DATABASE IF EXISTS $restored_db WITH (FORCE)" >/dev/null 2>&1 || true
   [ -n "${reader:-}" ] && admin_psql -c "DROP ROLE IF EXISTS $reader" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -n 40 "$f" >&2; }; done; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  # The screen at the failure, where the program's windows are up, kept past the clean-up.
+  if [ -n "${DISPLAY:-}" ] && [ -s "$work/display" ]; then
+    shot=/tmp/zatpkg-failure-$$.png
+    import -window root "$shot" 2>/dev/null && echo "screen at the failure: $shot" >&2
+  fi
+  for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -n 40 "$f" >&2; }; done
+  exit 1
+}
 
 # The packages as Debian's build machines make them: dpkg-buildpackage over debian/, in a copy
 # of the source tree (the files git knows) with its upstream tarball beside it.
@@ -202,7 +216,8 @@ documented=$(gzip -dc "$root/usr/share/man/man1/zat-migrate.1.gz" | sed -n '/^\.
 latest=$(ls "$root/usr/share/zat-server/migrations" | sort | tail -n 1 | cut -c1-4)
 status=$("${migrate[@]}" --status "$server_db" 2>&1)
 [ "$status" = "database version $((10#$latest)), files up to $((10#$latest))" ] || fail "zat-migrate --status: $status"
-admin_psql -c "DROP DATABASE $server_db" >/dev/null
+# That database, as a new site has it, is the one the installed program signs in to below.
+site_spec=$ZAT_PG_SOCKET:$ZAT_PG_PORT/$server_db
 
 # The backup tools through their links, and the nightly units, installed but not enabled: a
 # copy of the program's database restored into a new one, at the same schema version.
@@ -278,14 +293,15 @@ done
 unset LD_LIBRARY_PATH
 
 # The installed program: a program folder written by the installed script from the installed
-# resources, then bin/zat started as a desktop user with a Spanish locale starts it.
+# resources for the database zat-migrate made without the demo, then bin/zat started as a
+# desktop user with a Spanish locale starts it.
 # A site's folder: its own caption and master account, closed to others; a second run (as
 # after an upgrade) keeps what the site changed.
 site_caption="Laboratorio del Norte S.R.L."
 folder_script=$root/usr/sbin/zat-program-folder
 [ -f "$root/usr/share/man/man8/zat-program-folder.8.gz" ] || fail "no manual page of zat-program-folder"
 printf '%s\n' "$ZAT_PG_PASSWORD" 'Norte.2027!' | "$folder_script" --caption "$site_caption" "$work/program" \
-  "$ZAT_PG_USER" "$server_spec" >"$work/folder.log" 2>&1 || fail "zat-program-folder"
+  "$ZAT_PG_USER" "$site_spec" >"$work/folder.log" 2>&1 || fail "zat-program-folder"
 site_cxn=$("$root/usr/bin/zat-cipher" decipher-cxn <"$work/program/cfg/zat.cxn")
 for demo_line in "APP_CLIENT=Demostración" "MASTER_PASSWORD=Maestro2026" "APP_USR_NAME=Laboratorio de Análisis Clínicos del Sur"; do
   if grep -qx "$demo_line" <<<"${site_cxn//$'\r'/}"; then fail "the site's application file holds $demo_line"; fi
@@ -295,7 +311,7 @@ modes=$(cd "$work/program" && find . -printf '%y %m\n' | sort -u)
 [ "$modes" = $'d 750\nf 640' ] || fail "program folder modes: $modes"
 sed -i 's/^Factura_A_Nro_inicial=1/Factura_A_Nro_inicial=4500/' "$work/program/zat.ini"
 echo "notas" >"$work/program/notas.txt"
-printf '%s\n' "$ZAT_PG_PASSWORD" | "$folder_script" "$work/program" "$ZAT_PG_USER" "$server_spec" \
+printf '%s\n' "$ZAT_PG_PASSWORD" | "$folder_script" "$work/program" "$ZAT_PG_USER" "$site_spec" \
   >>"$work/folder.log" 2>&1 || fail "zat-program-folder, second run"
 grep -aq '^Factura_A_Nro_inicial=4500' "$work/program/zat.ini" && [ -f "$work/program/notas.txt" ] \
   || fail "the second run lost the site's edits"
@@ -326,7 +342,7 @@ if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then import -window root "$ZAT_PACKAGE_
 # A user whose name and password hold accented letters signs in with them typed through dead
 # keys on a Latin American keyboard (acute, then the letter), as the desktop's compose table
 # turns them into "é" and "á": the server knows the user by those letters only.
-ZAT_CIPHER=$root/usr/bin/zat-cipher "${migrate[@]}" --create-admin "$accent_user" "$db" <<<"$accent_password" >"$work/accent.log" 2>&1 \
+ZAT_CIPHER=$root/usr/bin/zat-cipher "${migrate[@]}" --create-admin "$accent_user" "$server_db" <<<"$accent_password" >"$work/accent.log" 2>&1 \
   || fail "zat-migrate --create-admin $accent_user"
 window=$(zat_wait_window '^ZAT Versión' "$zat")
 xdotool windowfocus --sync "$window"
@@ -337,11 +353,17 @@ xdotool type --delay 30 Cl
 xdotool key --delay 60 dead_acute a
 xdotool type --delay 30 ve.2026
 xdotool key Return
-zat_wait_window "^$site_caption / $site_caption\$" "$zat" >/dev/null
-signed_in=$(PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -At -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d "$db" -c "SELECT count(*) FROM mensajes m JOIN pjf p ON p.id_pjf = m.a_pjf
+main=$(zat_wait_window "^$site_caption / $site_caption\$" "$zat")
+site_sql() { PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -At -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -d "$server_db" -c "$1"; }
+signed_in=$(site_sql "SELECT count(*) FROM mensajes m JOIN pjf p ON p.id_pjf = m.a_pjf
   WHERE p.usuario = '$accent_user' AND m.subject = 'Inicio' AND m.body = 'Ingreso al sistema'")
 [ "$signed_in" = 1 ] || fail "no sign-in of $accent_user (audit rows: $signed_in)"
 if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then sleep 1; import -window root "${ZAT_PACKAGE_SCREENSHOT%.png}-main.png"; fi
+# The site's first client, typed into the installed program's windows and stored whole.
+[ "$(site_sql "SELECT count(*) FROM relacion WHERE id_tipo_relacion = 2")" = 0 ] || fail "the new database already has clients"
+# shellcheck source=../support/first_client.sh
+. "$src/tests/support/first_client.sh"
+zat_save_first_client "$main" "$zat"
 kill "$zat"
 
 # The installed Ondrel opens the demo's application file of that program folder.
@@ -353,5 +375,5 @@ pids+=("$ondrel")
 zat_wait_window '^Ondrel - .*zat.cxn' "$ondrel" >/dev/null
 if [ -n "${ZAT_PACKAGE_SCREENSHOT:-}" ]; then import -window root "${ZAT_PACKAGE_SCREENSHOT%.png}-ondrel.png"; fi
 echo "packages: built, lintian without errors, installed into a scratch root; zat shows its sign-in window"
-echo "and signs in, ondrel opens a file; the Belvar example builds with pkg-config and CMake and runs;"
+echo "and signs in and saves a first client on a database without the demo, ondrel opens a file; the Belvar example builds with pkg-config and CMake and runs;"
 echo "desktop and metainfo files validate"

@@ -1284,6 +1284,35 @@ TEST_F(PjfDocumentTest, MissingBillingItemsOpenTheirSectionOnTheFirstMissingInpu
     EXPECT_EQ(count("pjf WHERE nombre = 'Cliente Sin Iva'"), 0);
 }
 
+// Tab walks the form as it reads: out of the digits-only and the many-line boxes (neither
+// keeps the key for itself) and, in the billing terms, from each list to its own "..." button.
+TEST_F(PjfDocumentTest, TabLeavesEveryBoxAndReachesEachListsButton)
+{
+    ScopedScriptedPrompts p;
+    FormDriver f(0, 0);
+    f.frm->correo()->tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    struct Step {
+        const char* from;
+        const char* to;
+    };
+    for (const Step& s : {Step{"txtVencimiento", "cmbFormaDePago"}, Step{"cmbFormaDePago", "cmdABM_12"},
+                          Step{"cmdABM_12", "cmbMoneda"}, Step{"txtContactos_1", "cmdAddCont"},
+                          Step{"txtDireccion_5", nullptr}}) {
+        QWidget* from = f.w(s.from);
+        const QString before = zat::pjf::inputText(from);
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* now = f.frm->focusWidget();
+        EXPECT_NE(now, from) << s.from;
+        if (s.to) {
+            EXPECT_EQ(now ? now->objectName() : QString(), QLatin1String(s.to)) << s.from;
+        }
+        EXPECT_EQ(zat::pjf::inputText(from), before) << s.from;
+    }
+}
+
 TEST_F(PjfDocumentTest, TheFormOpensAtASizeThatShowsItsContent)
 {
     ScopedScriptedPrompts p;
