@@ -24,6 +24,7 @@
 #include "reports/frmReportes.h"
 #include "reports/frmReportesVisibles.h"
 #include "security/frmPass.h"
+#include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
@@ -198,19 +199,7 @@ protected:
         SaveUserSetting("zat", "LAST_USR", "");
 
         program::registerProgramWindows();
-        prompts->queueModal([](QDialog* d) {
-            auto* w = qobject_cast<security::frmPass*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            type(w->txtName, QStringLiteral("admin"));
-            QTest::keyClick(w->txtName, Qt::Key_Return);
-            type(w->txtPass, QStringLiteral("admin2024"));
-            QTest::keyClick(w->txtPass, Qt::Key_Return);
-            w->hide();
-            return w->result();
-        });
+        test::queueSignIn(prompts, QStringLiteral("admin"), QStringLiteral("admin2024"));
         const StartResult r = Main();
         ASSERT_TRUE(r.running) << prompts->texts().join('|').toStdString();
         main = mainWindow();

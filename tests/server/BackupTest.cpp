@@ -13,6 +13,7 @@
 #include "pjf/basPJFWrite.h"
 #include "security/SignIn.h"
 #include "security/frmPass.h"
+#include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
 #include "startup/Startup.h"
 #include "ui/Prompt.h"
@@ -137,12 +138,6 @@ ORDER BY 1, 2
 )SQL"));
 }
 
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 class Backup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,19 +177,7 @@ protected:
                                    + enc(QStringLiteral("%1:%2/%3").arg(s.socketDir).arg(s.port).arg(database)) + "\n",
                                "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n");
         SaveUserSetting("zat", "LAST_USR", "");
-        prompts->queueModal([=](QDialog* d) {
-            auto* w = qobject_cast<security::frmPass*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            typeText(w->txtName, user);
-            QTest::keyClick(w->txtName, Qt::Key_Return);
-            typeText(w->txtPass, password);
-            QTest::keyClick(w->txtPass, Qt::Key_Return);
-            w->hide();
-            return w->result();
-        });
+        queueSignIn(prompts, user, password);
         const StartResult r = Main();
         EXPECT_TRUE(r.running);
         MDIForm1* w = mainWindow();

@@ -11,6 +11,7 @@
 #include "security/SignIn.h"
 #include "security/basSecurity.h"
 #include "security/frmPass.h"
+#include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Prompt.h"
@@ -30,12 +31,6 @@ QString uniqueName(const char* prefix)
 {
     static int counter = 0;
     return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix)).arg(::getpid()).arg(++counter);
-}
-
-void type(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QStringList keys(ui::ExplorerBarSection* s)
@@ -82,19 +77,7 @@ protected:
     // Runs start-up; the sign-in window gets the name and the password as typed keys.
     MDIForm1* signIn(const QString& user, const QString& password)
     {
-        prompts->queueModal([=](QDialog* d) {
-            auto* w = qobject_cast<security::frmPass*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            type(w->txtName, user);
-            QTest::keyClick(w->txtName, Qt::Key_Return);
-            type(w->txtPass, password);
-            QTest::keyClick(w->txtPass, Qt::Key_Return);
-            w->hide();
-            return w->result();
-        });
+        queueSignIn(prompts, user, password);
         const StartResult r = Main();
         EXPECT_TRUE(r.running);
         MDIForm1* w = mainWindow();
