@@ -91,15 +91,26 @@ END $$;
 CREATE TRIGGER pjf_usuarios BEFORE UPDATE OR DELETE ON public.pjf
     FOR EACH ROW EXECUTE FUNCTION zat_sesion.guardar_usuarios();
 
+-- A row of mensajes as every writer stores it: the id the next over every row (also those a
+-- session may not read), sent now, neither read nor deleted (1900-01-01). The owner's only.
+CREATE FUNCTION zat_setup.escribir_mensaje(p_tipo integer, p_importancia integer, p_subject varchar,
+                                           p_body varchar, p_de_pjf integer, p_a_pjf integer) RETURNS integer
+LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+    INSERT INTO public.mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido,
+                                 subject, body, de_pjf, a_pjf, deleted)
+    VALUES ((SELECT coalesce(max(id_mensaje), 0) + 1 FROM public.mensajes), p_tipo, p_importancia, localtimestamp,
+            TIMESTAMP '1900-01-01', p_subject, p_body, p_de_pjf, p_a_pjf, TIMESTAMP '1900-01-01')
+    RETURNING id_mensaje
+$$;
+REVOKE ALL ON FUNCTION zat_setup.escribir_mensaje(integer, integer, varchar, varchar, integer, integer) FROM PUBLIC;
+
 -- Mail and audit rows. The user is the session's: an audit or configuration event (types 2
 -- and 3) is addressed to the bound user and to no one else; a mail (type 1) names its sender.
--- The id is the next one over every row, not only the rows this session may read.
 CREATE FUNCTION zat_sesion.enviar_mensaje(p_tipo integer, p_importancia integer, p_subject varchar,
                                           p_body varchar, p_a_pjf integer) RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     v_usuario integer := zat_sesion.exigir_usuario();
-    v_id integer;
 BEGIN
     IF p_tipo IS NULL OR p_tipo NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'Tipo de mensaje no admitido: %', coalesce(p_tipo::text, '') USING ERRCODE = '42501';
@@ -107,13 +118,8 @@ BEGIN
     IF p_tipo <> 1 AND p_a_pjf IS DISTINCT FROM v_usuario THEN
         RAISE EXCEPTION 'Los eventos de auditoría son del usuario que ingresó al sistema' USING ERRCODE = '42501';
     END IF;
-    INSERT INTO public.mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido,
-                                 subject, body, de_pjf, a_pjf, deleted)
-    VALUES ((SELECT coalesce(max(id_mensaje), 0) + 1 FROM public.mensajes), p_tipo, p_importancia, localtimestamp,
-            TIMESTAMP '1900-01-01', p_subject, p_body, CASE WHEN p_tipo = 1 THEN v_usuario ELSE 0 END, p_a_pjf,
-            TIMESTAMP '1900-01-01')
-    RETURNING id_mensaje INTO v_id;
-    RETURN v_id;
+    RETURN zat_setup.escribir_mensaje(p_tipo, p_importancia, p_subject, p_body,
+                                      CASE WHEN p_tipo = 1 THEN v_usuario ELSE 0 END, p_a_pjf);
 END $$;
 
 -- The batch's form of the same row (a status function: it never raises).
@@ -128,41 +134,6 @@ CREATE OR REPLACE FUNCTION pkg_util.insert_mensaje(
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
     PERFORM zat_sesion.enviar_mensaje(in_tipo::integer, in_importancia::integer, in_subject, in_body, in_a_pjf::integer);
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;
-
--- A password chosen or changed from the sign-in window leaves its audit row in the same
--- transaction, written here: during the sign-in the connection is not bound yet.
-CREATE OR REPLACE FUNCTION pkg_security.grabar_password(
-    in_id_pjf varchar,
-    in_pass varchar,
-    OUT ejecuto_correctamente integer,
-    OUT p_error varchar)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
-DECLARE
-    target integer := pkg_util.to_id(in_id_pjf);
-BEGIN
-    PERFORM 1 FROM pjf WHERE id_pjf = target AND deleted = 0;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'No existe el PJF %', in_id_pjf USING ERRCODE = 'P0002';
-    END IF;
-    -- A user changes their own password; one without a password (new, or blanked by an
-    -- administrator) chooses it before signing in.
-    IF NOT zat_sesion.es_propietario() AND target IS DISTINCT FROM zat_sesion.usuario()
-       AND NOT EXISTS (SELECT 1 FROM pjf WHERE id_pjf = target AND deleted = 0 AND coalesce(trim(clave), '') = '') THEN
-        RAISE EXCEPTION 'Solo el propio usuario puede cambiar su contraseña' USING ERRCODE = '42501';
-    END IF;
-    IF NOT zat_crypto.argon2_is_hash(coalesce(trim(in_pass), '')) THEN
-        RAISE EXCEPTION 'La contraseña debe llegar cifrada' USING ERRCODE = '22023';
-    END IF;
-    UPDATE pjf SET clave = trim(in_pass) WHERE id_pjf = target;
-    INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido,
-                          subject, body, de_pjf, a_pjf, deleted)
-    VALUES ((SELECT coalesce(max(id_mensaje), 0) + 1 FROM mensajes), 2, 2, localtimestamp, TIMESTAMP '1900-01-01',
-            'Cambio de Clave', 'Cambio de clave desde la pantalla de Login', 0, target, TIMESTAMP '1900-01-01');
     ejecuto_correctamente := const.ek_true();
 EXCEPTION WHEN OTHERS THEN
     ejecuto_correctamente := const.ek_false();

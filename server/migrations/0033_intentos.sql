@@ -92,17 +92,14 @@ BEGIN
         RETURN;
     END IF;
     segundos := ceil(extract(epoch FROM espera))::bigint;
-    INSERT INTO public.mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido,
-                                 subject, body, de_pjf, a_pjf, deleted)
-    VALUES ((SELECT coalesce(max(id_mensaje), 0) + 1 FROM public.mensajes), 2, 2, localtimestamp,
-            TIMESTAMP '1900-01-01', 'Ingreso fallido',
-            concat_ws(' ', CASE WHEN p_id_pjf IS NULL THEN 'Usuario inexistente' ELSE 'Contraseña errónea' END
-                           || ' en ' || p_ventana, origen)
-              || '. Intento fallido ' || p_fallos
-              || CASE WHEN segundos > 0
-                      THEN '; el siguiente se admite en ' || segundos || CASE WHEN segundos = 1 THEN ' segundo' ELSE ' segundos' END
-                      ELSE '' END,
-            0, destino, TIMESTAMP '1900-01-01');
+    PERFORM zat_setup.escribir_mensaje(2, 2, 'Ingreso fallido',
+        concat_ws(' ', CASE WHEN p_id_pjf IS NULL THEN 'Usuario inexistente' ELSE 'Contraseña errónea' END
+                       || ' en ' || p_ventana, origen)
+          || '. Intento fallido ' || p_fallos
+          || CASE WHEN segundos > 0
+                  THEN '; el siguiente se admite en ' || segundos || CASE WHEN segundos = 1 THEN ' segundo' ELSE ' segundos' END
+                  ELSE '' END,
+        0, destino);
 END $$;
 REVOKE ALL ON FUNCTION zat_sesion.auditar_fallo(integer, text, integer, varchar) FROM PUBLIC;
 
@@ -319,10 +316,7 @@ BEGIN
     UPDATE public.pjf SET clave = trim(in_pass) WHERE id_pjf = target;
     -- The change's audit row, in the same transaction: during the sign-in the connection is
     -- bound to nobody yet.
-    INSERT INTO public.mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido,
-                                 subject, body, de_pjf, a_pjf, deleted)
-    VALUES ((SELECT coalesce(max(id_mensaje), 0) + 1 FROM public.mensajes), 2, 2, localtimestamp, TIMESTAMP '1900-01-01',
-            'Cambio de Clave', 'Cambio de clave desde la pantalla de Login', 0, target, TIMESTAMP '1900-01-01');
+    PERFORM zat_setup.escribir_mensaje(2, 2, 'Cambio de Clave', 'Cambio de clave desde la pantalla de Login', 0, target);
     ejecuto_correctamente := const.ek_true();
 EXCEPTION WHEN OTHERS THEN
     ejecuto_correctamente := const.ek_false();
