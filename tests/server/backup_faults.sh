@@ -29,6 +29,23 @@ backup() { PGPASSWORD=$ZAT_PG_PASSWORD "$src/server/tools/zat-backup" -h "$ZAT_P
 # The folder's copies as "name size sum" lines, to see that a failed run changed none.
 listing() { (cd "$1" && for f in $(ls -A | grep -v '^\.zat-backup\.lock$' | sort); do echo "$f $(md5sum <"$f")"; done); }
 copies() { ls "$1" | grep -cE "^$db-[0-9]{8}T[0-9]{6}Z\.dump$" || true; }
+# A session that holds pjf locked for a minute, so that pg_dump waits at its first table.
+hold_pjf() {
+  admin_psql -d "$db" <<'SQL' >/dev/null 2>&1 &
+BEGIN;
+LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE;
+SELECT pg_sleep(60);
+SQL
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ "$(admin_psql -d postgres -At -c "SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.datname = '$db'
+         WHERE l.mode = 'AccessExclusiveLock' AND l.granted AND l.relation IS NOT NULL")" -ge 1 ] && return 0
+    sleep 0.1
+  done
+}
+end_sessions() {
+  admin_psql -d postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '$db' AND pid <> pg_backend_pid()" >/dev/null
+}
 
 admin_psql -d postgres -c "CREATE DATABASE $db TEMPLATE $ZAT_PG_TEMPLATE OWNER $ZAT_PG_USER" >/dev/null
 
@@ -57,17 +74,7 @@ mkdir -p "$folder"
 backup --dir "$folder" "$db" >/dev/null || fail "the older copy"
 before=$(listing "$folder")
 sleep 1
-admin_psql -d "$db" <<'SQL' >/dev/null 2>&1 &
-BEGIN;
-LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE;
-SELECT pg_sleep(60);
-SQL
-pids+=($!)
-for _ in $(seq 100); do
-  [ "$(admin_psql -d postgres -At -c "SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.datname = '$db'
-       WHERE l.mode = 'AccessExclusiveLock' AND l.granted AND l.relation IS NOT NULL")" -ge 1 ] && break
-  sleep 0.1
-done
+hold_pjf
 backup --dir "$folder" "$db" >"$work/gone.log" 2>&1 &
 dumper=$!
 pids+=("$dumper")
@@ -81,7 +88,7 @@ done
 [ "$killed" -ge 1 ] || fail "the dump never waited on the lock"
 status=0
 wait "$dumper" || status=$?
-admin_psql -d postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '$db' AND pid <> pg_backend_pid()" >/dev/null
+end_sessions
 [ "$status" != 0 ] || fail "a dump whose server went away reported success: $(cat "$work/gone.log")"
 grep -q "zat-backup: the dump of $db failed; no copy written" "$work/gone.log" || fail "message of the lost server: $(cat "$work/gone.log")"
 [ "$(listing "$folder")" = "$before" ] || fail "the lost server changed the folder: $(listing "$folder")"
@@ -95,12 +102,7 @@ grep -q "zat-backup: the dump of $db failed" "$work/none.log" || fail "message w
 
 # ---- killed with -9 in the middle: what is left is hidden and named .partial, and the next
 # run clears it.
-admin_psql -d "$db" <<'SQL' >/dev/null 2>&1 &
-BEGIN;
-LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE;
-SELECT pg_sleep(60);
-SQL
-pids+=($!)
+hold_pjf
 sleep 1
 backup --dir "$folder" "$db" >/dev/null 2>&1 &
 dumper=$!
@@ -111,7 +113,7 @@ for _ in $(seq 200); do
 done
 kill -9 "$dumper"
 wait "$dumper" 2>/dev/null || true
-admin_psql -d postgres -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '$db' AND pid <> pg_backend_pid()" >/dev/null
+end_sessions
 [ "$(copies "$folder")" = 1 ] || fail "a killed run left a file with a copy's name: $(ls -A "$folder")"
 ls -A "$folder" | grep -qv -E "^(\.zat-backup\.lock|$db-[0-9]{8}T[0-9]{6}Z\.(dump|globals\.sql)|\..*\.partial)$" \
   && fail "a killed run left: $(ls -A "$folder")"
