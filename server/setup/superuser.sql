@@ -17,8 +17,9 @@ DO $$
 DECLARE
     v_role text := current_setting('zat.cliente');
 BEGIN
-    -- Two runs at once would update the role's settings row under each other.
-    PERFORM pg_advisory_xact_lock(hashtext('zat: superuser setup'));
+    -- Two runs at once would update the role's settings row under each other: the second
+    -- waits here, and taking the table's lock also shows it the first one's row.
+    LOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;
     -- Passwords and session tokens travel as bound values: they never go to the server's
     -- log with the client's statements (a superuser setting: the client cannot turn it on).
     EXECUTE format('ALTER ROLE %I SET log_parameter_max_length = 0', v_role);
