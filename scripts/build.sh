@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAT_WERROR=ON >/dev/null
-cmake --build "$root/build" --parallel "$(nproc)"
+cmake --build "$root/build" --parallel "${ZAT_JOBS:-$(nproc)}"

@@ -8,4 +8,4 @@ state="$root/build/testdb.state"
 # Should ctest itself be killed, the private server still goes.
 trap 'bash "$root/tests/support/pgcluster.sh" stop "$state" >/dev/null 2>&1 || true' EXIT
 cd "$root/build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure --parallel "${ZAT_JOBS:-$(nproc)}" --timeout 600 "$@"
