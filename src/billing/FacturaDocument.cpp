@@ -166,8 +166,9 @@ belvar::Status FacturaDocument::validar()
         return !r || *r; // an error marks the date too
     };
     m_validacion = ValidarCampos(m_cab, m_lineas, m_claseIva, hayPosterior);
-    if (!posteriorError.isEmpty() && m_validacion.ok())
-        m_validacion.texto = posteriorError;
+    // A failed read marks the date; its own message says why.
+    if (!posteriorError.isEmpty())
+        m_validacion.texto = m_validacion.ok() ? posteriorError : posteriorError + QStringLiteral("\n\n") + m_validacion.texto;
     return m_validacion.ok() ? belvar::Status::success() : falla(m_validacion.texto);
 }
 

@@ -355,10 +355,12 @@ const QString kLiberar =
     QStringLiteral(" UPDATE MOVIMIENTOS set ID_NOTA_DEBITO=null where ID_NOTA_DEBITO=? and id_empresa=?");
 const QString kValidando = QStringLiteral("Error validando estado de impresion de la factura");
 
-bool correr(belvar::ClsConnection& c, store::Lote& lote, QString& error)
+bool correr(belvar::ClsConnection& c, store::Lote& lote, QString& error, QString* descripcion = nullptr)
 {
     const bool ok = lote.run(c, error);
     g_enviadas += lote.messagesSent();
+    if (!ok && descripcion)
+        *descripcion = lote.descripcion();
     return ok;
 }
 
@@ -441,20 +443,40 @@ void encolarPuedoModificar(store::Lote& lote, qint32 idFactura, qint16 idEmpresa
 
 } // namespace
 
-qint32 getProximoIdFactura(belvar::ClsConnection& c, QString& error)
+namespace {
+
+// The routines GrabarFactura dispatches to, also answering the failed statement's own
+// error description.
+qint32 proximoIdFactura(belvar::ClsConnection& c, QString& error, QString* descripcion)
 {
     store::Lote lote;
     store::encolarProximo(lote, QStringLiteral("SELECT zat_proximo_id_factura()"),
                           QStringLiteral("Errores  en buscando proximo nro de Documento interno ("));
-    return correr(c, lote, error) ? store::numeroDe(lote) : 0;
+    return correr(c, lote, error, descripcion) ? store::numeroDe(lote) : 0;
+}
+
+bool insertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const TotalesFactura& tot,
+                     const std::vector<LineaFactura>& lineas, QString& error, QString* descripcion)
+{
+    store::Lote lote;
+    encolarInsercion(lote, cab, tot, lineas);
+    return correr(c, lote, error, descripcion);
+}
+
+bool anularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, qint32 idTipo, qint32 idUsuario,
+                   QString& error, QString* descripcion);
+
+} // namespace
+
+qint32 getProximoIdFactura(belvar::ClsConnection& c, QString& error)
+{
+    return proximoIdFactura(c, error, nullptr);
 }
 
 bool InsertarFactura(belvar::ClsConnection& c, const CabeceraFactura& cab, const TotalesFactura& tot,
                      const std::vector<LineaFactura>& lineas, QString& error)
 {
-    store::Lote lote;
-    encolarInsercion(lote, cab, tot, lineas);
-    return correr(c, lote, error);
+    return insertarFactura(c, cab, tot, lineas, error, nullptr);
 }
 
 namespace {
@@ -476,6 +498,14 @@ bool removeFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
 bool AnularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, qint32 idTipo, qint32 idUsuario,
                    QString& error)
 {
+    return anularFactura(c, idFactura, idEmpresa, idTipo, idUsuario, error, nullptr);
+}
+
+namespace {
+
+bool anularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, qint32 idTipo, qint32 idUsuario,
+                   QString& error, QString* descripcion)
+{
     try {
         // Once only; a draft only when it is a receipt.
         runOne(c,
@@ -489,9 +519,13 @@ bool AnularFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa,
         return true;
     } catch (const belvar::DbError& e) {
         error = QStringLiteral("Error anulando documento ") + e.description();
+        if (descripcion && !e.number().isEmpty()) // the server's error, not a refusal
+            *descripcion = e.description();
         return false;
     }
 }
+
+} // namespace
 
 bool PuedoModificar(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmpresa, QString& error, bool bloquear)
 {
@@ -757,12 +791,13 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error)
 {
     const QString lead = QStringLiteral("Error grabando documento ");
+    QString descripcion; // the server's, of the error that failed the step dispatched to
     const auto escribir = [&](QString& paso) {
         switch (modo) {
         case ModoFactura::Nuevo:
             // The number is needed before the writes can be sent.
-            cab.idFactura = getProximoIdFactura(c, paso);
-            return cab.idFactura > 0 && InsertarFactura(c, cab, tot, lineas, paso);
+            cab.idFactura = proximoIdFactura(c, paso, &descripcion);
+            return cab.idFactura > 0 && insertarFactura(c, cab, tot, lineas, paso, &descripcion);
         case ModoFactura::Modificar: {
             // Re-checked under the header's lock: another workstation may have printed or
             // voided it. The check travels with the writes; when it refuses, the writes that
@@ -771,10 +806,10 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
             encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
             encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
             encolarInsercion(lote, cab, tot, lineas);
-            return correr(c, lote, paso);
+            return correr(c, lote, paso, &descripcion);
         }
         case ModoFactura::Anular:
-            return AnularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso);
+            return anularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso, &descripcion);
         case ModoFactura::Ver: break;
         }
         paso = QStringLiteral("No hay cambios que grabar");
@@ -783,8 +818,14 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
     const bool ok = store::saveInOneTransaction(
         c,
         [&](QString& paso) {
-            return escribir(paso)
-                   && store::auditar(c, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura, idUsuario, lead, paso);
+            if (!escribir(paso)) {
+                // A refusal of the client's own checks reads as it is.
+                if (!descripcion.isEmpty())
+                    paso += QStringLiteral(".  ") + descripcion;
+                return false;
+            }
+            return store::auditar(c, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura, idUsuario, lead,
+                                  paso);
         },
         lead, error);
     if (ok)

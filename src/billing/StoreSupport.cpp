@@ -55,6 +55,7 @@ bool Lote::run(belvar::ClsConnection& c, QString& error)
     if (!failure)
         return true;
     error = m_mensajes[size_t(failure->index)](failure->error, failure->checked);
+    m_descripcion = failure->checked ? QString() : failure->error.description();
     return false;
 }
 

@@ -43,12 +43,16 @@ public:
     // A write that must change exactly one row; else it fails with `whenNone`.
     int addOne(const QString& sql, const QVariantList& values, Mensaje mensaje, const QString& whenNone);
     bool run(belvar::ClsConnection& c, QString& error);
+    // The server's description of the error that failed a statement after run(); empty when a
+    // check refused it.
+    const QString& descripcion() const { return m_descripcion; }
     const belvar::StatementPipeline::Result& result(int index) const { return m_pipeline.result(index); }
     int messagesSent() const { return m_pipeline.messagesSent(); }
 
 private:
     belvar::StatementPipeline m_pipeline;
     std::vector<Mensaje> m_mensajes;
+    QString m_descripcion;
 };
 
 // The next internal number from the server function `sql` (a number above 0, or the failure

@@ -41,6 +41,8 @@ namespace zat::billing {
 namespace {
 
 const QString kTitulo = QStringLiteral("Facturas");
+// The title of the client-terms and article-list errors.
+const QString kTituloCertificado = QStringLiteral("Certificado de nin");
 const QColor kFoco(0xFF, 0xFF, 0xC0); // C0FFFF in blue-green-red
 const QColor kIncluido(0x00, 0x80, 0x80); // 808000
 const QColor kClase1(0x00, 0xFF, 0xFF);   // FFFF00
@@ -172,6 +174,12 @@ frmFactura::~frmFactura() = default;
 void frmFactura::error(const QString& text)
 {
     ui::showMessage(text, kTitulo, ui::PromptIcon::Critical);
+}
+
+void frmFactura::errorCertificado(const belvar::Status& s)
+{
+    if (!s)
+        ui::showMessage(s.error().text, kTituloCertificado, ui::PromptIcon::Critical);
 }
 
 void frmFactura::buildControls()
@@ -849,12 +857,14 @@ void frmFactura::grdDocumentos_Elegir(int row)
     QString err;
     if (!cargarClientes(SharedConnection(), true, list, err)) {
         error(QStringLiteral("Errores actualizando datos de factura ") + err);
+        close();
         return;
     }
     llenarCombo(cmbCliente, list);
     m_filaElegida = true;
     if (auto s = m_doc.cargar(id); !s) {
         error(QStringLiteral("Errores actualizando datos de factura ") + s.error().text);
+        close();
         return;
     }
     m_idActual = id;
@@ -871,10 +881,8 @@ void frmFactura::limpiar()
     cmbtipoComprobante->setCurrentIndex(cmbtipoComprobante->count() > 0 ? 0 : -1);
     cmbTipoFactura->setCurrentIndex(cmbTipoFactura->count() > 0 ? 0 : -1);
     cmbMoneda->setCurrentIndex(cmbMoneda->count() > 0 ? 0 : -1);
-    if (auto s = m_doc.nuevo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText(), idDe(cmbTipoFactura),
-                             cmbTipoFactura->currentText(), idDe(cmbMoneda));
-        !s)
-        error(s.error().text);
+    errorCertificado(m_doc.nuevo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText(), idDe(cmbTipoFactura),
+                                 cmbTipoFactura->currentText(), idDe(cmbMoneda)));
     m_idActual = 0;
     cargarEntrega(0);
     ocultarArticulos();
@@ -925,8 +933,7 @@ void frmFactura::cmbtipoComprobante_Click()
 {
     if (m_cargando || cmbtipoComprobante->currentIndex() < 0)
         return;
-    if (auto s = m_doc.elegirTipo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText()); !s)
-        error(s.error().text);
+    errorCertificado(m_doc.elegirTipo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText()));
     renderLineas();
     renderArticulos();
     renderTotales();
@@ -942,10 +949,8 @@ void frmFactura::cmbCliente_Click()
     if (m_cargando || cmbCliente->currentIndex() < 0)
         return;
     leerCabecera();
-    if (auto s = m_doc.elegirTipo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText()); !s)
-        error(s.error().text);
-    if (auto s = m_doc.elegirCliente(cmbCliente->currentData().toInt(), cmbCliente->currentText()); !s)
-        error(s.error().text);
+    errorCertificado(m_doc.elegirTipo(idDe(cmbtipoComprobante), cmbtipoComprobante->currentText()));
+    errorCertificado(m_doc.elegirCliente(cmbCliente->currentData().toInt(), cmbCliente->currentText()));
     cargarEntrega(m_doc.cabecera().idPjfCliente);
     CabeceraFactura& c = m_doc.cabecera();
     c.idDireccionEntrega = m_direcciones.empty() ? 0 : m_direcciones.front().id;
@@ -1009,6 +1014,13 @@ void frmFactura::leerCabecera()
     c.zona = txtEntregaZona->text();
     c.orden = txtEntregaOrden->text();
     c.remito = txtEntregaRemito->text();
+    c.fechaImpresa = fechaImpresaElegida();
+}
+
+QDateTime frmFactura::fechaImpresaElegida() const
+{
+    // The box's lowest value stands for no date.
+    return DTFechaImpresa->dateTime() == DTFechaImpresa->minimumDateTime() ? QDateTime() : DTFechaImpresa->dateTime();
 }
 
 void frmFactura::render()
@@ -1032,10 +1044,15 @@ void frmFactura::renderCabecera()
     elegir(cmbCliente, c.idPjfCliente);
     elegir(cmbVendedores, c.idPjfVendedor);
     txtNroFacturaExt->setText(QString::number(c.idFacturaExt));
-    // An unprinted voucher has no print date: the box stays blank while its number is 0.
-    DTFechaImpresa->setDateTime(c.idFacturaExt != 0 && c.fechaImpresa.isValid() ? c.fechaImpresa
-                                                                                 : DTFechaImpresa->minimumDateTime());
-    DTFechaImpresa->setEnabled(m_doc.modo() != ModoFactura::Ver);
+    // A listed draft shows no print date; one being edited keeps the date the clerk chose.
+    // The date may also be chosen on a listed draft just before it is printed.
+    const bool enEdicion = m_doc.modo() != ModoFactura::Ver;
+    DTFechaImpresa->setDateTime((c.idFacturaExt != 0 || enEdicion) && c.fechaImpresa.isValid()
+                                    ? c.fechaImpresa
+                                    : DTFechaImpresa->minimumDateTime());
+    DTFechaImpresa->setEnabled(enEdicion
+                               || (c.idFactura > 0 && c.idFacturaExt == 0 && !c.fechaAnulacion.isValid()
+                                   && c.idTipoDocumento != tcRecibo));
     lblIdFactura->setText(c.idFactura > 0 ? QString::number(c.idFactura) : QString());
     const bool anulada = c.fechaAnulacion.isValid();
     dtpAnulada->setText(fecha(c.fechaAnulacion));
@@ -1146,7 +1163,7 @@ void frmFactura::lineaEditada(int row, int col)
         return;
     LineaFactura& l = m_doc.lineas()[size_t(row)];
     const QString v = grdDetalleDocumento->cellText(row, col);
-    auto numero = [&v](Monto& destino) {
+    auto numero = [this, &v](Monto& destino) {
         QString t = v;
         t.remove(QLatin1Char('$'));
         t.remove(QLatin1Char(',')); // the thousands separator the cell shows
@@ -1155,9 +1172,10 @@ void frmFactura::lineaEditada(int row, int col)
             destino = *m;
         else if (!t.isEmpty())
             // The line keeps its value; the redrawn cell shows it again.
-            ui::showMessage(QStringLiteral("\"%1\" no es un importe válido: debe ser un número de hasta 38 cifras con a "
-                                           "lo sumo 30 decimales.").arg(t.size() > 40 ? t.left(40) + QStringLiteral("…") : t),
-                            kTitulo, ui::PromptIcon::Information);
+            error(QStringLiteral("Error actualizando grilla o totales ")
+                  + QStringLiteral("\"%1\" no es un importe válido: debe ser un número de hasta 38 cifras con a "
+                                   "lo sumo 30 decimales.")
+                        .arg(t.size() > 40 ? t.left(40) + QStringLiteral("…") : t));
     };
     switch (col) {
     case clTick:
@@ -1165,8 +1183,9 @@ void frmFactura::lineaEditada(int row, int col)
             ui::showMessage(QStringLiteral("Los artículos de un comprobante deben tener el mismo tipo de IVA."),
                             kTitulo, ui::PromptIcon::Information);
         break;
-    case clCod: l.codigo = v.left(kMaxCodigo); break;
-    case clEnvase: l.envase = v.left(kMaxEnvase); break;
+    // Kept as typed: a text too long is marked when the voucher is saved, never cut.
+    case clCod: l.codigo = v; break;
+    case clEnvase: l.envase = v; break;
     case clCant: numero(l.cantEnvase); break;
     case clUnit: numero(l.importeUnit); break;
     case clLtLg: numero(l.cantidad); break;
@@ -1374,8 +1393,7 @@ void frmFactura::cmdImprimir_Click()
     QString aviso;
     std::optional<int> n;
     const qint32 id = c.idFactura;
-    const QDateTime fechaImpresion =
-        DTFechaImpresa->dateTime() == DTFechaImpresa->minimumDateTime() ? QDateTime() : DTFechaImpresa->dateTime();
+    const QDateTime fechaImpresion = fechaImpresaElegida();
     for (;;) {
         txtNroFacturaExt->setText(QString::number(*numero));
         const QString pregunta = aviso + QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
@@ -1409,7 +1427,7 @@ void frmFactura::cmdImprimir_Click()
                 continue;
             }
             txtNroFacturaExt->setText(QStringLiteral("0"));
-            error(s.error().text);
+            error(QStringLiteral("Error ") + s.error().text + QStringLiteral(" en ") + QStringLiteral("1"));
             return;
         }
         break;

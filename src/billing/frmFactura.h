@@ -162,6 +162,10 @@ private:
     std::optional<int> copias(const QString& clave);
     bool hayImpresora();
     void error(const QString& text);
+    // A failed client-terms or article-list read, under its own title.
+    void errorCertificado(const belvar::Status& s);
+    // The print date in its box; invalid when blank.
+    QDateTime fechaImpresaElegida() const;
     void cargarEntrega(qint32 idCliente);
     void cmbEntregaDireccion_Click();
     void cmbEntregaTelefono_Click();
