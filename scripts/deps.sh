@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-psql libqt6sql6-odbc libgl-dev qt6-translations-l10n
   unixodbc unixodbc-dev odbc-postgresql libpq-dev
   postgresql-15 postgresql-client-15 postgresql-server-dev-15 locales pgbouncer
-  libxlsxwriter-dev libsodium-dev
+  libxlsxwriter-dev libminizip-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth
   xdotool imagemagick x11-xkb-utils xkb-data

@@ -1,4 +1,5 @@
 #include "billing/ModPrint.h"
+#include "billing/WorkbookMerge.h"
 
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"
@@ -20,6 +21,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -395,6 +397,39 @@ bool writeGridWorkbook(const QString& title, const ui::Grid& grid, const QString
     return true;
 }
 
+namespace {
+
+// The workbook already there is used: the grid's sheet is written apart with the template's
+// look, then put into it; the workbook's other sheets and cells stay as they are.
+bool exportIntoWorkbook(const QString& title, const ui::Grid& grid, const QString& path, int sheetNumber,
+                        const QString& sheetName, const ExportTemplate& tpl, int& rowCounter, int& colCounter,
+                        QString* error)
+{
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("no existe el libro ") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    ExportTemplate apart = tpl;
+    apart.sheets.clear();
+    for (int i = 1; i <= std::max(sheetNumber, 1); ++i)
+        apart.sheets << QStringLiteral("zat_hoja_%1").arg(i);
+    const QString sheetPath = path + QStringLiteral(".hoja.xlsx");
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{sheetPath};
+    const int row = rowCounter, col = colCounter;
+    if (writeGridWorkbook(title, grid, sheetPath, sheetNumber, sheetName, apart, rowCounter, colCounter, error)
+        && mergeSheetInto(path, sheetPath, sheetNumber, sheetName, error))
+        return true;
+    // Nothing was exported: the counters stay where the caller had them.
+    rowCounter = row;
+    colCounter = col;
+    return false;
+}
+
+} // namespace
+
 bool ExportarGrillaExcel(const QString& title, const ui::Grid* grid, const QString& fileName, qint16 sheetNumber,
                          const QString& sheetName, const QString& templateFlag, int& rowCounter, int& colCounter,
                          qint16 closeFlag)
@@ -414,16 +449,16 @@ bool ExportarGrillaExcel(const QString& title, const ui::Grid* grid, const QStri
     QString error;
     {
         WaitCursor wait;
-        if (!templateFlag.isEmpty()) {
-            // A finished workbook cannot be reopened for writing: the sheet would replace it.
-            return fail(QStringLiteral("no se puede agregar una hoja al libro existente ")
-                        + QDir::toNativeSeparators(path));
-        }
         ExportTemplate tpl;
         if (!loadExportTemplate(exportTemplatePath(), &tpl, &error))
             return fail(error);
-        if (!writeGridWorkbook(title, *grid, path, sheetNumber, sheetName, tpl, rowCounter, colCounter, &error))
+        if (templateFlag.isEmpty()) {
+            if (!writeGridWorkbook(title, *grid, path, sheetNumber, sheetName, tpl, rowCounter, colCounter, &error))
+                return fail(error);
+        } else if (!exportIntoWorkbook(title, *grid, path, sheetNumber, sheetName, tpl, rowCounter, colCounter,
+                                       &error)) {
             return fail(error);
+        }
     }
     if (closeFlag == 0 && openExportsEnabled()
         && !(spreadsheetApplicationInstalled() && QDesktopServices::openUrl(QUrl::fromLocalFile(path))))

@@ -60,8 +60,9 @@ void offerExportFolder(const QString& path);
 // Exports the grid to a workbook in the temporary folder and opens it in the desktop's
 // spreadsheet application (unless the close flag is set or opening is switched off); where
 // none opens it, the person is told where it was written. A grid without data rows exports
-// nothing. Errors show "Errores generando reporte en excel : ...". Answers whether a workbook
-// was written.
+// nothing. With a template flag the workbook already there receives the grid in its sheet
+// and keeps the rest. Errors show "Errores generando reporte en excel : ...". Answers whether
+// a workbook was written.
 bool ExportarGrillaExcel(const QString& title, const ui::Grid* grid, const QString& fileName, qint16 sheetNumber,
                          const QString& sheetName, const QString& templateFlag, int& rowCounter, int& colCounter,
                          qint16 closeFlag);

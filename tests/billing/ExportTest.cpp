@@ -209,7 +209,7 @@ TEST_F(ExportTest, ErrorsShowTheMessageAndKeepTheEarlierWorkbook)
     } cases[] = {
         {9, "S", "", "la hoja 9 no existe en la plantilla"},
         {1, "a/b", "", "nombre de hoja no válido"},
-        {1, "S", "X", "no se puede agregar una hoja al libro existente"},
+        {1, "S", "X", "no se puede leer el libro"},
     };
     for (const Case& c : cases) {
         prompts->clear();
@@ -225,6 +225,122 @@ TEST_F(ExportTest, ErrorsShowTheMessageAndKeepTheEarlierWorkbook)
         EXPECT_EQ(f.readAll(), QByteArray("earlier"));
         EXPECT_FALSE(QFile::exists(wb.path + ".part"));
     }
+}
+
+TEST_F(ExportTest, ATemplateFlagPutsTheGridIntoTheWorkbookAlreadyThere)
+{
+    Grid clientes(nullptr, GridKind::HeaderRow);
+    fillHeaderRowGrid(clientes);
+    Grid articulos(nullptr, GridKind::TitlesApart);
+    articulos.setColumns({col("COD", "Código"), col("NOM", "Artículo")});
+    articulos.addRow({"AN-1", "Análisis"});
+    articulos.addRow({"FL-2", "Flete"});
+    TempWorkbook wb(QStringLiteral("zat_export_again_"));
+
+    // Without the workbook there is nothing to use: nothing is written.
+    int row = 1, colCounter = 0;
+    EXPECT_FALSE(ExportarGrillaExcel("Artículos", &articulos, wb.name, 2, "Artículos", "X", row, colCounter, 0));
+    ASSERT_NE(prompts->last(), nullptr);
+    EXPECT_TRUE(prompts->last()->text.startsWith("Errores generando reporte en excel : no existe el libro"))
+        << prompts->last()->text.toStdString();
+    EXPECT_FALSE(QFile::exists(wb.path));
+    EXPECT_EQ(row, 1);
+
+    ASSERT_TRUE(ExportarGrillaExcel("Clientes", &clientes, wb.name, 1, "Clientes", "", row, colCounter, 0));
+    QFile f(wb.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+    // A sheet the workbook does not have is refused and the workbook kept.
+    row = 1;
+    prompts->clear();
+    EXPECT_FALSE(ExportarGrillaExcel("Artículos", &articulos, wb.name, 9, "Artículos", "X", row, colCounter, 0));
+    ASSERT_NE(prompts->last(), nullptr);
+    EXPECT_TRUE(prompts->last()->text.contains("la hoja 9 no existe en el libro")) << prompts->last()->text.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+    f.close();
+
+    // Into the second sheet under its own name, then below the first block of the first.
+    prompts->clear();
+    row = 1;
+    ASSERT_TRUE(ExportarGrillaExcel("Artículos", &articulos, wb.name, 2, "Artículos", "X", row, colCounter, 0));
+    EXPECT_EQ(row, 4);
+    row = 5;
+    ASSERT_TRUE(ExportarGrillaExcel("Clientes y artículos", &articulos, wb.name, 1, "Clientes", "X", row, colCounter, 0));
+    EXPECT_EQ(row, 8);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('\n').toStdString();
+
+    const QJsonObject book = readBack(wb.path);
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"Clientes", "Artículos", "Hoja3"}));
+    const QJsonObject hoja1 = book["data"].toObject()["Clientes"].toObject();
+    const QJsonObject c1 = hoja1["cells"].toObject();
+    auto text = [](const QJsonObject& cells, const char* ref) { return cells[ref].toObject()["v"].toVariant().toString(); };
+    // The first export's cells and look stay; the title is the last one given.
+    EXPECT_EQ(text(c1, "A1"), "Clientes y artículos");
+    EXPECT_EQ(text(c1, "A2"), "Nombre");
+    EXPECT_EQ(c1["A2"].toObject()["color"].toString(), "FFFFFFFF");
+    EXPECT_EQ(c1["A2"].toObject()["fill"].toString(), "FF4472C4");
+    EXPECT_EQ(text(c1, "A3"), "Ana");
+    EXPECT_EQ(text(c1, "C4"), "Córdoba");
+    EXPECT_FALSE(c1.contains("A5"));
+    EXPECT_EQ(text(c1, "A6"), "Código");
+    EXPECT_TRUE(c1["A6"].toObject()["bold"].toBool());
+    EXPECT_EQ(c1["A6"].toObject()["color"].toString(), "FFFFFFFF");
+    EXPECT_EQ(text(c1, "B8"), "Flete");
+    EXPECT_EQ(c1["A8"].toObject()["fill"].toString(), "FFD9E1F2");
+    EXPECT_EQ(hoja1["merged"].toArray(), QJsonArray({"A1:E1"}));
+    EXPECT_EQ(hoja1["autofilter"].toString(), "A6:B8");
+
+    const QJsonObject hoja2 = book["data"].toObject()["Artículos"].toObject();
+    const QJsonObject c2 = hoja2["cells"].toObject();
+    EXPECT_EQ(text(c2, "A1"), "Artículos");
+    EXPECT_EQ(c2["A1"].toObject()["size"].toDouble(), 15.0);
+    EXPECT_EQ(text(c2, "A2"), "Código");
+    EXPECT_EQ(c2["A2"].toObject()["color"].toString(), "FFFFFFFF");
+    EXPECT_EQ(text(c2, "A3"), "AN-1");
+    EXPECT_EQ(text(c2, "B4"), "Flete");
+    EXPECT_EQ(hoja2["merged"].toArray(), QJsonArray({"A1:E1"}));
+    EXPECT_EQ(hoja2["autofilter"].toString(), "A2:B4");
+    EXPECT_TRUE(book["data"].toObject()["Hoja3"].toObject()["cells"].toObject().isEmpty());
+}
+
+TEST_F(ExportTest, AWorkbookOfAnotherLookKeepsItsFormatsBesideTheNewOnes)
+{
+    Grid clientes(nullptr, GridKind::HeaderRow);
+    fillHeaderRowGrid(clientes);
+    TempWorkbook wb(QStringLiteral("zat_export_look_"));
+    // The workbook there was written with other formats: red titles row, larger title, no bands.
+    zat::billing::ExportTemplate other;
+    other.firstRowBackground = QColor(0xC0, 0x00, 0x00);
+    other.titleSize = 20;
+    other.bandColors = {QColor(0xEE, 0xEE, 0xEE)};
+    int row = 1, colCounter = 0;
+    QString error;
+    ASSERT_TRUE(zat::billing::writeGridWorkbook("Antes", clientes, wb.path, 1, "Antes", other, row, colCounter, &error))
+        << error.toStdString();
+    row = 5;
+    ASSERT_TRUE(ExportarGrillaExcel("Después", &clientes, wb.name, 1, "Después", "X", row, colCounter, 0));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('\n').toStdString();
+
+    const QJsonObject book = readBack(wb.path);
+    const QJsonObject cells = book["data"].toObject()["Después"].toObject()["cells"].toObject();
+    struct Case {
+        const char* ref;
+        const char* value;
+        const char* fill;
+    } cases[] = {
+        {"A2", "Nombre", "FFC00000"}, {"A3", "Ana", "FFEEEEEE"}, {"A4", "Beto", "FFEEEEEE"},
+        {"A6", "Nombre", "FF4472C4"}, {"A7", "Ana", "FFFFFFFF"}, {"A8", "Beto", "FFD9E1F2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(cells[c.ref].toObject()["v"].toString(), c.value);
+        EXPECT_EQ(cells[c.ref].toObject()["fill"].toString(), c.fill);
+    }
+    EXPECT_EQ(cells["A1"].toObject()["v"].toString(), "Después");
+    EXPECT_EQ(cells["A1"].toObject()["size"].toDouble(), 15.0);
+    EXPECT_EQ(cells["B7"].toObject()["v"].toDouble(), 1234.5);
 }
 
 TEST_F(ExportTest, TheTemplateSetsTheLook)
