@@ -287,30 +287,62 @@ TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
     EXPECT_TRUE(b.front().contains("Borrado: ID_ACTIVIDAD = 40")) << b.front().toStdString();
 }
 
-TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
+TEST_F(AbmTest, ARefusedRemovalComesBackAndTheRestOfTheSaveStands)
 {
     const QString used = scalar("SELECT min(id_actividad) FROM actividades_pjf").toString();
+    const QString unused = QStringLiteral("50");
+    m_db->exec("INSERT INTO tipo_actividad (id_actividad, descripcion) VALUES (50, 'Sin uso')");
     ASSERT_FALSE(used.isEmpty());
-    const QStringList before = rows("SELECT * FROM tipo_actividad ORDER BY 1");
+    const int next = scalar("SELECT max(id_actividad) + 1 FROM tipo_actividad").toInt();
+    const QString prepared = QStringLiteral("SELECT count(*) FROM pg_prepared_statements");
+    const auto preparedOnSession = [&] {
+        QSqlQuery q(zat::SharedConnection().session());
+        EXPECT_TRUE(q.exec(prepared) && q.next());
+        return q.value(0).toInt();
+    };
     ScopedScriptedPrompts p;
     Editor e(QStringLiteral("TIPO_ACTIVIDAD"));
     const int d = e.col("DESCRIPCION");
     e.set(e.rowOfKey("5"), d, "Minería cambiada");
-    e.set(e.add(), d, "Nueva que no queda");
+    e.set(e.add(), d, "Nueva que queda");
+    // The refused removal stands beside one that goes through.
     const int usedRow = e.rowOfKey(used);
     e.remove(usedRow, p);
+    e.remove(e.rowOfKey(unused), p);
     p->clear();
-    EXPECT_FALSE(e.w.grabar());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    const int preparedBefore = preparedOnSession();
+    const bool saved = e.w.grabar();
+    const int preparedAfter = preparedOnSession();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(saved);
     ASSERT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
     EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Warning);
     EXPECT_EQ(p->last()->title, "Cuidado");
     EXPECT_EQ(p->texts().front(),
               "No puede borrar el registro " + QString::number(usedRow + 1) + " porque tiene registros relacionados.");
-    EXPECT_EQ(rows("SELECT * FROM tipo_actividad ORDER BY 1"), before);
-    EXPECT_TRUE(audits("TIPO_ACTIVIDAD").isEmpty());
-    // The row is back and the other edits wait for the next save.
+    // The session holds no statement left behind by the refused delete.
+    EXPECT_FALSE(warnings.join('|').contains("Unable to free statement")) << warnings.join('|').toStdString();
+    EXPECT_LE(preparedAfter, preparedBefore);
+    EXPECT_EQ(scalar("SELECT descripcion FROM tipo_actividad WHERE id_actividad = 5").toString(), "Minería cambiada");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT descripcion FROM tipo_actividad WHERE id_actividad = %1").arg(next))
+                  .toString(),
+              "Nueva que queda");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tipo_actividad WHERE id_actividad = " + used).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tipo_actividad WHERE id_actividad = " + unused).toInt(), 0);
+    // The audit tells what ran, not the removal the server refused.
+    const QStringList body = audits("TIPO_ACTIVIDAD");
+    ASSERT_EQ(body.size(), 1);
+    EXPECT_TRUE(body.front().contains("Borrado: ID_ACTIVIDAD = " + unused)) << body.front().toStdString();
+    EXPECT_FALSE(body.front().contains("Borrado: ID_ACTIVIDAD = " + used + "\n")) << body.front().toStdString();
+    EXPECT_TRUE(body.front().contains(QStringLiteral("Alta  de ID_ACTIVIDAD=%1").arg(next)));
+    // The editor shows the table as it now stands, the refused row in it.
     EXPECT_GE(e.rowOfKey(used), 0);
-    EXPECT_TRUE(e.w.findChild<QPushButton*>("cmdOK")->isEnabled());
+    EXPECT_LT(e.rowOfKey(unused), 0);
 
     // An insert the server refuses stops the save whole, naming the row.
     Editor items(QStringLiteral("ITEMS_A_FACTURAR"));
@@ -319,7 +351,11 @@ TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
     items.set(r, items.col("CODIGO"), "SIN-NOMBRE");
     const QStringList articles = rows("SELECT * FROM items_a_facturar ORDER BY 1");
     p->clear();
+    warnings.clear();
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
     EXPECT_FALSE(items.w.grabar());
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(warnings.join('|').contains("Unable to free statement")) << warnings.join('|').toStdString();
     ASSERT_EQ(p->texts().size(), 1);
     EXPECT_TRUE(p->texts().front().startsWith("ABMS Fila " + QString::number(r + 1) + ": "))
         << p->texts().front().toStdString();
@@ -331,7 +367,7 @@ TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
     Editor again(QStringLiteral("ITEMS_A_FACTURAR"));
     again.remove(again.rowOfKey("1"), p);
     p->clear();
-    EXPECT_FALSE(again.w.grabar());
+    EXPECT_TRUE(again.w.grabar());
     EXPECT_EQ(p->texts().value(0), "No puede borrar el registro 1 porque tiene registros relacionados.");
     EXPECT_EQ(scalar("SELECT count(*) FROM items_a_facturar WHERE id_item = 1").toInt(), 1);
 }
@@ -604,14 +640,14 @@ TEST_F(AbmTest, TheMainWindowsArgumentsOpenTheArticles)
     EXPECT_EQ(table, "ITEMS_A_FACTURAR");
 }
 
-// The same save over both connection paths: bound quotes, a refused removal rolled back whole,
-// then the save again without it.
+// The same save over both connection paths: bound quotes, and a refused removal that comes
+// back while the rest of the save is stored.
 class AbmPaths : public AbmTest, public ::testing::WithParamInterface<const char*> {
 protected:
     QString driver() const override { return QLatin1String(GetParam()); }
 };
 
-TEST_P(AbmPaths, SavesWholeOrNotAtAll)
+TEST_P(AbmPaths, ARefusedRemovalKeepsTheRestOfTheSave)
 {
     const QString used = scalar("SELECT min(id_tipo_comunicacion) FROM comunicaciones").toString();
     ASSERT_FALSE(used.isEmpty());
@@ -623,19 +659,18 @@ TEST_P(AbmPaths, SavesWholeOrNotAtAll)
     e.remove(e.rowOfKey(used), p);
     const QStringList before = rows("SELECT * FROM tipo_comunicacion ORDER BY 1");
     p->clear();
-    EXPECT_FALSE(e.w.grabar());
+    EXPECT_TRUE(e.w.grabar());
     EXPECT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
     EXPECT_TRUE(p->texts().value(0).endsWith(" porque tiene registros relacionados."))
         << p->texts().join('|').toStdString();
-    EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1"), before);
-    p->clear();
-    ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1").size(), before.size() + 1);
     EXPECT_EQ(
         scalar(
             "SELECT descripcion FROM tipo_comunicacion WHERE id_tipo_comunicacion = (SELECT max(id_tipo_comunicacion) "
             "FROM tipo_comunicacion)")
             .toString(),
         typed);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tipo_comunicacion WHERE id_tipo_comunicacion = " + used).toInt(), 1);
     EXPECT_GT(scalar("SELECT count(*) FROM pjf").toInt(), 0);
     EXPECT_EQ(audits("TIPO_COMUNICACION").size(), 1);
 }
