@@ -1,6 +1,7 @@
 #include "admin/basABM.h"
 #include "admin/frmABMPaisProvLoc.h"
 #include "admin/frmABMs.h"
+#include "admin/LugaresDocument.h"
 #include "ui/ExplorerBar.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -536,6 +537,71 @@ TEST_F(AbmTest, PlacesRefuseDuplicatesPerLevelAndAuditAdditions)
     w.grid(L::Pais)->selectRow(rowOf(L::Pais, "Perú"));
     w.borrar(L::Pais);
     EXPECT_EQ(scalar("SELECT count(*) FROM paises").toInt(), 8);
+}
+
+// The places editor's document without its window: what each level holds and which entries stay
+// active after a removal; the window shows an audit row that cannot be written.
+TEST_F(AbmTest, PlacesDocumentKeepsTheLevelsAndTheirActiveEntries)
+{
+    using D = LugaresDocument;
+    D doc;
+    ASSERT_TRUE(doc.cargar(D::Pais));
+    ASSERT_EQ(doc.lugares(D::Pais).size(), 8);
+    EXPECT_FALSE(doc.puedeAgregar(D::Provincia));
+    const int argentina = doc.indice(D::Pais, 1);
+    ASSERT_GE(argentina, 0);
+    doc.setActivo(D::Pais, 1, doc.lugares(D::Pais)[argentina].nombre);
+    ASSERT_TRUE(doc.cargar(D::Provincia, 1));
+    doc.setActivo(D::Provincia, 1, "Buenos Aires");
+    EXPECT_TRUE(doc.puedeAgregar(D::Localidad));
+    doc.empezarAlta(D::Localidad);
+    doc.setNombreNuevo(D::Localidad, "  Tandil ");
+    const auto added = doc.confirmarAlta(D::Localidad);
+    ASSERT_TRUE(added) << added.text().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id_pais || '|' || id_provincia || '|' || nombre FROM localidades WHERE "
+                                    "id_localidad = %1")
+                         .arg(*added))
+                  .toString(),
+              "1|1|Tandil");
+    doc.setNombreNuevo(D::Localidad, "TANDIL");
+    EXPECT_EQ(doc.confirmarAlta(D::Localidad).code(), kLugarDuplicado);
+    ASSERT_TRUE(doc.auditarAlta(D::Localidad, "  Tandil "));
+    EXPECT_EQ(scalar("SELECT body FROM mensajes WHERE id_mensaje = (SELECT max(id_mensaje) FROM mensajes)").toString(),
+              "Se da de alta una nueva localidad: Tandil");
+
+    // A locality removed leaves its country and province active; a refused removal changes nothing.
+    doc.setActivo(D::Localidad, *added, "Tandil");
+    ASSERT_TRUE(doc.borrar(D::Localidad, *added));
+    EXPECT_EQ(doc.activo(D::Localidad), 0);
+    EXPECT_EQ(doc.activo(D::Provincia), 1);
+    EXPECT_EQ(doc.activo(D::Pais), 1);
+    const belvar::Status refused = doc.borrar(D::Provincia, 1);
+    EXPECT_EQ(refused.code(), kLugarConDatos);
+    EXPECT_EQ(doc.activo(D::Provincia), 1);
+    // A province removed leaves its country active.
+    const auto spare = AltaProvincia(1, "Provincia sin uso");
+    ASSERT_TRUE(spare);
+    ASSERT_TRUE(doc.borrar(D::Provincia, *spare));
+    EXPECT_EQ(doc.activo(D::Provincia), 0);
+    EXPECT_EQ(doc.activo(D::Pais), 1);
+
+    // The window: the entry stands, the audit row that could not be written is told.
+    m_db->exec("CREATE FUNCTION test_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "RAISE EXCEPTION 'sin lugar para la auditoria'; END $$;"
+               "CREATE TRIGGER test_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW "
+               "EXECUTE FUNCTION test_sin_auditoria()");
+    ScopedScriptedPrompts p;
+    frmABMPaisProvLoc w;
+    w.agregar(frmABMPaisProvLoc::Pais);
+    auto* m = w.grid(frmABMPaisProvLoc::Pais)->gridModel();
+    m->setData(m->index(m->rows() - 1, 1), "Tierra de prueba", Qt::EditRole);
+    w.confirmar(frmABMPaisProvLoc::Pais);
+    EXPECT_EQ(scalar("SELECT count(*) FROM paises WHERE nombre = 'Tierra de prueba'").toInt(), 1);
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts().front().contains("sin lugar para la auditoria")) << p->texts().front().toStdString();
+    EXPECT_EQ(p->last()->title, QString::fromUtf8("Auditoría"));
+    EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_FALSE(w.adding(frmABMPaisProvLoc::Pais));
 }
 
 TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
