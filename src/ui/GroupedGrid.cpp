@@ -166,7 +166,13 @@ QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole)
             return {};
     }
-    return m_source->data(m_source->index(r, index.column()), role);
+    const QModelIndex source = m_source->index(r, index.column());
+    // A text cut short by its column's width can still be read whole.
+    if (role == Qt::ToolTipRole) {
+        const QVariant own = m_source->data(source, role);
+        return own.isValid() ? own : m_source->data(source, Qt::DisplayRole);
+    }
+    return m_source->data(source, role);
 }
 
 bool GroupProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -584,6 +584,12 @@ TEST_F(MailWindows, AuditColumnsTakeTheirWidthsAndSortsShowTheirIcons)
     EXPECT_EQ(width("type"), 28);
     EXPECT_EQ(width("A_nombre"), 96);
     EXPECT_EQ(width("subject"), 256);
+    // A name longer than its column reads whole in the cell's tooltip.
+    const int name = g->gridModel()->columnIndex("A_nombre");
+    ASSERT_GT(g->gridModel()->rows(), 0);
+    EXPECT_EQ(g->groupModel()->indexOfSourceRow(0, name).data(Qt::ToolTipRole).toString(),
+              g->gridModel()->text(0, name));
+    EXPECT_FALSE(g->gridModel()->text(0, name).isEmpty());
     // The dates take their 96 pixels, more only where the bold text would not fit in them.
     QFont bold = g->view()->font();
     bold.setBold(true);
