@@ -694,6 +694,31 @@ TEST_F(SecurityManager, AChangeWhoseAuditRowFailsIsNotStoredAndIsTold)
     EXPECT_EQ(lastMessage(), mark);
 }
 
+// The server refuses the change only at its commit: neither the grant nor its audit row stays.
+TEST_F(SecurityManager, AChangeRefusedAtTheCommitLeavesNoAuditRow)
+{
+    ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    frmManagerSeguridad* f = open(w);
+    ASSERT_TRUE(f);
+    db->exec("CREATE FUNCTION test_al_confirmar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "RAISE EXCEPTION 'rechazado al confirmar'; END $$;"
+             "CREATE CONSTRAINT TRIGGER test_al_confirmar AFTER INSERT ON funciones_por_perfil "
+             "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_al_confirmar()");
+    const int mark = lastMessage();
+    const int row = rowOf(f->itGrdFunciones, 0, "100");
+    press(f->itGrdFunciones, row, Qt::Key_Space);
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].startsWith("No se pudo agregar la funcion al perfil P0001-"))
+        << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains("rechazado al confirmar"));
+    EXPECT_EQ(f->itGrdFunciones->cellText(row, 2), "NO");
+    EXPECT_EQ(scalar("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 1 AND "
+                     "id_funcion = 100"),
+              0);
+    EXPECT_EQ(lastMessage(), mark);
+}
+
 // What Space does is decided by what the profile holds, never by what a cell happens to read.
 TEST_F(SecurityManager, SpaceFollowsTheGrantsNotTheCellText)
 {
