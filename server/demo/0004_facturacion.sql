@@ -102,7 +102,7 @@ INSERT INTO consultas (id_consulta, id_tipo_consulta, nombre, query, merged_colu
  (4, 3, 'Muestras por solicitud',
   'SELECT s.id_solicitud, p.nombre, m.id_muestra, m.lote FROM solicitudes s, muestras m, pjf p WHERE s.id_solicitud = m.id_solicitud AND p.id_pjf = s.id_pjf ORDER BY 1, 3', '1 2');
 INSERT INTO consultas_filtros (id_consulta, orden, campo, campo_tabla, data_type) VALUES
- (1, 1, 'Provincia', 'pr.nombre', 2), (1, 2, 'Nro. PJF', 'p.id_pjf', 1),
- (2, 1, 'Días de vencimiento', 'c.vencimiento', 1), (2, 2, 'Razón social', 'p.nombre', 2),
- (3, 1, 'Fecha de impresión', 'f.fecha_impresa', 3), (3, 2, 'Total', 'f.total_general', 1), (3, 3, 'Cliente', 'f.nombre', 2),
+ (1, 1, 'Provincia', 'upper(pr.nombre)', 2), (1, 2, 'Nro. PJF', 'p.id_pjf', 1),
+ (2, 1, 'Días de vencimiento', 'c.vencimiento', 1), (2, 2, 'Razón social', 'upper(p.nombre)', 2),
+ (3, 1, 'Fecha de impresión', 'f.fecha_impresa', 3), (3, 2, 'Total', 'f.total_general', 1), (3, 3, 'Cliente', 'upper(f.nombre)', 2),
  (4, 1, 'Solicitud', 's.id_solicitud', 1);

@@ -98,6 +98,16 @@ QIcon ilsIcon(int number)
     case 9:
         badge(p, QColor(130, 0, 0), QStringLiteral("!!"));
         break;
+    case 17: // sorted ascending
+    case 18: // sorted descending
+    {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 90, 90));
+        const QPolygonF up({QPointF(3, 11), QPointF(13, 11), QPointF(8, 4)});
+        const QPolygonF down({QPointF(3, 5), QPointF(13, 5), QPointF(8, 12)});
+        p.drawPolygon(number == 17 ? up : down);
+        break;
+    }
     case 19: // audit event
         badge(p, QColor(40, 110, 170), QStringLiteral("A"));
         break;
@@ -164,6 +174,7 @@ MailGridWindow::MailGridWindow(const QString& name, QWidget* parent)
         }
     });
     m_grid->view()->header()->setSortIndicatorShown(false);
+    m_grid->setSortIcons(ilsIcon(17), ilsIcon(18));
     m_grid->view()->header()->setMinimumSectionSize(26);
     // The column menu from the keyboard: Ctrl+menu key (or Ctrl+Shift+F10), on the current column.
     m_grid->view()->installEventFilter(this);
@@ -312,7 +323,7 @@ void MailGridWindow::sortAction(int item)
     if (columnSortOrder(col) == wanted) {
         // Ticked: untick and forget the order; the rows stay as they are.
         m_sortOrder.remove(col);
-        m_grid->view()->header()->setSortIndicatorShown(false);
+        m_grid->clearSortMark();
         return;
     }
     applySort(col, item == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);

@@ -391,6 +391,9 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
 
     const QString nl = QStringLiteral("\n");
     QString audit;
+    // The statement that failed is freed after the rollback: inside the aborted transaction it
+    // could not be, and would stay prepared on the server.
+    std::optional<QSqlQuery> open;
     belvar::TransactionGuard tx(SharedConnection());
     if (!tx.active())
         return Result<AbmSaveResult>(tx.began());
@@ -418,8 +421,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             }
             sql += QStringLiteral(" WHERE ") + ident(keyName) + QStringLiteral(" = ?");
             values << QVariant(old.value(k).trimmed().toLongLong());
-            QSqlQuery q = query();
-            belvar::runBound(q, sql, values);
+            open.emplace(query());
+            belvar::runBound(*open, sql, values);
             ++out.statements;
         }
         if (!inserts.isEmpty())
@@ -427,11 +430,11 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
         for (int r : inserts) {
             current = r;
             const QStringList& row = edited[r];
-            QSqlQuery next = query();
-            belvar::runBound(next,
+            open.emplace(query());
+            belvar::runBound(*open,
                 QStringLiteral("select coalesce(max(") + ident(keyName) + QStringLiteral("), 0) + 1 from ") + table);
-            next.next();
-            const qint64 key = next.value(0).toLongLong();
+            open->next();
+            const qint64 key = open->value(0).toLongLong();
             QStringList names, marks;
             QVariantList values;
             audit += nl + QStringLiteral("Alta  de ") + keyName + QLatin1Char('=') + QString::number(key) + nl;
@@ -446,8 +449,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
                 values << bindValue(row.value(c), col, rowLabel(r));
                 audit += col.name + QLatin1Char('=') + row.value(c) + QLatin1Char(' ') + nl;
             }
-            QSqlQuery q = query();
-            belvar::runBound(q,
+            open.emplace(query());
+            belvar::runBound(*open,
                 QStringLiteral("INSERT into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
                     + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                 values);
@@ -456,14 +459,20 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
         audit += nl;
         current = -1;
         for (int r : deletes) {
-            // Each removal under its own savepoint, so every refused row is found in one pass.
+            // Each removal under its own savepoint: a refused one is undone alone and the rest
+            // of the save stands.
             unprepared(QStringLiteral("SAVEPOINT abm_borrado"));
+            // Outlives the rollback below: a statement cannot be freed inside an aborted
+            // transaction, and would stay prepared on the server.
+            std::optional<QSqlQuery> q;
             try {
-                QSqlQuery q = query();
-                belvar::runBound(q,
+                q.emplace(query());
+                belvar::runBound(*q,
                     QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + ident(keyName)
                         + QStringLiteral(" = ?"),
                     {QVariant(loaded.rows[r].value(k).trimmed().toLongLong())});
+                q.reset();
+                unprepared(QStringLiteral("RELEASE SAVEPOINT abm_borrado"));
                 ++out.statements;
                 audit += QStringLiteral("Borrado: ") + keyName + QStringLiteral(" = ") + loaded.rows[r].value(k) + nl;
             } catch (const belvar::DbError& e) {
@@ -472,6 +481,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
                     throw;
                 }
                 unprepared(QStringLiteral("ROLLBACK TO SAVEPOINT abm_borrado"));
+                q.reset();
+                unprepared(QStringLiteral("RELEASE SAVEPOINT abm_borrado"));
                 out.refused << r;
             }
         }
@@ -484,12 +495,6 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
         const QString text =
             e.description().startsWith(QLatin1String("Fila ")) ? e.description() : where + e.description();
         return Result<AbmSaveResult>::failure(text, e.number());
-    }
-    if (!out.refused.isEmpty()) {
-        // The save lands whole or not at all.
-        (void)tx.rollback();
-        out.statements = 0;
-        return out;
     }
     const Status committed = tx.commit();
     if (!committed)

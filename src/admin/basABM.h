@@ -77,16 +77,17 @@ constexpr int kMaxAbmRows = 50000;
 belvar::Result<AbmTable> CargarTablaABM(const AbmConfig& config);
 
 struct AbmSaveResult {
-    // Ok: the audit text of the committed save. Refused deletes: nothing was stored and
-    // `refused` names the loaded rows (0-based) the server keeps for their related rows.
+    // The audit text of the committed save. `refused` names the loaded rows (0-based) the
+    // server kept for their related rows; the rest of the save is stored all the same.
     QString audit;
     QList<int> refused;
     int statements = 0;
 };
 
 // Writes the differences between the loaded and the edited rows in one transaction: updates
-// of changed rows, inserts of new rows (next key drawn under a lock), deletes of removed rows.
-// A failure answers "Fila n: <server text>" and leaves the table as it was.
+// of changed rows, inserts of new rows (next key drawn under a lock), deletes of removed rows,
+// each delete under its own savepoint. A failure answers "Fila n: <server text>" and leaves the
+// table as it was.
 belvar::Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
                                         const QList<QStringList>& edited);
 

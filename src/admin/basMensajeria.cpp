@@ -48,8 +48,8 @@ bool updateMessage(const QString& sql, qint32 idMensaje, QString& error, const c
 
 QDateTime fechaNula() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
 
-qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
-                    const QString& body, qint32 addressee, QString& error)
+belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
+                             const QString& body, qint32 addressee)
 {
     // The server writes the row: the sender is the user the connection is bound to, and an
     // audit event can only be that user's own.
@@ -65,11 +65,21 @@ qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 impor
                          QVariant(addressee)});
         if (const auto failure = insert.run(connection))
             throw failure->error;
-        return 1;
+        return belvar::Status::success();
     } catch (const belvar::DbError& e) {
-        error = e.description();
+        return belvar::Status::failure(e.description(), e.number());
+    }
+}
+
+qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
+                    const QString& body, qint32 addressee, QString& error)
+{
+    const belvar::Status sent = EnviarMensaje(connection, type, importance, subject, body, addressee);
+    if (!sent) {
+        error = sent.text();
         return 0;
     }
+    return 1;
 }
 
 qint16 RDB_SendMail(qint16 type, qint16 importance, const QString& subject, const QString& body, qint32 addressee,

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "dataaccess/Fwd.h"
+#include "dataaccess/Result.h"
 
 // The message store: internal mail (type 1) and the audit trail (types 2 and 3) share the
 // table MENSAJES. Statements run on the program's shared connection.
@@ -36,6 +37,10 @@ qint16 RDB_SendMail(qint16 type, qint16 importance, const QString& subject, cons
 // The same on a given connection, without showing anything (several writers at once).
 qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
                     const QString& body, qint32 addressee, QString& error);
+// The same with the server's code kept: inside a caller's transaction a change and its audit
+// row then stand or fall together.
+belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
+                             const QString& body, qint32 addressee);
 
 // The mail (type 1 only) of one addressee, or of all; true when at least one row was read.
 bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QString& error, bool allAddressees);

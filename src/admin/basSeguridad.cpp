@@ -1,5 +1,7 @@
 #include "admin/basSeguridad.h"
 
+#include "admin/basMensajeria.h"
+
 #include "core/Globals.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
@@ -46,8 +48,10 @@ bool read(const QString& sql, const QVariantList& values, const std::function<vo
     }
 }
 
-// Runs a writer in a transaction of its own: number-description on any failure, rolled back.
-bool write(belvar::ClsConnection& connection, const std::function<void(QSqlQuery&)>& body, QString& error)
+// Runs a writer in a transaction of its own, with its audit row when the body answers that
+// the change was made: number-description on any failure, everything rolled back.
+bool write(belvar::ClsConnection& connection, const std::function<bool(QSqlQuery&)>& body, const Auditoria& audit,
+           QString& error)
 {
     try {
         // Declared before the transaction so that it is freed after the rollback: a statement
@@ -59,7 +63,12 @@ bool write(belvar::ClsConnection& connection, const std::function<void(QSqlQuery
             return false;
         }
         q.emplace(connection.session());
-        body(*q);
+        if (body(*q) && audit) {
+            const belvar::Status sent =
+                EnviarMensaje(connection, tmAuditoria, 1, audit->subject, audit->body, LoginInfo.IdPjf);
+            if (!sent)
+                throw belvar::DbError(sent.code(), sent.text());
+        }
         const belvar::Status done = tx.commit();
         if (!done) {
             error = done.code() + QLatin1Char('-') + done.text();
@@ -72,9 +81,9 @@ bool write(belvar::ClsConnection& connection, const std::function<void(QSqlQuery
     }
 }
 
-bool write(const std::function<void(QSqlQuery&)>& body, QString& error)
+bool write(const std::function<bool(QSqlQuery&)>& body, const Auditoria& audit, QString& error)
 {
-    return write(SharedConnection(), body, error);
+    return write(SharedConnection(), body, audit, error);
 }
 
 QVariantList ids(std::initializer_list<int> values)
@@ -242,7 +251,7 @@ bool PuedeBorrarse(qint16 idModulo, qint16 idPerfil, QList<qint32>& out, QString
     return ok;
 }
 
-bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error)
+bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error, const Auditoria& audit)
 {
     return write(
         [&](QSqlQuery& q) {
@@ -253,11 +262,12 @@ bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QSt
                                "      VALUES (?, ?, ?"
                                "             )"),
                 ids({idModulo, idPerfil, idFuncion}));
+            return true;
         },
-        error);
+        audit, error);
 }
 
-bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error)
+bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error, const Auditoria& audit)
 {
     return write(
         [&](QSqlQuery& q) {
@@ -265,11 +275,12 @@ bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion
                 QStringLiteral(" DELETE FROM funciones_por_perfil"
                                "       WHERE id_modulo = ? AND id_perfil = ? AND id_funcion = ?"),
                 ids({idModulo, idPerfil, idFuncion}));
+            return true;
         },
-        error);
+        audit, error);
 }
 
-bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error)
+bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error, const Auditoria& audit)
 {
     return write(
         [&](QSqlQuery& q) {
@@ -280,11 +291,12 @@ bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QStr
                                "      VALUES (?, ?, ?"
                                "             )"),
                 ids({idModulo, idPerfil, idReporte}));
+            return true;
         },
-        error);
+        audit, error);
 }
 
-bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error)
+bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error, const Auditoria& audit)
 {
     return write(
         [&](QSqlQuery& q) {
@@ -292,17 +304,19 @@ bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte,
                 QStringLiteral(" DELETE FROM reportes_por_perfil"
                                "       WHERE id_modulo = ? AND id_perfil = ? AND id_reporte = ?"),
                 ids({idModulo, idPerfil, idReporte}));
+            return true;
         },
-        error);
+        audit, error);
 }
 
-bool AltaPerfil(qint16 idModulo, const QString& nombre, const QString& comentario, qint16& idPerfil, QString& error)
+bool AltaPerfil(qint16 idModulo, const QString& nombre, const QString& comentario, qint16& idPerfil, QString& error,
+                const Auditoria& audit)
 {
-    return AltaPerfil(SharedConnection(), idModulo, nombre, comentario, idPerfil, error);
+    return AltaPerfil(SharedConnection(), idModulo, nombre, comentario, idPerfil, error, audit);
 }
 
 bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QString& nombre, const QString& comentario,
-                qint16& idPerfil, QString& error)
+                qint16& idPerfil, QString& error, const Auditoria& audit)
 {
     // The next id lies above every id the module still uses, leftovers of deleted profiles
     // included; the server's trigger settles two creations at the same moment.
@@ -327,29 +341,32 @@ bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QStrin
                  QVariant(nombre), QVariant(comentario)});
             if (q.next())
                 idPerfil = qint16(q.value(0).toInt());
+            return true;
         },
-        error);
+        audit, error);
 }
 
-bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error)
+bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error, const Auditoria& audit)
 {
     enUso = false;
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q, QStringLiteral("SELECT pkg_security.borrar_perfil(?, ?)"), ids({idModulo, idPerfil}));
             enUso = q.next() && !q.value(0).toBool();
+            return !enUso;
         },
-        error);
+        audit, error);
 }
 
-bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error)
+bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error, const Auditoria& audit)
 {
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q, QStringLiteral("SELECT pkg_security.asignar_perfil_usuario(?, ?, ?)"),
                 {QVariant(int(idModulo)), QVariant(idPjf), QVariant(int(idPerfil))});
+            return true;
         },
-        error);
+        audit, error);
 }
 
 ValidacionPerfil ValidarCampos(const QString& nombre, const QString& comentario)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "dataaccess/Fwd.h"
 
 // The permission tables as the security manager reads and changes them. Every routine runs one
@@ -61,20 +63,35 @@ bool CargarReportesPorPerfil(qint16 idModulo, qint16 idPerfil, QList<qint16>& id
 // The users holding the profile through an active row; empty when it may be deleted.
 bool PuedeBorrarse(qint16 idModulo, qint16 idPerfil, QList<qint32>& users, QString& error);
 
-bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error);
-bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error);
-bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error);
-bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error);
+// The audit event of a change (type 2, importance 1, to the signed-in user). A writer given one
+// writes it inside the change's own transaction: neither stands without the other.
+struct EventoSeguridad {
+    QString subject;
+    QString body;
+};
+using Auditoria = std::optional<EventoSeguridad>;
+
+bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error,
+                         const Auditoria& audit = std::nullopt);
+bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error,
+                              const Auditoria& audit = std::nullopt);
+bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error,
+                        const Auditoria& audit = std::nullopt);
+bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QString& error,
+                             const Auditoria& audit = std::nullopt);
 // The new profile's id comes back in `idPerfil`.
-bool AltaPerfil(qint16 idModulo, const QString& nombre, const QString& comentario, qint16& idPerfil, QString& error);
+bool AltaPerfil(qint16 idModulo, const QString& nombre, const QString& comentario, qint16& idPerfil, QString& error,
+                const Auditoria& audit = std::nullopt);
 // The same on a given connection (several workstations at once).
 bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QString& nombre, const QString& comentario,
-                qint16& idPerfil, QString& error);
-// Deletes the profile and its function grants. `enUso` is set, and nothing deleted, when an
-// active user row holds the profile at the moment of the delete.
-bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error);
+                qint16& idPerfil, QString& error, const Auditoria& audit = std::nullopt);
+// Deletes the profile and its function grants. `enUso` is set, and nothing deleted (nor
+// audited), when an active user row holds the profile at the moment of the delete.
+bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error,
+                  const Auditoria& audit = std::nullopt);
 // The user holds exactly this profile in the module afterwards, enabled.
-bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error);
+bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error,
+                         const Auditoria& audit = std::nullopt);
 
 // The rule for a new profile: "El nombre del perfil..." and "El comentario del perfil..."
 // texts joined, empty when both are right. Lengths count characters, untrimmed.

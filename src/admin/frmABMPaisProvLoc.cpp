@@ -1,7 +1,6 @@
 #include "admin/frmABMPaisProvLoc.h"
 
 #include "admin/basABM.h"
-#include "admin/basMensajeria.h"
 #include "core/Globals.h"
 #include "forms/FormTools.h"
 #include "ui/Grid.h"
@@ -142,11 +141,17 @@ frmABMPaisProvLoc::frmABMPaisProvLoc(QWidget* parent) : QDialog(parent)
             if (!m_filling)
                 ui::guardSlot(QStringLiteral("elegir"), [=, this] { elegir(level, row); });
         });
-        // A new name typed and entered leads on to its confirmation.
-        connect(l.grid->gridModel(), &QAbstractItemModel::dataChanged, this, [this, level] {
-            if (!m_filling && m_levels[level].adding)
-                m_levels[level].confirm->setFocus();
-        });
+        // A new name typed goes into the document; entered, it leads on to its confirmation.
+        connect(l.grid->gridModel(), &QAbstractItemModel::dataChanged, this,
+                [this, level](const QModelIndex& from, const QModelIndex& to) {
+                    const ui::Grid* g = m_levels[level].grid;
+                    const int last = g->gridModel()->rows() - 1;
+                    if (m_filling || !adding(level) || from.row() > last || to.row() < last || from.column() > 1
+                        || to.column() < 1)
+                        return;
+                    m_doc.setNombreNuevo(nivel(level), g->gridModel()->text(last, 1));
+                    m_levels[level].confirm->setFocus();
+                });
     }
     m_command2 = new QPushButton(QStringLiteral("&Cerrar"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
@@ -163,48 +168,47 @@ frmABMPaisProvLoc::frmABMPaisProvLoc(QWidget* parent) : QDialog(parent)
     load();
 }
 
-qint32 frmABMPaisProvLoc::activeId(Level level) const
-{
-    return m_levels[level].active->property("id").toInt();
-}
-
 void frmABMPaisProvLoc::setActive(Level level, qint32 id, const QString& name)
 {
-    m_levels[level].active->setText(name);
-    m_levels[level].active->setProperty("id", id > 0 ? QVariant(id) : QVariant());
+    m_doc.setActivo(nivel(level), id, name);
+    m_levels[level].active->setText(m_doc.nombreActivo(nivel(level)));
 }
 
 int frmABMPaisProvLoc::rowOfId(Level level, qint32 id) const
 {
-    const ui::Grid* g = m_levels[level].grid;
-    for (int r = 0; r < g->dataRowCount(); ++r)
-        if (g->cellText(r, 0).toInt() == id)
-            return r;
-    return -1;
+    // The grid draws the document's list in its order.
+    return m_doc.indice(nivel(level), id);
 }
 
 void frmABMPaisProvLoc::fill(Level level, qint32 idPais, qint32 idProvincia)
 {
-    belvar::Result<QList<Lugar>> rows = level == Pais        ? CargarPaises()
-                                        : level == Provincia ? CargarProvincias(idPais)
-                                                             : PoblarLocalidadDeProvincia(idPais, idProvincia);
+    const belvar::Status read = m_doc.cargar(nivel(level), idPais, idProvincia);
+    render(level);
+    if (!read)
+        ui::showMessage(read.text(), QStringLiteral("Error"), ui::PromptIcon::Critical);
+}
+
+void frmABMPaisProvLoc::render(Level level)
+{
     m_filling = true;
     const auto done = qScopeGuard([this] { m_filling = false; });
     ui::Grid* g = m_levels[level].grid;
     g->clearRows();
-    if (!rows) {
-        ui::showMessage(rows.text(), QStringLiteral("Error"), ui::PromptIcon::Critical);
-        return;
-    }
-    for (const Lugar& l : *rows)
+    for (const Lugar& l : m_doc.lugares(nivel(level)))
         g->addRow({QString::number(l.id), l.nombre});
+}
+
+void frmABMPaisProvLoc::clearLevel(Level level)
+{
+    m_doc.vaciar(nivel(level));
+    render(level);
 }
 
 void frmABMPaisProvLoc::load()
 {
     fill(Pais);
-    m_levels[Provincia].grid->clearRows();
-    m_levels[Localidad].grid->clearRows();
+    clearLevel(Provincia);
+    clearLevel(Localidad);
     for (int i = 0; i < 3; ++i)
         clearActive(Level(i));
     normalButtons();
@@ -212,12 +216,13 @@ void frmABMPaisProvLoc::load()
 
 void frmABMPaisProvLoc::normalButtons()
 {
+    for (int i = 0; i < 3; ++i)
+        m_doc.terminarAlta(nivel(Level(i)));
     for (LevelWidgets& l : m_levels) {
         l.add->setEnabled(true);
         l.remove->setEnabled(true);
         l.confirm->hide();
         l.grid->setEnabled(true);
-        l.adding = false;
         auto* model = l.grid->gridModel();
         model->columnRef(1).editable = false;
         model->columnChanged(1);
@@ -229,8 +234,8 @@ void frmABMPaisProvLoc::fullReload(qint32 idPais, qint32 idProvincia)
     fill(Pais);
     const int row = rowOfId(Pais, idPais);
     if (row < 0) {
-        m_levels[Provincia].grid->clearRows();
-        m_levels[Localidad].grid->clearRows();
+        clearLevel(Provincia);
+        clearLevel(Localidad);
     } else {
         m_filling = true;
         m_levels[Pais].grid->selectRow(row);
@@ -245,7 +250,7 @@ void frmABMPaisProvLoc::fullReload(qint32 idPais, qint32 idProvincia)
                 m_filling = false;
             }
         } else {
-            m_levels[Localidad].grid->clearRows();
+            clearLevel(Localidad);
         }
     }
     m_levels[Pais].remove->setEnabled(false);
@@ -253,33 +258,32 @@ void frmABMPaisProvLoc::fullReload(qint32 idPais, qint32 idProvincia)
 
 void frmABMPaisProvLoc::elegir(Level level, int row)
 {
-    ui::Grid* g = m_levels[level].grid;
-    if (m_levels[level].adding || row < 0 || row >= g->dataRowCount())
+    const QList<Lugar>& lugares = m_doc.lugares(nivel(level));
+    if (adding(level) || row < 0 || row >= lugares.size())
         return;
-    const qint32 id = g->cellText(row, 0).toInt();
-    if (id <= 0)
+    const Lugar picked = lugares[row];
+    if (picked.id <= 0)
         return;
-    setActive(level, id, g->cellText(row, 1));
+    setActive(level, picked.id, picked.nombre);
     if (level == Pais) {
         clearActive(Provincia);
         clearActive(Localidad);
-        fill(Provincia, id);
-        m_levels[Localidad].grid->clearRows();
-        m_levels[Pais].remove->setEnabled(m_levels[Provincia].grid->dataRowCount() == 0);
+        fill(Provincia, picked.id);
+        clearLevel(Localidad);
+        m_levels[Pais].remove->setEnabled(m_doc.lugares(LugaresDocument::Provincia).isEmpty());
     } else if (level == Provincia) {
         if (activeId(Pais) <= 0)
             return;
         clearActive(Localidad);
-        fill(Localidad, activeId(Pais), id);
+        fill(Localidad, activeId(Pais), picked.id);
     }
 }
 
 void frmABMPaisProvLoc::agregar(Level level)
 {
-    if ((level >= Provincia && activeId(Pais) <= 0) || (level == Localidad && activeId(Provincia) <= 0))
+    if (!m_doc.puedeAgregar(nivel(level)))
         return;
     LevelWidgets& l = m_levels[level];
-    l.adding = true;
     for (int i = 0; i <= int(level); ++i) {
         m_levels[i].add->setEnabled(false);
         m_levels[i].remove->setEnabled(false);
@@ -296,6 +300,8 @@ void frmABMPaisProvLoc::agregar(Level level)
     m_filling = true;
     const int row = l.grid->toModelRow(l.grid->addRow({QString(), QString()}));
     m_filling = false;
+    // From here on the new row's name cell is the document's new name.
+    m_doc.empezarAlta(nivel(level));
     l.confirm->show();
     const QModelIndex index = model->index(row, 1);
     l.grid->setFocus();
@@ -308,26 +314,23 @@ void frmABMPaisProvLoc::endAdding(Level level)
 {
     normalButtons();
     if (level == Pais)
-        m_levels[Pais].remove->setEnabled(m_levels[Provincia].grid->dataRowCount() == 0 && activeId(Pais) > 0);
+        m_levels[Pais].remove->setEnabled(m_doc.lugares(LugaresDocument::Provincia).isEmpty() && activeId(Pais) > 0);
 }
 
 void frmABMPaisProvLoc::confirmar(Level level)
 {
     LevelWidgets& l = m_levels[level];
-    if (!l.adding)
+    if (!adding(level))
         return;
-    // A name still in its editor counts.
+    // A name still in its editor counts: leaving it hands the text to the document.
     if (QWidget* focus = QApplication::focusWidget(); focus && l.grid->isAncestorOf(focus))
         l.confirm->setFocus();
-    const int row = l.grid->dataRowCount() - 1;
-    const QString typed = row >= 0 ? l.grid->cellText(row, 1) : QString();
+    const QString typed = m_doc.nombreNuevo(nivel(level));
     if (typed.trimmed().isEmpty())
         return;
     const LevelTexts& t = kTexts[level];
     const qint32 pais = activeId(Pais), provincia = activeId(Provincia);
-    belvar::Result<qint32> added = level == Pais        ? AltaPais(typed)
-                                   : level == Provincia ? AltaProvincia(pais, typed)
-                                                        : AltaLocalidad(pais, provincia, typed);
+    belvar::Result<qint32> added = m_doc.confirmarAlta(nivel(level));
     if (!added && added.code() == kLugarDuplicado) {
         ui::showMessage(u8(t.duplicate), u8(t.duplicateTitle), ui::PromptIcon::Warning);
     } else if (!added) {
@@ -339,9 +342,8 @@ void frmABMPaisProvLoc::confirmar(Level level)
             clearActive(Localidad);
         }
         fullReload(pais, level == Localidad ? provincia : 0);
-        QString error;
-        RDB_SendMail(tmConfiguracion, 1, QString::fromUtf8("Cambio en Configuración"), u8(t.audit) + typed.trimmed(),
-                     LoginInfo.IdPjf, error);
+        if (const belvar::Status audited = m_doc.auditarAlta(nivel(level), typed); !audited)
+            ui::showMessage(audited.text(), QString::fromUtf8("Auditoría"), ui::PromptIcon::Critical);
         const int newRow = rowOfId(level, *added);
         normalButtons();
         if (level == Pais)
@@ -359,23 +361,24 @@ void frmABMPaisProvLoc::borrar(Level level)
 {
     LevelWidgets& l = m_levels[level];
     const LevelTexts& t = kTexts[level];
-    belvar::Status done;
-    const qint32 pais = activeId(Pais), provincia = activeId(Provincia);
+    const QList<Lugar>& lugares = m_doc.lugares(nivel(level));
+    qint32 id = 0;
     if (level == Pais) {
         const int row = l.grid->selectedRow();
-        if (row < 0 || row >= l.grid->dataRowCount() || !l.remove->isEnabled())
+        if (row < 0 || row >= lugares.size() || !l.remove->isEnabled())
             return;
-        done = BorrarPais(l.grid->cellText(row, 0).toInt());
+        id = lugares[row].id;
     } else if (level == Provincia) {
         const int row = l.grid->selectedRow();
-        if (l.grid->dataRowCount() == 0 || row < 0 || row >= l.grid->dataRowCount())
+        if (lugares.isEmpty() || row < 0 || row >= lugares.size())
             return;
-        done = BorrarProvincia(l.grid->cellText(row, 0).toInt());
+        id = lugares[row].id;
     } else {
-        if (pais <= 0 || provincia <= 0 || activeId(Localidad) <= 0)
+        if (activeId(Pais) <= 0 || activeId(Provincia) <= 0 || activeId(Localidad) <= 0)
             return;
-        done = BorrarLocalidad(activeId(Localidad));
+        id = activeId(Localidad);
     }
+    const belvar::Status done = m_doc.borrar(nivel(level), id);
     if (!done) {
         if (done.code() == kLugarConDatos)
             ui::showMessage(u8(t.refused), u8(t.refusedTitle), ui::PromptIcon::Information);
@@ -383,18 +386,9 @@ void frmABMPaisProvLoc::borrar(Level level)
             ui::showMessage(u8(t.removeError) + done.text(), QStringLiteral("Error"), ui::PromptIcon::Critical);
         return;
     }
-    if (level == Pais) {
-        for (int i = 0; i < 3; ++i)
-            clearActive(Level(i));
-        fullReload(0);
-    } else if (level == Provincia) {
-        clearActive(Provincia);
-        clearActive(Localidad);
-        fullReload(pais);
-    } else {
-        clearActive(Localidad);
-        fullReload(pais, provincia);
-    }
+    for (int i = 0; i < 3; ++i)
+        m_levels[i].active->setText(m_doc.nombreActivo(nivel(Level(i))));
+    fullReload(activeId(Pais), activeId(Provincia));
 }
 
 void frmABMPaisProvLoc::keyPressEvent(QKeyEvent* event)
@@ -402,7 +396,7 @@ void frmABMPaisProvLoc::keyPressEvent(QKeyEvent* event)
     // Escape while adding drops the new row; otherwise it closes the window.
     if (event->key() == Qt::Key_Escape) {
         for (int i = 0; i < 3; ++i)
-            if (m_levels[i].adding) {
+            if (adding(Level(i))) {
                 const Level level = Level(i);
                 const qint32 pais = activeId(Pais), provincia = activeId(Provincia);
                 endAdding(level);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/LugaresDocument.h"
+
 #include <QDialog>
 #include <QVariantMap>
 
@@ -33,8 +35,9 @@ public:
     void elegir(Level level, int row);
 
     ui::Grid* grid(Level level) const { return m_levels[level].grid; }
-    qint32 activeId(Level level) const;
-    bool adding(Level level) const { return m_levels[level].adding; }
+    qint32 activeId(Level level) const { return m_doc.activo(nivel(level)); }
+    bool adding(Level level) const { return m_doc.agregando(nivel(level)); }
+    const LugaresDocument& document() const { return m_doc; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,10 +50,13 @@ private:
         QPushButton* remove = nullptr;
         QPushButton* confirm = nullptr;
         QLabel* active = nullptr;
-        bool adding = false;
     };
+    static LugaresDocument::Nivel nivel(Level level) { return LugaresDocument::Nivel(level); }
 
+    // Reads the level into the document and draws it.
     void fill(Level level, qint32 idPais = 0, qint32 idProvincia = 0);
+    void render(Level level);
+    void clearLevel(Level level);
     void fullReload(qint32 idPais, qint32 idProvincia = 0);
     void setActive(Level level, qint32 id, const QString& name);
     void clearActive(Level level) { setActive(level, 0, QString()); }
@@ -58,6 +64,7 @@ private:
     void endAdding(Level level);
     int rowOfId(Level level, qint32 id) const;
 
+    LugaresDocument m_doc;
     LevelWidgets m_levels[3];
     QPushButton* m_command2;
     bool m_filling = false;

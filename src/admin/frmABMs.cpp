@@ -288,8 +288,8 @@ bool frmABMs::grabar()
         ui::showMessage(QStringLiteral("ABMS ") + saved.text(), QStringLiteral("Error"), ui::PromptIcon::Critical);
         return false;
     }
-    if (!saved->refused.isEmpty()) {
-        // Nothing was stored: each refused row comes back, the other edits stay to be saved again.
+    {
+        // The rest of the save is stored; each refused row comes back.
         m_filling = true;
         const auto done = qScopeGuard([this] { m_filling = false; });
         for (int r : saved->refused) {
@@ -298,7 +298,6 @@ bool frmABMs::grabar()
                             kCuidado, ui::PromptIcon::Warning);
             appendRow(m_grilla, m_loaded.rows[r]);
         }
-        return false;
     }
     QString error;
     RDB_SendMail(tmAuditoria, 1, QStringLiteral("Cambios en tabla ") + m_config.table,

@@ -68,7 +68,7 @@ bool frmAuditoria::Load()
         mailColumn("received", GetCaption(3), dateColumnWidth(), true, ui::GridSortType::DateTime),
         mailColumn("Read", GetCaption(17), dateColumnWidth(), true, ui::GridSortType::DateTime),
         mailColumn("Deleted", GetCaption(18), dateColumnWidth(), true, ui::GridSortType::DateTime),
-        mailColumn("A_nombre", GetCaption(19), 200, true), // wide enough for a whole name
+        mailColumn("A_nombre", GetCaption(19), 96, true),
         mailColumn("subject", GetCaption(2), 256, true),
         mailColumn("body", QString(), 544, false),
         mailColumn("de_pjf", QString(), 28, false, ui::GridSortType::Numeric),

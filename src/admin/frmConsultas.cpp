@@ -218,9 +218,9 @@ void frmConsultas::buildControls()
     txtMinutos->setObjectName(QStringLiteral("txtMinutos"));
     txtMinutos->setMaxLength(4);
     txtMinutos->setFixedWidth(48);
-    // The numeric key filter's keys: digits and the point, whatever way the text arrives.
+    // Whole minutes: digits only, whatever way the text arrives.
     txtMinutos->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtMinutos));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtMinutos));
     lblCada->setBuddy(txtMinutos);
     lblMinutos = new QLabel(QStringLiteral("minutos"), picbotones);
     lblMinutos->setObjectName(QStringLiteral("lblMinutos"));

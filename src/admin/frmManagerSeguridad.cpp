@@ -1,6 +1,5 @@
 #include "admin/frmManagerSeguridad.h"
 
-#include "admin/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/WindowRegistry.h"
@@ -152,12 +151,12 @@ bool frmManagerSeguridad::Load()
     ui::ExplorerBarItem* primero = modulos && !modulos->items().isEmpty() ? modulos->items().first() : nullptr;
     if (primero)
         setModulo(qint16(primero->tag().toInt()), primero->text());
-    loadSecPerfiles(m_idModulo, lblModulo->text());
+    loadSecPerfiles(m_doc.idModulo(), lblModulo->text());
     loadSecEdicion();
     perfilInicial();
-    loadGrd(Lista::Funciones, m_idModulo, m_idPerfil);
-    loadGrd(Lista::Reportes, m_idModulo, m_idPerfil);
-    loadGrdUsuarios(m_idModulo);
+    loadGrd(Lista::Funciones);
+    loadGrd(Lista::Reportes);
+    loadGrdUsuarios();
     // The bar keeps its own look: the shared font is for the frames and the new-profile panel.
     AplicarFormatoForm(findChild<QWidget*>(QStringLiteral("picDerecha")));
     AplicarFormatoForm(picNuevoPerfil);
@@ -271,12 +270,10 @@ void frmManagerSeguridad::buildControls()
     auto* lblNombre = label("lblNombre", GetCaption(cLblNombre));
     txtNombre = new QLineEdit(picNuevoPerfil);
     txtNombre->setObjectName(QStringLiteral("txtNombre"));
-    txtNombre->setMaxLength(50);
     lblNombre->setBuddy(txtNombre);
     auto* lblComentario = label("lblComentario", GetCaption(cLblComentario));
     txtComentario = new QLineEdit(picNuevoPerfil);
     txtComentario->setObjectName(QStringLiteral("txtComentario"));
-    txtComentario->setMaxLength(250);
     lblComentario->setBuddy(txtComentario);
     cmdOKNuevo = new QPushButton(GetCaption(cCmdOKNuevo), picNuevoPerfil);
     cmdOKNuevo->setObjectName(QStringLiteral("cmdOKNuevo"));
@@ -374,7 +371,7 @@ void marcarActivo(ui::ExplorerBarSection* sec, const QString& key)
 void frmManagerSeguridad::setModulo(qint16 id, const QString& nombre)
 {
     marcarActivo(vbalModulos->section(kSecModulos), QStringLiteral("m_") + num(id));
-    m_idModulo = id;
+    m_doc.setModulo(id, nombre);
     lblModulo->setText(nombre);
     lblIdModulo->setText(num(id));
 }
@@ -382,7 +379,7 @@ void frmManagerSeguridad::setModulo(qint16 id, const QString& nombre)
 void frmManagerSeguridad::setPerfil(qint16 id, const QString& nombre)
 {
     marcarActivo(vbalModulos->section(kSecPerfiles), QStringLiteral("p_") + num(id));
-    m_idPerfil = id;
+    m_doc.setPerfil(id, nombre);
     lblPerfil->setText(nombre);
     lblIdPerfil->setText(id ? num(id) : QString());
 }
@@ -403,87 +400,55 @@ void frmManagerSeguridad::pintarFila(ui::Grid* grid, int row, bool si)
         grid->gridModel()->setCellBackColor(grid->toModelRow(row), c, si ? kAmarillo : QColor(Qt::white));
 }
 
-void frmManagerSeguridad::loadGrd(Lista lista, qint16 idModulo, qint16 idPerfil)
+void frmManagerSeguridad::loadGrd(Lista lista)
 {
-    const bool funciones = lista == Lista::Funciones;
-    ui::Grid* grid = funciones ? itGrdFunciones : itGrdReportes;
-    QList<ItemSeguridad> items;
-    QString error;
-    if (!(funciones ? CargarTodasLasFunciones(items, error) : CargarTodosLosReportes(items, error))) {
-        ui::showMessage(funciones ? QStringLiteral("Errores en la carga de las funciones del sistema")
-                                  : QStringLiteral("Errores en la carga de los reportes del sistema"));
-        return;
-    }
-    grid->clearRows();
-    for (const ItemSeguridad& i : items)
-        grid->addRow({num(i.Id), i.Descripcion, kNo});
-    for (int r = 0; r < grid->rows(); ++r)
-        pintarFila(grid, r, false);
-    QList<qint16> otorgados;
-    if (!(funciones ? CargarFuncionesPorPerfil(idModulo, idPerfil, otorgados, error)
-                    : CargarReportesPorPerfil(idModulo, idPerfil, otorgados, error))) {
-        ui::showMessage(QStringLiteral("Errores en la carga de funciones  para el modulo ") + num(idModulo)
-                        + QStringLiteral(" y el perfil ") + num(idPerfil));
-        return;
-    }
-    for (qint16 id : otorgados)
-        for (int r = 0; r < grid->rows(); ++r)
-            if (grid->cellText(r, 0) == num(id)) {
-                pintarFila(grid, r, true);
-                break;
-            }
+    const belvar::Status loaded = m_doc.cargarLista(lista);
+    renderGrd(lista);
+    if (!loaded)
+        ui::showMessage(loaded.text());
 }
 
-void frmManagerSeguridad::loadGrdUsuarios(qint16 idModulo)
+void frmManagerSeguridad::renderGrd(Lista lista)
+{
+    ui::Grid* grid = lista == Lista::Funciones ? itGrdFunciones : itGrdReportes;
+    grid->clearRows();
+    const QList<PermisoFila>& filas = m_doc.filas(lista);
+    for (const PermisoFila& f : filas)
+        grid->addRow({num(f.id), f.descripcion, kNo});
+    for (int r = 0; r < filas.size(); ++r)
+        pintarFila(grid, r, filas[r].otorgado);
+}
+
+void frmManagerSeguridad::loadGrdUsuarios()
 {
     try {
-        QList<UsuarioSeguridad> usuarios;
-        QString error;
-        if (!CargarUsuarios(usuarios, error)) {
-            ui::showMessage(QStringLiteral(" errores en la carga de usuarios "));
-            return;
-        }
-        itGrdUsuarios->clearRows();
-        for (const UsuarioSeguridad& u : usuarios)
-            itGrdUsuarios->addRow(
-                {num(u.IdPjf), u.Nombre, u.Usuario, QStringLiteral("0"), QStringLiteral("Deshabilitado")});
-
-        QList<PerfilSeguridad> perfiles;
-        if (!CargarPerfilesModulo(idModulo, perfiles, error)) {
-            ui::showMessage(QStringLiteral(" errores en la carga de perfiles del modulo") + num(idModulo));
-            return;
-        }
-        m_perfilDelegate->perfiles = perfiles;
-        ui::GridColumn& col = itGrdUsuarios->gridModel()->columnRef(uPerfil);
-        col.dropDownRows.clear();
-        for (const PerfilSeguridad& p : perfiles)
-            col.dropDownRows << QStringList{p.Nombre, num(p.IdPerfil)};
-        itGrdUsuarios->gridModel()->columnChanged(uPerfil);
-
-        QList<PerfilDeUsuario> asignados;
-        if (!CargarPerfilUsuario(idModulo, asignados, error)) {
-            ui::showMessage(QStringLiteral(" errores en la carga de perfiles para el usuario ") + num(idModulo));
-            return;
-        }
-        // The last row of a user in the reader's order wins.
-        QHash<qint32, qint16> ultimo;
-        for (const PerfilDeUsuario& a : asignados)
-            ultimo.insert(a.IdPjf, a.IdPerfil);
-        for (int r = 0; r < itGrdUsuarios->rows(); ++r) {
-            const auto it = ultimo.constFind(itGrdUsuarios->cellText(r, uIdPjf).toInt());
-            if (it == ultimo.constEnd())
-                continue;
-            itGrdUsuarios->setCellText(r, uIdPerfil, num(*it));
-            for (const PerfilSeguridad& p : perfiles)
-                if (p.IdPerfil == *it) {
-                    // The cell keeps the id; the column shows the profile's name.
-                    itGrdUsuarios->setCellText(r, uPerfil, num(*it));
-                    break;
-                }
-        }
+        const belvar::Status loaded = m_doc.cargarUsuarios();
+        renderUsuarios();
+        if (!loaded)
+            ui::showMessage(loaded.text());
     } catch (const std::exception& e) {
         ui::showMessage(QStringLiteral(" errores en la carga de la grilla de usuarios ") + QString::fromUtf8(e.what()));
     }
+}
+
+void frmManagerSeguridad::renderUsuarios()
+{
+    const QList<PerfilSeguridad>& perfiles = m_doc.perfilesElegibles();
+    m_perfilDelegate->perfiles = perfiles;
+    ui::GridColumn& col = itGrdUsuarios->gridModel()->columnRef(uPerfil);
+    col.dropDownRows.clear();
+    QSet<qint16> elegibles;
+    for (const PerfilSeguridad& p : perfiles) {
+        col.dropDownRows << QStringList{p.Nombre, num(p.IdPerfil)};
+        elegibles.insert(p.IdPerfil);
+    }
+    itGrdUsuarios->gridModel()->columnChanged(uPerfil);
+    itGrdUsuarios->clearRows();
+    for (const UsuarioFila& u : m_doc.usuarios())
+        // The cell keeps the id of a profile it can show by name; the column shows the name.
+        itGrdUsuarios->addRow({num(u.idPjf), u.nombre, u.usuario, num(u.idPerfil),
+                               u.idPerfil && elegibles.contains(u.idPerfil) ? num(u.idPerfil)
+                                                                            : QStringLiteral("Deshabilitado")});
 }
 
 void frmManagerSeguridad::itemClick(ui::ExplorerBarItem* item)
@@ -494,18 +459,18 @@ void frmManagerSeguridad::itemClick(ui::ExplorerBarItem* item)
         const QString key = item->key();
         if (key.startsWith(QLatin1Char('m'))) {
             setModulo(qint16(item->tag().toInt()), item->text());
-            loadSecPerfiles(m_idModulo, item->text());
+            loadSecPerfiles(m_doc.idModulo(), item->text());
             perfilInicial();
-            if (m_idPerfil) {
-                loadGrd(Lista::Funciones, m_idModulo, m_idPerfil);
-                loadGrd(Lista::Reportes, m_idModulo, m_idPerfil);
+            if (m_doc.idPerfil()) {
+                loadGrd(Lista::Funciones);
+                loadGrd(Lista::Reportes);
             }
-            loadGrdUsuarios(m_idModulo);
+            loadGrdUsuarios();
         } else if (key.startsWith(QLatin1Char('p'))) {
             setPerfil(qint16(item->tag().toInt()), item->text());
-            loadGrd(Lista::Funciones, m_idModulo, m_idPerfil);
-            loadGrd(Lista::Reportes, m_idModulo, m_idPerfil);
-            loadGrdUsuarios(m_idModulo);
+            loadGrd(Lista::Funciones);
+            loadGrd(Lista::Reportes);
+            loadGrdUsuarios();
         } else if (key == kNuevo) {
             nuevoPerfil();
         } else if (key.startsWith(QLatin1Char('o'))) {
@@ -533,9 +498,9 @@ void frmManagerSeguridad::nuevoPerfil()
     ui::ExplorerBarSection* sec = vbalModulos->section(kSecPerfiles);
     if (sec && !sec->items().isEmpty()) {
         perfilInicial();
-        loadGrd(Lista::Funciones, m_idModulo, m_idPerfil);
-        loadGrd(Lista::Reportes, m_idModulo, m_idPerfil);
-        loadGrdUsuarios(m_idModulo);
+        loadGrd(Lista::Funciones);
+        loadGrd(Lista::Reportes);
+        loadGrdUsuarios();
     }
 }
 
@@ -557,66 +522,49 @@ void frmManagerSeguridad::cmdCancelNuevo_Click()
 
 void frmManagerSeguridad::cmdOKNuevo_Click()
 {
-    const QString lead = QStringLiteral("No se pudo dar de alta el nuevo perfil; ");
-    const ValidacionPerfil v = ValidarCampos(txtNombre->text(), txtComentario->text());
-    if (!v.ok()) {
-        ui::showMessage(lead + v.mensaje);
-        (v.nombreMal ? txtNombre : txtComentario)->setFocus();
+    const belvar::Status alta = m_doc.altaPerfil(txtNombre->text(), txtComentario->text());
+    if (!alta) {
+        ui::showMessage(alta.text());
+        if (alta.code() == SeguridadDocument::kValidacion)
+            (m_doc.validacion().nombreMal ? txtNombre : txtComentario)->setFocus();
         return;
     }
-    qint16 nuevo = 0;
-    QString error;
-    if (!AltaPerfil(m_idModulo, txtNombre->text(), txtComentario->text(), nuevo, error)) {
-        ui::showMessage(lead + error);
-        return;
-    }
-    audit(QStringLiteral("Creación de perfil"),
-          QStringLiteral("Se creo el perfil ") + txtNombre->text() + QStringLiteral(" al módulo ") + num(m_idModulo));
     txtNombre->clear();
     txtComentario->clear();
     ocultarPanel();
     // The section shows the module the profile was created in.
-    loadSecPerfiles(m_idModulo, lblModulo->text());
-    setPerfil(m_idPerfil, lblPerfil->text());
+    loadSecPerfiles(m_doc.idModulo(), lblModulo->text());
+    setPerfil(m_doc.idPerfil(), lblPerfil->text());
 }
 
 void frmManagerSeguridad::borrarPerfil()
 {
-    if (!m_idPerfil)
+    if (!m_doc.idPerfil())
         return;
-    const QString enUsoTexto = QStringLiteral("El perfil esta en uso. Primero elimine la utilizacion del mismo");
-    QList<qint32> usuarios;
-    QString error;
-    if (!PuedeBorrarse(m_idModulo, m_idPerfil, usuarios, error)) {
-        ui::showMessage(QStringLiteral(" Errores en la consulta de usuarios por perfil para borrarlo .(") + error
-                            + QLatin1Char(')'),
-                        kTitulo, ui::PromptIcon::Critical);
+    const belvar::Result<bool> enUso = m_doc.perfilEnUso();
+    if (!enUso) {
+        ui::showMessage(enUso.text(), kTitulo, ui::PromptIcon::Critical);
         return;
     }
-    if (!usuarios.isEmpty()) {
-        ui::showMessage(enUsoTexto);
+    if (*enUso) {
+        ui::showMessage(QStringLiteral("El perfil esta en uso. Primero elimine la utilizacion del mismo"));
         return;
     }
-    const QString perfil = lblPerfil->text();
-    const QString modulo = lblModulo->text();
-    if (ui::showMessage(QStringLiteral("¿Esta seguro de borrar el perfil ") + perfil + QStringLiteral(" del módulo ")
-                            + modulo + QLatin1Char('?'),
+    if (ui::showMessage(QStringLiteral("¿Esta seguro de borrar el perfil ") + m_doc.nombrePerfil()
+                            + QStringLiteral(" del módulo ") + m_doc.nombreModulo() + QLatin1Char('?'),
                         QStringLiteral("ZAT-Manager de Seguridad"), ui::PromptIcon::Question,
                         ui::PromptButtons::OkCancel)
         != ui::PromptAnswer::Ok)
         return;
-    bool enUso = false;
-    if (!DeletePerfil(m_idModulo, m_idPerfil, enUso, error)) {
-        ui::showMessage(error, kTitulo, ui::PromptIcon::Critical);
+    const belvar::Status borrado = m_doc.borrarPerfil();
+    if (!borrado) {
+        // A user given the profile after the check above is told as the check tells it.
+        if (borrado.code() == SeguridadDocument::kEnUso)
+            ui::showMessage(borrado.text());
+        else
+            ui::showMessage(borrado.text(), kTitulo, ui::PromptIcon::Critical);
         return;
     }
-    if (enUso) {
-        // A user was given the profile after the check above.
-        ui::showMessage(enUsoTexto);
-        return;
-    }
-    audit(QStringLiteral("Borrado de Perfil"),
-          QStringLiteral("Se Borró el perfil ") + perfil + QStringLiteral(" del módulo ") + modulo);
     ui::ExplorerBarSection* modulos = vbalModulos->section(kSecModulos);
     if (modulos && !modulos->items().isEmpty())
         itemClick(modulos->items().first());
@@ -625,39 +573,22 @@ void frmManagerSeguridad::borrarPerfil()
 void frmManagerSeguridad::toggle(Lista lista, int row)
 {
     ui::Grid* grid = lista == Lista::Funciones ? itGrdFunciones : itGrdReportes;
-    if (m_cargando || !m_idPerfil || row < 0 || row >= grid->rows())
+    if (m_cargando || row < 0 || row >= grid->rows())
         return;
+    // The row's key finds its record; what the profile holds is the document's to say.
     const qint16 id = qint16(grid->cellText(row, 0).toInt());
-    const bool agregar = grid->cellText(row, 2) == kNo;
-    const bool funciones = lista == Lista::Funciones;
-    QString error;
-    bool ok = false;
-    if (funciones)
-        ok = agregar ? AddFunctionToPerfil(m_idModulo, m_idPerfil, id, error)
-                     : DeleteFunctionFromPerfil(m_idModulo, m_idPerfil, id, error);
-    else
-        ok = agregar ? AddReporteToPerfil(m_idModulo, m_idPerfil, id, error)
-                     : DeleteReporteFromPerfil(m_idModulo, m_idPerfil, id, error);
-    if (!ok) {
-        ui::showMessage((agregar ? QStringLiteral("No se pudo agregar la funcion al perfil ")
-                                 : QStringLiteral("No se pudo sacar la funcion del perfil "))
-                        + error);
+    const QList<PermisoFila>& filas = m_doc.filas(lista);
+    int fila = -1;
+    for (int i = 0; i < filas.size() && fila < 0; ++i)
+        if (filas[i].id == id)
+            fila = i;
+    const belvar::Status done = m_doc.alternar(lista, fila);
+    if (!done) {
+        ui::showMessage(done.text());
         return;
     }
-    pintarFila(grid, row, agregar);
-    const QString destino = num(m_idModulo) + QStringLiteral("/ Perfil ") + num(m_idPerfil);
-    if (funciones && agregar)
-        audit(QStringLiteral("Asignación de Funcionalidad"),
-              QStringLiteral("Se Asignó la funcion ") + num(id) + QStringLiteral(" al módulo ") + destino);
-    else if (funciones)
-        audit(QStringLiteral("Quita de Funcionalidad"),
-              QStringLiteral("Se Quitó la funcion ") + num(id) + QStringLiteral(" del módulo ") + destino);
-    else if (agregar)
-        audit(QStringLiteral("Asignación de Reporte"),
-              QStringLiteral("Se Asignó el reporte ") + num(id) + QStringLiteral(" al módulo ") + destino);
-    else
-        audit(QStringLiteral("Quita de Reporte"),
-              QStringLiteral("Se Quitó el reporte ") + num(id) + QStringLiteral(" del módulo ") + destino);
+    if (fila >= 0)
+        pintarFila(grid, row, m_doc.filas(lista)[fila].otorgado);
 }
 
 void frmManagerSeguridad::perfilElegido(int row, qint16 idPerfil)
@@ -665,22 +596,20 @@ void frmManagerSeguridad::perfilElegido(int row, qint16 idPerfil)
     if (row < 0 || row >= itGrdUsuarios->rows())
         return;
     const qint32 idPjf = itGrdUsuarios->cellText(row, uIdPjf).toInt();
-    QString error;
-    if (!UpdatePerfilUsuario(m_idModulo, idPjf, idPerfil, error)) {
-        ui::showMessage(error, kTitulo, ui::PromptIcon::Critical);
+    const QList<UsuarioFila>& usuarios = m_doc.usuarios();
+    int fila = -1;
+    for (int i = 0; i < usuarios.size() && fila < 0; ++i)
+        if (usuarios[i].idPjf == idPjf)
+            fila = i;
+    if (fila < 0)
+        return;
+    const belvar::Status done = m_doc.asignarPerfil(fila, idPerfil);
+    if (!done) {
+        ui::showMessage(done.text(), kTitulo, ui::PromptIcon::Critical);
         return;
     }
     itGrdUsuarios->setCellText(row, uIdPerfil, num(idPerfil));
     itGrdUsuarios->setCellText(row, uPerfil, num(idPerfil));
-    audit(QStringLiteral("Asignación de Perfil a Usuario"), QStringLiteral("Se Asignó el perfil ") + num(idPerfil)
-                                                                + QStringLiteral(" del módulo ") + num(m_idModulo)
-                                                                + QStringLiteral(" al usuario ") + num(idPjf));
-}
-
-void frmManagerSeguridad::audit(const QString& subject, const QString& body)
-{
-    QString error;
-    RDB_SendMail(tmAuditoria, 1, subject, body, LoginInfo.IdPjf, error);
 }
 
 bool frmManagerSeguridad::eventFilter(QObject* watched, QEvent* event)

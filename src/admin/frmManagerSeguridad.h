@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/basSeguridad.h"
+#include "admin/SeguridadDocument.h"
 #include "core/Language.h"
 #include "ui/Grid.h"
 
@@ -57,8 +57,9 @@ public:
 
     // The pictures the modules' icon numbers stand for; set before Load().
     void setIconos(const QList<QIcon>& iconos) { m_iconos = iconos; }
-    qint16 idModulo() const { return m_idModulo; }
-    qint16 idPerfil() const { return m_idPerfil; }
+    qint16 idModulo() const { return m_doc.idModulo(); }
+    qint16 idPerfil() const { return m_doc.idPerfil(); }
+    const SeguridadDocument& document() const { return m_doc; }
 
     ui::ExplorerBar* vbalModulos = nullptr;
     QGroupBox* fraModPerfilActivo = nullptr;
@@ -82,15 +83,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Lista { Funciones, Reportes };
+    using Lista = ListaSeguridad;
 
     void buildControls();
     void loadSecModulos();
     void loadSecPerfiles(qint16 idModulo, const QString& nombreModulo);
     void loadSecEdicion();
-    void loadGrd(Lista lista, qint16 idModulo, qint16 idPerfil);
+    // Reads the list for the active module and profile, then draws it.
+    void loadGrd(Lista lista);
+    void renderGrd(Lista lista);
     void pintarFila(ui::Grid* grid, int row, bool si);
-    void loadGrdUsuarios(qint16 idModulo);
+    void loadGrdUsuarios();
+    void renderUsuarios();
     void setModulo(qint16 id, const QString& nombre);
     void setPerfil(qint16 id, const QString& nombre);
     // The section's first profile becomes the active one; none clears it.
@@ -104,15 +108,12 @@ private:
     void cmdOKNuevo_Click();
     void cmdCancelNuevo_Click();
     void perfilElegido(int row, qint16 idPerfil);
-    void audit(const QString& subject, const QString& body);
-    void showError(const QString& text, bool critical = false, const QString& title = {});
 
     CaptionTable m_captions;
     QList<QIcon> m_iconos;
     PerfilUsuarioDelegate* m_perfilDelegate = nullptr;
     ui::ExplorerBarItem* m_holder = nullptr;
-    qint16 m_idModulo = 0;
-    qint16 m_idPerfil = 0;
+    SeguridadDocument m_doc;
     bool m_cargando = false;
 };
 

@@ -4,6 +4,7 @@
 #include "core/ServerCalls.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/StatementPipeline.h"
 #include "dataaccess/clsRecordset.h"
 
@@ -211,6 +212,23 @@ bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error)
             error = error.chopped(spaced.size()) + QStringLiteral(", Funcion:") + routine;
         return false;
     }
+}
+
+belvar::Status GrabarPassword(qint32 idPjf, const QString& newPassword)
+{
+    const auto serverText = [](const belvar::Status& s) {
+        return QStringLiteral(" Error ") + s.code() + QLatin1Char('(') + s.text()
+            + QStringLiteral("), Funcion:DB_UpdatePass");
+    };
+    belvar::TransactionGuard transaction(SharedConnection());
+    if (!transaction.active())
+        return belvar::Status::failure(serverText(transaction.began()), transaction.began().code());
+    QString error;
+    if (!DB_UpdatePass(idPjf, EncodePassword(newPassword), error))
+        return belvar::Status::failure(error);
+    if (const belvar::Status committed = transaction.commit(); !committed)
+        return belvar::Status::failure(serverText(committed), committed.code());
+    return belvar::Status::success();
 }
 
 bool DB_UpdateUsrName(qint32 idPjf, const QString& userName, QString& error)

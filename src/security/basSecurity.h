@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/Result.h"
+
 #include <QString>
 
 #include <optional>
@@ -42,6 +44,10 @@ bool DB_SignOut(QString& error);
 
 // Stores an encoded password (EncodePassword) for the PJF.
 bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error);
+// The change of a user's password: encodes it and stores it in a transaction of its own (the
+// server writes the change's audit row in it). A failed begin, write or commit answers the
+// text to show; the old password then stays.
+belvar::Status GrabarPassword(qint32 idPjf, const QString& newPassword);
 // Makes the PJF a system user under the name.
 bool DB_UpdateUsrName(qint32 idPjf, const QString& userName, QString& error);
 

@@ -2,8 +2,6 @@
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
-#include "dataaccess/ClsConnection.h"
-#include "dataaccess/TransactionGuard.h"
 #include "forms/FormTools.h"
 #include "security/PasswordBox.h"
 #include "security/basSecurity.h"
@@ -152,27 +150,13 @@ void frmConfirmPass::txtConf_Enter()
 
 void frmConfirmPass::savePassword()
 {
-    // A failed begin, write or commit ends in a message; the guard rolls back, so the old
-    // password stays.
-    auto tell = [this](const QString& text) { ui::showMessage(text, windowTitle(), ui::PromptIcon::Critical); };
-    auto serverText = [](const belvar::Status& s) {
-        return QStringLiteral(" Error ") + s.code() + QLatin1Char('(') + s.text() + QStringLiteral("), Funcion:DB_UpdatePass");
-    };
     bool saved = false;
     ui::guardSlot(QStringLiteral("DB_UpdatePass"), [&] {
-        belvar::TransactionGuard transaction(SharedConnection());
-        QString error;
-        if (!transaction.active())
-            tell(serverText(transaction.began()));
-        else if (!DB_UpdatePass(m_idPjf, EncodePassword(txtPassNew->text()), error))
-            tell(error);
-        else if (const belvar::Status committed = transaction.commit(); !committed)
-            tell(serverText(committed));
-        else
-            saved = true;
+        const belvar::Status stored = GrabarPassword(m_idPjf, txtPassNew->text());
+        if (!stored)
+            ui::showMessage(stored.text(), windowTitle(), ui::PromptIcon::Critical);
+        saved = stored.ok();
     });
-    // The server writes the change's audit row in the same transaction: during the sign-in the
-    // connection is bound to nobody yet.
     if (saved) {
         accept();
     } else {

@@ -166,7 +166,13 @@ QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole)
             return {};
     }
-    return m_source->data(m_source->index(r, index.column()), role);
+    const QModelIndex source = m_source->index(r, index.column());
+    // A text cut short by its column's width can still be read whole.
+    if (role == Qt::ToolTipRole) {
+        const QVariant own = m_source->data(source, role);
+        return own.isValid() ? own : m_source->data(source, Qt::DisplayRole);
+    }
+    return m_source->data(source, role);
 }
 
 bool GroupProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -177,7 +183,24 @@ bool GroupProxyModel::setData(const QModelIndex& index, const QVariant& value, i
 
 QVariant GroupProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::DecorationRole && orientation == Qt::Horizontal && section == m_sortCol && hasSortIcons())
+        return m_sortIcons[m_sortOrder == Qt::AscendingOrder ? 0 : 1];
     return m_source->headerData(section, orientation, role);
+}
+
+void GroupProxyModel::setSortIcons(const QIcon& ascending, const QIcon& descending)
+{
+    m_sortIcons[0] = ascending;
+    m_sortIcons[1] = descending;
+}
+
+void GroupProxyModel::setSortMark(int col, Qt::SortOrder order)
+{
+    m_sortCol = col;
+    m_sortOrder = order;
+    const int last = columnCount() - 1;
+    if (last >= 0)
+        emit headerDataChanged(Qt::Horizontal, 0, last);
 }
 
 Qt::ItemFlags GroupProxyModel::flags(const QModelIndex& index) const
@@ -373,8 +396,21 @@ std::vector<int> GroupedGrid::selectedRows() const
 void GroupedGrid::sortByColumnOrder(int col, Qt::SortOrder order)
 {
     m_model->sortRows(col, order);
-    m_view->header()->setSortIndicatorShown(true);
+    // The header remembers the order either way; it draws its own arrow only without icons.
+    m_view->header()->setSortIndicatorShown(!m_proxy->hasSortIcons());
     m_view->header()->setSortIndicator(col, order);
+    m_proxy->setSortMark(col, order);
+}
+
+void GroupedGrid::setSortIcons(const QIcon& ascending, const QIcon& descending)
+{
+    m_proxy->setSortIcons(ascending, descending);
+}
+
+void GroupedGrid::clearSortMark()
+{
+    m_view->header()->setSortIndicatorShown(false);
+    m_proxy->setSortMark(-1, Qt::AscendingOrder);
 }
 
 } // namespace zat::ui

@@ -34,6 +34,10 @@ public:
     void setColumnIcons(int col, const QHash<QString, QIcon>& icons, const QString& name = {});
     // The column's header, or the name given with its icons.
     QString columnName(int col) const;
+    // The header of the sorted column shows one of the two icons; col -1 shows none.
+    void setSortIcons(const QIcon& ascending, const QIcon& descending);
+    bool hasSortIcons() const { return !m_sortIcons[0].isNull(); }
+    void setSortMark(int col, Qt::SortOrder order);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -58,6 +62,9 @@ private:
     std::vector<int> m_posInGroup; // source row -> child index
     QHash<int, QHash<QString, QIcon>> m_icons;
     QHash<int, QString> m_names;
+    QIcon m_sortIcons[2];
+    int m_sortCol = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 class RowTextDelegate : public QStyledItemDelegate {
@@ -101,6 +108,10 @@ public:
     // Source rows of the selection; group headers are left out unless asked for.
     std::vector<int> selectedRows() const;
     void sortByColumnOrder(int col, Qt::SortOrder order);
+    // Sort marks drawn as these icons in the header instead of the style's arrows.
+    void setSortIcons(const QIcon& ascending, const QIcon& descending);
+    // The rows stay as they are; no column shows a sort mark.
+    void clearSortMark();
 
 signals:
     void rowRightClicked(int row, const QPoint& globalPos); // row -1: a group header or nothing

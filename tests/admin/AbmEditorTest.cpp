@@ -1,6 +1,7 @@
 #include "admin/basABM.h"
 #include "admin/frmABMPaisProvLoc.h"
 #include "admin/frmABMs.h"
+#include "admin/LugaresDocument.h"
 #include "ui/ExplorerBar.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
@@ -287,30 +288,62 @@ TEST_F(AbmTest, ChangesAdditionsAndRemovalsOfTwoTablesWithTheirAudit)
     EXPECT_TRUE(b.front().contains("Borrado: ID_ACTIVIDAD = 40")) << b.front().toStdString();
 }
 
-TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
+TEST_F(AbmTest, ARefusedRemovalComesBackAndTheRestOfTheSaveStands)
 {
     const QString used = scalar("SELECT min(id_actividad) FROM actividades_pjf").toString();
+    const QString unused = QStringLiteral("50");
+    m_db->exec("INSERT INTO tipo_actividad (id_actividad, descripcion) VALUES (50, 'Sin uso')");
     ASSERT_FALSE(used.isEmpty());
-    const QStringList before = rows("SELECT * FROM tipo_actividad ORDER BY 1");
+    const int next = scalar("SELECT max(id_actividad) + 1 FROM tipo_actividad").toInt();
+    const QString prepared = QStringLiteral("SELECT count(*) FROM pg_prepared_statements");
+    const auto preparedOnSession = [&] {
+        QSqlQuery q(zat::SharedConnection().session());
+        EXPECT_TRUE(q.exec(prepared) && q.next());
+        return q.value(0).toInt();
+    };
     ScopedScriptedPrompts p;
     Editor e(QStringLiteral("TIPO_ACTIVIDAD"));
     const int d = e.col("DESCRIPCION");
     e.set(e.rowOfKey("5"), d, "Minería cambiada");
-    e.set(e.add(), d, "Nueva que no queda");
+    e.set(e.add(), d, "Nueva que queda");
+    // The refused removal stands beside one that goes through.
     const int usedRow = e.rowOfKey(used);
     e.remove(usedRow, p);
+    e.remove(e.rowOfKey(unused), p);
     p->clear();
-    EXPECT_FALSE(e.w.grabar());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    const int preparedBefore = preparedOnSession();
+    const bool saved = e.w.grabar();
+    const int preparedAfter = preparedOnSession();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(saved);
     ASSERT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
     EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Warning);
     EXPECT_EQ(p->last()->title, "Cuidado");
     EXPECT_EQ(p->texts().front(),
               "No puede borrar el registro " + QString::number(usedRow + 1) + " porque tiene registros relacionados.");
-    EXPECT_EQ(rows("SELECT * FROM tipo_actividad ORDER BY 1"), before);
-    EXPECT_TRUE(audits("TIPO_ACTIVIDAD").isEmpty());
-    // The row is back and the other edits wait for the next save.
+    // The session holds no statement left behind by the refused delete.
+    EXPECT_FALSE(warnings.join('|').contains("Unable to free statement")) << warnings.join('|').toStdString();
+    EXPECT_LE(preparedAfter, preparedBefore);
+    EXPECT_EQ(scalar("SELECT descripcion FROM tipo_actividad WHERE id_actividad = 5").toString(), "Minería cambiada");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT descripcion FROM tipo_actividad WHERE id_actividad = %1").arg(next))
+                  .toString(),
+              "Nueva que queda");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tipo_actividad WHERE id_actividad = " + used).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tipo_actividad WHERE id_actividad = " + unused).toInt(), 0);
+    // The audit tells what ran, not the removal the server refused.
+    const QStringList body = audits("TIPO_ACTIVIDAD");
+    ASSERT_EQ(body.size(), 1);
+    EXPECT_TRUE(body.front().contains("Borrado: ID_ACTIVIDAD = " + unused)) << body.front().toStdString();
+    EXPECT_FALSE(body.front().contains("Borrado: ID_ACTIVIDAD = " + used + "\n")) << body.front().toStdString();
+    EXPECT_TRUE(body.front().contains(QStringLiteral("Alta  de ID_ACTIVIDAD=%1").arg(next)));
+    // The editor shows the table as it now stands, the refused row in it.
     EXPECT_GE(e.rowOfKey(used), 0);
-    EXPECT_TRUE(e.w.findChild<QPushButton*>("cmdOK")->isEnabled());
+    EXPECT_LT(e.rowOfKey(unused), 0);
 
     // An insert the server refuses stops the save whole, naming the row.
     Editor items(QStringLiteral("ITEMS_A_FACTURAR"));
@@ -319,7 +352,11 @@ TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
     items.set(r, items.col("CODIGO"), "SIN-NOMBRE");
     const QStringList articles = rows("SELECT * FROM items_a_facturar ORDER BY 1");
     p->clear();
+    warnings.clear();
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
     EXPECT_FALSE(items.w.grabar());
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(warnings.join('|').contains("Unable to free statement")) << warnings.join('|').toStdString();
     ASSERT_EQ(p->texts().size(), 1);
     EXPECT_TRUE(p->texts().front().startsWith("ABMS Fila " + QString::number(r + 1) + ": "))
         << p->texts().front().toStdString();
@@ -331,7 +368,7 @@ TEST_F(AbmTest, ARefusedRemovalRollsTheWholeSaveBackAndTheRowReturns)
     Editor again(QStringLiteral("ITEMS_A_FACTURAR"));
     again.remove(again.rowOfKey("1"), p);
     p->clear();
-    EXPECT_FALSE(again.w.grabar());
+    EXPECT_TRUE(again.w.grabar());
     EXPECT_EQ(p->texts().value(0), "No puede borrar el registro 1 porque tiene registros relacionados.");
     EXPECT_EQ(scalar("SELECT count(*) FROM items_a_facturar WHERE id_item = 1").toInt(), 1);
 }
@@ -502,6 +539,71 @@ TEST_F(AbmTest, PlacesRefuseDuplicatesPerLevelAndAuditAdditions)
     EXPECT_EQ(scalar("SELECT count(*) FROM paises").toInt(), 8);
 }
 
+// The places editor's document without its window: what each level holds and which entries stay
+// active after a removal; the window shows an audit row that cannot be written.
+TEST_F(AbmTest, PlacesDocumentKeepsTheLevelsAndTheirActiveEntries)
+{
+    using D = LugaresDocument;
+    D doc;
+    ASSERT_TRUE(doc.cargar(D::Pais));
+    ASSERT_EQ(doc.lugares(D::Pais).size(), 8);
+    EXPECT_FALSE(doc.puedeAgregar(D::Provincia));
+    const int argentina = doc.indice(D::Pais, 1);
+    ASSERT_GE(argentina, 0);
+    doc.setActivo(D::Pais, 1, doc.lugares(D::Pais)[argentina].nombre);
+    ASSERT_TRUE(doc.cargar(D::Provincia, 1));
+    doc.setActivo(D::Provincia, 1, "Buenos Aires");
+    EXPECT_TRUE(doc.puedeAgregar(D::Localidad));
+    doc.empezarAlta(D::Localidad);
+    doc.setNombreNuevo(D::Localidad, "  Tandil ");
+    const auto added = doc.confirmarAlta(D::Localidad);
+    ASSERT_TRUE(added) << added.text().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id_pais || '|' || id_provincia || '|' || nombre FROM localidades WHERE "
+                                    "id_localidad = %1")
+                         .arg(*added))
+                  .toString(),
+              "1|1|Tandil");
+    doc.setNombreNuevo(D::Localidad, "TANDIL");
+    EXPECT_EQ(doc.confirmarAlta(D::Localidad).code(), kLugarDuplicado);
+    ASSERT_TRUE(doc.auditarAlta(D::Localidad, "  Tandil "));
+    EXPECT_EQ(scalar("SELECT body FROM mensajes WHERE id_mensaje = (SELECT max(id_mensaje) FROM mensajes)").toString(),
+              "Se da de alta una nueva localidad: Tandil");
+
+    // A locality removed leaves its country and province active; a refused removal changes nothing.
+    doc.setActivo(D::Localidad, *added, "Tandil");
+    ASSERT_TRUE(doc.borrar(D::Localidad, *added));
+    EXPECT_EQ(doc.activo(D::Localidad), 0);
+    EXPECT_EQ(doc.activo(D::Provincia), 1);
+    EXPECT_EQ(doc.activo(D::Pais), 1);
+    const belvar::Status refused = doc.borrar(D::Provincia, 1);
+    EXPECT_EQ(refused.code(), kLugarConDatos);
+    EXPECT_EQ(doc.activo(D::Provincia), 1);
+    // A province removed leaves its country active.
+    const auto spare = AltaProvincia(1, "Provincia sin uso");
+    ASSERT_TRUE(spare);
+    ASSERT_TRUE(doc.borrar(D::Provincia, *spare));
+    EXPECT_EQ(doc.activo(D::Provincia), 0);
+    EXPECT_EQ(doc.activo(D::Pais), 1);
+
+    // The window: the entry stands, the audit row that could not be written is told.
+    m_db->exec("CREATE FUNCTION test_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "RAISE EXCEPTION 'sin lugar para la auditoria'; END $$;"
+               "CREATE TRIGGER test_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW "
+               "EXECUTE FUNCTION test_sin_auditoria()");
+    ScopedScriptedPrompts p;
+    frmABMPaisProvLoc w;
+    w.agregar(frmABMPaisProvLoc::Pais);
+    auto* m = w.grid(frmABMPaisProvLoc::Pais)->gridModel();
+    m->setData(m->index(m->rows() - 1, 1), "Tierra de prueba", Qt::EditRole);
+    w.confirmar(frmABMPaisProvLoc::Pais);
+    EXPECT_EQ(scalar("SELECT count(*) FROM paises WHERE nombre = 'Tierra de prueba'").toInt(), 1);
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts().front().contains("sin lugar para la auditoria")) << p->texts().front().toStdString();
+    EXPECT_EQ(p->last()->title, QString::fromUtf8("Auditoría"));
+    EXPECT_EQ(p->last()->icon, zat::ui::PromptIcon::Critical);
+    EXPECT_FALSE(w.adding(frmABMPaisProvLoc::Pais));
+}
+
 TEST_F(AbmTest, TheEntryFormOpensTheEditorsAndListsWhatWasAdded)
 {
     registerABMWindows();
@@ -604,14 +706,14 @@ TEST_F(AbmTest, TheMainWindowsArgumentsOpenTheArticles)
     EXPECT_EQ(table, "ITEMS_A_FACTURAR");
 }
 
-// The same save over both connection paths: bound quotes, a refused removal rolled back whole,
-// then the save again without it.
+// The same save over both connection paths: bound quotes, and a refused removal that comes
+// back while the rest of the save is stored.
 class AbmPaths : public AbmTest, public ::testing::WithParamInterface<const char*> {
 protected:
     QString driver() const override { return QLatin1String(GetParam()); }
 };
 
-TEST_P(AbmPaths, SavesWholeOrNotAtAll)
+TEST_P(AbmPaths, ARefusedRemovalKeepsTheRestOfTheSave)
 {
     const QString used = scalar("SELECT min(id_tipo_comunicacion) FROM comunicaciones").toString();
     ASSERT_FALSE(used.isEmpty());
@@ -623,19 +725,18 @@ TEST_P(AbmPaths, SavesWholeOrNotAtAll)
     e.remove(e.rowOfKey(used), p);
     const QStringList before = rows("SELECT * FROM tipo_comunicacion ORDER BY 1");
     p->clear();
-    EXPECT_FALSE(e.w.grabar());
+    EXPECT_TRUE(e.w.grabar());
     EXPECT_EQ(p->texts().size(), 1) << p->texts().join('|').toStdString();
     EXPECT_TRUE(p->texts().value(0).endsWith(" porque tiene registros relacionados."))
         << p->texts().join('|').toStdString();
-    EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1"), before);
-    p->clear();
-    ASSERT_TRUE(e.w.grabar()) << p->texts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT * FROM tipo_comunicacion ORDER BY 1").size(), before.size() + 1);
     EXPECT_EQ(
         scalar(
             "SELECT descripcion FROM tipo_comunicacion WHERE id_tipo_comunicacion = (SELECT max(id_tipo_comunicacion) "
             "FROM tipo_comunicacion)")
             .toString(),
         typed);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tipo_comunicacion WHERE id_tipo_comunicacion = " + used).toInt(), 1);
     EXPECT_GT(scalar("SELECT count(*) FROM pjf").toInt(), 0);
     EXPECT_EQ(audits("TIPO_COMUNICACION").size(), 1);
 }

@@ -12,6 +12,7 @@
 #include "ui/Prompt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -359,4 +360,72 @@ TEST_F(ConsultasWindow, ExportsTheGridAndPrintsItToPdf)
         << text.toStdString();
     EXPECT_TRUE(text.contains(m->text(0, 1))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1"))) << text.toStdString();
+}
+
+// The demo's own text filters name columns stored in mixed case: they compare through upper()
+// on both sides, so a value typed in any case finds its rows.
+TEST_F(ConsultasWindow, TheDemoTextFiltersMatchMixedCaseColumns)
+{
+    ui::ScopedScriptedPrompts prompts;
+    QSqlQuery first(db->direct());
+    ASSERT_TRUE(first.exec("SELECT min(nombre) FROM facturas_cabecera") && first.next());
+    const QString facturado = first.value(0).toString();
+    ASSERT_TRUE(first.exec("SELECT min(p.nombre) FROM pjf p JOIN pjf_cond_facturacion c USING (id_pjf)")
+                && first.next());
+    const QString conCondiciones = first.value(0).toString();
+    ASSERT_NE(facturado, facturado.toUpper());
+    ASSERT_NE(conCondiciones, conCondiciones.toUpper());
+    struct Case {
+        QString type, query, filter, op, value, expected;
+    };
+    const QString quoted = QString(facturado).replace("'", "''");
+    for (const Case& c :
+         {Case{"Clientes", "Clientes por provincia", "Provincia", "=", "Buenos Aires",
+               "SELECT count(*) FROM pjf p, relacion r, direccion d, localidades l, provincias pr WHERE p.id_pjf = "
+               "r.id_pjf AND r.id_tipo_relacion = 2 AND d.id_pjf = p.id_pjf AND d.id_localidad = l.id_localidad AND "
+               "l.id_provincia = pr.id_provincia AND pr.nombre = 'Buenos Aires'"},
+          Case{"Clientes", "Clientes con condiciones de pago", "Razón social", "like",
+               conCondiciones.left(4).toLower() + "%",
+               "SELECT count(*) FROM pjf p, pjf_cond_facturacion c, tipo_formas_de_pago f WHERE p.id_pjf = c.id_pjf "
+               "AND f.id_tipo_forma_de_pago = c.id_forma_de_pago AND lower(p.nombre) LIKE '"
+                   + QString(conCondiciones.left(4).toLower()).replace("'", "''") + "%'"},
+          Case{"Facturación", "Comprobantes emitidos", "Cliente", "=", facturado,
+               "SELECT count(*) FROM facturas_cabecera f, tipos_de_comprobantes t WHERE f.id_tipo_documento = "
+               "t.id_tipo_comprobante AND f.nombre = '" + quoted + "'"}}) {
+        SCOPED_TRACE(c.query.toStdString());
+        choose(c.type, c.query);
+        setFilter(c.filter, c.op, c.value);
+        prompts->clear();
+        ASSERT_TRUE(w->cmdEjecutar_Click()) << prompts->texts().join('|').toStdString();
+        const int expected = scalar(c.expected);
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(w->itResultado->rows() - 1, expected);
+        EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: %1").arg(expected)))
+            << w->lblTotal->text().toStdString();
+    }
+}
+
+TEST_F(ConsultasWindow, TheMinutesBoxTakesDigitsOnly)
+{
+    QTest::mouseClick(w->chkAutomatica, Qt::LeftButton);
+    ASSERT_TRUE(w->txtMinutos->isVisible());
+    struct Case {
+        QString typed, shown;
+    };
+    for (const Case& c : {Case{"12", "12"}, Case{"1.5", "15"}, Case{"3,5", "35"}, Case{"-4", "4"},
+                          Case{" 7a", "7"}, Case{"2e3", "23"}}) {
+        w->txtMinutos->selectAll();
+        test::type(w->txtMinutos, c.typed);
+        EXPECT_EQ(w->txtMinutos->text(), c.shown) << c.typed.toStdString();
+    }
+    // A pasted text with anything but digits is refused whole.
+    w->txtMinutos->setText("8");
+    w->txtMinutos->selectAll();
+    QApplication::clipboard()->setText("2.5");
+    w->txtMinutos->paste();
+    EXPECT_EQ(w->txtMinutos->text(), "8");
+    QApplication::clipboard()->setText("25");
+    w->txtMinutos->selectAll();
+    w->txtMinutos->paste();
+    EXPECT_EQ(w->txtMinutos->text(), "25");
 }

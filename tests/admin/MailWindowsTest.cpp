@@ -561,3 +561,68 @@ TEST_F(MailWindows, AuditPageReaderContinuesExactlyAfterItsLastRow)
     EXPECT_TRUE(failed.text().endsWith("Funcion:CargareventosAuditoria")) << failed.text().toStdString();
     db->exec("ALTER TABLE mensajes_x RENAME TO mensajes");
 }
+
+namespace {
+QImage iconImage(const QVariant& v)
+{
+    return v.value<QIcon>().pixmap(16, 16).toImage();
+}
+} // namespace
+
+TEST_F(MailWindows, AuditColumnsTakeTheirWidthsAndSortsShowTheirIcons)
+{
+    ui::ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    ASSERT_TRUE(w);
+    w->AbrirForm(40);
+    frmAuditoria* audit = window<frmAuditoria>();
+    ASSERT_TRUE(audit);
+    ui::GroupedGrid* g = audit->grdOutlook();
+    QHeaderView* h = g->view()->header();
+    const auto width = [&](const char* key) { return h->sectionSize(g->gridModel()->columnIndex(key)); };
+    EXPECT_EQ(width("urgency"), 28);
+    EXPECT_EQ(width("type"), 28);
+    EXPECT_EQ(width("A_nombre"), 96);
+    EXPECT_EQ(width("subject"), 256);
+    // A name longer than its column reads whole in the cell's tooltip.
+    const int name = g->gridModel()->columnIndex("A_nombre");
+    ASSERT_GT(g->gridModel()->rows(), 0);
+    EXPECT_EQ(g->groupModel()->indexOfSourceRow(0, name).data(Qt::ToolTipRole).toString(),
+              g->gridModel()->text(0, name));
+    EXPECT_FALSE(g->gridModel()->text(0, name).isEmpty());
+    // The dates take their 96 pixels, more only where the bold text would not fit in them.
+    QFont bold = g->view()->font();
+    bold.setBold(true);
+    const int text = QFontMetrics(bold).horizontalAdvance("00/00/00 00:00");
+    for (const char* key : {"received", "Read", "Deleted"}) {
+        EXPECT_GE(width(key), 96) << key;
+        EXPECT_GE(width(key), text) << key;
+        if (text + 16 <= 96) {
+            EXPECT_EQ(width(key), 96) << key;
+        }
+    }
+
+    // A header click marks its column with icon 17, the next with 18; no other column is marked
+    // and the style's own arrow is not drawn.
+    const int subject = g->gridModel()->columnIndex("subject");
+    const int received = g->gridModel()->columnIndex("received");
+    const auto mark = [&](int col) { return g->groupModel()->headerData(col, Qt::Horizontal, Qt::DecorationRole); };
+    EXPECT_FALSE(mark(subject).isValid());
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(subject) + 10, 5));
+    EXPECT_EQ(audit->columnSortOrder(subject), 1);
+    EXPECT_EQ(iconImage(mark(subject)), ilsIcon(17).pixmap(16, 16).toImage());
+    EXPECT_NE(iconImage(mark(subject)), ilsIcon(18).pixmap(16, 16).toImage());
+    EXPECT_FALSE(h->isSortIndicatorShown());
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(subject) + 10, 5));
+    EXPECT_EQ(audit->columnSortOrder(subject), 2);
+    EXPECT_EQ(iconImage(mark(subject)), ilsIcon(18).pixmap(16, 16).toImage());
+    audit->SortByColumn(received);
+    EXPECT_FALSE(mark(subject).isValid());
+    EXPECT_EQ(iconImage(mark(received)), ilsIcon(17).pixmap(16, 16).toImage());
+    // Unticking the order in the column menu takes the mark away.
+    audit->ShowColumnMenu(received, nullptr);
+    audit->mnuContextItem(0)->trigger();
+    audit->mnuContext()->hide();
+    EXPECT_FALSE(mark(received).isValid());
+    EXPECT_EQ(prompts->texts(), QStringList());
+}

@@ -10,6 +10,7 @@
 #include "shell/ImageOpciones.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -600,6 +601,179 @@ TEST_F(SecurityManager, WorksOverTheOdbcPath)
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(rows("SELECT id_perfil, estado FROM perfiles_por_usuario WHERE id_pjf = 2 AND id_modulo = 4"), "1,1");
     EXPECT_EQ(prompts->texts().size(), 2) << prompts->texts().join(" / ").toStdString();
+}
+
+// A change and its audit row are one transaction: when the row cannot be written (a trigger on
+// the message table refuses it, past the change's own statement) the change is not stored, the
+// window says so and shows what the tables hold.
+TEST_F(SecurityManager, AChangeWhoseAuditRowFailsIsNotStoredAndIsTold)
+{
+    ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    frmManagerSeguridad* f = open(w);
+    ASSERT_TRUE(f);
+    // The new-profile panel placed first: it makes the first profile the active one.
+    section(f, "secEBar_Edicion")->item("o_Nuevo")->click();
+    ASSERT_EQ(f->lblPerfil->text(), "Administrador");
+    db->exec("CREATE FUNCTION test_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "RAISE EXCEPTION 'sin lugar para la auditoria' USING ERRCODE = '53100'; END $$;"
+             "CREATE TRIGGER test_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW "
+             "EXECUTE FUNCTION test_sin_auditoria()");
+    const QString tables = "SELECT (SELECT string_agg(id_modulo || '/' || id_perfil || '/' || id_funcion, ',' ORDER BY 1) "
+                           "FROM funciones_por_perfil), (SELECT string_agg(id_modulo || '/' || id_perfil || '/' || "
+                           "id_reporte, ',' ORDER BY 1) FROM reportes_por_perfil), (SELECT string_agg(id_modulo || '/' "
+                           "|| id_perfil || '/' || nombre, ',' ORDER BY 1) FROM perfiles), (SELECT "
+                           "string_agg(id_pjf || '/' || id_modulo || '/' || id_perfil || '/' || estado, ',' ORDER BY 1) "
+                           "FROM perfiles_por_usuario)";
+    const QString before = rows(tables);
+    const int mark = lastMessage();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString lead;
+    };
+    const auto lastText = [&] { return prompts->texts().isEmpty() ? QString() : prompts->texts().last(); };
+    for (const Case& c :
+         {Case{"function on", [&] { press(f->itGrdFunciones, rowOf(f->itGrdFunciones, 0, "100"), Qt::Key_Space); },
+               "No se pudo agregar la funcion al perfil 53100-"},
+          Case{"function off", [&] { press(f->itGrdFunciones, rowOf(f->itGrdFunciones, 0, "20"), Qt::Key_Space); },
+               "No se pudo sacar la funcion del perfil 53100-"},
+          Case{"report on", [&] { press(f->itGrdReportes, rowOf(f->itGrdReportes, 0, "2"), Qt::Key_Space); },
+               "No se pudo agregar la funcion al perfil 53100-"},
+          Case{"new profile",
+               [&] {
+                   f->txtNombre->setText("Auditor");
+                   f->txtComentario->setText("Lee la auditoría");
+                   f->cmdOKNuevo->click();
+               },
+               "No se pudo dar de alta el nuevo perfil; 53100-"},
+          Case{"user's profile",
+               [&] {
+                   const QModelIndex cell = f->itGrdUsuarios->gridModel()->index(rowOf(f->itGrdUsuarios, 0, "3"), 4);
+                   f->itGrdUsuarios->setCurrentIndex(cell);
+                   f->itGrdUsuarios->edit(cell);
+                   auto* combo = f->itGrdUsuarios->findChild<QComboBox*>("cmbPerfilUsuario");
+                   ASSERT_TRUE(combo);
+                   combo->setCurrentIndex(combo->findText("Administrador"));
+                   emit combo->activated(combo->currentIndex());
+                   QApplication::processEvents();
+               },
+               "53100-"}}) {
+        SCOPED_TRACE(c.what);
+        prompts->clear();
+        const QStringList funciones = granted(f->itGrdFunciones), reportes = granted(f->itGrdReportes);
+        c.act();
+        EXPECT_TRUE(lastText().startsWith(c.lead)) << lastText().toStdString();
+        EXPECT_TRUE(lastText().contains("sin lugar para la auditoria")) << lastText().toStdString();
+        EXPECT_EQ(rows(tables), before);
+        EXPECT_EQ(granted(f->itGrdFunciones), funciones);
+        EXPECT_EQ(granted(f->itGrdReportes), reportes);
+    }
+    EXPECT_EQ(f->itGrdUsuarios->gridModel()->index(rowOf(f->itGrdUsuarios, 0, "3"), 4).data().toString(), "Operador");
+    EXPECT_EQ(captions(section(f, "secEBar_Perfiles")), QStringList({"Administrador", "Operador"}));
+
+    // A profile with no users left: its deletion is not stored either.
+    f->cmdCancelNuevo->click();
+    db->exec("DROP TRIGGER test_sin_auditoria ON mensajes");
+    qint16 id = 0;
+    QString error;
+    ASSERT_TRUE(AltaPerfil(1, "Temporal", "Se borra", id, error)) << error.toStdString();
+    const QString conTemporal = rows(tables);
+    db->exec("CREATE TRIGGER test_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW "
+             "EXECUTE FUNCTION test_sin_auditoria()");
+    section(f, "secEBar_Modulos")->item("m_1")->click();
+    section(f, "secEBar_Perfiles")->item("p_3")->click();
+    ASSERT_EQ(f->lblPerfil->text(), "Temporal");
+    prompts->clear();
+    prompts->queueAnswer(PromptAnswer::Ok);
+    section(f, "secEBar_Edicion")->item("o_Borrar")->click();
+    EXPECT_TRUE(lastText().startsWith("53100-")) << lastText().toStdString();
+    EXPECT_EQ(prompts->last()->title, "ZAT-Manager Seguridad");
+    EXPECT_EQ(rows(tables), conTemporal);
+    EXPECT_EQ(scalar("SELECT count(*) FROM perfiles WHERE id_modulo = 1 AND nombre = 'Temporal'"), 1);
+    EXPECT_EQ(lastMessage(), mark);
+}
+
+// The server refuses the change only at its commit: neither the grant nor its audit row stays.
+TEST_F(SecurityManager, AChangeRefusedAtTheCommitLeavesNoAuditRow)
+{
+    ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    frmManagerSeguridad* f = open(w);
+    ASSERT_TRUE(f);
+    db->exec("CREATE FUNCTION test_al_confirmar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "RAISE EXCEPTION 'rechazado al confirmar'; END $$;"
+             "CREATE CONSTRAINT TRIGGER test_al_confirmar AFTER INSERT ON funciones_por_perfil "
+             "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION test_al_confirmar()");
+    const int mark = lastMessage();
+    const int row = rowOf(f->itGrdFunciones, 0, "100");
+    press(f->itGrdFunciones, row, Qt::Key_Space);
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts()[0].startsWith("No se pudo agregar la funcion al perfil P0001-"))
+        << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains("rechazado al confirmar"));
+    EXPECT_EQ(f->itGrdFunciones->cellText(row, 2), "NO");
+    EXPECT_EQ(scalar("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 1 AND "
+                     "id_funcion = 100"),
+              0);
+    EXPECT_EQ(lastMessage(), mark);
+}
+
+// What Space does is decided by what the profile holds, never by what a cell happens to read.
+TEST_F(SecurityManager, SpaceFollowsTheGrantsNotTheCellText)
+{
+    ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    frmManagerSeguridad* f = open(w);
+    ASSERT_TRUE(f);
+    const QString held =
+        "SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 1 AND id_funcion = 100";
+    const int row = rowOf(f->itGrdFunciones, 0, "100");
+    ASSERT_EQ(scalar(held), 0);
+    f->itGrdFunciones->setCellText(row, 2, "SI");
+    press(f->itGrdFunciones, row, Qt::Key_Space);
+    EXPECT_EQ(scalar(held), 1);
+    EXPECT_EQ(f->itGrdFunciones->cellText(row, 2), "SI");
+    f->itGrdFunciones->setCellText(row, 2, "NO");
+    press(f->itGrdFunciones, row, Qt::Key_Space);
+    EXPECT_EQ(scalar(held), 0);
+    EXPECT_EQ(f->itGrdFunciones->cellText(row, 2), "NO");
+    EXPECT_EQ(prompts->texts(), QStringList());
+}
+
+// A name pasted over 50 characters is not cut short: it is refused, with the comment's text too.
+TEST_F(SecurityManager, APastedLongNameIsRefusedNotCut)
+{
+    ScopedScriptedPrompts prompts;
+    MDIForm1* w = start("admin");
+    frmManagerSeguridad* f = open(w);
+    ASSERT_TRUE(f);
+    const QString profiles = "SELECT count(*) FROM perfiles";
+    const int before = scalar(profiles);
+    section(f, "secEBar_Edicion")->item("o_Nuevo")->click();
+    const QString name = QString(51, u'ñ');
+    QApplication::clipboard()->setText(name);
+    f->txtNombre->setFocus();
+    QTest::keyClick(f->txtNombre, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->txtNombre->text(), name);
+    f->cmdOKNuevo->click();
+    EXPECT_EQ(prompts->texts(),
+              QStringList({"No se pudo dar de alta el nuevo perfil; El nombre del perfil debe tener entre 0 y 50 "
+                           "caracteres. \nEl comentario del perfil debe tener entre 0 y 250 caracteres."}));
+    EXPECT_TRUE(f->txtNombre->hasFocus());
+    EXPECT_EQ(scalar(profiles), before);
+    // A comment pasted over 250 is refused the same way, by its own text.
+    prompts->clear();
+    f->txtNombre->setText("Auditor");
+    QApplication::clipboard()->setText(QString(251, 'c'));
+    f->txtComentario->setFocus();
+    QTest::keyClick(f->txtComentario, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->txtComentario->text().size(), 251);
+    f->cmdOKNuevo->click();
+    EXPECT_EQ(prompts->texts(), QStringList({"No se pudo dar de alta el nuevo perfil; El comentario del perfil debe "
+                                             "tener entre 0 y 250 caracteres."}));
+    EXPECT_TRUE(f->txtComentario->hasFocus());
+    EXPECT_EQ(scalar(profiles), before);
 }
 
 TEST(ValidarCampos, CountsCharactersAndJoinsBothTexts)
