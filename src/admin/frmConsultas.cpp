@@ -508,15 +508,20 @@ void frmConsultas::renderOrden()
 namespace {
 
 // The caption of the one filter that names a result column by its own plain expression
-// ("p.id_pjf" for "id_pjf"); the column's name when none does, or when more than one could.
+// ("p.id_pjf" for "id_pjf"), also when the filter compares it case-blind ("upper(p.nombre)");
+// the column's name when none does, or when more than one could.
 QString tituloColumna(const QString& columna, const QList<FiltroConsulta>& filtros, int mismoNombre)
 {
-    static const QRegularExpression simple(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression simple(QStringLiteral(
+        "^(?:(?:upper|lower)\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_.]*)\\s*\\)|([A-Za-z_][A-Za-z0-9_.]*))$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nombre(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
     QString titulo;
     int encontrados = 0;
     for (const FiltroConsulta& f : filtros) {
-        const QString expr = f.campoTabla.trimmed();
-        if (simple.match(expr).hasMatch() && !f.campo.trimmed().isEmpty()
+        const QRegularExpressionMatch m = simple.match(f.campoTabla.trimmed());
+        const QString expr = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+        if (nombre.match(expr).hasMatch() && !f.campo.trimmed().isEmpty()
             && expr.section(QLatin1Char('.'), -1).compare(columna, Qt::CaseInsensitive) == 0) {
             titulo = f.campo.trimmed();
             ++encontrados;

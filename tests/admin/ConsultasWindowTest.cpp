@@ -141,9 +141,9 @@ TEST_F(ConsultasWindow, RunsWithTypedFiltersAndTypedColumns)
         scalar("SELECT count(*) FROM pjf WHERE upper(nombre) LIKE 'LAB%' AND fecha_alta >= '2000-01-01'");
     ASSERT_GT(expected, 0);
     EXPECT_EQ(w->itResultado->rows() - 1, expected);
-    // A column a filter names by its plain expression takes the filter's caption; "nombre" is
-    // filtered through upper(), so it keeps its own.
-    EXPECT_EQ(headers(), (QStringList{"Nro. PJF", "nombre", "Fecha de alta", "fecha_baja", "activo"}));
+    // A column a filter names by its plain expression takes the filter's caption, also where the
+    // filter compares it through upper() ("nombre").
+    EXPECT_EQ(headers(), (QStringList{"Nro. PJF", "Nombre", "Fecha de alta", "fecha_baja", "activo"}));
     EXPECT_TRUE(
         QRegularExpression(
             QStringLiteral("^Hora de ejecucion \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.  Total de registros: %1$")
@@ -402,6 +402,10 @@ TEST_F(ConsultasWindow, TheDemoTextFiltersMatchMixedCaseColumns)
         EXPECT_EQ(w->itResultado->rows() - 1, expected);
         EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: %1").arg(expected)))
             << w->lblTotal->text().toStdString();
+        // The name column keeps the caption of the filter that compares it case-blind.
+        if (c.filter == QStringLiteral("Razón social")) {
+            EXPECT_TRUE(headers().contains(c.filter)) << headers().join('|').toStdString();
+        }
     }
 }
 
