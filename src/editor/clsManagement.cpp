@@ -264,11 +264,14 @@ SaveResult clsManagement::SaveFile(const QString& strFile, const QString& strCon
         out += (blnEncrypted ? cipher::XorEncrypt(plain, key) : plain) + "\r\n";
     }
 
-    const QFileInfo target(strFile);
+    // A symbolic link stays one: the file it leads to is the one written.
+    const QFileInfo named(strFile);
+    const QString path = named.isSymLink() && named.exists() ? named.canonicalFilePath() : strFile;
+    const QFileInfo target(path);
     if (!target.exists())
-        return writeAside(strFile, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner, nullptr);
+        return writeAside(path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner, nullptr);
     struct stat st {};
-    if (::stat(QFile::encodeName(strFile).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         r.state = SaveResult::State::Failed;
         r.error = QStringLiteral("No es un archivo.");
         return r;
@@ -277,11 +280,11 @@ SaveResult clsManagement::SaveFile(const QString& strFile, const QString& strCon
     // change; so is one whose owner and group a new file could not take.
     if (st.st_nlink == 1) {
         bool keepsOwner = false;
-        r = writeAside(strFile, out, target.permissions(), &st, &keepsOwner);
+        r = writeAside(path, out, target.permissions(), &st, &keepsOwner);
         if (r.ok() || keepsOwner)
             return r;
     }
-    return writeInPlace(strFile, out);
+    return writeInPlace(path, out);
 }
 
 } // namespace zat::editor

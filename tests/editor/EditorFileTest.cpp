@@ -70,11 +70,13 @@ TEST_F(OndrelFiles, ASaveKeepsTheFilesOwnerGroupModeAndOtherNames)
         const char* what;
         bool otherOwner; // needs root to arrange
         bool hardLink;
+        bool symbolicLink = false; // opened through a symbolic link to it
     };
     const Case cases[] = {
         {"the program's account owns it, readable by it alone", true, false},
         {"a second name (hard link)", false, true},
         {"both", true, true},
+        {"opened through a symbolic link", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,8 +95,12 @@ TEST_F(OndrelFiles, ASaveKeepsTheFilesOwnerGroupModeAndOtherNames)
             ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
         }
         const struct stat before = statOf(path);
+        const QString opened = path + QStringLiteral(".enlace");
+        if (c.symbolicLink) {
+            ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(opened).constData()), 0);
+        }
 
-        window->Load(path);
+        window->Load(c.symbolicLink ? opened : path);
         select(QStringLiteral("Antes"));
         test::type(window->txtFile, QStringLiteral("Después"));
         ASSERT_TRUE(window->GuardarArchivo()) << prompts->texts().join('|').toStdString();
@@ -112,8 +118,11 @@ TEST_F(OndrelFiles, ASaveKeepsTheFilesOwnerGroupModeAndOtherNames)
         if (c.otherOwner) {
             EXPECT_TRUE(readableBy(kProgramAccount, kProgramGroup, path));
         }
+        if (c.symbolicLink) {
+            EXPECT_TRUE(QFileInfo(opened).isSymLink());
+        }
         EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("zat-%1").arg(&c - cases)).size(),
-                  c.hardLink ? 2 : 1);
+                  c.hardLink || c.symbolicLink ? 2 : 1);
     }
 }
 
