@@ -22,7 +22,8 @@
 # gets the demo's application file: the demo's caption or master password is refused.
 #
 # Run again on an existing program folder, the script updates what it owns and keeps the rest:
-# zat.ini keeps every section but [Conection], which takes the new credentials; ZAT.INI,
+# zat.ini keeps every section but [Conection], which takes the new credentials, and gains the
+# [Lenguaje-0] entries of windows it does not name yet; ZAT.INI,
 # reports/caratula.json and the application file (unless --caption or --demo is given) are kept
 # as the site edited them; the language and report files are written again; other files stay.
 # Everything is written aside first, so a refusal or a failure leaves the folder as it was.
@@ -188,15 +189,34 @@ cp "$resources/templates/caratula.json" "$stage/reports/caratula.json"
 
 if [ "$existing" = 1 ] && [ "$replace" = 0 ]; then
   # The site's settings stay: zat.ini with only [Conection] new, ZAT.INI and the template.
-  CONECTION=$conection awk '
-    BEGIN { conection = ENVIRON["CONECTION"] }
+  # Windows that came with this version get their [Lenguaje-0] entries; the site's stay.
+  CONECTION=$conection awk -v shipped="$resources/config/zat.ini.in" '
+    function key_of(line) { sub(/=.*/, "", line); gsub(/[[:space:]]/, "", line); return tolower(line) }
+    function add_missing(   k) {
+      for (k in lang) if (!(k in seen)) print lang[k]
+      added = 1
+    }
+    BEGIN {
+      conection = ENVIRON["CONECTION"]
+      while ((getline line < shipped) > 0) {
+        if (line ~ /^[[:space:]]*\[/) { in_lang = (tolower(line) ~ /^[[:space:]]*\[lenguaje-0\]/); continue }
+        if (in_lang && line ~ /=/) lang[key_of(line)] = line
+      }
+      close(shipped)
+    }
     /^[[:space:]]*\[/ {
+      if (section_is_lang && !added) add_missing()
       section = $0; sub(/^[[:space:]]*\[/, "", section); sub(/\].*/, "", section)
+      section_is_lang = (tolower(section) == "lenguaje-0")
       skipping = (tolower(section) == "conection")
       if (skipping) { if (!done) print conection; done = 1; next }
     }
+    section_is_lang && /=/ { seen[key_of($0)] = 1 }
     !skipping { print }
-    END { if (!done) print conection }' "$dir/zat.ini" >"$stage/zat.ini"
+    END {
+      if (!added) { if (!section_is_lang) print "[Lenguaje-0]"; add_missing() }
+      if (!done) print conection
+    }' "$dir/zat.ini" >"$stage/zat.ini"
   for kept in ZAT.INI reports/caratula.json; do
     [ -f "$dir/$kept" ] && cp -p "$dir/$kept" "$stage/$kept"
   done

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 // The installation record, the constants of "ZAT.INI" and the application file.
 namespace zat {
@@ -40,8 +41,16 @@ QString programIniFile();
 QString zatIniFile();
 QString programVersion();
 
+// An application file that holds no installation: empty, damaged, or not enciphered with the
+// line key. what() says which, in Spanish.
+class InvalidApplicationFile : public std::runtime_error {
+public:
+    explicit InvalidApplicationFile(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+};
+
 // Reads the application file into `info`; a known key without "=" or a non-numeric
-// APP_LOG_LEVEL throws a run-time error (std::runtime_error).
+// APP_LOG_LEVEL throws a run-time error (std::runtime_error); a file with a NUL byte or without
+// any known key throws InvalidApplicationFile.
 void ReadCXNFile(const QString& path, ApplicationInfo& info);
 // Reads "ZAT.INI" into programConstants(); a missing fatal key ends the program (ProgramEnd).
 void ReadConstantsformIni();

@@ -56,6 +56,10 @@ QString resolvePath(const QString& path)
             current = candidate;
             continue;
         }
+        // The program's INI and "ZAT.INI" are two files here: an INI file is found by its
+        // exact name only, so that one never stands in for the other.
+        if (&part == &parts.last() && part.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            return path;
         QString found;
         const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
         for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))

@@ -13,8 +13,9 @@ QString programName();
 void setProgramName(const QString& name);
 // program folder + "\" + name, for a name written with either kind of slash.
 QString programPath(const QString& relative);
-// The path as it is, or the entry of its folder whose name differs only in case: the INI
-// files are named "ZAT.INI" and "<program>.ini", which are one file where names ignore case.
+// The path as it is, or the one whose folders and file differ from it only in case. An INI
+// file ("ZAT.INI", "<program>.ini") is matched by its exact name, its folders regardless of case:
+// the two are distinct files here, and a missing one is reported as missing.
 QString resolvePath(const QString& path);
 
 } // namespace zat

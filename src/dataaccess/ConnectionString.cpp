@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -308,6 +309,47 @@ void setDriverMap(const QHash<QString, QString>& map)
 QHash<QString, QString> driverMap() { return mapStorage(); }
 
 QHash<QString, QString> connectionStringItems(const QString& connectionString) { return splitItems(connectionString); }
+
+static bool printable(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
+bool validServerName(const QString& server)
+{
+    if (server.isEmpty())
+        return true;
+    if (server.startsWith(QLatin1Char('/')))
+        return printable(server);
+    const qsizetype slash = server.indexOf(QLatin1Char('/'));
+    if (slash >= 0 && !printable(server.mid(slash + 1)))
+        return false;
+    static const QRegularExpression name(QStringLiteral(
+        "^(?=.{1,253}$)[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?(?:\\.[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?)*\\.?$"));
+    for (QString host : server.left(slash < 0 ? server.size() : slash).split(QLatin1Char(','))) {
+        const qsizetype bracket = host.lastIndexOf(QLatin1Char(']'));
+        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+        if (colon > bracket) {
+            bool ok = false;
+            const int port = host.mid(colon + 1).toInt(&ok);
+            if (!ok || port < 1 || port > 65535 || !host.at(colon + 1).isDigit())
+                return false;
+            host.truncate(colon);
+        }
+        if (host.startsWith(QLatin1Char('['))) {
+            in6_addr address{};
+            if (!host.endsWith(QLatin1Char(']'))
+                || inet_pton(AF_INET6, host.mid(1, host.size() - 2).toLatin1().constData(), &address) != 1)
+                return false;
+        } else if (!name.match(host).hasMatch()) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString, QString* error)
 {

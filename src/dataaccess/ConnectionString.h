@@ -47,6 +47,13 @@ QString connectionStringValue(const QString& value);
 // (with "}}" for a brace) taken off, the first of a repeated key kept.
 QHash<QString, QString> connectionStringItems(const QString& connectionString);
 
+// Whether a SERVER value has one of the forms above: host names of letters, digits, "-" and
+// "_" in dot-separated labels (IPv4 addresses among them), a bracketed IPv6 address, a port
+// of 1 to 65535, a socket folder of printable characters; several hosts may be given
+// separated by ",". An empty value (the driver's default) passes. Checked before a name can
+// reach a name lookup.
+bool validServerName(const QString& server);
+
 std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
                                                       QString* error = nullptr);
 

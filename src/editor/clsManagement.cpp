@@ -7,6 +7,12 @@
 #include <QSaveFile>
 #include <QSysInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zat::editor {
 namespace {
 
@@ -29,6 +35,91 @@ clsFolder folderOf(const QFileInfo& info)
         f.ParentFolder = info.absolutePath();
     }
     return f;
+}
+
+// Written aside and renamed over the old file, which stays whole until the new one is
+// complete. With `owner`, the new file takes that owner and group first; `keepsOwner` tells
+// whether it could (when it could not, nothing was written).
+SaveResult writeAside(const QString& path, const QByteArray& out, QFileDevice::Permissions mode,
+                      const struct stat* owner, bool* keepsOwner = nullptr)
+{
+    SaveResult r;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        r.state = SaveResult::State::Failed;
+        r.error = file.errorString();
+        return r;
+    }
+    if (owner) {
+        struct stat mine {};
+        const bool same = ::fstat(file.handle(), &mine) == 0 && mine.st_uid == owner->st_uid
+            && mine.st_gid == owner->st_gid;
+        if (!same && ::fchown(file.handle(), owner->st_uid, owner->st_gid) != 0) {
+            file.cancelWriting();
+            r.state = SaveResult::State::Failed;
+            r.error = QString::fromLocal8Bit(std::strerror(errno));
+            return r;
+        }
+        if (keepsOwner)
+            *keepsOwner = true;
+    }
+    // The file holds the master password: never more open than the file it replaces (set
+    // after the owner, which a change of owner could clear).
+    file.setPermissions(mode);
+    if (file.write(out) != out.size() || !file.commit()) {
+        r.state = SaveResult::State::Failed;
+        r.error = file.errorString();
+        file.cancelWriting();
+    }
+    return r;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// Over the file itself: its owner, group, mode and every other name stay. When the write
+// fails the old contents go back.
+SaveResult writeInPlace(const QString& path, const QByteArray& out)
+{
+    SaveResult r;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    QByteArray old;
+    bool read = fd >= 0;
+    if (read) {
+        char buffer[65536];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                read = false;
+            if (n <= 0)
+                break;
+            old.append(buffer, n);
+            at += n;
+        }
+    }
+    if (!read || !writeAll(fd, out)) {
+        const int reason = errno;
+        if (read)
+            writeAll(fd, old);
+        r.state = SaveResult::State::Failed;
+        r.error = QString::fromLocal8Bit(std::strerror(reason));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return r;
 }
 
 } // namespace
@@ -173,26 +264,27 @@ SaveResult clsManagement::SaveFile(const QString& strFile, const QString& strCon
         out += (blnEncrypted ? cipher::XorEncrypt(plain, key) : plain) + "\r\n";
     }
 
-    // The old file stays until the new one is complete (written aside, then renamed over it).
-    const QFileInfo target(strFile);
-    const bool existed = target.exists();
-    const QFileDevice::Permissions mode =
-        existed ? target.permissions() : QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QSaveFile file(strFile);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A symbolic link stays one: the file it leads to is the one written.
+    const QFileInfo named(strFile);
+    const QString path = named.isSymLink() && named.exists() ? named.canonicalFilePath() : strFile;
+    const QFileInfo target(path);
+    if (!target.exists())
+        return writeAside(path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner, nullptr);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         r.state = SaveResult::State::Failed;
-        r.error = file.errorString();
+        r.error = QStringLiteral("No es un archivo.");
         return r;
     }
-    // The file holds the master password: never more open than the file it replaces.
-    file.setPermissions(mode);
-    if (file.write(out) != out.size() || !file.commit()) {
-        r.state = SaveResult::State::Failed;
-        r.error = file.errorString();
-        file.cancelWriting();
-        return r;
+    // A file with other names (hard links) is written in place, so that every name sees the
+    // change; so is one whose owner and group a new file could not take.
+    if (st.st_nlink == 1) {
+        bool keepsOwner = false;
+        r = writeAside(path, out, target.permissions(), &st, &keepsOwner);
+        if (r.ok() || keepsOwner)
+            return r;
     }
-    return r;
+    return writeInPlace(path, out);
 }
 
 } // namespace zat::editor

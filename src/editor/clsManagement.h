@@ -57,9 +57,11 @@ public:
     // Each line deciphered with the line key (when `blnDecrypt`) and ended by "\n".
     static LoadResult LoadFile(const QString& strFile, bool blnDecrypt);
     // Writes the lines of `strContents`, enciphered with the line key when `blnEncrypted`, each
-    // ended by CR LF. The file is written aside and renamed over the old one, so a failed save
-    // leaves the old file whole; a line the cipher cannot store refuses the save before anything
-    // is written. A new file is readable by its owner only; an existing one keeps its mode.
+    // ended by CR LF. A line the cipher cannot store refuses the save before anything is
+    // written. A new file is readable by its owner only. An existing one keeps its mode, owner,
+    // group and hard links: it is written aside and renamed over the old one (a failed save
+    // leaves the old file whole) where the new file can take its owner and group and it has no
+    // other name; otherwise it is written in place, and a failed write puts the old contents back.
     static SaveResult SaveFile(const QString& strFile, const QString& strContents, bool blnEncrypted);
 
     // The lines of an edited text: split at CR LF, LF or CR; a final line break ends the last

@@ -77,9 +77,11 @@ frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
     lstFiles->setColumnWidth(0, twips(2000));
     lstFiles->setColumnWidth(1, twips(1000));
     lstFiles->setColumnWidth(2, twips(2000));
-    connect(lstFiles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            lstFiles_Click(item);
+    // The chosen file is the selected one: the item that only holds the keyboard focus (the
+    // first, when the list is tabbed into) is not a choice.
+    connect(lstFiles, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> chosen = lstFiles->selectedItems();
+        m_selectedFile = chosen.isEmpty() ? QString() : chosen.front()->text(0);
     });
     connect(lstFiles, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         lstFiles_Click(item);
@@ -265,8 +267,11 @@ void frmBrowse::tvDir_Click(QTreeWidgetItem* node)
 
 void frmBrowse::lstFiles_Click(QTreeWidgetItem* item)
 {
-    if (item)
-        m_selectedFile = item->text(0);
+    if (!item)
+        return;
+    lstFiles->setCurrentItem(item);
+    item->setSelected(true);
+    m_selectedFile = item->text(0);
 }
 
 void frmBrowse::tlbToolbar_ButtonClick(const QString& key)

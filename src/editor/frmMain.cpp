@@ -6,8 +6,11 @@
 #include "ui/Prompt.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -32,6 +35,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     txtFile->setFont(courier);
     txtFile->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(txtFile);
+    // The box's own paste leaves the selection when the clipboard is empty; the editor's
+    // replaces it whatever the clipboard holds.
+    txtFile->installEventFilter(this);
 
     staInfo = statusBar();
     staInfo->setObjectName(QStringLiteral("staInfo"));
@@ -225,12 +231,29 @@ void frmMain::CopiarTexto()
 
 void frmMain::PegarTexto()
 {
-    txtFile->paste();
+    // The selection is replaced by the clipboard's text, an empty clipboard's too.
+    QTextCursor cursor = txtFile->textCursor();
+    cursor.insertText(QGuiApplication::clipboard()->text());
+    txtFile->setTextCursor(cursor);
 }
 
 void frmMain::SeleccionarTexto()
 {
     txtFile->selectAll();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFile && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            if (event->type() == QEvent::KeyPress)
+                PegarTexto();
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::tlbToolbar_ButtonClick(const QString& key)

@@ -45,6 +45,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Opens `path` into the window; answers false, with a message, when it exists but cannot be

@@ -843,9 +843,16 @@ void frmIngresoPJFDetalle::takeEstado()
     keepRecord(grdEstado, m_doc.estados, s);
     renderEstados();
     setGridModifyMode(grdEstado, false, {txtEst0, txtEst1}, cmdRemEst);
-    txtEst0->clear();
+    clearEstadoInputs();
     cmbEst->setFocus();
     mark();
+}
+
+// Both boxes empty; the description comes back with the next choice of a type or observation.
+void frmIngresoPJFDetalle::clearEstadoInputs()
+{
+    txtEst0->clear();
+    txtEst1->clear();
 }
 
 void frmIngresoPJFDetalle::showEstado(int row)
@@ -865,7 +872,7 @@ void frmIngresoPJFDetalle::removeEstado()
         return;
     renderEstados();
     setGridModifyMode(grdEstado, false, {txtEst0, txtEst1}, cmdRemEst);
-    txtEst0->clear();
+    clearEstadoInputs();
     mark();
     cmbEst->setFocus();
 }
@@ -1020,12 +1027,20 @@ void frmIngresoPJFDetalle::takeInter(bool fromButton)
         m_host.correo->renderMailGrids();
     renderInterRelaciones();
     setGridModifyMode(grdInter, false, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
-    txtInter0->clear();
-    txtInter2->clear();
-    m_otroId = 0;
+    clearInterInputs();
     mark();
     if (fromButton)
         cmbInter->setFocus();
+}
+
+// The three boxes empty: the next inter-relation starts from its relation type.
+void frmIngresoPJFDetalle::clearInterInputs()
+{
+    txtInter0->clear();
+    txtInter1->clear();
+    txtInter2->clear();
+    m_otroId = 0;
+    m_inversoId = 0;
 }
 
 void frmIngresoPJFDetalle::showInter(int row)
@@ -1058,9 +1073,7 @@ void frmIngresoPJFDetalle::removeInter()
         m_host.correo->renderMailGrids();
     renderInterRelaciones();
     setGridModifyMode(grdInter, false, {txtInter0, txtInter1, txtInter2}, cmdRemInter);
-    txtInter0->clear();
-    txtInter2->clear();
-    m_otroId = 0;
+    clearInterInputs();
     mark();
     cmbInter->setFocus();
 }

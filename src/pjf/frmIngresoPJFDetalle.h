@@ -63,6 +63,7 @@ public:
     void showFamiliar(int row);
     void estadoChosen();
     void takeEstado();
+    void clearEstadoInputs();
     void removeEstado();
     void showEstado(int row);
     void takeCapacitacion(bool fromButton);
@@ -72,6 +73,7 @@ public:
     void interChosen();
     void searchInter();
     void takeInter(bool fromButton);
+    void clearInterInputs();
     void removeInter();
     void showInter(int row);
     void openInterrelaciones();

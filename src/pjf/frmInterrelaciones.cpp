@@ -141,13 +141,14 @@ void frmInterrelaciones::render()
     ui::GridModel* model = m_grid->gridModel();
     for (size_t i = 0; i < m_pares.size(); ++i) {
         const ParInterRelacion& p = m_pares[i];
-        const bool isNew = m_mode == Mode::Adding && int(i) == m_pendingIndex;
+        const bool adding = m_mode == Mode::Adding || m_mode == Mode::Refused;
+        const bool isNew = adding && int(i) == m_pendingIndex;
         const int row = m_grid->toModelRow(m_grid->addRow({isNew ? QString() : QString::number(p.idDirecto), p.nombre, p.descripcion,
                                                            isNew ? QString() : QString::number(p.idInverso), p.nombreInverso,
                                                            p.descripcionInverso}));
         QColor back = kStored;
         if (int(i) == m_pendingIndex)
-            back = m_mode == Mode::Adding ? kAdding : kEditing;
+            back = adding ? kAdding : kEditing;
         for (int c = cNombre; c <= cDescripcionInverso; ++c)
             model->setCellBackColor(row, c, back);
     }
@@ -174,7 +175,7 @@ void frmInterrelaciones::cellEdited(int row, int col)
     ParInterRelacion* p = pending();
     const bool editable = p && row == m_pendingIndex
                           && (col == cDescripcion || col == cNombreInverso || col == cDescripcionInverso
-                              || (col == cNombre && m_mode == Mode::Adding));
+                              || (col == cNombre && (m_mode == Mode::Adding || m_mode == Mode::Refused)));
     if (!editable) {
         render();
         return;
@@ -190,11 +191,15 @@ void frmInterrelaciones::cellEdited(int row, int col)
 
 void frmInterrelaciones::add()
 {
-    if (m_mode != Mode::None)
-        return;
-    m_pares.push_back(ParInterRelacion{});
-    m_mode = Mode::Adding;
-    m_pendingIndex = int(m_pares.size()) - 1;
+    if (m_mode == Mode::Refused) {
+        m_mode = Mode::Adding;
+    } else {
+        if (m_mode != Mode::None)
+            return;
+        m_pares.push_back(ParInterRelacion{});
+        m_mode = Mode::Adding;
+        m_pendingIndex = int(m_pares.size()) - 1;
+    }
     render();
     setPendingUi(true);
     const int row = m_grid->toGridRow(m_pendingIndex);
@@ -205,6 +210,11 @@ void frmInterrelaciones::add()
 
 void frmInterrelaciones::edit(int row)
 {
+    if (m_mode == Mode::Refused) {
+        if (row == m_pendingIndex)
+            return;
+        reload(); // the refused row goes; it was the last one, so `row` still names its pair
+    }
     if (m_mode != Mode::None || row < 0 || row >= int(m_pares.size()))
         return;
     m_mode = Mode::Editing;
@@ -219,7 +229,7 @@ void frmInterrelaciones::edit(int row)
 void frmInterrelaciones::confirm()
 {
     ParInterRelacion* p = pending();
-    if (!p)
+    if (!p || m_mode == Mode::Refused)
         return;
     const ParInterRelacion pair = *p;
     if (m_mode == Mode::Editing) {
@@ -236,7 +246,8 @@ void frmInterrelaciones::confirm()
         reload();
         return;
     }
-    // The yellow row stays until a cancel or the next change.
+    // The yellow row stays until a cancel or the next change; "+" and "-" come back.
+    m_mode = Mode::Refused;
     setPendingUi(false);
     m_cmdCancelar->setVisible(true);
     if (added.code() == kDuplicadoInterRelacion)
@@ -245,20 +256,22 @@ void frmInterrelaciones::confirm()
     else
         ui::showMessage(QString::fromUtf8("Error dando de alta una nueva interrelación: ") + added.text(), kTitleEdicion,
                         ui::PromptIcon::Critical);
-    m_cmdAdd->setEnabled(false);
-    m_cmdBorra->setEnabled(false);
-    m_cmdConfirmarAlta->setVisible(true);
 }
 
 void frmInterrelaciones::cancel() { reload(); }
 
 void frmInterrelaciones::remove()
 {
-    if (m_mode != Mode::None)
+    if (m_mode != Mode::None && m_mode != Mode::Refused)
         return;
     const int row = m_grid->toModelRow(m_grid->selectedRow());
     if (m_grid->selectedRow() < 0 || row < 0 || row >= int(m_pares.size()))
         return;
+    // The refused row was never stored: it just goes.
+    if (m_mode == Mode::Refused && row == m_pendingIndex) {
+        reload();
+        return;
+    }
     const ParInterRelacion p = m_pares[size_t(row)];
     const auto answer = ui::showMessage(QString::fromUtf8("¿Esta Ud. Seguro de Borrar la interrelacion ") + p.descripcion + QStringLiteral(" y ")
                                             + p.nombreInverso + QStringLiteral(" ?"),

@@ -20,7 +20,9 @@ namespace zat::pjf {
 class frmInterrelaciones : public QDialog {
     Q_OBJECT
 public:
-    enum class Mode { None, Adding, Editing };
+    // Refused: an add the server refused or that failed; its yellow row stays to be mended
+    // ("+" takes it up again) while "+" and "-" work and the confirm button is hidden.
+    enum class Mode { None, Adding, Editing, Refused };
 
     explicit frmInterrelaciones(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "pjf/frmPJFFastSearch.h"
 
+#include "core/ProgramEnd.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
 #include "pjf/PjfLookup.h"
@@ -49,6 +50,22 @@ void applyBackground(QWidget* w, const QColor& back)
 }
 
 void waitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+// The window's caption table from its language file; a missing entry or file has been told.
+bool loadCaptions(const QString& windowName, CaptionTable& table)
+{
+    try {
+        LoadLanguageFile(windowName, 0, table);
+        return true;
+    } catch (const ProgramEnd&) {
+        return false;
+    }
+}
+
+QString captionText(const CaptionTable& table, int entry)
+{
+    return entry >= 0 && entry < table.size() ? table.at(entry).Text : QString();
+}
 
 } // namespace
 
@@ -106,10 +123,15 @@ void frmPJFFastSearch::SetEsteticaFont(qint32 background, qint32 foreground, qin
 void frmPJFFastSearch::loadWindow()
 {
     m_loading = true;
+    const auto done = qScopeGuard([this] { m_loading = false; });
     applyBackground(this, m_back);
+    // Without its language file the window has no headers to show: told, and it closes.
+    m_noCaptions = !loadCaptions(objectName(), m_captions);
+    if (m_noCaptions)
+        return;
     if (m_grid->gridModel()->columnCountRaw() == 0)
-        m_grid->setColumns({column(QStringLiteral("Id"), 50), column(QStringLiteral("Nombre"), 190),
-                            column(QString::fromUtf8("Relación"), 120)});
+        m_grid->setColumns({column(captionText(m_captions, 0), 50), column(captionText(m_captions, 1), 190),
+                            column(captionText(m_captions, 2), 120)});
     m_cmbTipo->clear();
     m_txtData->clear();
     PjfLookupTables& shared = SharedLookupTables();
@@ -123,7 +145,6 @@ void frmPJFFastSearch::loadWindow()
         }
     }
     CargarComboLookup(m_cmbTipo, shared.relaciones, QStringLiteral("Errores cargando Interrelaciones"));
-    m_loading = false;
 }
 
 void frmPJFFastSearch::showEvent(QShowEvent* event)
@@ -134,6 +155,10 @@ void frmPJFFastSearch::showEvent(QShowEvent* event)
     if (!m_loaded) {
         m_loaded = true;
         loadWindow();
+    }
+    if (m_noCaptions) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
     }
     setWindowTitle(m_title);
     adjustSize();
@@ -210,6 +235,14 @@ frmDatosIDPjf::frmDatosIDPjf(QWidget* parent)
     m_grid = new ui::Grid(this);
     m_grid->setObjectName(QStringLiteral("grdData"));
     layout->addWidget(m_grid);
+}
+
+bool frmDatosIDPjf::loadWindow()
+{
+    if (!loadCaptions(objectName(), m_captions))
+        return false;
+    if (m_grid->gridModel()->columnCountRaw() > 0)
+        return true;
     const int widths[9] = {70, 50, 40, 94, 80, 70, 85, 80, 60};
     QList<ui::GridColumn> columns;
     for (int i = 0; i < 9; ++i) {
@@ -225,13 +258,10 @@ frmDatosIDPjf::frmDatosIDPjf(QWidget* parent)
     for (int i = 0; i < 9; ++i)
         width += m_grid->columnWidth(i);
     m_grid->setMinimumSize(width + 40, 260);
+    return true;
 }
 
-QString frmDatosIDPjf::GetCaption(qint16 entry) const
-{
-    static const char* const captions[] = {"Solicitud", "Muestra", "Versión"};
-    return entry >= 0 && entry < 3 ? QString::fromUtf8(captions[entry]) : QString();
-}
+QString frmDatosIDPjf::GetCaption(qint16 entry) const { return captionText(m_captions, entry); }
 
 void frmDatosIDPjf::SetEsteticaFont(qint32 background, qint32, qint32)
 {
@@ -243,6 +273,15 @@ void frmDatosIDPjf::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    if (!m_loaded) {
+        m_loaded = true;
+        m_noCaptions = !loadWindow();
+        adjustSize();
+    }
+    if (m_noCaptions) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
     applyBackground(this, m_back);
     setWindowTitle(m_title);
     CentrarForm(this);

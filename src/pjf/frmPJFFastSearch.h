@@ -2,6 +2,8 @@
 
 #include "pjf/basPJF.h"
 
+#include "core/Language.h"
+
 #include <QColor>
 #include <QDialog>
 
@@ -61,6 +63,8 @@ private:
     QString m_outName;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_noCaptions = false;
+    CaptionTable m_captions;
     std::vector<PjfFastRow> m_rows;
 };
 
@@ -81,12 +85,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool loadWindow();
     void fill();
 
     ui::Grid* m_grid;
     QString m_title;
     QColor m_back;
     qint32 m_idPjf = 0;
+    bool m_loaded = false;
+    bool m_noCaptions = false;
+    CaptionTable m_captions;
 };
 
 // Registers "frmDatosIDPjf" (arguments "IdPjf", "Titulo") and "frmInterrelaciones" with the

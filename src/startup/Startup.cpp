@@ -170,6 +170,19 @@ StartResult Main()
         const QString server = ConectionValue(QStringLiteral("Server"));
         SharedControlFont() = QFont(QStringLiteral("Arial"), 10, QFont::Bold);
 
+        // A server that is no host name or socket folder (a value enciphered with another key,
+        // say) never reaches a name lookup.
+        if (!belvar::validServerName(server)) {
+            splash.reset();
+            ui::showMessage(QStringLiteral("Imposible obtener conexión con la base de datos. El valor de la clave Server "
+                                           "de la sección [Conection] del archivo ")
+                                + programIniFile()
+                                + QStringLiteral(" no es un nombre de servidor ni una carpeta de socket válidos: "
+                                                 "verifique que se haya cifrado con la clave de las credenciales."),
+                            ui::programTitle(), ui::PromptIcon::Critical);
+            return {false, 1};
+        }
+
         // 11: native path first, the ODBC path as the fallback.
         readDriverMap();
         QString driver1 = LeerArchivoIni(QStringLiteral("Conection"), QStringLiteral("Driver1"), programIniFile());

@@ -119,8 +119,8 @@ TEST(ZatIni, ReportPathsAndMissingFile)
     EXPECT_EQ(LeerArchivoIni("Reports", "FichaPJF", folder.path("otro.ini")), QString());
     EXPECT_EQ(prompts->texts(), QStringList{"No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"});
     EXPECT_FALSE(ExisteArchivo(folder.path("otro.ini")));
-    // File names match regardless of case: "zat.ini" finds "ZAT.INI".
-    EXPECT_TRUE(ExisteArchivo(folder.path("zat.ini")));
+    // INI files are found by their exact names: "zat.ini" does not find "ZAT.INI".
+    EXPECT_FALSE(ExisteArchivo(folder.path("zat.ini")));
     EXPECT_FALSE(ExisteArchivo(folder.path()));
 }
 

@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 namespace zat::test {
@@ -39,6 +41,31 @@ inline void writeDemoProgramFolder(const QString& dir, const QString& user, cons
     script.closeWriteChannel();
     ASSERT_TRUE(script.waitForFinished(60000));
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+}
+
+// A text of many long lines, far larger than an application file.
+inline QString bigText(int lines)
+{
+    QString big;
+    for (int i = 0; i < lines; ++i)
+        big += QStringLiteral("CLAVE_%1=un valor bastante largo para llenar el archivo\n").arg(i);
+    return big;
+}
+
+// Runs `body` while the process may write no file larger than `bytes`, so that a write fails
+// halfway (root ignores folder modes, not this limit). Answers what `body` answered.
+inline bool withFileSizeLimit(qint64 bytes, const std::function<bool()>& body)
+{
+    rlimit saved{};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(bytes);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool answer = body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return answer;
 }
 
 // The plain lines `zat-cipher decipher-cxn` shows for a file.

@@ -156,22 +156,12 @@ TEST_F(Ondrel, AFailedWriteLeavesTheOldFileWhole)
 {
     window->Load(demo);
     const QByteArray before = fileBytes(demo);
-    QString big;
-    for (int i = 0; i < 5000; ++i)
-        big += QStringLiteral("CLAVE_%1=un valor bastante largo para llenar el archivo\n").arg(i);
+    const QString big = test::bigText(5000);
     window->txtFile->setPlainText(big);
 
     // The write fails halfway: the process may write no file larger than a few bytes beyond
-    // the old one (root ignores folder modes, not this limit).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = rlim_t(before.size() + 100);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved1 = window->GuardarArchivo();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    // the old one.
+    const bool saved1 = test::withFileSizeLimit(before.size() + 100, [&] { return window->GuardarArchivo(); });
 
     EXPECT_FALSE(saved1);
     EXPECT_EQ(prompts->texts(),

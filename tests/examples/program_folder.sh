@@ -81,6 +81,8 @@ echo '{"sheet": "propia"}' >"$site/reports/caratula.json"
 echo "notas del sitio" >"$site/notas.txt"
 echo "mine" >"$site/reports/propio.rpt"
 rm "$site/lang/frmPjf.lng"
+# A folder of an earlier version: its zat.ini lacks the entries of newer windows.
+sed -i -e '/^frmPJFFastSearch=/d' -e 's/^frmPjf=.*/frmPjf=lang\\propio.lng/' "$site/zat.ini"
 old_conection=$(conection_of "$site/zat.ini")
 printf '%s\n' other-secret | folder "$site" zat_app2 otherhost/zat || fail "second run: $(cat "$work/err")"
 [ "$(grep -ac 'Factura_A_Nro_inicial=4500' "$site/zat.ini")" = 2 ] || fail "the first numbers were lost"
@@ -89,6 +91,10 @@ grep -qx 'MAX_RESULTSET_VAL=777' "$site/ZAT.INI" || fail "ZAT.INI was replaced"
 [ "$(cat "$site/notas.txt")" = "notas del sitio" ] && [ "$(cat "$site/reports/propio.rpt")" = mine ] \
   || fail "the site's own files went"
 [ -f "$site/lang/frmPjf.lng" ] || fail "a language file the script owns was not written again"
+grep -aqx 'frmPJFFastSearch=lang\\frmPJFFastSearch.lng' "$site/zat.ini" || fail "a newer window's language entry was not added"
+grep -aqx 'frmPjf=lang\\propio.lng' "$site/zat.ini" || fail "the site's language entry was not kept"
+[ "$(grep -ac '^\[Lenguaje-0\]' "$site/zat.ini")" = 1 ] && [ "$(grep -ac '^frmPJFFastSearch=' "$site/zat.ini")" = 1 ] \
+  || fail "zat.ini has its language section or entries more than once"
 [ "$(grep -ac '^\[Conection\]' "$site/zat.ini")" = 1 ] || fail "zat.ini has $(grep -ac '^\[Conection\]' "$site/zat.ini") [Conection] sections"
 new_conection=$(printf '%s\n' other-secret | "$ZAT_CIPHER" conection zat_app2 otherhost/zat)
 [ "$(conection_of "$site/zat.ini")" = "$new_conection" ] || fail "zat.ini does not hold the new credentials"

@@ -18,6 +18,7 @@
 #include "CommitStaller.h"
 #include "PjfTenOfEach.h"
 #include "RowsAsText.h"
+#include "PjfFixture.h"
 #include "TestDatabase.h"
 #include "Keys.h"
 
@@ -49,23 +50,8 @@ using zat::ui::ScopedScriptedPrompts;
 
 namespace {
 
-class PjfSaveTest : public ::testing::Test {
+class PjfSaveTest : public zat::test::PjfFixture {
 protected:
-    void SetUp() override
-    {
-        m_db = zat::test::TestDatabase::create();
-        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(), 10));
-        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString())) << zat::SharedConnection().error().toStdString();
-        zat::LoginInfo.IdPjf = 1;
-        SharedLookupTables() = PjfLookupTables{};
-        ClearHandOver();
-    }
-    void TearDown() override
-    {
-        zat::CloseConnections();
-        m_db.reset();
-    }
-
     QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
     int count(const QString& sql) { return scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toInt(); }
     QStringList rows(const QString& sql) { return zat::test::rowsAsText(m_db->direct(), sql, QString()); }
@@ -85,7 +71,6 @@ protected:
         }
     }
 
-    std::unique_ptr<zat::test::TestDatabase> m_db;
 };
 
 // What the browser hands over before it opens a PJF for modification.
@@ -1515,6 +1500,8 @@ TEST_F(PjfSaveTest, InterRelationsAddedAndRemovedReachBothPjfAndTheMailRouting)
     f.enter("txtInter_2");
     EXPECT_EQ(f.grid("grdInter")->dataRowCount(), loaded);
     EXPECT_EQ(routing->dataRowCount(), routed - (shared.contains(QString::number(removed)) ? 1 : 0) + 1);
+    // The take emptied the boxes, the inverse too: the type is chosen again.
+    f.choose("cmbInter", QStringLiteral("Factura a nombre de"));
     answerQuickSearch(*p, QStringLiteral("Proveedor"), nombreProveedor);
     f.click("cmdSearchInter");
     f.click("cmdAddInter");

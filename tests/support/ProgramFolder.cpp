@@ -89,6 +89,15 @@ void ProgramFolder::writeProgramIni(const QByteArray& conection, const QByteArra
 
 void ProgramFolder::writeZatIni(const QByteArray& text) { writeFile(path("ZAT.INI"), text); }
 
+void ProgramFolder::writeShippedProgramIni(const QByteArray& conection)
+{
+    const QDir resources(QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("resources")));
+    QFile shipped(resources.filePath(QStringLiteral("config/zat.ini.in")));
+    EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
+    writeFile(path("zat.ini"), shipped.readAll() + conection);
+    copyTree(resources.filePath(QStringLiteral("lang")), path(QStringLiteral("lang")));
+}
+
 QStringList ProgramFolder::printed() const { return m_printer ? m_printer->printed() : QStringList(); }
 
 void ProgramFolder::copyTree(const QString& from, const QString& to)

@@ -43,6 +43,9 @@ public:
     // one of them exists, names that differ in case find it.
     void writeProgramIni(const QByteArray& conection, const QByteArray& extra = {});
     void writeZatIni(const QByteArray& text);
+    // zat.ini as the program ships it (its language entries among the rest), with the
+    // shipped language files in lang/, and `conection` after it.
+    void writeShippedProgramIni(const QByteArray& conection = {});
     // What the PDF printer wrote, oldest first (reports' folder only).
     QStringList printed() const;
 
