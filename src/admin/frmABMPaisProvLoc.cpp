@@ -1,7 +1,7 @@
 #include "admin/frmABMPaisProvLoc.h"
 
 #include "admin/basABM.h"
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "forms/FormTools.h"
 #include "ui/Grid.h"

@@ -1,6 +1,6 @@
 #include "admin/frmManagerSeguridad.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/WindowRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "pjf/PjfSaveBatch.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"

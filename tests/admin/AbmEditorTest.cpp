@@ -7,7 +7,7 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfLookup.h"
-#include "pjf/frmIngresoPJF.h"
+#include "pjfui/frmIngresoPJF.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 

@@ -1,7 +1,7 @@
 #include "../shell/ShellFixture.h"
 
 #include "admin/MailWindows.h"
-#include "admin/basAuditoria.h"
+#include "messages/basAuditoria.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"
 #include "forms/FormTools.h"

@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "ui/Prompt.h"

@@ -3,7 +3,7 @@
 #include "PjfTenOfEach.h"
 #include "RowsAsText.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "billing/FacturaDocument.h"
 #include "billing/MovimientoDocument.h"
 #include "billing/MovimientoStore.h"

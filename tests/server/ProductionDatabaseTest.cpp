@@ -1,7 +1,7 @@
 #include "../core/CoreFixtures.h"
 #include "Migrate.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/UserSettings.h"

@@ -1,10 +1,10 @@
-#include "pjf/frmPJFFastSearch.h"
+#include "pjfui/frmPJFFastSearch.h"
 
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
 #include "pjf/PjfLookup.h"
-#include "pjf/frmIngresoPJFInput.h"
-#include "pjf/frmInterrelaciones.h"
+#include "pjfui/frmIngresoPJFInput.h"
+#include "pjfui/frmInterrelaciones.h"
 #include "ui/Colors.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"

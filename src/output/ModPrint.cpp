@@ -1,4 +1,4 @@
-#include "billing/ModPrint.h"
+#include "output/ModPrint.h"
 
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Language.h"
-#include "pjf/PjfBrowserData.h"
+#include "pjfui/PjfBrowserData.h"
 #include "pjf/PjfRecords.h"
 
 #include <QColor>
