@@ -8,6 +8,7 @@
 #include "dataaccess/DbError.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
+#include "dataaccess/ServerError.h"
 #include "ui/Prompt.h"
 
 namespace zat::pjf {
@@ -703,8 +704,8 @@ bool SaveData(qint16 mode, qint16 funcType, qint32 shownId, PjfSaveSource& sourc
         return true;
     // The guard has rolled back by now. A referenced row that no longer exists shows on an
     // insert as a foreign-key violation (SQLSTATE 23503).
-    const bool missingReference = run.error.contains(QLatin1String("ORA-02291"))
-        || (run.inInsert && run.error.contains(QLatin1String("SQLSTATE 23503")));
+    const bool missingReference
+        = run.inInsert && belvar::classifySqlState(belvar::sqlStateInText(run.error)) == belvar::ServerErrorKind::ForeignKey;
     if (missingReference)
         ui::showMessage(deletedReferenceMessage(run.kind), source.saveTitle(), ui::PromptIcon::Information);
     else if (!run.error.isEmpty())
