@@ -3,7 +3,9 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/ServerError.h"
-#include "dataaccess/clsRecordset.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace belvar;
 using zat::test::DbTest;
@@ -52,23 +54,19 @@ TEST_P(ServerErrors, KindFollowsTheServersStateAndTheStatementTravels)
     EXPECT_EQ(classifySqlState(QStringLiteral("08006")), ServerErrorKind::ConnectionLost);
 }
 
-// A package function answers its failure as text; the state at its end is what counts, not
-// words of the message.
+// A package function answers its failure as text (pkg_util.error_text on the server); the
+// state it ends with is what counts, not words of the message.
 TEST_P(ServerErrors, APackagesErrorTextGivesItsState)
 {
-    clsRecordset rs;
-    rs.setConnection(&conn);
-    rs.AddParameter("Ejecuto_Correctamente", rtNumeric, rtParamReturnValue);
-    rs.AddParameter("P_ID", rtNumeric, rtParamInput);
-    rs.AddParameter("P_PADRE", rtNumeric, rtParamInput);
-    rs.AddParameter("P_ERROR", rtVarChar, rtParamOutput, std::nullopt, 4000);
-    rs.SetParameter(1, 10);
-    rs.SetParameter(2, 99);
-    rs.setSql("BEGIN ? := PKG_T.AGREGAR_HIJO(?, ?, ?); END;");
-    ASSERT_TRUE(rs.OpenRecordset()) << rs.error().toStdString();
-    const QString error = rs.GetParameter(3).toString();
-    EXPECT_EQ(classifySqlState(sqlStateInText(error)), ServerErrorKind::ForeignKey) << error.toStdString();
-    EXPECT_EQ(sqlStateInText(" Error en fila 2 (SQLSTATE 23505), Funcion:DB_Grabar"), "23505");
+    QSqlQuery q(db->direct());
+    ASSERT_TRUE(q.exec("SELECT p_error FROM pkg_t.agregar_hijo(10, 99)"
+                       " UNION ALL SELECT pkg_util.error_text('Fila repetida', '23505') || ', Funcion:DB_Grabar'"))
+        << q.lastError().text().toStdString();
+    const ServerErrorKind expected[] = {ServerErrorKind::ForeignKey, ServerErrorKind::UniqueKey};
+    for (ServerErrorKind kind : expected) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(classifySqlState(sqlStateInText(q.value(0).toString())), kind) << q.value(0).toString().toStdString();
+    }
     EXPECT_EQ(sqlStateInText("violates foreign key constraint 23503"), QString());
 }
 
