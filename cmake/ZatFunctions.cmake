@@ -2,7 +2,7 @@
 include(GoogleTest)
 
 function(zat_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
   if(ZAT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

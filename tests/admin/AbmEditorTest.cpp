@@ -641,7 +641,7 @@ TEST_P(AbmPaths, SavesWholeOrNotAtAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AbmPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Native" : "Odbc"); });
+                         [](const auto& path) { return std::string(path.index == 0 ? "Native" : "Odbc"); });
 
 // A site's database as zat-migrate makes it without the demo: the code tables a client's save
 // needs and no window fills are there, the others are filled from the entry form's own "..."

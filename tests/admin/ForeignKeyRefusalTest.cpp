@@ -56,6 +56,6 @@ TEST_P(ForeignKeyRefusal, ACodeInUseIsToldAsSuchAndKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ForeignKeyRefusal, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
-                         [](const auto& info) { return QString::fromUtf8(info.param) == "PostgreSQL" ? "Native" : "Odbc"; });
+                         [](const auto& path) { return QString::fromUtf8(path.param) == "PostgreSQL" ? "Native" : "Odbc"; });
 
 } // namespace

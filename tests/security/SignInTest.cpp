@@ -913,8 +913,8 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SecretsInTransit, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(QLatin1String(info.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc");
+                         [](const ::testing::TestParamInfo<const char*>& path) {
+                             return std::string(QLatin1String(path.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc");
                          });
 
 // A right password with the change box ticked binds the sign-in's connection while the change
