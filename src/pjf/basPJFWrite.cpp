@@ -646,7 +646,6 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
 } // namespace
 
 void SetSaveAsBatch(bool batch) { g_saveAsBatch = batch; }
-bool SaveAsBatch() { return g_saveAsBatch; }
 
 SaveBatch* CurrentSaveBatch() { return g_batch; }
 

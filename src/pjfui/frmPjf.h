@@ -130,8 +130,6 @@ private:
     void buildControls();
     QWidget* buildPanel(const QString& name, QWidget* body);
     void RefreshBarraMenu();
-    void RefreshBarraDatosAdic();
-    void RefreshBarraEstadoCli();
     void cargarTablas();
     void aplicarConfiguracion();
     void limpiarDetalles();
