@@ -14,6 +14,7 @@
 #include "Keys.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -391,13 +392,12 @@ TEST_F(AbmTest, NextKeysWaitForASimultaneousSave)
             db.setDatabaseName(dbName);
             ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec("BEGIN"));
-            ASSERT_TRUE(q.exec("SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
-            ASSERT_TRUE(q.exec(
-                "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
+            ASSERT_TRUE(zat::test::execOk(q, "BEGIN"));
+            ASSERT_TRUE(zat::test::execOk(q, "SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
+            ASSERT_TRUE(zat::test::execOk(q, "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
             locked = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            ASSERT_TRUE(q.exec("COMMIT"));
+            ASSERT_TRUE(zat::test::execOk(q, "COMMIT"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     });

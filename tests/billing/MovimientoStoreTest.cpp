@@ -7,6 +7,7 @@
 
 #include "CommitStaller.h"
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,7 +54,7 @@ protected:
     QString row(qint32 id)
     {
         QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT %1::text FROM movimientos WHERE id_movimiento = %2")
+        EXPECT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT %1::text FROM movimientos WHERE id_movimiento = %2")
                                       .arg(QString(kColumnas).replace(QStringLiteral(", "), QStringLiteral("::text, ")))
                                       .arg(id)));
         if (!q.next())

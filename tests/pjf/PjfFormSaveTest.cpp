@@ -20,6 +20,7 @@
 #include "RowsAsText.h"
 #include "TestDatabase.h"
 #include "Keys.h"
+#include "SqlAssert.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -740,7 +741,7 @@ QStringList savedRows(QSqlDatabase db, qint32 id)
 {
     QStringList out;
     QSqlQuery tables(db);
-    EXPECT_TRUE(tables.exec("SELECT DISTINCT table_name FROM information_schema.columns WHERE table_schema = 'public' "
+    EXPECT_TRUE(zat::test::execOk(tables, "SELECT DISTINCT table_name FROM information_schema.columns WHERE table_schema = 'public' "
                             "AND table_name <> 'mensajes' AND column_name IN ('id_pjf', 'id_pjf1', 'id_pjf2') "
                             "AND table_name IN (SELECT table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE') "
                             "UNION SELECT 'pjf_lista' ORDER BY 1"));
