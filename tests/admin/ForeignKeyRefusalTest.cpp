@@ -4,6 +4,7 @@
 #include "dataaccess/ConnectionString.h"
 #include "pjf/basInterrelaciones.h"
 
+#include "ConnectedDatabase.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
 
@@ -17,20 +18,12 @@ class ForeignKeyRefusal : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        m_db = zat::test::TestDatabase::create();
-        ASSERT_TRUE(m_db);
-        const QString cs = m_db->connectionString(QString::fromUtf8(GetParam()));
-        ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), cs, 10));
-        ASSERT_TRUE(zat::SharedConnection().OpenConnection(cs)) << zat::SharedConnection().error().toStdString();
+        ASSERT_TRUE(m_db.open(zat::test::TestDatabase::Contents::Demo, QString::fromUtf8(GetParam())));
         zat::LoginInfo.IdPjf = scalar("SELECT id_pjf FROM pjf WHERE usuario = 'admin'").toInt();
     }
-    void TearDown() override
-    {
-        zat::CloseConnections();
-        m_db.reset();
-    }
+    void TearDown() override { m_db.close(); }
     QVariant scalar(const QString& sql) { return zat::test::scalarOf(m_db->direct(), sql); }
-    std::unique_ptr<zat::test::TestDatabase> m_db;
+    zat::test::ConnectedDatabase m_db;
 };
 
 TEST_P(ForeignKeyRefusal, ACodeInUseIsToldAsSuchAndKept)

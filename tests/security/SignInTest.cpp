@@ -17,6 +17,7 @@
 #include "ui/Prompt.h"
 #include "Keys.h"
 #include "SqlAssert.h"
+#include "ModalSteps.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,16 +73,7 @@ protected:
     template <typename W>
     void onModal(std::function<void(W&)> steps)
     {
-        prompts->queueModal([steps](QDialog* d) {
-            auto* w = qobject_cast<W*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            steps(*w);
-            w->hide();
-            return w->result();
-        });
+        zat::test::onModal<W>(*prompts, std::move(steps));
     }
     // The sign-in window as start-up shows it.
     void onSignIn(std::function<void(frmPass&)> steps)
