@@ -2,7 +2,7 @@
 // once read, side by side: the window's first rows, a scroll from the newest to the oldest
 // row, and the peak memory of each. Run it with benchmarks/run_auditoria.sh, which starts a
 // private server with 1,000,000 generated rows of MENSAJES.
-#include "admin/basAuditoria.h"
+#include "messages/basAuditoria.h"
 #include "admin/frmAuditoria.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"

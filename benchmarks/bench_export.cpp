@@ -1,6 +1,6 @@
 // Exporting a grid of 100,000 rows x 20 columns to a workbook.
 // Run: build/bin/bench_export   (peak memory is the process's high-water mark, reset per run)
-#include "billing/ModPrint.h"
+#include "output/ModPrint.h"
 #include "ui/Grid.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
-#include "pjf/PjfBrowserData.h"
+#include "pjfui/PjfBrowserData.h"
 #include "ui/Grid.h"
 
 #include <QApplication>

@@ -45,7 +45,7 @@ endforeach()
 
 # The server part: zat-migrate finds the migrations and demo data beside itself.
 set(ZAT_INSTALL_SERVERDIR ${CMAKE_INSTALL_DATADIR}/zat-server)
-install(DIRECTORY server/migrations server/demo server/setup DESTINATION ${ZAT_INSTALL_SERVERDIR} COMPONENT server)
+install(DIRECTORY server/migrations server/packages server/demo server/setup DESTINATION ${ZAT_INSTALL_SERVERDIR} COMPONENT server)
 install(PROGRAMS server/zat-migrate DESTINATION ${ZAT_INSTALL_SERVERDIR} COMPONENT server)
 install(PROGRAMS server/tools/zat-bulk-data DESTINATION ${ZAT_INSTALL_SERVERDIR}/tools COMPONENT server)
 install(FILES server/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zat-server COMPONENT server)

@@ -3,7 +3,7 @@
 // never leaves a partial file.
 #include "FuzzSupport.h"
 
-#include "billing/ModPrint.h"
+#include "output/ModPrint.h"
 #include "ui/Grid.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
-#include "pjf/PjfBrowserData.h"
+#include "pjfui/PjfBrowserData.h"
 #include "pjf/basPJFWrite.h"
 #include "security/basSecurity.h"
 

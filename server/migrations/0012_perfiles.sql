@@ -23,37 +23,6 @@ DROP TRIGGER perfiles_id ON perfiles;
 CREATE TRIGGER perfiles_id BEFORE INSERT ON perfiles
     FOR EACH ROW EXECUTE FUNCTION zat_next_free_perfil();
 
--- Deletes a profile and its function grants unless an active user row holds it; answers
--- whether it was deleted. The profile row is locked first, and the user rows are read after
--- the lock, so a user given the profile at the same moment is either seen here or refused by
--- pkg_security.asignar_perfil_usuario.
-CREATE FUNCTION pkg_security.borrar_perfil(p_id_modulo integer, p_id_perfil integer)
-RETURNS boolean LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM 1 FROM perfiles WHERE id_modulo = p_id_modulo AND id_perfil = p_id_perfil FOR UPDATE;
-    IF EXISTS (SELECT 1 FROM perfiles_por_usuario
-                WHERE estado = 1 AND id_modulo = p_id_modulo AND id_perfil = p_id_perfil) THEN
-        RETURN false;
-    END IF;
-    DELETE FROM funciones_por_perfil WHERE id_modulo = p_id_modulo AND id_perfil = p_id_perfil;
-    DELETE FROM perfiles WHERE id_modulo = p_id_modulo AND id_perfil = p_id_perfil;
-    RETURN true;
-END $$;
-
--- Replaces every row the user has in the module by one active row of the profile. A profile
--- that is not there (deleted meanwhile) is refused with 23503, and nothing changes.
-CREATE FUNCTION pkg_security.asignar_perfil_usuario(p_id_modulo integer, p_id_pjf integer, p_id_perfil integer)
-RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM 1 FROM perfiles WHERE id_modulo = p_id_modulo AND id_perfil = p_id_perfil FOR KEY SHARE;
-    IF NOT FOUND THEN
-        RAISE foreign_key_violation USING MESSAGE = format('El perfil %s del módulo %s no existe', p_id_perfil, p_id_modulo);
-    END IF;
-    DELETE FROM perfiles_por_usuario WHERE id_modulo = p_id_modulo AND id_pjf = p_id_pjf;
-    INSERT INTO perfiles_por_usuario (id_pjf, id_perfil, id_modulo, fecha_modificacion, estado)
-    VALUES (p_id_pjf, p_id_perfil, p_id_modulo, localtimestamp, 1);
-END $$;
-
 -- The main window lists a user's functions from this view: only profiles that count (the
 -- user's row enabled, the profile and its module active) give user rows.
 CREATE OR REPLACE VIEW vw_perfil_usuario AS

@@ -195,28 +195,3 @@ LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS 
      WHERE token_hash IN (SELECT token_hash FROM zat_sesion.vinculos
                            WHERE pid = pg_backend_pid() AND inicio = zat_crypto.backend_start())
 $$;
-
--- The old identification by name no longer hands out the stored password: it answers "" for a
--- user who must choose one and a fixed mark otherwise.
-CREATE OR REPLACE FUNCTION pkg_security.ingreso_usuario(
-    in_username varchar,
-    OUT ejecuto_correctamente integer,
-    OUT id integer,
-    OUT name varchar,
-    OUT perfil integer,
-    OUT pass varchar,
-    OUT p_error varchar)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
-BEGIN
-    SELECT p.id_pjf, p.nombre, p.id_perfil, CASE WHEN coalesce(trim(p.clave), '') = '' THEN '' ELSE '*' END
-      INTO id, name, perfil, pass
-      FROM pjf p
-     WHERE upper(trim(p.usuario)) = upper(trim(in_username)) AND p.deleted = 0;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Usuario inexistente: %', coalesce(trim(in_username), '') USING ERRCODE = 'P0002';
-    END IF;
-    ejecuto_correctamente := const.ek_true();
-EXCEPTION WHEN OTHERS THEN
-    ejecuto_correctamente := const.ek_false();
-    p_error := pkg_util.error_text(SQLERRM, SQLSTATE);
-END $$;

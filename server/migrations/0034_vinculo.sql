@@ -86,23 +86,6 @@ CREATE TABLE zat_sesion.maestro (
     cambiada timestamptz NOT NULL DEFAULT now()
 );
 
--- Sets (an Argon2id string) or, with NULL, removes the master account's password. The
--- administrator's: `zat-migrate --master-password` calls it.
-CREATE FUNCTION zat_setup.fijar_clave_maestro(p_clave text) RETURNS void
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-    IF p_clave IS NULL THEN
-        DELETE FROM zat_sesion.maestro;
-        RETURN;
-    END IF;
-    IF NOT zat_crypto.argon2_is_hash(trim(p_clave)) THEN
-        RAISE EXCEPTION 'La contraseña debe llegar como texto Argon2id' USING ERRCODE = '22023';
-    END IF;
-    INSERT INTO zat_sesion.maestro (clave) VALUES (trim(p_clave))
-    ON CONFLICT (unico) DO UPDATE SET clave = EXCLUDED.clave, cambiada = now();
-END $$;
-REVOKE ALL ON FUNCTION zat_setup.fijar_clave_maestro(text) FROM PUBLIC;
-
 -- The master account signs in with its password, checked here like any user's: a right one
 -- opens a session of PJF 9999 (no profile) bound to this connection and answers its token;
 -- no password set on the server, or a wrong one, answers NULL and opens nothing.

@@ -5,6 +5,7 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/ServerError.h"
 #include "dataaccess/TransactionGuard.h"
 
 #include <QDateTime>
@@ -52,8 +53,7 @@ QString ident(const QString& name)
 
 bool isForeignKeyRefusal(const belvar::DbError& e)
 {
-    return e.number() == QLatin1String("23503")
-           || e.description().contains(QLatin1String("ORA-02292"), Qt::CaseInsensitive);
+    return belvar::classifySqlState(e.number()) == belvar::ServerErrorKind::ForeignKey;
 }
 
 // Serialises the numbering of a table with every other writer of it (the server's own id
@@ -212,7 +212,7 @@ Result<QString> GetAlias(const QString& table, const QString& column)
             {QVariant(table), QVariant(column)});
         return q.next() ? q.value(0).toString() : column;
     } catch (const belvar::DbError& e) {
-        return Result<QString>::failure(e.description(), e.number());
+        return Result<QString>(belvar::errorOf(e));
     }
 }
 
@@ -233,7 +233,7 @@ Result<bool> EsVarchar2(const QString& table, const QString& column)
                                          + QStringLiteral(" no figura en la tabla ") + table);
         return q.value(0).toString() == QLatin1String("VARCHAR2");
     } catch (const belvar::DbError& e) {
-        return Result<bool>::failure(e.description(), e.number());
+        return Result<bool>(belvar::errorOf(e));
     }
 }
 
@@ -255,7 +255,7 @@ Result<AbmType> columnType(const QString& table, const QString& column)
             {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
         return q.next() && q.value(0).toString() == QLatin1String("DATE") ? AbmType::Date : AbmType::Number;
     } catch (const belvar::DbError& e) {
-        return Result<AbmType>::failure(e.description(), e.number());
+        return Result<AbmType>(belvar::errorOf(e));
     }
 }
 
@@ -300,7 +300,7 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
             t.rows << cells;
         }
     } catch (const belvar::DbError& e) {
-        return Result<AbmTable>::failure(e.description(), e.number());
+        return Result<AbmTable>(belvar::errorOf(e));
     }
     // Captions and types, once per column; then the rows' cells in the shown form.
     for (int f = 0; f < t.columns.size(); ++f) {
@@ -325,7 +325,7 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
                 while (q.next())
                     c.lookupRows << QStringList{q.value(0).toString(), q.value(1).toString()};
             } catch (const belvar::DbError& e) {
-                return Result<AbmTable>::failure(e.description(), e.number());
+                return Result<AbmTable>(belvar::errorOf(e));
             }
         }
     }
@@ -517,7 +517,7 @@ Result<QList<Lugar>> lugares(const QString& sql, const QVariantList& values)
             out << Lugar{q.value(0).toInt(), q.value(1).toString()};
         return out;
     } catch (const belvar::DbError& e) {
-        return Result<QList<Lugar>>::failure(e.description(), e.number());
+        return Result<QList<Lugar>>(belvar::errorOf(e));
     }
 }
 
@@ -547,7 +547,7 @@ Result<qint32> alta(const char* table, const char* idColumn, const QString& nomb
             return Result<qint32>(committed);
         return newId;
     } catch (const belvar::DbError& e) {
-        return Result<qint32>::failure(e.description(), e.number());
+        return Result<qint32>(belvar::errorOf(e));
     }
 }
 
@@ -558,7 +558,7 @@ Status borrar(const QString& sql, qint32 id)
         belvar::runBound(q, sql, {QVariant(id)});
         return Status::success();
     } catch (const belvar::DbError& e) {
-        return Status::failure(e.description(), isForeignKeyRefusal(e) ? kLugarConDatos : e.number());
+        return Status::failure(belvar::Error{isForeignKeyRefusal(e) ? kLugarConDatos : e.number(), e.description(), e.statement()});
     }
 }
 

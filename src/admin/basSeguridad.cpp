@@ -1,6 +1,6 @@
 #include "admin/basSeguridad.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 
 #include "core/Globals.h"
 #include "dataaccess/BoundStatement.h"

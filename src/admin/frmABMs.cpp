@@ -1,6 +1,6 @@
 #include "admin/frmABMs.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"

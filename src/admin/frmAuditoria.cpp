@@ -1,6 +1,6 @@
 #include "admin/frmAuditoria.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "ui/GroupedGrid.h"
 
 #include <QAction>

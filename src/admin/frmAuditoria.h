@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/MailGridWindow.h"
-#include "admin/basAuditoria.h"
+#include "messages/basAuditoria.h"
 
 #include <QSet>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "admin/frmConsultas.h"
 
-#include "billing/ModPrint.h"
+#include "output/ModPrint.h"
 #include "core/LoadApp.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"

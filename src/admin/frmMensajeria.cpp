@@ -1,6 +1,6 @@
 #include "admin/frmMensajeria.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "ui/GroupedGrid.h"
 

@@ -2,7 +2,7 @@
 
 #include "billing/StoreSupport.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"

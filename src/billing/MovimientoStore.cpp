@@ -2,7 +2,7 @@
 
 #include "billing/StoreSupport.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"

@@ -1,6 +1,6 @@
 #include "billing/StoreSupport.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"

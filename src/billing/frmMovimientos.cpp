@@ -493,10 +493,10 @@ void frmMovimientos::buildControls()
 
 void frmMovimientos::llenarCombo(ui::DataCombo* combo, const std::vector<OpcionFactura>& rows)
 {
-    QList<QStringList> data;
+    QList<QStringList> rowTexts;
     for (const OpcionFactura& o : rows)
-        data << QStringList{o.texto, QString::number(o.id)};
-    combo->setRows(data);
+        rowTexts << QStringList{o.texto, QString::number(o.id)};
+    combo->setRows(rowTexts);
     combo->setColumnLayout(QStringLiteral("0;250;;|1;0;;ID"));
     combo->setCurrentIndex(-1);
 }

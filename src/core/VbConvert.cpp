@@ -40,6 +40,5 @@ static long long roundedInteger(const QString& text, long long lo, long long hi)
 }
 
 qint16 toInt16(const QString& text) { return qint16(roundedInteger(text, -32768, 32767)); }
-qint32 toInt32(const QString& text) { return qint32(roundedInteger(text, -2147483648LL, 2147483647LL)); }
 
 } // namespace zat

@@ -19,7 +19,6 @@ private:
 };
 
 qint16 toInt16(const QString& text);
-qint32 toInt32(const QString& text);
 double toDouble(const QString& text);
 // The text of a plain decimal number ("1,234.50" -> "1234.50"); throws when it is none.
 QString toDecimalText(const QString& text);

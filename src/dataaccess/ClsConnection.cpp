@@ -87,7 +87,7 @@ void ClsConnection::applyCommandTimeOut()
 {
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(int(m_commandTimeOut) * 1000)))
-        fail(q.lastError(), sqlStateOf(q));
+        fail(q.lastError(), sqlStateOf(q), q.lastQuery());
 }
 
 void ClsConnection::ensureSession()
@@ -116,20 +116,20 @@ void ClsConnection::finish(QSqlQuery& query)
     try {
         finishQuery(query);
     } catch (const DbError&) {
-        fail(query.lastError(), sqlStateOf(query));
+        fail(query.lastError(), sqlStateOf(query), query.lastQuery());
     }
 }
 
-void ClsConnection::fail(const QSqlError& error, const QString& sqlState)
+void ClsConnection::fail(const QSqlError& error, const QString& sqlState, const QString& statement)
 {
     const QString state = sqlState.isEmpty() ? error.nativeErrorCode() : sqlState;
     if (isConnectionLostState(state) || sessionLost(database())
         || (state.isEmpty() && nativeSessionGone(database().driver()))) {
         m_needsReopen = true;
         m_transactionLost = m_inTransaction;
-        throw lostError();
+        throw lostError().withStatement(statement);
     }
-    throw DbError::from(error, sqlState);
+    throw DbError::from(error, sqlState).withStatement(statement);
 }
 
 bool ClsConnection::openString(const QString& connectionString)
@@ -277,7 +277,7 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
 
     if (!outputCmd && !outputRs) {
         if (!query->exec(m_sql))
-            fail(query->lastError(), sqlStateOf(*query));
+            fail(query->lastError(), sqlStateOf(*query), query->lastQuery());
         m_recordCount = query->isSelect() ? qMax(query->size(), 0) : query->numRowsAffected();
         finish(*query);
         return true;
@@ -287,7 +287,7 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
         const bool forwardOnly = m_recordsetType == rtForwardOnly || m_recordsetType == rtUnspected;
         query->setForwardOnly(forwardOnly);
         if (!query->exec(m_sql))
-            fail(query->lastError(), sqlStateOf(*query));
+            fail(query->lastError(), sqlStateOf(*query), query->lastQuery());
         outputRs->attach(std::move(query), forwardOnly, m_sql);
         return true;
     }
@@ -302,11 +302,11 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
 
     query->setForwardOnly(true);
     if (!query->prepare(call->sql))
-        fail(query->lastError(), sqlStateOf(*query));
+        fail(query->lastError(), sqlStateOf(*query), query->lastQuery());
     for (int index : call->boundParameters)
         query->addBindValue(bindValue(outputCmd->parameters[index]));
     if (!query->exec())
-        fail(query->lastError(), sqlStateOf(*query));
+        fail(query->lastError(), sqlStateOf(*query), query->lastQuery());
 
     if (call->kind == TranslatedCall::Kind::Function && !call->outputParameters.isEmpty()) {
         if (!query->next())

@@ -72,7 +72,8 @@ private:
     void applyCommandTimeOut();
     // Reopens a session that has gone; refuses while a transaction it carried is not ended.
     void ensureSession();
-    [[noreturn]] void fail(const QSqlError& error, const QString& sqlState = {});
+    // STATEMENT is the failing statement, carried by the error.
+    [[noreturn]] void fail(const QSqlError& error, const QString& sqlState = {}, const QString& statement = {});
     // Reads the query to its end; a failure after its rows fails the operation.
     void finish(QSqlQuery& query);
 

@@ -236,8 +236,8 @@ DbError queryFailure(const QSqlQuery& query)
     // A query on a session that has gone fails without a word from the driver, or with its
     // own text but no state: either way the person is told the connection was lost.
     if (isConnectionLostState(state) || sessionLost(query.driver()))
-        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText());
-    return DbError::from(query.lastError(), state);
+        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText()).withStatement(query.lastQuery());
+    return DbError::from(query.lastError(), state).withStatement(query.lastQuery());
 }
 
 QString queryErrorText(const QSqlQuery& query)

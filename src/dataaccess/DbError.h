@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <utility>
 
 class QSqlError;
 
@@ -19,10 +20,18 @@ public:
 
     const QString& number() const { return m_number; }
     const QString& description() const { return m_description; }
+    // The statement that failed, where the failure came from one.
+    const QString& statement() const { return m_statement; }
+    DbError& withStatement(QString sql)
+    {
+        m_statement = std::move(sql);
+        return *this;
+    }
 
 private:
     QString m_number;
     QString m_description;
+    QString m_statement;
 };
 
 } // namespace BELVAR_VARIANT

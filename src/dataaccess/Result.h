@@ -11,10 +11,13 @@ namespace belvar {
 inline namespace BELVAR_VARIANT {
 
 // What a failed routine hands back: the server's or driver's code where there is one
-// (SQLSTATE, a driver number) and the text shown to the person, in the system's own words.
+// (SQLSTATE, a driver number), the text shown to the person, in the system's own words, and
+// the statement that failed where there was one (for the log and the developer, never shown:
+// values travel bound, so it holds placeholders, not data).
 struct Error {
     QString code;
     QString text;
+    QString statement;
 };
 
 // The outcome of a routine that can fail and gives nothing back.

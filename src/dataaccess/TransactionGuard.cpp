@@ -2,6 +2,7 @@
 
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/ServerError.h"
 
 namespace belvar {
 inline namespace BELVAR_VARIANT {
@@ -15,7 +16,7 @@ Status attempt(F&& f)
             return Status::failure(QStringLiteral("La operación no pudo completarse."));
         return Status::success();
     } catch (const DbError& e) {
-        return Status::failure(e.description(), e.number());
+        return Status::failure(errorOf(e));
     }
 }
 } // namespace

@@ -86,9 +86,9 @@ belvar::Status PjfDocument::load(const PjfHandOver& h)
     for (const EmpleadoPjf& e : h.empleados)
         if (e.id_pjf > 0) {
             empleadoDatos = e;
-            LookupList estados;
-            estadosCiviles = DB_CargaLookUpTables(estados, lkEstadoCivil, QStringLiteral("*"));
-            for (const LookupEntry& s : estados)
+            LookupList civilStates;
+            estadosCiviles = DB_CargaLookUpTables(civilStates, lkEstadoCivil, QStringLiteral("*"));
+            for (const LookupEntry& s : civilStates)
                 if (s.description == e.desc_est_civil.trimmed())
                     empleadoDatos.id_estado_civil = s.id;
         }

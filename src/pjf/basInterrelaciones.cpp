@@ -4,6 +4,7 @@
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/ServerError.h"
 #include "dataaccess/TransactionGuard.h"
 
 #include <QSqlError>
@@ -17,10 +18,9 @@ namespace {
 belvar::Status queryFailure(const QSqlQuery& q)
 {
     QString code = belvar::sqlStateOf(q).trimmed();
-    const QString text = belvar::queryErrorText(q).trimmed();
-    if (text.contains(QLatin1String("23503")) || text.contains(QLatin1String("ORA-02292"), Qt::CaseInsensitive))
+    if (belvar::classifySqlState(code) == belvar::ServerErrorKind::ForeignKey)
         code = kInterRelacionEnUso;
-    return belvar::Status::failure(text, code);
+    return belvar::Status::failure(belvar::Error{code, belvar::queryErrorText(q).trimmed(), q.lastQuery()});
 }
 
 // Oracle stores an empty text as NULL: the NOT NULL of the name then refuses it.
@@ -54,7 +54,7 @@ auto inTransaction(Body body) -> decltype(body(std::declval<QSqlQuery&>()))
             return R(done);
         return result;
     } catch (const belvar::DbError& e) {
-        return R(belvar::Status::failure(e.description(), e.number()));
+        return R(belvar::Status::failure(belvar::errorOf(e)));
     }
 }
 
@@ -138,7 +138,7 @@ belvar::Status DB_DeleteParInterRelacion(qint32 idDirecto, qint32 idInverso)
             return queryFailure(q);
         return {};
     } catch (const belvar::DbError& e) {
-        return belvar::Status::failure(e.description(), e.number());
+        return belvar::Status::failure(belvar::errorOf(e));
     }
 }
 

@@ -2,12 +2,13 @@
 
 #include "pjf/PjfSaveBatch.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
+#include "dataaccess/ServerError.h"
 #include "ui/Prompt.h"
 
 namespace zat::pjf {
@@ -645,7 +646,6 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
 } // namespace
 
 void SetSaveAsBatch(bool batch) { g_saveAsBatch = batch; }
-bool SaveAsBatch() { return g_saveAsBatch; }
 
 SaveBatch* CurrentSaveBatch() { return g_batch; }
 
@@ -703,8 +703,8 @@ bool SaveData(qint16 mode, qint16 funcType, qint32 shownId, PjfSaveSource& sourc
         return true;
     // The guard has rolled back by now. A referenced row that no longer exists shows on an
     // insert as a foreign-key violation (SQLSTATE 23503).
-    const bool missingReference = run.error.contains(QLatin1String("ORA-02291"))
-        || (run.inInsert && run.error.contains(QLatin1String("SQLSTATE 23503")));
+    const bool missingReference
+        = run.inInsert && belvar::classifySqlState(belvar::sqlStateInText(run.error)) == belvar::ServerErrorKind::ForeignKey;
     if (missingReference)
         ui::showMessage(deletedReferenceMessage(run.kind), source.saveTitle(), ui::PromptIcon::Information);
     else if (!run.error.isEmpty())

@@ -85,7 +85,6 @@ public:
 // Whether SaveData sends the calls of a save as one batch (the default) or one call per
 // round trip inside a client transaction. The rows written are the same.
 void SetSaveAsBatch(bool batch);
-bool SaveAsBatch();
 
 // Saves a new PJF (mode other than 1) or the modification of `shownId` (mode 1) in one
 // transaction with its audit event. On failure everything is rolled back and the message has

@@ -89,7 +89,6 @@ QStringList pluginFolders()
     return out;
 }
 
-void addPluginFolder(const QString& folder) { extraFolders().prepend(folder); }
 
 QWidget* createControl(const QString& progId, QWidget* parent, QString* error)
 {

@@ -11,7 +11,6 @@ class QWidget;
 namespace zat::controls {
 
 QStringList pluginFolders();
-void addPluginFolder(const QString& folder);
 
 // The control, parented to `parent`; nullptr with the reason when no plugin offers it.
 QWidget* createControl(const QString& progId, QWidget* parent, QString* error = nullptr);

@@ -311,12 +311,6 @@ ConnectInfo parseConnectText(const QString& connect)
     return info;
 }
 
-QString makeConnectText(const ConnectInfo& info)
-{
-    return QStringLiteral("ODBC;DSN=") + info.dsn + QStringLiteral(";UID=") + info.user + QStringLiteral(";PWD=")
-         + info.password;
-}
-
 namespace {
 QString& driverStorage()
 {

@@ -113,7 +113,6 @@ struct ConnectInfo {
     QString driver; // optional DRIVER item: picks the path as in the program's strings
 };
 ConnectInfo parseConnectText(const QString& connect);
-QString makeConnectText(const ConnectInfo& info);
 
 // How a data-source name becomes a connection: the DSN is the SERVER of the program's
 // connection string and the driver name picks the native or the ODBC path. The default driver

@@ -512,8 +512,8 @@ private:
                     if (!reference(o.sourceField, &v, error))
                         return false;
                     QImage img;
-                    if (const auto* s = std::get_if<QString>(&v))
-                        img.loadFromData(s->toLatin1());
+                    if (const auto* bytes = std::get_if<QString>(&v))
+                        img.loadFromData(bytes->toLatin1());
                     if (!img.isNull()) {
                         m_doc.images.push_back(img);
                         p.image = qint32(m_doc.images.size() - 1);

@@ -14,20 +14,6 @@ bool sameName(const QString& a, const QString& b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-QString parameterTypeName(ParameterType t)
-{
-    switch (t) {
-    case ParameterType::Number: return QStringLiteral("number");
-    case ParameterType::Currency: return QStringLiteral("currency");
-    case ParameterType::Boolean: return QStringLiteral("boolean");
-    case ParameterType::Date: return QStringLiteral("date");
-    case ParameterType::Time: return QStringLiteral("time");
-    case ParameterType::String: return QStringLiteral("string");
-    case ParameterType::DateTime: return QStringLiteral("datetime");
-    }
-    return {};
-}
-
 const SectionDef* ReportDefinition::section(SectionKind kind, const QString& group) const
 {
     for (const SectionDef& s : sections)

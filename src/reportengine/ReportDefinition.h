@@ -149,6 +149,4 @@ std::shared_ptr<ReportDefinition> loadReport(const QString& filePath, QString* e
 // Names match regardless of case and surrounding blanks.
 bool sameName(const QString& a, const QString& b);
 
-QString parameterTypeName(ParameterType t);
-
 } // namespace zat::report

@@ -1,6 +1,6 @@
 #include "reports/ReportAudit.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 
 namespace zat::reports {

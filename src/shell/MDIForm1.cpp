@@ -1,6 +1,6 @@
 #include "shell/MDIForm1.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/ProgramEnd.h"

@@ -63,11 +63,6 @@ bool DataCombo::loadQuery(const QSqlDatabase& db, const QString& sql, QString* e
     return true;
 }
 
-int DataCombo::rowCountData() const
-{
-    return m_rows->rowCount();
-}
-
 QString DataCombo::columnText(int row, int col) const
 {
     return m_rows->text(row, col);

@@ -32,7 +32,6 @@ public:
     void setRows(const QList<QStringList>& rows, const QStringList& headers = {});
     // Runs the statement and binds its rows; answers false with the message in *error.
     bool loadQuery(const QSqlDatabase& db, const QString& sql, QString* error = nullptr);
-    int rowCountData() const;
 
     // A column of a row by its layout name ("ID", "ID2"...) or number; "" when none.
     QString columnText(int row, const QString& name) const;

@@ -36,12 +36,6 @@ void ExplorerBarItem::setText(const QString& text)
     refresh();
 }
 
-void ExplorerBarItem::setIconIndex(int index)
-{
-    m_iconIndex = index;
-    refresh();
-}
-
 void ExplorerBarItem::setBold(bool bold)
 {
     m_bold = bold;

@@ -34,7 +34,6 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     int iconIndex() const { return m_iconIndex; }
-    void setIconIndex(int index);
     QVariant tag() const { return m_tag; }
     void setTag(const QVariant& tag) { m_tag = tag; }
     bool bold() const { return m_bold; }

@@ -71,7 +71,7 @@ PromptAnswer tellOnConsole(const PromptRequest& request);
 // Answers the hook it replaces.
 std::function<void()> setBeforePromptHook(std::function<void()> hook);
 
-// The title every message uses when a Part gives none: the application's display name.
+// The title every message uses when its caller gives none: the application's display name.
 QString programTitle();
 
 // A scripted service for tests: records what was shown and answers from queues.

@@ -8,13 +8,14 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfLookup.h"
-#include "pjf/frmIngresoPJF.h"
+#include "pjfui/frmIngresoPJF.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
 #include "Keys.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -428,13 +429,12 @@ TEST_F(AbmTest, NextKeysWaitForASimultaneousSave)
             db.setDatabaseName(dbName);
             ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec("BEGIN"));
-            ASSERT_TRUE(q.exec("SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
-            ASSERT_TRUE(q.exec(
-                "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
+            ASSERT_TRUE(zat::test::execOk(q, "BEGIN"));
+            ASSERT_TRUE(zat::test::execOk(q, "SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
+            ASSERT_TRUE(zat::test::execOk(q, "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
             locked = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            ASSERT_TRUE(q.exec("COMMIT"));
+            ASSERT_TRUE(zat::test::execOk(q, "COMMIT"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     });
@@ -742,7 +742,7 @@ TEST_P(AbmPaths, ARefusedRemovalKeepsTheRestOfTheSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AbmPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Native" : "Odbc"); });
+                         [](const auto& path) { return std::string(path.index == 0 ? "Native" : "Odbc"); });
 
 // A site's database as zat-migrate makes it without the demo: the code tables a client's save
 // needs and no window fills are there, the others are filled from the entry form's own "..."

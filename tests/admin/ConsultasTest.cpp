@@ -3,6 +3,7 @@
 #include "admin/basConsultas.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "SqlAssert.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -359,7 +360,7 @@ TEST_P(ConsultasDb, QueriesAndFiltersOfTheDemo)
 
     // Every stored query of the demo runs, with and without a value in each of its filters.
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec("SELECT id_consulta, query FROM consultas ORDER BY 1"));
+    ASSERT_TRUE(zat::test::execOk(q, "SELECT id_consulta, query FROM consultas ORDER BY 1"));
     int queries = 0;
     while (q.next()) {
         ++queries;

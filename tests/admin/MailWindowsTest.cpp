@@ -1,11 +1,12 @@
 #include "../shell/ShellFixture.h"
 
 #include "admin/MailWindows.h"
-#include "admin/basAuditoria.h"
+#include "messages/basAuditoria.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"
 #include "forms/FormTools.h"
 #include "ui/GroupedGrid.h"
+#include "SqlAssert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,7 +312,7 @@ TEST_F(MailWindows, AMessageOpensWithItsSenderAgainOnceReadAndDeleteAsks)
     ui::GroupedGrid* g = mail->grdOutlook();
     // The sender is a column of its own, by name.
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec("SELECT nombre FROM pjf WHERE id_pjf = 3") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT nombre FROM pjf WHERE id_pjf = 3"));
     const QString sender = q.value(0).toString().trimmed();
     EXPECT_EQ(cell(g, rowOfSubject(g, "Informe"), "from"), sender);
     EXPECT_FALSE(g->view()->isColumnHidden(frmMensajeria::colFrom));
@@ -486,7 +487,7 @@ TEST_F(MailWindows, AuditPagesThroughALongTrailHoldingOnlyAWindowOfIt)
     QList<int> expected;
     {
         QSqlQuery q(db->direct());
-        ASSERT_TRUE(q.exec("SELECT id_mensaje FROM mensajes ORDER BY fecha_enviado DESC, id_mensaje DESC"));
+        ASSERT_TRUE(zat::test::execOk(q, "SELECT id_mensaje FROM mensajes ORDER BY fecha_enviado DESC, id_mensaje DESC"));
         while (q.next())
             expected << q.value(0).toInt();
     }

@@ -8,6 +8,7 @@
 #include "forms/FormTools.h"
 #include "security/Permission.h"
 #include "shell/ImageOpciones.h"
+#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -526,7 +527,7 @@ TEST_F(SecurityManager, TwoAdministratorsCreatingProfilesAtOnceGetDistinctIds)
     QSqlDatabase holder = db->direct();
     QSqlQuery lock(holder);
     ASSERT_TRUE(holder.transaction());
-    ASSERT_TRUE(lock.exec("SELECT pg_advisory_xact_lock('perfiles'::regclass::oid::integer)"));
+    ASSERT_TRUE(zat::test::execOk(lock, "SELECT pg_advisory_xact_lock('perfiles'::regclass::oid::integer)"));
     const auto create = [&](const QString& name) {
         belvar::ClsConnection cn;
         cn.setTimeOut(10);

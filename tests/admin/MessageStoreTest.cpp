@@ -1,9 +1,10 @@
 #include "TestDatabase.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "ui/Prompt.h"
+#include "SqlAssert.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -65,7 +66,7 @@ TEST_P(MessageStore, SendMailWritesOneRowAndTheFirstGetsIdOne)
     EXPECT_TRUE(prompts->texts().isEmpty());
 
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec("SELECT id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, body, de_pjf, a_pjf, "
+    ASSERT_TRUE(zat::test::execOk(q, "SELECT id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, body, de_pjf, a_pjf, "
                        "fecha_leido, deleted, fecha_enviado > localtimestamp - interval '1 minute', length(body) "
                        "FROM mensajes ORDER BY id_mensaje"));
     ASSERT_TRUE(q.next());

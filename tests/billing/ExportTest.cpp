@@ -1,4 +1,4 @@
-#include "billing/ModPrint.h"
+#include "output/ModPrint.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 

@@ -8,6 +8,7 @@
 #include "CommitStaller.h"
 #include "RowsAsText.h"
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -456,7 +457,7 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         prepare(d, {{1, "2"}});
         const int before = count("facturas_cabecera");
         QSqlQuery revoke(m_db->direct());
-        ASSERT_TRUE(revoke.exec(QStringLiteral("REVOKE SELECT ON facturas_detalle FROM %1").arg(zat::test::server().appUser)));
+        ASSERT_TRUE(zat::test::execOk(revoke, QStringLiteral("REVOKE SELECT ON facturas_detalle FROM %1").arg(zat::test::server().appUser)));
         const belvar::Status saved = d.grabar();
         EXPECT_TRUE(saved) << saved.text().toStdString();
         EXPECT_FALSE(d.avisoAuditoria().isEmpty());
@@ -474,7 +475,7 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         const int stored = value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt();
         EXPECT_GT(stored, 0);
         EXPECT_EQ(d.cabecera().idFacturaExt, stored);
-        ASSERT_TRUE(revoke.exec(QStringLiteral("GRANT SELECT ON facturas_detalle TO %1").arg(zat::test::server().appUser)));
+        ASSERT_TRUE(zat::test::execOk(revoke, QStringLiteral("GRANT SELECT ON facturas_detalle TO %1").arg(zat::test::server().appUser)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "RowsAsText.h"
 #include "CommitStaller.h"
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include "billing/frmFactura.h"
 #include "core/Globals.h"

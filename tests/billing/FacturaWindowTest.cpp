@@ -616,7 +616,7 @@ TEST_F(FacturaWindow, DraftsShowNoPrintDateAndVoidedVouchersAreStruckThrough)
 TEST_F(FacturaWindow, AClientWithoutItsNumberIsToldWhatIsMissingAndWhere)
 {
     QSqlQuery q(m_db->direct());
-    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM registros_pjf WHERE id_pjf = 100 AND id_tipo_registro = 9")));
+    ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("DELETE FROM registros_pjf WHERE id_pjf = 100 AND id_tipo_registro = 9")));
     const QString before = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).value(0);
     w->cmdNuevo_Click();
     choose(w->cmbCliente, 100);

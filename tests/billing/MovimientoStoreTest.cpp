@@ -7,6 +7,7 @@
 
 #include "CommitStaller.h"
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,7 +54,7 @@ protected:
     QString row(qint32 id)
     {
         QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT %1::text FROM movimientos WHERE id_movimiento = %2")
+        EXPECT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT %1::text FROM movimientos WHERE id_movimiento = %2")
                                       .arg(QString(kColumnas).replace(QStringLiteral(", "), QStringLiteral("::text, ")))
                                       .arg(id)));
         if (!q.next())
@@ -355,15 +356,15 @@ TEST_P(MovimientoStore, TheListFollowsItsFilter)
         std::set<qint32> ids;
     };
     const std::vector<Case> cases = {
-        {"client 101", [](FiltroMovimientos& f) { f.idCliente = 101; }, {3, 5, 7, 8}},
-        {"billed", [](FiltroMovimientos& f) { f.enNotaDebito = true; }, {1, 2, 7, 8}},
-        {"note 10", [](FiltroMovimientos& f) { f.enNotaDebito = true; f.idNotaDebito = 10; }, {7, 8}},
-        {"June", [](FiltroMovimientos& f) { f.desde = QDate(2024, 6, 1); f.hasta = QDate(2024, 6, 30); }, {4, 5, 6, 7, 8}},
-        {"one day, both ends", [](FiltroMovimientos& f) { f.desde = f.hasta = QDate(2024, 6, 5); }, {4}},
-        {"advances and returns", [](FiltroMovimientos& f) { f.tipos = {2, 4}; }, {3, 5, 12, 13}},
-        {"from 8000 to 12400", [](FiltroMovimientos& f) { f.totalDesde = *parseMonto("8000"); f.totalHasta = *parseMonto("12400.00"); }, {4, 5}},
-        {"only up to 1210", [](FiltroMovimientos& f) { f.totalHasta = *parseMonto("1210"); }, {9, 10}},
-        {"client 100, expenses, billed", [](FiltroMovimientos& f) { f.idCliente = 100; f.tipos = {1}; f.enNotaDebito = true; }, {2}},
+        {"client 101", [](FiltroMovimientos& x) { x.idCliente = 101; }, {3, 5, 7, 8}},
+        {"billed", [](FiltroMovimientos& x) { x.enNotaDebito = true; }, {1, 2, 7, 8}},
+        {"note 10", [](FiltroMovimientos& x) { x.enNotaDebito = true; x.idNotaDebito = 10; }, {7, 8}},
+        {"June", [](FiltroMovimientos& x) { x.desde = QDate(2024, 6, 1); x.hasta = QDate(2024, 6, 30); }, {4, 5, 6, 7, 8}},
+        {"one day, both ends", [](FiltroMovimientos& x) { x.desde = x.hasta = QDate(2024, 6, 5); }, {4}},
+        {"advances and returns", [](FiltroMovimientos& x) { x.tipos = {2, 4}; }, {3, 5, 12, 13}},
+        {"from 8000 to 12400", [](FiltroMovimientos& x) { x.totalDesde = *parseMonto("8000"); x.totalHasta = *parseMonto("12400.00"); }, {4, 5}},
+        {"only up to 1210", [](FiltroMovimientos& x) { x.totalHasta = *parseMonto("1210"); }, {9, 10}},
+        {"client 100, expenses, billed", [](FiltroMovimientos& x) { x.idCliente = 100; x.tipos = {1}; x.enNotaDebito = true; }, {2}},
     };
     for (const Case& c : cases) {
         FiltroMovimientos g = f;
@@ -479,7 +480,7 @@ TEST_P(MovimientoStorePipeline, APipelinedSaveStoresWhatTheOneByOneSaveStores)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, MovimientoStore, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return QString::fromLatin1(info.param).remove(' ').toStdString(); });
+                         [](const auto& path) { return QString::fromLatin1(path.param).remove(' ').toStdString(); });
 INSTANTIATE_TEST_SUITE_P(Native, MovimientoStorePipeline, ::testing::Values("PostgreSQL"),
                          [](const auto&) { return std::string("PostgreSQL"); });
 

@@ -7,6 +7,7 @@
 #include "startup/Startup.h"
 #include "dataaccess/ClsConnection.h"
 #include "ui/Prompt.h"
+#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -68,7 +69,7 @@ TEST_F(Startup, OpensTheConnectionsAndReadsTheServerConstants)
     // The large-object connection opens when first asked for.
     EXPECT_TRUE(OleConnection().isOpen());
     QSqlQuery q(OleConnection());
-    EXPECT_TRUE(q.exec("select host_name from v$instance") && q.next());
+    EXPECT_TRUE(zat::test::execRow(q, "select host_name from v$instance"));
     EXPECT_FALSE(q.value(0).toString().isEmpty());
 }
 
@@ -79,7 +80,7 @@ TEST_F(Startup, APasswordWithSeparatorsOpensEveryConnection)
     const QString role = QStringLiteral("zat_sep_%1").arg(QCoreApplication::applicationPid());
     const QString password = QStringLiteral("a;Data Source=x}y{z");
     QSqlQuery admin(zat::test::adminConnection());
-    ASSERT_TRUE(admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
+    ASSERT_TRUE(zat::test::execOk(admin, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
                                .arg(role, password, zat::test::server().user)));
     folder.writeProgramIni(zat::test::conectionSection(role, password, db->serverSpec(), {}));
     ui::ScopedScriptedPrompts prompts;
@@ -88,7 +89,7 @@ TEST_F(Startup, APasswordWithSeparatorsOpensEveryConnection)
     EXPECT_TRUE(MainConnection().isOpen());
     EXPECT_TRUE(OleConnection().isOpen());
     QSqlQuery q(OleConnection());
-    EXPECT_TRUE(q.exec("select current_user") && q.next());
+    EXPECT_TRUE(zat::test::execRow(q, "select current_user"));
     EXPECT_EQ(q.value(0).toString(), role);
     CloseConnections();
     EXPECT_TRUE(admin.exec(QStringLiteral("DROP ROLE %1").arg(role))) << admin.lastError().text().toStdString();

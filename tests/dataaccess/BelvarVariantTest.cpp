@@ -4,6 +4,7 @@
 #include "dataaccess/DbError.h"
 #include "dataaccess/Messages.h"
 #include "dataaccess/clsRecordset.h"
+#include "SqlAssert.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -164,7 +165,7 @@ TEST(BelvarVariant, NamesALostConnectionAndReconnects)
         ASSERT_TRUE(held.OpenRecordset()) << held.error().toStdString();
         const auto killSessions = [&] {
             QSqlQuery kill(zat::test::adminConnection());
-            ASSERT_TRUE(kill.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '"
+            ASSERT_TRUE(zat::test::execOk(kill, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '"
                                   + db->name() + "' AND pid <> pg_backend_pid()"));
         };
         killSessions();

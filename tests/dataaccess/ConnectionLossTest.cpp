@@ -10,6 +10,7 @@
 #include "dataaccess/RowText.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
+#include "SqlAssert.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -38,7 +39,7 @@ public:
         admin.setPassword(m_info.adminPassword);
         EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
         QSqlQuery q(admin);
-        EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE loss OWNER ") + m_info.user));
+        EXPECT_TRUE(zat::test::execOk(q, QStringLiteral("CREATE DATABASE loss OWNER ") + m_info.user));
         admin.close();
         admin = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("loss_admin"));

@@ -2,6 +2,7 @@
 
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/RowText.h"
+#include "SqlAssert.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -153,7 +154,7 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
     QSqlQuery plain(conn);
     plain.setForwardOnly(true);
     plain.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    ASSERT_TRUE(plain.exec(sql));
+    ASSERT_TRUE(zat::test::execOk(plain, sql));
     const RowTextReader reader(plain, TextStyle::Display);
     QList<QByteArray> expected;
     RowText row;
@@ -182,12 +183,12 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
             if (inTransaction) {
                 // The caller's transaction is still open and still its own to end.
                 QSqlQuery mark(conn);
-                ASSERT_TRUE(mark.exec(QStringLiteral("SELECT current_setting('zat.marca', true)")) && mark.next());
+                ASSERT_TRUE(zat::test::execRow(mark, QStringLiteral("SELECT current_setting('zat.marca', true)")));
                 EXPECT_EQ(mark.value(0).toString(), QStringLiteral("abierta"));
                 ASSERT_TRUE(conn.rollback());
             }
             QSqlQuery idle(conn);
-            ASSERT_TRUE(idle.exec(QStringLiteral("SELECT count(*) FROM pg_cursors")) && idle.next());
+            ASSERT_TRUE(zat::test::execRow(idle, QStringLiteral("SELECT count(*) FROM pg_cursors")));
             EXPECT_EQ(idle.value(0).toInt(), 0);
         }
     }

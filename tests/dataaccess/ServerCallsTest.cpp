@@ -6,6 +6,7 @@
 #include "dataaccess/ParameterValues.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/clsRecordset.h"
+#include "SqlAssert.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -26,7 +27,7 @@ protected:
     int count(const QString& sql)
     {
         QSqlQuery q(db->direct());
-        EXPECT_TRUE(q.exec(sql));
+        EXPECT_TRUE(zat::test::execOk(q, sql));
         return q.next() ? q.value(0).toInt() : -1;
     }
     ClsConnection conn;

@@ -3,6 +3,7 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/clsRecordset.h"
+#include "SqlAssert.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,7 +35,7 @@ TEST_P(Session, LocalTimeIsTheClientsWhereverTheServerIs)
     rs.setSql("select localtimestamp, current_setting('TimeZone')");
     ASSERT_TRUE(rs.OpenRecordset()) << rs.error().toStdString();
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("session_main"), false));
-    ASSERT_TRUE(q.exec(QStringLiteral("select localtimestamp")) && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, QStringLiteral("select localtimestamp")));
     const QDateTime now = QDateTime::currentDateTime();
     for (const QDateTime& server : {rs.GetFieldValue(0).toDateTime(), q.value(0).toDateTime()}) {
         // Compared as wall-clock readings, as the main window's clock check does.

@@ -16,9 +16,9 @@
 #include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
-#include "pjf/frmIngresoPJF.h"
-#include "pjf/frmPJFFastSearch.h"
-#include "pjf/frmPjf.h"
+#include "pjfui/frmIngresoPJF.h"
+#include "pjfui/frmPJFFastSearch.h"
+#include "pjfui/frmPjf.h"
 #include "reportengine/Output.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/frmReportes.h"
@@ -32,6 +32,7 @@
 #include "ui/GroupedGrid.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"
+#include "SqlAssert.h"
 
 #include <QAbstractButton>
 #include <QToolButton>
@@ -384,8 +385,8 @@ TEST_F(DemoProgram, TheEntryFormSavesANewEmployeeThatTheBrowserThenFinds)
     f->ItemClick(QStringLiteral("ssebEBar_1"));
     ASSERT_TRUE(formShown);
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QString::fromUtf8("SELECT count(*) FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf "
-                                         "WHERE p.nombre = 'Empleada de Demostración' AND r.id_tipo_relacion = 1")) && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, QString::fromUtf8("SELECT count(*) FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf "
+                                         "WHERE p.nombre = 'Empleada de Demostración' AND r.id_tipo_relacion = 1")));
     EXPECT_EQ(q.value(0).toInt(), 1) << prompts->texts().join('|').toStdString();
 
     search(f, QStringLiteral("de demostración"));
@@ -423,13 +424,13 @@ TEST_F(DemoProgram, TheArticleTableAddsAnArticle)
     ASSERT_TRUE(shown) << prompts->texts().join('|').toStdString();
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QString::fromUtf8("SELECT codigo, id_tipo_item, importe::text FROM items_a_facturar "
+    ASSERT_TRUE(zat::test::execOk(q, QString::fromUtf8("SELECT codigo, id_tipo_item, importe::text FROM items_a_facturar "
                                          "WHERE nombre = 'Análisis de demostración'")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "DE-001");
     EXPECT_EQ(q.value(1).toInt(), 2);
     EXPECT_EQ(q.value(2).toString(), "1234.50");
-    ASSERT_TRUE(q.exec("SELECT count(*) FROM mensajes WHERE subject = 'Cambios en tabla ITEMS_A_FACTURAR' AND a_pjf = 1") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM mensajes WHERE subject = 'Cambios en tabla ITEMS_A_FACTURAR' AND a_pjf = 1"));
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
@@ -445,15 +446,15 @@ TEST_F(DemoProgram, TheSecurityManagerSwitchesAFunctionOfAProfile)
     ASSERT_GE(row, 0);
     const auto held = [&] {
         QSqlQuery q(db->direct());
-        EXPECT_TRUE(q.exec("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 "
-                           "AND id_funcion = 100") && q.next());
+        EXPECT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 "
+                           "AND id_funcion = 100"));
         return q.value(0).toInt();
     };
     const auto audited = [&](const char* subject) {
         QSqlQuery q(db->direct());
         q.prepare("SELECT count(*) FROM mensajes WHERE subject = ? AND a_pjf = 1 AND id_tipo_de_mensaje = 2");
         q.addBindValue(QString::fromUtf8(subject));
-        EXPECT_TRUE(q.exec() && q.next());
+        EXPECT_TRUE(zat::test::execRow(q));
         return q.value(0).toInt();
     };
     grid->setFocus();
@@ -486,8 +487,8 @@ TEST_F(DemoProgram, SavedQueriesRunWithAFilter)
     EXPECT_EQ(w->itResultado->cellText(1, 1), QStringLiteral("Laboratorios Herrera Hnos. S.A."));
     // The total is the demo's own, whatever vouchers it holds.
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec("SELECT sum(total_general)::numeric(14,2)::text FROM facturas_cabecera "
-                       "WHERE upper(nombre) LIKE '%LAB%'") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT sum(total_general)::numeric(14,2)::text FROM facturas_cabecera "
+                       "WHERE upper(nombre) LIKE '%LAB%'"));
     EXPECT_EQ(w->itResultado->cellText(1, 3), q.value(0).toString());
     EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: 1"))) << w->lblTotal->text().toStdString();
 }
@@ -495,7 +496,7 @@ TEST_F(DemoProgram, SavedQueriesRunWithAFilter)
 TEST_F(DemoProgram, TheEntryFormSavesAnInterRelationChosenInTheQuickSearch)
 {
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 101")) && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 101")));
     const QString cliente = q.value(0).toString();
     pjf::frmPjf* f = openFunction<pjf::frmPjf>(61);
     ASSERT_NE(f, nullptr);
@@ -542,7 +543,7 @@ TEST_F(DemoProgram, TheEntryFormSavesAnInterRelationChosenInTheQuickSearch)
     prompts->queueAnswer(PromptAnswer::No); // no other entry
     f->ItemClick(QStringLiteral("ssebEBar_1"));
     ASSERT_TRUE(searched) << prompts->texts().join('|').toStdString();
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT i.id_pjf1 = 101, i.id_tipo_relacion1 FROM inter_relaciones i JOIN pjf p "
+    ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT i.id_pjf1 = 101, i.id_tipo_relacion1 FROM inter_relaciones i JOIN pjf p "
                                       "ON p.id_pjf IN (i.id_pjf1, i.id_pjf2) WHERE p.nombre = 'Empleado Relacionado' "
                                       "AND 101 IN (i.id_pjf1, i.id_pjf2) ORDER BY 1")));
     QStringList stored;
@@ -631,8 +632,8 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     EXPECT_EQ(int(w->lista().size()), before + 1);
     EXPECT_EQ(w->lista().front().idMovimiento, id);
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text, id_empresa, id_pjf_cliente FROM movimientos "
-                                      "WHERE id_movimiento = %1").arg(id)) && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, QStringLiteral("SELECT importe_total::text, id_empresa, id_pjf_cliente FROM movimientos "
+                                      "WHERE id_movimiento = %1").arg(id)));
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("605.00"));
     EXPECT_EQ(q.value(2).toInt(), 100);
     EXPECT_EQ(q.value(1).toInt(), LoginInfo.CompanyId);
@@ -701,9 +702,8 @@ TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nombre, total_general::text FROM facturas_cabecera WHERE id_factura = %1")
-                           .arg(id))
-                && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, QStringLiteral("SELECT nombre, total_general::text FROM facturas_cabecera WHERE id_factura = %1")
+                           .arg(id)));
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Molinos Aguirre S.A."));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("30855.00")); // 3 × 8500 + 21 %
     EXPECT_EQ(w->filaDeFactura(id), 0);

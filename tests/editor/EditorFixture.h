@@ -4,6 +4,7 @@
 #include "editor/frmMain.h"
 #include "editor/frmSaveAs.h"
 #include "ui/Prompt.h"
+#include "ModalSteps.h"
 
 #include <QAction>
 #include <QDialog>
@@ -100,16 +101,7 @@ protected:
     template <typename W>
     void onModal(std::function<void(W&)> steps)
     {
-        prompts->queueModal([steps](QDialog* d) {
-            auto* w = qobject_cast<W*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            steps(*w);
-            w->hide();
-            return w->result();
-        });
+        zat::test::onModal<W>(*prompts, std::move(steps));
     }
     void trigger(const char* action)
     {

@@ -6,15 +6,16 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
-#include "pjf/PjfBrowserData.h"
-#include "pjf/frmPjf.h"
-#include "pjf/frmSplash_Ok_Cancel.h"
+#include "pjfui/PjfBrowserData.h"
+#include "pjfui/frmPjf.h"
+#include "pjfui/frmSplash_Ok_Cancel.h"
 #include "security/Permission.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
+#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -199,7 +200,7 @@ TEST_F(PjfBrowser, QuotesCannotBeTypedAndColumnsFollowTheirBoxes)
     EXPECT_EQ(again.cmbBusquedaCols->currentText(), "Calle");
     EXPECT_EQ(again.cmbOrderBy->currentText(), "Localidad");
     QSqlQuery first(m_db->direct());
-    ASSERT_TRUE(first.exec("SELECT min(localidad) FROM vw_pjf WHERE upper(calle) LIKE '%A%'") && first.next());
+    ASSERT_TRUE(zat::test::execRow(first, "SELECT min(localidad) FROM vw_pjf WHERE upper(calle) LIKE '%A%'"));
     EXPECT_EQ(again.grdData->cellText(0, 8), first.value(0).toString()); // the saved order and search
     EXPECT_FALSE(again.chkCols[3]->isChecked());
     EXPECT_FALSE(again.grdData->columnVisible(3));

@@ -1,8 +1,8 @@
 // The quick search, the sample ids, the inter-relation types window and the entry form's
 // state and inter-relation inputs, over the test server and the shipped language files.
-#include "pjf/frmIngresoPJF.h"
-#include "pjf/frmInterrelaciones.h"
-#include "pjf/frmPJFFastSearch.h"
+#include "pjfui/frmIngresoPJF.h"
+#include "pjfui/frmInterrelaciones.h"
+#include "pjfui/frmPJFFastSearch.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"

@@ -6,6 +6,7 @@
 #include "ui/Prompt.h"
 
 #include "TestDatabase.h"
+#include "SqlAssert.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -130,7 +131,7 @@ TEST_F(PjfStore, CodeTablesDepartmentsAndProfiles)
     ASSERT_TRUE(DB_GetTiposActividad(0, all, error)) << error.toStdString();
     ASSERT_TRUE(DB_GetTiposActividad(2, one, error)) << error.toStdString();
     QSqlQuery q(m_db->direct());
-    ASSERT_TRUE(q.exec("SELECT count(*) FROM tipo_relacion") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM tipo_relacion"));
     EXPECT_EQ(int(all.size()), q.value(0).toInt()); // 0 asks for "*"
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].id, 2);

@@ -3,6 +3,7 @@
 
 #include "reportengine/Output.h"
 #include "reportengine/Report.h"
+#include "SqlAssert.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -97,7 +98,7 @@ TEST_P(SqlData, QueryWithBoundParametersAndALinkedSubreport)
     EXPECT_FALSE(text.contains(QStringLiteral("Bodega")));
     EXPECT_TRUE(text.contains(QStringLiteral("3 Casa Chica")));
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM rpt_cliente")));
+    ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT count(*) FROM rpt_cliente")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);
 }

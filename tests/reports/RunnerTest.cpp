@@ -448,9 +448,9 @@ TEST_F(Runner, RestoredInTheFrameEveryNameAndPromptShowsWhole)
 
     zat::ui::Grid& params = *w->grdParametros();
     // A shared name shows the prompt of the first report that asks for it.
-    const QStringList prompts = {QStringLiteral("Tipo de relación (1 empleado, 2 cliente, 4 proveedor)"), QStringLiteral("Desde el año"),
+    const QStringList shownPrompts = {QStringLiteral("Tipo de relación (1 empleado, 2 cliente, 4 proveedor)"), QStringLiteral("Desde el año"),
                                  QStringLiteral("Parte del nombre")};
-    EXPECT_EQ(column(params, 2), prompts);
+    EXPECT_EQ(column(params, 2), shownPrompts);
     const QFontMetrics fm(params.font());
     for (int r = 1; r < params.rows(); ++r)
         for (int c : {0, 2})

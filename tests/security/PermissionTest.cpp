@@ -9,6 +9,7 @@
 #include "security/Permission.h"
 #include "security/frmValidacionPermiso.h"
 #include "ui/Prompt.h"
+#include "SqlAssert.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -213,7 +214,7 @@ TEST_F(Permission, ConfirmationAfterRepeatedFailuresTellsTheWait)
     EXPECT_TRUE(d.PuedoHacerEsto());
     EXPECT_EQ(prompts->texts(), QStringList());
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 2 AND subject = 'Ingreso fallido' "
-                       "AND body LIKE 'Contraseña errónea en la validación de permisos%'") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 2 AND subject = 'Ingreso fallido' "
+                       "AND body LIKE 'Contraseña errónea en la validación de permisos%'"));
     EXPECT_EQ(q.value(0).toInt(), 5);
 }

@@ -4,6 +4,7 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "security/basSecurity.h"
+#include "SqlAssert.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,9 +130,8 @@ TEST(Pooler, TheNextClientOfAServerProcessIsUnbound)
     ASSERT_TRUE(SharedConnection().OpenConnection(pool.connectionString(db->name()))) << SharedConnection().error().toStdString();
     EXPECT_EQ(value("SELECT pg_backend_pid()"), process);
     QSqlQuery owner(db->direct());
-    ASSERT_TRUE(owner.exec(QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
-                                          "WHERE v.pid = %1 AND s.id_pjf = 2").arg(process))
-                && owner.next());
+    ASSERT_TRUE(zat::test::execRow(owner, QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
+                                          "WHERE v.pid = %1 AND s.id_pjf = 2").arg(process)));
     EXPECT_EQ(owner.value(0).toInt(), 1);
     EXPECT_EQ(value("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
     EXPECT_EQ(value("SELECT count(*) FROM vw_pjf"), 0);
@@ -139,7 +139,7 @@ TEST(Pooler, TheNextClientOfAServerProcessIsUnbound)
     EXPECT_EQ(value("UPDATE paises SET nombre = nombre RETURNING 1"), -1);
     // Signing out here ends nothing of the first user's.
     EXPECT_EQ(value("SELECT 1 FROM zat_sesion.salir()"), 1);
-    ASSERT_TRUE(owner.exec("SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 2") && owner.next());
+    ASSERT_TRUE(zat::test::execRow(owner, "SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 2"));
     EXPECT_EQ(owner.value(0).toInt(), 1);
 
     SignInAnswer second;

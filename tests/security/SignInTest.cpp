@@ -16,6 +16,8 @@
 #include "ui/DataCombo.h"
 #include "ui/Prompt.h"
 #include "Keys.h"
+#include "SqlAssert.h"
+#include "ModalSteps.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,16 +73,7 @@ protected:
     template <typename W>
     void onModal(std::function<void(W&)> steps)
     {
-        prompts->queueModal([steps](QDialog* d) {
-            auto* w = qobject_cast<W*>(d);
-            EXPECT_TRUE(w);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            steps(*w);
-            w->hide();
-            return w->result();
-        });
+        zat::test::onModal<W>(*prompts, std::move(steps));
     }
     // The sign-in window as start-up shows it.
     void onSignIn(std::function<void(frmPass&)> steps)
@@ -291,7 +284,7 @@ TEST_F(SignIn, RepeatedFailuresMakeTheWindowTellTheWait)
         QSqlDatabase holder = db->direct();
         holder.transaction();
         QSqlQuery hold(holder);
-        EXPECT_TRUE(hold.exec("SELECT * FROM zat_sesion.ranuras FOR UPDATE"));
+        EXPECT_TRUE(zat::test::execOk(hold, "SELECT * FROM zat_sesion.ranuras FOR UPDATE"));
         signInWith(w, "lfernandez", "usuario2024");
         holder.rollback();
         told = prompts->texts();
@@ -639,7 +632,7 @@ TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
             EXPECT_EQ(a.token.isEmpty(), !in);
             EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), in ? 1 : 0);
             QSqlQuery who(SharedConnection().database());
-            ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario()") && who.next());
+            ASSERT_TRUE(zat::test::execRow(who, "SELECT zat_sesion.usuario()"));
             EXPECT_EQ(who.value(0).toInt(), in ? c.id : 0);
 
             SignInAnswer check;
@@ -652,7 +645,7 @@ TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
         EXPECT_FALSE(DB_SignInMaster("Maestro2025", token, error));
         ASSERT_TRUE(DB_SignInMaster("Maestro2026", token, error)) << error.toStdString();
         QSqlQuery who(SharedConnection().database());
-        ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario(), zat_sesion.tiene_funcion(64)") && who.next());
+        ASSERT_TRUE(zat::test::execRow(who, "SELECT zat_sesion.usuario(), zat_sesion.tiene_funcion(64)"));
         EXPECT_EQ(who.value(0).toInt(), 9999);
         EXPECT_FALSE(who.value(1).toBool());
         SharedConnection().CloseConnection();
@@ -718,7 +711,7 @@ TEST_F(SecurityCalls, AnExpiredTokenBindsNoNewConnection)
     ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), db->connectionString(), 10));
     db->exec("UPDATE zat_sesion.sesiones SET expira = now() - interval '1 minute' WHERE id_pjf = 2");
     QSqlQuery q(SharedConnection().database());
-    ASSERT_TRUE(q.exec("SELECT zat_sesion.usuario()") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT zat_sesion.usuario()"));
     EXPECT_EQ(q.value(0).toInt(), 2);
     // The reopened connection presents the token and is refused.
     ASSERT_TRUE(belvar::reopenDatabase(QStringLiteral("MainConnection")));
@@ -865,7 +858,7 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
     EXPECT_TRUE(PasswordMatches(newPassword, stored));
     // The large-object connection opens later, and presents the token too.
     QSqlQuery ole(OleConnection());
-    ASSERT_TRUE(ole.exec("SELECT zat_sesion.usuario()") && ole.next());
+    ASSERT_TRUE(zat::test::execRow(ole, "SELECT zat_sesion.usuario()"));
     EXPECT_EQ(ole.value(0).toInt(), 2);
     {
         FrmValidacionPermiso d;
@@ -913,8 +906,8 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SecretsInTransit, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(QLatin1String(info.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc");
+                         [](const ::testing::TestParamInfo<const char*>& path) {
+                             return std::string(QLatin1String(path.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc");
                          });
 
 // A right password with the change box ticked binds the sign-in's connection while the change
@@ -935,7 +928,7 @@ TEST_F(SignIn, AnotherUserSignsInAfterAChangeOfPasswordWasLeft)
     EXPECT_EQ(prompts->texts(), QStringList());
     EXPECT_EQ(LoginInfo.IdPjf, 1);
     QSqlQuery who(SharedConnection().database());
-    ASSERT_TRUE(who.exec("SELECT zat_sesion.usuario()") && who.next());
+    ASSERT_TRUE(zat::test::execRow(who, "SELECT zat_sesion.usuario()"));
     EXPECT_EQ(who.value(0).toInt(), 1);
 }
 

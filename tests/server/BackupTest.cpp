@@ -3,7 +3,7 @@
 #include "PjfTenOfEach.h"
 #include "RowsAsText.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "billing/FacturaDocument.h"
 #include "billing/MovimientoDocument.h"
 #include "billing/MovimientoStore.h"
@@ -17,6 +17,7 @@
 #include "shell/MDIForm1.h"
 #include "startup/Startup.h"
 #include "ui/Prompt.h"
+#include "SqlAssert.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -199,7 +200,7 @@ protected:
         const MigrateRun setup = superuserSetup(source);
         ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
         QSqlQuery q(adminConnection());
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER DATABASE %1 SET zat.host_name = 'copias01'").arg(source)));
+        ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("ALTER DATABASE %1 SET zat.host_name = 'copias01'").arg(source)));
     }
 
     ScopedLocale locale{kProgramLocale};
@@ -424,7 +425,7 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
 
     // With --replace the copy takes the name only once it is restored; the old one is kept.
     QSqlQuery q(connectTo(source));
-    ASSERT_TRUE(q.exec("UPDATE pjf SET nombre = 'Cambiado después de la copia' WHERE id_pjf = 100"));
+    ASSERT_TRUE(zat::test::execOk(q, "UPDATE pjf SET nombre = 'Cambiado después de la copia' WHERE id_pjf = 100"));
     disconnect(source);
     const ToolRun replace = tool(kTools + "zat-restore", {"--replace", dump, source}, true);
     ASSERT_EQ(replace.exitCode, 0) << replace.output.toStdString();

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "SqlAssert.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -78,7 +79,7 @@ TEST_F(ServerTest, MaxPlusOneInsertsFromTwoWorkstationsBothLand)
     EXPECT_EQ(second.get(), QString());
 
     QSqlQuery check(mine);
-    ASSERT_TRUE(check.exec(QStringLiteral("SELECT id_mensaje, subject FROM mensajes WHERE id_mensaje > %1 ORDER BY 1").arg(before)));
+    ASSERT_TRUE(zat::test::execOk(check, QStringLiteral("SELECT id_mensaje, subject FROM mensajes WHERE id_mensaje > %1 ORDER BY 1").arg(before)));
     QStringList subjects;
     while (check.next())
         subjects << check.value(1).toString();
@@ -91,7 +92,7 @@ TEST_F(ServerTest, PrePrintedNumberIsDrawnOncePerSeries)
     // Voucher 5 is a draft of company 22, type 1, letter A; number 1 of that series is taken.
     EXPECT_FALSE(q.exec("update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=1 where id_factura=5"));
     EXPECT_EQ(q.lastError().nativeErrorCode(), "23505");
-    EXPECT_TRUE(q.exec("update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=4 where id_factura=5"));
+    EXPECT_TRUE(zat::test::execOk(q, "update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=4 where id_factura=5"));
 }
 
 // Workstations committing changes of the same PJF at the same moment: each commit refreshes

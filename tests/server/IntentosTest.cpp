@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include "dataaccess/StatementPipeline.h"
+#include "SqlAssert.h"
 
 #include <QSqlError>
 #include <QThread>
@@ -158,7 +159,7 @@ TEST_F(Attempts, NoFreeSlotIsBusyAndCountsNothing)
     QSqlDatabase holder = db->direct();
     ASSERT_TRUE(holder.transaction());
     QSqlQuery hold(holder);
-    ASSERT_TRUE(hold.exec("SELECT * FROM zat_sesion.ranuras FOR UPDATE"));
+    ASSERT_TRUE(zat::test::execOk(hold, "SELECT * FROM zat_sesion.ranuras FOR UPDATE"));
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(signIn("admin", "mala").result, 5);
     EXPECT_EQ(check("admin", "admin2024").result, 5);

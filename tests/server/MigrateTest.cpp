@@ -1,4 +1,5 @@
 #include "Migrate.h"
+#include "SqlAssert.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -41,7 +42,7 @@ TEST(Migrate, AppliesToAnEmptyDatabaseUpgradesAndRefusesANewerOne)
         c.setDatabaseName(name);
         ASSERT_TRUE(c.open());
         QSqlQuery q(c);
-        ASSERT_TRUE(q.exec("INSERT INTO zat_schema_version(version, name) VALUES (9999, '9999_futura.sql')"));
+        ASSERT_TRUE(zat::test::execOk(q, "INSERT INTO zat_schema_version(version, name) VALUES (9999, '9999_futura.sql')"));
         c.close();
     }
     QSqlDatabase::removeDatabase("migrate_check");

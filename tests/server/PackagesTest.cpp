@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "SqlAssert.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -234,7 +235,7 @@ TEST_F(ServerTest, ChildRowsBlockDeletesOfCodeRows)
     EXPECT_FALSE(q.exec("delete from paises where id_pais=1"));
     EXPECT_EQ(q.lastError().nativeErrorCode(), "23503");
     // An unused pair goes in one statement.
-    EXPECT_TRUE(q.exec("delete from tipo_inter_relaciones where (id_tipo_relacionado=4 or id_tipo_relacionado=-4)"));
+    EXPECT_TRUE(zat::test::execOk(q, "delete from tipo_inter_relaciones where (id_tipo_relacionado=4 or id_tipo_relacionado=-4)"));
     EXPECT_EQ(q.numRowsAffected(), 2);
 }
 
@@ -278,7 +279,7 @@ TEST_F(ServerTest, ProfileViewShowsEveryModuleAndOnlyTheUsersGrants)
         "         group by id_modulo, modulo, comentario, icono_modulo, bck_color order by 1";
     auto granted = [&](int pjf) {
         QSqlQuery q(db->direct());
-        EXPECT_TRUE(q.exec(modules.arg(pjf)));
+        EXPECT_TRUE(zat::test::execOk(q, modules.arg(pjf)));
         QList<int> ids;
         int all = 0;
         while (q.next()) {
@@ -294,7 +295,7 @@ TEST_F(ServerTest, ProfileViewShowsEveryModuleAndOnlyTheUsersGrants)
     EXPECT_EQ(granted(105), QList<int>{});
 
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec("select FORMULARIO,CONTENEDOR,ID_FUNCION from vw_perfil_usuario where id_pjf=2 and id_modulo=1 "
+    ASSERT_TRUE(zat::test::execOk(q, "select FORMULARIO,CONTENEDOR,ID_FUNCION from vw_perfil_usuario where id_pjf=2 and id_modulo=1 "
                        "order by id_modulo,id_funcion"));
     QList<int> functions;
     while (q.next()) {

@@ -2,6 +2,7 @@
 #include "ServerFixture.h"
 #include "dataaccess/CallBatch.h"
 #include "dataaccess/ParameterValues.h"
+#include "SqlAssert.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -159,7 +160,7 @@ TEST_F(PjfListTest, TheClientsRoleReadsTheListThroughItsViewOnlyAndItsSavesKeepI
         EXPECT_EQ(q.lastError().nativeErrorCode(), "42501") << sql;
     }
     ok("PKG_PJF.UPDATE_PJF", {101, "Cambio Sin Derechos"});
-    ASSERT_TRUE(q.exec("SELECT count(*) FROM vw_pjf WHERE nombre_cliente = 'Cambio Sin Derechos'") && q.next());
+    ASSERT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM vw_pjf WHERE nombre_cliente = 'Cambio Sin Derechos'"));
     EXPECT_GE(q.value(0).toInt(), 1);
     expectListMatches("write by the client's role");
 }
@@ -270,7 +271,7 @@ TEST_F(PjfListTest, JitIsOffForTheDatabaseAndForEveryProgramConnection)
         c.setTimeOut(10);
         ASSERT_TRUE(c.OpenConnection(db->connectionString(QLatin1String(driver)))) << c.error().toStdString();
         QSqlQuery q(c.session());
-        ASSERT_TRUE(q.exec("SHOW jit") && q.next());
+        ASSERT_TRUE(zat::test::execRow(q, "SHOW jit"));
         EXPECT_EQ(q.value(0).toString(), "off");
         c.CloseConnection();
     }

@@ -1,7 +1,7 @@
 #include "../core/CoreFixtures.h"
 #include "Migrate.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/UserSettings.h"
@@ -15,6 +15,7 @@
 #include "shell/MDIForm1.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Prompt.h"
+#include "SqlAssert.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +215,7 @@ TEST(NewSiteAdministrator, SetsTheMasterAccountsPassword)
         q.addBindValue(password);
         const bool in = q.exec() && q.next() && q.value(0).toBool();
         QSqlQuery who(c);
-        EXPECT_TRUE(who.exec("SELECT coalesce(zat_sesion.usuario(), 0)") && who.next());
+        EXPECT_TRUE(zat::test::execRow(who, "SELECT coalesce(zat_sesion.usuario(), 0)"));
         EXPECT_EQ(who.value(0).toInt(), in ? 9999 : 0);
         q = QSqlQuery();
         who = QSqlQuery();
@@ -325,7 +326,7 @@ TEST(DemoDatabase, EveryModuleListsFunctionsOrSaysItHasNone)
     ASSERT_TRUE(db);
     QSqlQuery q(db->direct());
     // The main window lists a function when its window and container are the main window's.
-    ASSERT_TRUE(q.exec("SELECT v.id_modulo, max(v.comentario), count(v.id_funcion) FILTER (WHERE "
+    ASSERT_TRUE(zat::test::execOk(q, "SELECT v.id_modulo, max(v.comentario), count(v.id_funcion) FILTER (WHERE "
                        "lower(trim(v.formulario)) = 'mdiform1' AND lower(trim(v.contenedor)) = 'vbalopciones') "
                        "FROM vw_perfil_usuario v WHERE v.id_pjf = 1 GROUP BY 1 ORDER BY 1"));
     int modules = 0;
@@ -337,8 +338,8 @@ TEST(DemoDatabase, EveryModuleListsFunctionsOrSaysItHasNone)
     }
     EXPECT_EQ(modules, 4);
     QSqlQuery c(db->direct());
-    ASSERT_TRUE(c.exec("SELECT (SELECT count(*) FROM tipos_de_mensajes), (SELECT count(*) FROM pjf WHERE id_pjf = 9999), "
-                       "(SELECT nombre FROM perfiles WHERE id_modulo = 3 AND id_perfil = 1)") && c.next());
+    ASSERT_TRUE(zat::test::execRow(c, "SELECT (SELECT count(*) FROM tipos_de_mensajes), (SELECT count(*) FROM pjf WHERE id_pjf = 9999), "
+                       "(SELECT nombre FROM perfiles WHERE id_modulo = 3 AND id_perfil = 1)"));
     EXPECT_EQ(c.value(0).toInt(), 3);
     EXPECT_EQ(c.value(1).toInt(), 1);
     EXPECT_EQ(c.value(2).toString(), "Jefe de Laboratorio");

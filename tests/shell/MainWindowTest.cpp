@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
 #include "reports/ReportWindows.h"
+#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -434,7 +435,7 @@ TEST_F(ShellTest, ChangeOfUserSignsInAgainAndRebuildsTheBars)
     // The previous user signed out first, so every connection took the new user's binding.
     for (const QSqlDatabase& c : {MainConnection(), SharedConnection().database(), OleConnection()}) {
         QSqlQuery q(c);
-        ASSERT_TRUE(q.exec("SELECT zat_sesion.usuario()") && q.next());
+        ASSERT_TRUE(zat::test::execRow(q, "SELECT zat_sesion.usuario()"));
         EXPECT_EQ(q.value(0).toInt(), 2);
     }
     EXPECT_EQ(label(w, "lblModulo")->text(), "");

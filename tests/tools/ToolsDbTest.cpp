@@ -7,6 +7,7 @@
 
 #include "TestDatabase.h"
 #include "forms/FormTools.h"
+#include "SqlAssert.h"
 
 #include <QSqlQuery>
 
@@ -53,7 +54,7 @@ TEST(DB_CargaLookUpTables, EveryKindReadsItsTableFromTheDemoData)
         LookupTable table;
         ASSERT_TRUE(zat::DB_CargaLookUpTables(table, k.kind, QString::fromLatin1(k.text), conn)) << k.kind;
         QSqlQuery q(conn);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT p_id, p_descripcion FROM %1(%2) LIMIT 1000")
+        ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT p_id, p_descripcion FROM %1(%2) LIMIT 1000")
                                .arg(QLatin1String(k.function), QLatin1String(k.args))));
         LookupTable expected;
         while (q.next()) {

@@ -1,7 +1,7 @@
-#include "pjf/frmPjf.h"
+#include "pjfui/frmPjf.h"
 
-#include "admin/basMensajeria.h"
-#include "billing/ModPrint.h"
+#include "messages/basMensajeria.h"
+#include "output/ModPrint.h"
 #include "core/BasTools.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
@@ -12,7 +12,7 @@
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "pjf/basPJFWrite.h"
-#include "pjf/frmSplash_Ok_Cancel.h"
+#include "pjfui/frmSplash_Ok_Cancel.h"
 #include "reports/ImprimirFichaPJF.h"
 #include "security/basSecurity.h"
 #include "ui/ExplorerBar.h"
@@ -409,11 +409,11 @@ void frmPjf::buildControls()
     }
 
     // ---- detail panels
-    auto* data = new QWidget;
-    auto* dl = new QHBoxLayout(data);
-    vEBarDatosPersonales = new ui::ExplorerBar(data);
+    auto* details = new QWidget;
+    auto* dl = new QHBoxLayout(details);
+    vEBarDatosPersonales = new ui::ExplorerBar(details);
     vEBarDatosPersonales->setObjectName(QStringLiteral("vEBarDatosPersonales"));
-    picDirecciones = new QLabel(data);
+    picDirecciones = new QLabel(details);
     picDirecciones->setObjectName(QStringLiteral("picDirecciones"));
     picDirecciones->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     picDirecciones->setWordWrap(true);
@@ -422,13 +422,13 @@ void frmPjf::buildControls()
     addr->addWidget(picDirecciones);
     dl->addLayout(addr, 3);
     auto* contacts = new QVBoxLayout;
-    vEBarContactos = new ui::ExplorerBar(data);
+    vEBarContactos = new ui::ExplorerBar(details);
     vEBarContactos->setObjectName(QStringLiteral("vEBarContactos"));
     vEBarContactos->addSection(QStringLiteral("secEBar_Contactos"), GetCaption(cSecContactos));
-    grdContactos = new ui::Grid(data);
+    grdContactos = new ui::Grid(details);
     grdContactos->setObjectName(QStringLiteral("grdContactos"));
     grdContactos->setColumns({col(GetCaption(cContTipo), 100), col(GetCaption(cContValor), 160), col(GetCaption(cObservaciones), 140)});
-    grdDocumentos = new ui::Grid(data);
+    grdDocumentos = new ui::Grid(details);
     grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
     grdDocumentos->setColumns({col(GetCaption(cDocTipo), 100), col(GetCaption(cDocNumero), 140)});
     contacts->addWidget(vEBarContactos);
@@ -436,14 +436,14 @@ void frmPjf::buildControls()
     contacts->addWidget(grdDocumentos, 1);
     dl->addLayout(contacts, 4);
     auto* states = new QVBoxLayout;
-    vEBarEstadoCli = new ui::ExplorerBar(data);
+    vEBarEstadoCli = new ui::ExplorerBar(details);
     vEBarEstadoCli->setObjectName(QStringLiteral("vEBarEstadoCli"));
     vEBarEstadoCli->addSection(QStringLiteral("secEBar_EstadoCli"), GetCaption(cSecEstadoCli));
-    grdEstadoCli = new ui::Grid(data);
+    grdEstadoCli = new ui::Grid(details);
     grdEstadoCli->setObjectName(QStringLiteral("grdEstadoCli"));
     grdEstadoCli->setColumns({col(GetCaption(cEstEstado), 90), col(GetCaption(cEstDescripcion), 120),
                               col(GetCaption(cEstFecha), 130), col(GetCaption(cObservaciones), 140)});
-    vEBarCondiciones = new ui::ExplorerBar(data);
+    vEBarCondiciones = new ui::ExplorerBar(details);
     vEBarCondiciones->setObjectName(QStringLiteral("vEBarCondiciones"));
     ui::ExplorerBarSection* cond = vEBarCondiciones->addSection(QStringLiteral("secEBar_Condiciones"),
                                                                QStringLiteral("Datos de Facturación"),
@@ -469,7 +469,7 @@ void frmPjf::buildControls()
     lblCUIT->setText(GetCaption(cLblCuit));
     for (ui::ExplorerBar* bar : {vEBarDatosPersonales, vEBarContactos, vEBarEstadoCli, vEBarCondiciones})
         ajustarBarra(bar);
-    fraData = buildPanel(QStringLiteral("fraData"), data);
+    fraData = buildPanel(QStringLiteral("fraData"), details);
     connect(vEBarDatosPersonales, &ui::ExplorerBar::itemClicked, this, [this](ui::ExplorerBarItem* item) {
         if (item)
             mostrarDireccion(item->tag().toInt());

@@ -1,4 +1,4 @@
-#include "billing/WorkbookMerge.h"
+#include "output/WorkbookMerge.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "pjf/frmInterrelaciones.h"
+#include "pjfui/frmInterrelaciones.h"
 
 #include "forms/FormTools.h"
-#include "pjf/frmIngresoPJFInput.h"
+#include "pjfui/frmIngresoPJFInput.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
 #include "ui/Prompt.h"

@@ -1,4 +1,4 @@
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 
 #include "core/Globals.h"
 #include "dataaccess/BoundStatement.h"

@@ -1,5 +1,5 @@
-#include "billing/ModPrint.h"
-#include "billing/WorkbookMerge.h"
+#include "output/ModPrint.h"
+#include "output/WorkbookMerge.h"
 
 #include "core/ProgramPaths.h"
 #include "core/UserSettings.h"

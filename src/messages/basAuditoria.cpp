@@ -1,6 +1,6 @@
-#include "admin/basAuditoria.h"
+#include "messages/basAuditoria.h"
 
-#include "admin/basMensajeria.h"
+#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"

@@ -1,9 +1,9 @@
-#include "pjf/frmIngresoPJFCorreo.h"
+#include "pjfui/frmIngresoPJFCorreo.h"
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
 #include "forms/FormTools.h"
-#include "pjf/frmIngresoPJFInput.h"
+#include "pjfui/frmIngresoPJFInput.h"
 #include "ui/DataCombo.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"

@@ -1,4 +1,4 @@
-#include "pjf/frmIngresoPJFInput.h"
+#include "pjfui/frmIngresoPJFInput.h"
 
 #include "ui/Colors.h"
 

@@ -1,4 +1,4 @@
-#include "pjf/frmIngresoPJF.h"
+#include "pjfui/frmIngresoPJF.h"
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
@@ -6,10 +6,10 @@
 #include "forms/FormTools.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
-#include "pjf/frmIngresoPJFCorreo.h"
-#include "pjf/frmIngresoPJFDetalle.h"
-#include "pjf/frmPJFFastSearch.h"
-#include "pjf/frmIngresoPJFInput.h"
+#include "pjfui/frmIngresoPJFCorreo.h"
+#include "pjfui/frmIngresoPJFDetalle.h"
+#include "pjfui/frmPJFFastSearch.h"
+#include "pjfui/frmIngresoPJFInput.h"
 #include "ui/Colors.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
@@ -667,14 +667,14 @@ void frmIngresoPJF::renderDirecciones()
 
 // ---- preferred rows and grid modes
 
-void frmIngresoPJF::wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes, QPushButton* remove)
+void frmIngresoPJF::wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*showRow)(int), const QList<QWidget*>& boxes, QPushButton* remove)
 {
-    connect(grid, &ui::Grid::rowSelected, this, show);
+    connect(grid, &ui::Grid::rowSelected, this, showRow);
     // Right click shows the row and makes it the preferred one; a double click enters modify mode.
-    connect(grid, &ui::Grid::cellRightClicked, this, [this, grid, show](int row, int, const QPoint&) {
+    connect(grid, &ui::Grid::cellRightClicked, this, [this, grid, showRow](int row, int, const QPoint&) {
         if (row < 1)
             return;
-        (this->*show)(row);
+        (this->*showRow)(row);
         makeOnlyPreferred(grid, row);
     });
     connect(grid, &ui::Grid::cellDoubleClicked, this, [this, grid, boxes, remove](int row, int) {

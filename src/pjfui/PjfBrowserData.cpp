@@ -1,4 +1,4 @@
-#include "pjf/PjfBrowserData.h"
+#include "pjfui/PjfBrowserData.h"
 
 #include "core/Globals.h"
 #include "core/ServerCalls.h"

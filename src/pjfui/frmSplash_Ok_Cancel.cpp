@@ -1,4 +1,4 @@
-#include "pjf/frmSplash_Ok_Cancel.h"
+#include "pjfui/frmSplash_Ok_Cancel.h"
 
 #include "ui/Grid.h"
 #include "ui/Prompt.h"

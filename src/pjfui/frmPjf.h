@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Language.h"
-#include "pjf/PjfBrowserData.h"
+#include "pjfui/PjfBrowserData.h"
 #include "pjf/PjfRecords.h"
 
 #include <QColor>
@@ -130,8 +130,6 @@ private:
     void buildControls();
     QWidget* buildPanel(const QString& name, QWidget* body);
     void RefreshBarraMenu();
-    void RefreshBarraDatosAdic();
-    void RefreshBarraEstadoCli();
     void cargarTablas();
     void aplicarConfiguracion();
     void limpiarDetalles();
