@@ -1141,6 +1141,12 @@ void frmIngresoPJF::focusMissing(const PjfMissing& missing)
     case PjfField::Documentos:
         target = m_grdDocumento;
         break;
+    case PjfField::NroCliente:
+        // The document type is chosen for the person: only the number is left to type.
+        if (const int i = m_cmbDocumento->findData(int(kTipoRegistroNroCliente)); i >= 0)
+            m_cmbDocumento->setCurrentIndex(i);
+        target = m_txtDocumento;
+        break;
     default:
         // Billing items have no message of their own: the section opens on the missing input.
         expandSection(QStringLiteral("secEBar_Correo"));
@@ -1148,9 +1154,11 @@ void frmIngresoPJF::focusMissing(const PjfMissing& missing)
         target = m_correo->focusWidget();
         break;
     }
-    if (field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos)
+    const bool basicos = field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos
+        || field == PjfField::NroCliente;
+    if (basicos)
         expandSection(QStringLiteral("secEBar_DatosPersonales"));
-    if (target && field <= PjfField::Documentos)
+    if (target && (field <= PjfField::Documentos || field == PjfField::NroCliente))
         target->setFocus(Qt::OtherFocusReason);
     // Once the opened section has its geometry.
     QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(target)] {
