@@ -1,5 +1,6 @@
 #include "admin/frmManagerSeguridad.h"
 
+#include "ui/ListRows.h"
 #include "admin/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
@@ -244,6 +245,7 @@ void frmManagerSeguridad::buildControls()
     auto* ul = new QVBoxLayout(frmUsuarios);
     itGrdUsuarios = new ui::Grid(frmUsuarios);
     itGrdUsuarios->setObjectName(QStringLiteral("itGrdUsuarios"));
+    ui::keepRowsShown(itGrdUsuarios, 8);
     itGrdUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
     itGrdUsuarios->setTabKeyNavigation(false);
     itGrdUsuarios->setToolTip(GetCaption(cAyudaUsuarios));

@@ -1,4 +1,5 @@
 #include "pjf/frmIngresoPJF.h"
+#include "ui/ListRows.h"
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
@@ -43,6 +44,8 @@ namespace zat::pjf {
 namespace {
 
 
+// Lists show at least this many rows however short the screen.
+constexpr int kListRows = 8;
 // Lengths of the direccion columns behind the nine address boxes.
 constexpr int kDireccionLength[9] = {250, 250, 250, 250, 250, 250, 50, 100, 100};
 
@@ -191,6 +194,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* abm0 = button(QStringLiteral("..."), "cmdABM_0", act, QStringLiteral("Edición de tipos de actividad"));
     addInRow(al, 0, {m_cmbActividad, addAct, remAct, abm0});
     al->addWidget(m_lstActividad, 1, 0, 1, 4);
+    ui::keepRowsShown(m_lstActividad, kListRows);
     v->addWidget(act);
 
     auto* com = named(new QGroupBox(QStringLiteral("Comunicaciones"), panel), QStringLiteral("fraComunicaciones"));
@@ -207,6 +211,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com, QString::fromUtf8("Edición de tipos de comunicación"));
     addInRow(cl, 0, {m_cmbContactos, m_txtContactos0, m_txtContactos1, addCont, m_cmdRemCont, abm1});
     cl->addWidget(m_grdContactos, 1, 0, 1, 6);
+    ui::keepRowsShown(m_grdContactos, kListRows);
     v->addWidget(com);
 
     auto* doc = named(new QGroupBox(QStringLiteral("Documentos"), panel), QStringLiteral("fraDocumentos"));
@@ -220,6 +225,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* abm2 = button(QStringLiteral("..."), "cmdABM_2", doc, QString::fromUtf8("Edición de tipos de documento"));
     addInRow(dl, 0, {m_cmbDocumento, m_lblDescDocumento, m_txtDocumento, addDoc, m_cmdRemDoc, abm2});
     dl->addWidget(m_grdDocumento, 1, 0, 1, 6);
+    ui::keepRowsShown(m_grdDocumento, kListRows);
     v->addWidget(doc);
 
     // The window never gives a PJF system access: the user frame stays hidden.
@@ -339,6 +345,7 @@ QWidget* frmIngresoPJF::buildDireccion()
     g->addLayout(bl, 9, 0, 1, 4);
     m_grdDireccion = named(new ui::Grid(frame, ui::GridKind::HeaderRow), QStringLiteral("grdDireccion"));
     g->addWidget(m_grdDireccion, 10, 0, 1, 4);
+    ui::keepRowsShown(m_grdDireccion, kListRows);
     v->addWidget(frame);
 
     connect(add, &QPushButton::clicked, this, [this] {

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The program as it ships, for the tests of tests/demo.
@@ -118,6 +119,22 @@ protected:
                 return w;
         ADD_FAILURE() << "function " << id << " opened no window; " << prompts->texts().join('|').toStdString();
         return nullptr;
+    }
+
+    // The windows that open modally, each handed to `inspect`: the table editor on the
+    // articles, then the entry form of a new PJF of each relation item of the browser's bar.
+    void openModalWindows(const std::function<int(QDialog*)>& inspect, const QStringList& relationItems)
+    {
+        prompts->queueModal(inspect);
+        main->AbrirForm(140);
+        auto* browser = openFunction<pjf::frmPjf>(61);
+        ASSERT_NE(browser, nullptr);
+        for (const QString& item : relationItems) {
+            prompts->queueModal(inspect);
+            prompts->queueAnswer(ui::PromptAnswer::No);
+            browser->ItemClick(item);
+            QApplication::processEvents();
+        }
     }
 
     pjf::frmPjf* browserWith(const QString& name)

@@ -551,13 +551,7 @@ TEST_F(DemoProgram, NoTwoControlsOfAWindowShareAnAcceleratorKeyAndSignButtonsAre
         d->hide();
         return int(QDialog::Rejected);
     };
-    prompts->queueModal(inspect);
-    main->AbrirForm(140);
-    auto* browser = openFunction<pjf::frmPjf>(61);
-    ASSERT_NE(browser, nullptr);
-    prompts->queueModal(inspect);
-    prompts->queueAnswer(PromptAnswer::No);
-    browser->ItemClick(QStringLiteral("ssebEBar_1"));
+    openModalWindows(inspect, {QStringLiteral("ssebEBar_1")});
     EXPECT_EQ(modal, 2) << prompts->texts().join('|').toStdString();
     for (const auto& [window, repeated] : found)
         ADD_FAILURE() << window.toStdString() << ": " << repeated.join(QStringLiteral("; ")).toStdString();
