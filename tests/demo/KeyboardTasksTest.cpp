@@ -138,7 +138,8 @@ TEST_F(KeyboardTasks, ANewExpenseInTheMovementsWindow)
     activate(main);
     w->grdDocumentos->setFocus();
     const QString before = scalar(QStringLiteral("SELECT count(*) FROM movimientos"));
-    const QString client = scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 100"));
+    // A client whose first word another one shares, and that sorts after it.
+    const QString client = scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 115"));
     const QString supplier = scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 104"));
     key(Qt::Key_N, Qt::ControlModifier);
     key(Qt::Key_P, Qt::AltModifier);
@@ -152,7 +153,7 @@ TEST_F(KeyboardTasks, ANewExpenseInTheMovementsWindow)
     key(Qt::Key_R, Qt::AltModifier);
     typeText(supplier);
     key(Qt::Key_Return);
-    EXPECT_EQ(w->cmbCliente->currentValue(), QStringLiteral("100"));
+    EXPECT_EQ(w->cmbCliente->currentValue(), QStringLiteral("115"));
     EXPECT_EQ(w->cmbProveedor->currentValue(), QStringLiteral("104"));
     // The amounts, reached by Tab from the supplier on.
     QStringList trail;
@@ -175,7 +176,7 @@ TEST_F(KeyboardTasks, ANewExpenseInTheMovementsWindow)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM movimientos")).toInt(), before.toInt() + 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_comprobante, id_pjf_cliente, id_pjf_proveedor, importe_total::text, neto_gravado::text, "
                                   "iva::text FROM movimientos ORDER BY id_movimiento DESC LIMIT 1")),
-              QStringList{tipo + "|100|104|605.00|500.00|105.00"});
+              QStringList{tipo + "|115|104|605.00|500.00|105.00"});
 }
 
 // A security change: a profile chosen in the bar by arrows and Enter, a function granted with
