@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QListView>
 #include <QPushButton>
@@ -107,6 +108,20 @@ void checkShownValue(const QLineEdit* e, QStringList& faults)
     const int need = e->fontMetrics().horizontalAdvance(e->text());
     if (need > room)
         faults << describe(e, e->text()) + QStringLiteral(" needs %1 px, has %2").arg(need).arg(room);
+}
+
+// The chosen entry of a drop-down list shows whole in its box.
+void checkCombo(const QComboBox* c, QStringList& faults)
+{
+    if (c->isEditable() || c->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.currentText = c->currentText();
+    const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width() - 2;
+    const int need = c->fontMetrics().horizontalAdvance(c->currentText());
+    if (need > room)
+        faults << describe(c, c->currentText()) + QStringLiteral(" needs %1 px, has %2").arg(need).arg(room);
 }
 
 void checkButton(QAbstractButton* b, QStringList& faults)
@@ -231,6 +246,8 @@ QStringList faultsOf(QWidget* window)
             checkHeader(h, faults);
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             checkShownValue(e, faults);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            checkCombo(c, faults);
         if (auto* v = qobject_cast<QAbstractItemView*>(w))
             checkList(v, faults);
     }
@@ -303,6 +320,12 @@ TEST(TextFit, FindsEachKindOfCutAndPassesWhatFits)
              e->setReadOnly(true);
              e->setFixedWidth(cut ? 90 : 400);
              return e;
+         }},
+        {"drop-down list", [&](QWidget* p, bool cut) {
+             auto* c = new QComboBox(p);
+             c->addItem(text);
+             c->setFixedWidth(cut ? 90 : 420);
+             return c;
          }},
         {"list", [&](QWidget* p, bool cut) { auto* v = new QListWidget(p); v->setGeometry(2, 2, 200, cut ? 60 : 300); return v; }},
         {"outside its parent", [&](QWidget* p, bool cut) {
