@@ -1,6 +1,7 @@
 #include "admin/frmConsultas.h"
 
 #include "output/ModPrint.h"
+#include "ui/ListRows.h"
 #include "core/LoadApp.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
@@ -135,6 +136,7 @@ void frmConsultas::buildControls()
     auto* lblParametros = new QLabel(QStringLiteral("&Filtros:"), picfiltros);
     itParametros = new ui::Grid(picfiltros);
     itParametros->setObjectName(QStringLiteral("itParametros"));
+    ui::keepRowsShown(itParametros, 8);
     lblParametros->setBuddy(itParametros);
     {
         ui::GridColumn campo;
@@ -173,6 +175,7 @@ void frmConsultas::buildControls()
     auto* lblOrden = new QLabel(QStringLiteral("Orden de los ca&mpos:"), picfiltros);
     itOrden = new ui::Grid(picfiltros);
     itOrden->setObjectName(QStringLiteral("itOrden"));
+    ui::keepRowsShown(itOrden, 8);
     lblOrden->setBuddy(itOrden);
     {
         ui::GridColumn campo;

@@ -1,5 +1,6 @@
 #include "admin/frmManagerSeguridad.h"
 
+#include "ui/ListRows.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/WindowRegistry.h"
@@ -243,6 +244,7 @@ void frmManagerSeguridad::buildControls()
     auto* ul = new QVBoxLayout(frmUsuarios);
     itGrdUsuarios = new ui::Grid(frmUsuarios);
     itGrdUsuarios->setObjectName(QStringLiteral("itGrdUsuarios"));
+    ui::keepRowsShown(itGrdUsuarios, 8);
     itGrdUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
     itGrdUsuarios->setTabKeyNavigation(false);
     itGrdUsuarios->setToolTip(GetCaption(cAyudaUsuarios));

@@ -379,6 +379,13 @@ std::optional<PjfMissing> PjfDocument::validate() const
         if (!CheckEscalas(terms.escalas, text))
             return PjfMissing{PjfField::Escalas, {}};
     }
+    // A client without its number cannot be invoiced; the voucher reads it from this document.
+    if (m_idRelacion == kRelacionCliente && !empleado() && m_sections.correo && m_sections.documentos
+        && std::none_of(documentos.begin(), documentos.end(),
+                        [](const DocumentoPjf& d) { return d.id_tipo_registro == kTipoRegistroNroCliente && !d.valor.trimmed().isEmpty(); }))
+        return PjfMissing{PjfField::NroCliente,
+                          QStringLiteral("Falta el Nro. Cliente, que se necesita para facturarle: en \"Datos Básicos\", "
+                                         "\"Documentos\", agregue un documento del tipo \"Nro. Cliente\".")};
     return std::nullopt;
 }
 

@@ -34,7 +34,11 @@ struct PjfSections {
 };
 
 // An input the validation stopped at, with the form's message for it ("" where it has none).
-enum class PjfField { Nombre, Actividad, Contactos, Documentos, Capacitacion, FormaDePago, CondIva, Moneda, Escalas };
+enum class PjfField { Nombre, Actividad, Contactos, Documentos, Capacitacion, FormaDePago, CondIva, Moneda, Escalas, NroCliente };
+
+// The document type vouchers read as a client's number.
+inline constexpr qint16 kTipoRegistroNroCliente = 9;
+inline constexpr qint32 kRelacionCliente = 2;
 struct PjfMissing {
     PjfField field;
     QString message;

@@ -1,4 +1,5 @@
 #include "pjfui/frmIngresoPJF.h"
+#include "ui/ListRows.h"
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
@@ -43,6 +44,8 @@ namespace zat::pjf {
 namespace {
 
 
+// Lists show at least this many rows however short the screen.
+constexpr int kListRows = 8;
 // Lengths of the direccion columns behind the nine address boxes.
 constexpr int kDireccionLength[9] = {250, 250, 250, 250, 250, 250, 50, 100, 100};
 
@@ -191,6 +194,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* abm0 = button(QStringLiteral("..."), "cmdABM_0", act, QStringLiteral("Edición de tipos de actividad"));
     addInRow(al, 0, {m_cmbActividad, addAct, remAct, abm0});
     al->addWidget(m_lstActividad, 1, 0, 1, 4);
+    ui::keepRowsShown(m_lstActividad, kListRows);
     v->addWidget(act);
 
     auto* com = named(new QGroupBox(QStringLiteral("Comunicaciones"), panel), QStringLiteral("fraComunicaciones"));
@@ -207,6 +211,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com, QString::fromUtf8("Edición de tipos de comunicación"));
     addInRow(cl, 0, {m_cmbContactos, m_txtContactos0, m_txtContactos1, addCont, m_cmdRemCont, abm1});
     cl->addWidget(m_grdContactos, 1, 0, 1, 6);
+    ui::keepRowsShown(m_grdContactos, kListRows);
     v->addWidget(com);
 
     auto* doc = named(new QGroupBox(QStringLiteral("Documentos"), panel), QStringLiteral("fraDocumentos"));
@@ -220,6 +225,7 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     auto* abm2 = button(QStringLiteral("..."), "cmdABM_2", doc, QString::fromUtf8("Edición de tipos de documento"));
     addInRow(dl, 0, {m_cmbDocumento, m_lblDescDocumento, m_txtDocumento, addDoc, m_cmdRemDoc, abm2});
     dl->addWidget(m_grdDocumento, 1, 0, 1, 6);
+    ui::keepRowsShown(m_grdDocumento, kListRows);
     v->addWidget(doc);
 
     // The window never gives a PJF system access: the user frame stays hidden.
@@ -339,6 +345,7 @@ QWidget* frmIngresoPJF::buildDireccion()
     g->addLayout(bl, 9, 0, 1, 4);
     m_grdDireccion = named(new ui::Grid(frame, ui::GridKind::HeaderRow), QStringLiteral("grdDireccion"));
     g->addWidget(m_grdDireccion, 10, 0, 1, 4);
+    ui::keepRowsShown(m_grdDireccion, kListRows);
     v->addWidget(frame);
 
     connect(add, &QPushButton::clicked, this, [this] {
@@ -1141,6 +1148,12 @@ void frmIngresoPJF::focusMissing(const PjfMissing& missing)
     case PjfField::Documentos:
         target = m_grdDocumento;
         break;
+    case PjfField::NroCliente:
+        // The document type is chosen for the person: only the number is left to type.
+        if (const int i = m_cmbDocumento->findData(int(kTipoRegistroNroCliente)); i >= 0)
+            m_cmbDocumento->setCurrentIndex(i);
+        target = m_txtDocumento;
+        break;
     default:
         // Billing items have no message of their own: the section opens on the missing input.
         expandSection(QStringLiteral("secEBar_Correo"));
@@ -1148,9 +1161,11 @@ void frmIngresoPJF::focusMissing(const PjfMissing& missing)
         target = m_correo->focusWidget();
         break;
     }
-    if (field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos)
+    const bool basicos = field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos
+        || field == PjfField::NroCliente;
+    if (basicos)
         expandSection(QStringLiteral("secEBar_DatosPersonales"));
-    if (target && field <= PjfField::Documentos)
+    if (target && (field <= PjfField::Documentos || field == PjfField::NroCliente))
         target->setFocus(Qt::OtherFocusReason);
     // Once the opened section has its geometry.
     QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(target)] {

@@ -1,4 +1,5 @@
 #include "pjfui/frmIngresoPJFCorreo.h"
+#include "ui/ListRows.h"
 
 #include "core/BasTools.h"
 #include "core/Globals.h"
@@ -185,6 +186,7 @@ QWidget* frmIngresoPJFCorreo::buildFacturacion()
     auto* el = new QHBoxLayout;
     m_escala = new ui::Grid(facturacion, ui::GridKind::HeaderRow);
     m_escala->setObjectName(QStringLiteral("grdEscala"));
+    ui::keepRowsShown(m_escala, 8);
     el->addWidget(m_escala);
     auto* eb = new QVBoxLayout;
     auto* add = new QPushButton(QStringLiteral("+"), facturacion);

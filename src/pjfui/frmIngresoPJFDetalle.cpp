@@ -1,4 +1,5 @@
 #include "pjfui/frmIngresoPJFDetalle.h"
+#include "ui/ListRows.h"
 
 #include "core/BasTools.h"
 #include "pjf/PjfLookup.h"
@@ -195,7 +196,7 @@ QWidget* frmIngresoPJFDetalle::buildEmpleado()
     dtFecIngEmp = datePicker("dtFecIngEmp", frame);
     cmbDepartamento = named(new QComboBox(frame), "cmbDepartamento");
     lstFotos = named(new QListWidget(frame), "lstFotos");
-    lstFotos->setMaximumHeight(90);
+    ui::keepRowsShown(lstFotos, 8);
     cmbTipoFoto = named(new QComboBox(frame), "cmbTipoFoto");
     auto* add = button(QStringLiteral("+"), "cmdAddEmp", frame, QStringLiteral("Agrega foto del empleado "));
     auto* rem = button(QStringLiteral("-"), "cmdRemEmp", frame, QStringLiteral("Elimina foto seleccionada del empleado"));
@@ -265,7 +266,7 @@ QWidget* frmIngresoPJFDetalle::buildFamiliares()
     grdFam->setColumns({col("Tipo Familiar", 120), col("País", 115), col("Apellido", 150), col("Nombre", 150), col("Fecha Nac", 100),
                         col("Sexo", 100), col("ID_TIPO_FAM", 0, false), col("ID_PAIS", 0, false)});
     fitColumnsToHeaders(grdFam);
-    grdFam->setMinimumHeight(140);
+    ui::keepRowsShown(grdFam, 8);
 
     g->addWidget(caption(QStringLiteral("Tipo Familiar"), cmbFam, frame), 0, 0);
     g->addWidget(caption(QString::fromUtf8("País"), cmbPaisFam, frame), 0, 2);
@@ -335,7 +336,7 @@ QWidget* frmIngresoPJFDetalle::buildEstados()
     grdEstado->setColumns({col("Estado", 120), col("Descripción", 200), col("Fecha", 150), col("Observaciones", 300),
                            col("ID_ESTADO", 0, false)});
     fitColumnsToHeaders(grdEstado);
-    grdEstado->setMinimumHeight(140);
+    ui::keepRowsShown(grdEstado, 8);
     g->addWidget(caption(QStringLiteral("Estado"), cmbEst, frame), 0, 0);
     g->addWidget(caption(QStringLiteral("Observaciones"), txtEst0, frame), 0, 2);
     g->addWidget(cmbEst, 1, 0);
@@ -380,7 +381,7 @@ QWidget* frmIngresoPJFDetalle::buildCapacitacion()
                         col("Tipo Curso", 120), col("Obs.", 150), col("ID_CAP", 0, false), col("ID_TIPO_DUR", 0, false),
                         col("ID_TIPO_CAP", 0, false)});
     fitColumnsToHeaders(grdCap);
-    grdCap->setMinimumHeight(140);
+    ui::keepRowsShown(grdCap, 8);
     g->addWidget(caption(QString::fromUtf8("Actualización"), dtCapAct, frame), 0, 0);
     g->addWidget(caption(QStringLiteral("Inicio"), dtCapInicio, frame), 0, 1);
     g->addWidget(caption(QStringLiteral("Tipo Curso"), cmbCapTipoCurso, frame), 0, 2);
@@ -441,7 +442,7 @@ QWidget* frmIngresoPJFDetalle::buildInterRelaciones()
     grdInter->setColumns({col("Relación", 200), col("Con PJF", 240), col("Relacion Inv.", 200), col("Obs", 200), col("ID_PJF", 0, false),
                           col("ID_REL", 0, false), col("ID_REL_2", 0, false), col("COMPARTE_CORREO", 0, false)});
     fitColumnsToHeaders(grdInter);
-    grdInter->setMinimumHeight(140);
+    ui::keepRowsShown(grdInter, 8);
 
     g->addWidget(caption(QString::fromUtf8("Relación"), cmbInter, frame), 0, 0);
     g->addWidget(caption(QStringLiteral("Con PJF"), txtInter0, frame), 0, 2);
@@ -561,6 +562,11 @@ void frmIngresoPJFDetalle::fillCombos()
         CargarComboEstados(cmbEst, m_tiposEstado);
         if (cmbEst->currentIndex() < 0 && cmbEst->count() > 0)
             cmbEst->setCurrentIndex(0);
+        // The description box shows each state's description whole.
+        int widest = 0;
+        for (const TipoItem& t : m_tiposEstado)
+            widest = std::max(widest, txtEst1->fontMetrics().horizontalAdvance(t.descripcion));
+        txtEst1->setMinimumWidth(widest + 2 * txtEst1->fontMetrics().averageCharWidth() + 8);
     }
     if (cmbCapCurso) {
         std::vector<CursoItem>& cursos = SharedLookupTables().capacitaciones;

@@ -2,7 +2,9 @@
 
 #include "ui/RowListModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 
@@ -120,6 +122,26 @@ int DataCombo::shownWidth(int col, int layoutWidth)
     const int width = std::max(layoutWidth, widest + 2 * v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12);
     v->setColumnWidth(col, width);
     return width;
+}
+
+// A space typed within a name ("Molinos García") goes on with the search; only a space on its
+// own opens the list, as before. Otherwise the rest of the name went to the opened list and
+// the first entry sharing the first word was chosen.
+void DataCombo::keyPressEvent(QKeyEvent* event)
+{
+    const bool typing = m_typing.isValid() && m_typing.elapsed() < QApplication::keyboardInputInterval();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && typing && !isEditable()) {
+        QKeyEvent text(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral(" "));
+        QComboBox::keyPressEvent(&text);
+        m_typing.restart();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+    const QString t = event->text();
+    if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isSpace() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        m_typing.restart();
+    else
+        m_typing.invalidate();
 }
 
 } // namespace zat::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QStringList>
 
 class QSqlDatabase;
@@ -40,6 +41,9 @@ public:
     // Selects the first row whose named column holds the value; answers false when none.
     bool selectValue(const QString& value, const QString& name = QStringLiteral("ID"));
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     int shownWidth(int col, int layoutWidth); // sets and answers a shown list column's width
     void applyLayout();
@@ -47,6 +51,7 @@ private:
     RowListModel* m_rows;
     QString m_layoutText;
     QList<LayoutColumn> m_layout;
+    QElapsedTimer m_typing; // since the last character of a name being typed
 };
 
 } // namespace zat::ui

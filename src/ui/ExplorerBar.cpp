@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
@@ -387,8 +388,12 @@ void ExplorerBar::keepContentWidth()
 {
     const int needed = m_content->minimumSizeHint().width() + 2 * frameWidth()
                        + verticalScrollBar()->sizeHint().width();
-    if (minimumWidth() < needed && needed <= maximumWidth())
-        setMinimumWidth(needed);
+    // Never wider than the screen (a small one, or a large scale): past that it scrolls sideways.
+    const int room = screen() ? screen()->availableGeometry().width() - 48 : needed;
+    const int width = std::min(needed, room);
+    if (minimumWidth() < width && width <= maximumWidth())
+        setMinimumWidth(width);
+    setHorizontalScrollBarPolicy(needed > width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 QWidget* ExplorerBar::currentStop() const

@@ -787,6 +787,10 @@ TEST_F(AbmNewSite, TheFirstClientIsSavedWithCodesAddedFromTheEntryForm)
     choose(form.findChild<QComboBox*>("cmbContactos"), QString::fromUtf8("Teléfono"));
     zat::test::type(form.findChild<QWidget*>("txtContactos_0"), QStringLiteral("0341-4400000"));
     QTest::mouseClick(form.findChild<QPushButton*>("cmdAddCont"), Qt::LeftButton);
+    // The client number invoices need, of the type the migrations bring.
+    choose(form.findChild<QComboBox*>("cmbDocumento"), QStringLiteral("Nro. Cliente"));
+    zat::test::type(form.findChild<QWidget*>("txtDocumento"), QStringLiteral("1001"));
+    QTest::mouseClick(form.findChild<QPushButton*>("cmdAddDoc"), Qt::LeftButton);
     choose(form.findChild<QComboBox*>("cmbCondIva"), QStringLiteral("Responsable Inscripto"));
     choose(form.findChild<QComboBox*>("cmbMoneda"), QStringLiteral("Pesos"));
     choose(form.findChild<QComboBox*>("cmbFormaDePago"), QStringLiteral("Contado"));

@@ -1,4 +1,5 @@
 #include "FacturaWindowFixture.h"
+#include "Keys.h"
 
 using namespace zat::billing;
 using zat::ui::PromptAnswer;
@@ -463,33 +464,9 @@ TEST_F(FacturaWindow, ProofPrintAndDeliveryNoteChangeNothingStored)
     EXPECT_EQ(m_program->printed().size(), 2);
 }
 
-// The window shown and active at the size of an ordinary screen, for keys to reach it.
-void showAtScreenSize(QWidget* w)
-{
-    w->resize(1280, 740);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
-void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
-    // Editors commit and the window redraws in later turns; a button's Alt letter presses it
-    // as a click does, a moment later.
-    if (m & Qt::AltModifier)
-        QTest::qWait(250);
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
-}
-
-// Each character to whichever control has the focus by then: the first one typed into a cell
-// opens its editor, which takes the rest.
-void typeKeys(const QString& text)
-{
-    for (const QChar c : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
-}
+using zat::test::key;
+using zat::test::showAtScreenSize;
+using zat::test::typeKeys;
 
 TEST_F(FacturaWindow, ANewInvoiceIsTypedSavedWithKeysAlone)
 {

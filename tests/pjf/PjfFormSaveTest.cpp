@@ -12,6 +12,7 @@ TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
     f.contacto(QStringLiteral("Teléfono"), QStringLiteral("4555-1234"));
     f.documento(QStringLiteral("CUIT"), QStringLiteral("30712345679"));
     f.documento(QStringLiteral("DNI"), QStringLiteral("20111222"));
+    f.documento(QStringLiteral("Nro. Cliente"), QStringLiteral("4410"));
     f.w<QCheckBox>("ChkDireccion_7")->setChecked(false);
     f.direccion(QStringLiteral("Fiscal"), {QStringLiteral("Av. Corrientes"), QStringLiteral("1234"), QStringLiteral("3"),
                                             QStringLiteral("B"), QStringLiteral("1043"), QStringLiteral("frente"),
@@ -55,7 +56,7 @@ TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
                    "FROM comunicaciones" + where + " ORDER BY 1"),
               (QStringList{"0|4|info@nandu.com|1|ventas", "1|1|4555-1234|0| "}));
     EXPECT_EQ(rows("SELECT id_registro_orden, id_tipo_registro, valor FROM registros_pjf" + where + " ORDER BY 1"),
-              (QStringList{"0|2|30712345679", "2|1|20111222"}));
+              (QStringList{"0|2|30712345679", "2|1|20111222", "3|9|4410"}));
     EXPECT_EQ(rows("SELECT id_domicilio_orden, id_tipo_direccion, calle, altura, piso, dpto, cp, direccion_preferida, observaciones, "
                    "sector, oficina, destinatario, campos_obligatorios, facturas, presupuestos FROM direccion" + where + " ORDER BY 1"),
               (QStringList{QString::fromUtf8("0|1|Av. Corrientes|1234|3|B|1043|1|frente|Compras| |Sr. Pérez|101|1|0"),

@@ -190,6 +190,7 @@ TEST_F(PjfSaveTest, RemovedCommunicationTypeGivesTheLongMessageAndSavesNothing)
     FormDriver f(0, 0);
     f.basics(QStringLiteral("Cliente Huerfano"));
     f.contacto(QStringLiteral("Interno"), QStringLiteral("204"));
+    f.documento(QStringLiteral("Nro. Cliente"), QStringLiteral("4411"));
     f.billing();
     // Another workstation removes the type meanwhile.
     m_db->exec(QStringLiteral("DELETE FROM comunicaciones WHERE id_tipo_comunicacion = 6"));
@@ -215,6 +216,7 @@ TEST_F(PjfSaveTest, AnUnreadableAmountEndsTheSaveWithTheBillingMessageAndNoRows)
     FormDriver f(0, 0);
     f.basics(QStringLiteral("Cliente Monto Malo"));
     f.contacto(QStringLiteral("Fax"), QStringLiteral("4444"));
+    f.documento(QStringLiteral("Nro. Cliente"), QStringLiteral("4412"));
     f.billing();
     // The numeric filter lets several points through; the server refuses the amount.
     f.type("txtMinimoValor", QStringLiteral("1.2.3"));

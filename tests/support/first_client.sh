@@ -1,7 +1,8 @@
 # A site's first client, saved from the keyboard on a database made without the demo: the
 # PJF browser opened from the main window, a new "Cliente", its activity, communication type
 # and payment form added through the entry form's own "..." buttons, the VAT condition and
-# currency chosen from what the migrations bring, and the save. Sourced after xdisplay.sh by
+# currency chosen from what the migrations bring, and the save, which first asks for the
+# client number. Sourced after xdisplay.sh by
 # scripts that define `fail` and a function `site_sql QUERY` (psql -At on the program's
 # database); the accents are typed through the dead keys of a Latin American layout.
 #   zat_save_first_client MAIN_WINDOW_ID PID   the client's name is in $first_client
@@ -91,6 +92,18 @@ zat_save_first_client() {
   zat_keys Tab Tab
   xdotool type --delay 60 "Pes"; sleep 0.3
   zat_keys alt+g
+  # The client number invoicing needs is still missing: the form says so (Enter closes its
+  # message and the one that follows) and leaves the number box ready with the type chosen.
+  sleep 0.5
+  zat_keys Return
+  sleep 0.3
+  zat_keys Return
+  sleep 0.3
+  [ "$(site_sql "SELECT count(*) FROM pjf WHERE nombre = '$first_client'")" = 0 ] \
+    || fail "a client without its number was stored"
+  xdotool type --delay 60 "1001"; sleep 0.3
+  zat_keys Return
+  zat_keys alt+g
   # Stored: then "Desea realizar otra alta" asks, and Enter answers its default, No.
   zat_wait_rows "SELECT count(*) FROM pjf WHERE nombre = '$first_client'" 1 "Grabar"
   sleep 0.5
@@ -105,6 +118,7 @@ zat_save_first_client() {
   zat_wait_rows "SELECT id_tipo_relacion FROM relacion WHERE id_pjf = $id" 2 "the save"
   zat_wait_rows "SELECT a.descripcion FROM actividades_pjf p JOIN tipo_actividad a USING (id_actividad) WHERE p.id_pjf = $id" \
     "Análisis de aguas" "the save"
+  zat_wait_rows "SELECT id_tipo_registro || '|' || valor FROM registros_pjf WHERE id_pjf = $id" "9|1001" "the save"
   zat_wait_rows "SELECT t.descripcion || '|' || c.descripcion FROM comunicaciones c JOIN tipo_comunicacion t USING (id_tipo_comunicacion)
     WHERE c.id_pjf = $id" "Teléfono|0341-4400000" "the save"
   zat_wait_rows "SELECT f.nombre || '|' || i.nombre || '|' || m.nombre || '|' || c.vencimiento FROM pjf_cond_facturacion c

@@ -35,3 +35,38 @@ TEST(DataCombo, TheListShowsEveryEntryWholeOnOneLine)
         combo.hidePopup();
     }
 }
+
+// A name typed whole chooses that entry, spaces included; a space on its own still opens the
+// list.
+TEST(DataCombo, ANameTypedWithSpacesChoosesThatEntry)
+{
+    const QList<QStringList> rows{{"Molinos Aguirre S.A.", "100"}, {"Molinos García S.A.", "115"},
+                                  {"Papelera Rodríguez S.R.L.", "101"}, {"Papelera Acosta S.A.", "116"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Molinos García", "115"}, {"Molinos Aguirre", "100"}, {"Papelera Acosta S.A.", "116"}, {"Papelera R", "101"}};
+    for (const auto& [typed, id] : cases) {
+        DataCombo combo;
+        combo.setColumnLayout(QStringLiteral("0;250;;|1;0;;ID"));
+        combo.setRows(rows);
+        combo.setCurrentIndex(-1);
+        combo.show();
+        combo.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&combo));
+        for (const QChar c : QString::fromUtf8(typed)) {
+            if (c.unicode() < 127)
+                QTest::keyClick(&combo, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, &combo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        EXPECT_FALSE(combo.view()->isVisible()) << typed;
+        EXPECT_EQ(combo.currentValue(), QLatin1String(id)) << typed;
+    }
+    DataCombo combo;
+    combo.setRows(rows);
+    combo.show();
+    combo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&combo));
+    QTest::keyClick(&combo, Qt::Key_Space);
+    EXPECT_TRUE(combo.view()->isVisible());
+    combo.hidePopup();
+}
