@@ -3,6 +3,7 @@
 // search run (rare and common values, in both orders) to the first paint of the list holding
 // rows, and to the end of the whole load, with the process's peak memory. Run it with
 // benchmarks/run_pjfopen.sh, which makes the data and prints the table.
+#include "BenchConnections.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "core/WindowRegistry.h"
@@ -119,14 +120,7 @@ int main(int argc, char** argv)
     }
     zat::setProgramDir(program.path());
     zat::setProgramName(QStringLiteral("zat"));
-    const QString cs = QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
-                           .arg(qEnvironmentVariable("ZAT_BENCH_USER"), qEnvironmentVariable("ZAT_BENCH_PASSWORD"),
-                                qEnvironmentVariable("ZAT_BENCH_SERVER"));
-    belvar::OpenError error;
-    if (!belvar::openDatabase(QStringLiteral("MainConnection"), cs, 10, &error))
-        qFatal("%s", qPrintable(error.description));
-    if (!zat::SharedConnection().OpenConnection(cs))
-        qFatal("%s", qPrintable(zat::SharedConnection().error()));
+    benchOpenProgramConnections();
     zat::LoginInfo.IdPjf = 1;
 
     QMdiArea area;
