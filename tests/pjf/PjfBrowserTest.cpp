@@ -756,4 +756,21 @@ TEST_F(PjfBrowser, TheNameOrderIsReadFromAnIndexWithoutSorting)
     ASSERT_TRUE(first.exec("SELECT nro_cliente FROM vw_pjf ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion LIMIT 1"));
     ASSERT_TRUE(first.next());
     EXPECT_EQ(f.grdData->cellText(0, 0).toInt(), first.value(0).toInt());
+
+    // A search in that order finds what the server finds, in the same order, and leaves the
+    // session's planning as it was.
+    search(f, "Contenga", f.cmbBusquedaCols->itemText(f.cmbBusquedaCols->findData(1)), QString::fromUtf8("gonzá"));
+    QSqlQuery found(m_db->direct());
+    ASSERT_TRUE(found.exec(QString::fromUtf8("SELECT nro_cliente FROM vw_pjf WHERE upper(nombre_cliente::text) LIKE '%GONZÁ%' "
+                                             "ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion")));
+    QList<int> expected, shown;
+    while (found.next())
+        expected << found.value(0).toInt();
+    for (int r = 0; r < f.grdData->rows(); ++r)
+        shown << f.grdData->cellText(r, 0).toInt();
+    EXPECT_GT(expected.size(), 100);
+    EXPECT_EQ(shown, expected);
+    QSqlQuery setting(zat::SharedConnection().database());
+    ASSERT_TRUE(setting.exec("SELECT current_setting('cursor_tuple_fraction')") && setting.next());
+    EXPECT_EQ(setting.value(0).toString(), "0.1");
 }
