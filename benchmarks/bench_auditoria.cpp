@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QSettings>
@@ -82,8 +83,40 @@ void windowFullScroll(benchmark::State& state)
     state.counters["peak_MB"] = benchStatusKb("VmHWM:") / 1024.0;
 }
 
+// Ctrl+End in the open window: from the key to the oldest rows painted.
+void windowCtrlEnd(benchmark::State& state)
+{
+    qint64 read = 0;
+    QString oldest;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zat::admin::frmAuditoria w;
+        w.resize(1280, 760);
+        w.show();
+        w.Load();
+        QCoreApplication::processEvents();
+        const qint64 before = w.rowsRead();
+        QWidget* view = w.grdOutlook()->view();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(view, &press);
+        view->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        read = w.rowsRead() - before;
+        const auto* m = w.grdOutlook()->gridModel();
+        oldest = m->text(m->rows() - 1, zat::admin::frmAuditoria::colId);
+        if (!w.atEnd())
+            qFatal("Ctrl+End did not reach the oldest rows");
+        state.ResumeTiming();
+    }
+    state.counters["rows_read"] = double(read);
+    state.counters["oldest_id"] = oldest.toDouble();
+}
+
 } // namespace
 
+BENCHMARK(windowCtrlEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(windowFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(windowFullScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(wholeTable)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,7 @@
 // same statement fetched with a QSqlQuery, and DB_GetDataPJF filling the browser's grid (with
 // the time to its first rows). Run it with benchmarks/run_pjf.sh, which starts a private
 // server with 100,000 generated PJF and prints the ratio and the peak memory.
+#include "BenchConnections.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
@@ -101,15 +102,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    const QString cs = QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
-                           .arg(qEnvironmentVariable("ZAT_BENCH_USER"), qEnvironmentVariable("ZAT_BENCH_PASSWORD"),
-                                qEnvironmentVariable("ZAT_BENCH_SERVER"));
-    belvar::OpenError error;
-    if (!belvar::openDatabase(QStringLiteral("MainConnection"), cs, 10, &error))
-        qFatal("%s", qPrintable(error.description));
-    // The browser's list reads on the program-wide shared connection.
-    if (!zat::SharedConnection().OpenConnection(cs))
-        qFatal("%s", qPrintable(zat::SharedConnection().error()));
+    benchOpenProgramConnections();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -30,6 +30,8 @@ BEGIN
            1 + (i * 3) % 35 AS loc,
            i % 1000 AS k
       FROM generate_series(p_desde, v_hasta) i;
+    -- Without statistics the planner takes the temporary table for a few rows and nests loops.
+    ANALYZE g;
 
     INSERT INTO pjf (id_pjf, nombre, id_perfil, fecha_alta)
     SELECT id,
@@ -63,7 +65,7 @@ BEGIN
      WHERE g.rel = 2 AND g.id % 2 = 0;
 
     INSERT INTO comunicaciones (id_pjf, id_comunicacion_orden, id_tipo_comunicacion, descripcion, comunicacion_preferida, observaciones)
-    SELECT id, 0, 1, '011-4' || lpad((id * 7919 % 1000000)::text, 6, '0'), 1, ' ' FROM g
+    SELECT id, 0, 1, '011-4' || lpad((id::bigint * 7919 % 1000000)::text, 6, '0'), 1, ' ' FROM g
     UNION ALL
     SELECT id, 1, 4, lower(translate(apellidos[a1], 'áéíóúÁÉÍÓÚñ', 'aeiouAEIOUn')) || id || '@ejemplo.com.ar', 0, ' ' FROM g
     UNION ALL
@@ -73,12 +75,12 @@ BEGIN
     -- and, every seventh, the VAT-exempt flag (type 10).
     INSERT INTO registros_pjf (id_pjf, id_registro_orden, id_tipo_registro, valor)
     SELECT id, 0, CASE WHEN rel IN (1, 3) THEN 1 ELSE 2 END,
-           CASE WHEN rel IN (1, 3) THEN (20000000 + id * 7607 % 20000000)::text
-                ELSE '30-' || lpad((50000000 + id * 7607 % 49999999)::text, 8, '0') || '-' || (id % 10) END
+           CASE WHEN rel IN (1, 3) THEN (20000000 + id::bigint * 7607 % 20000000)::text
+                ELSE '30-' || lpad((50000000 + id::bigint * 7607 % 49999999)::text, 8, '0') || '-' || (id % 10) END
       FROM g
-    UNION ALL SELECT id, 1, 9, 'C' || lpad(id::text, 6, '0') FROM g WHERE rel = 2
+    UNION ALL SELECT id, 1, 9, 'C' || lpad(id::text, greatest(6, length(id::text)), '0') FROM g WHERE rel = 2
     UNION ALL SELECT id, 2, 10, '0' FROM g WHERE rel = 2 AND id % 7 = 0
-    UNION ALL SELECT id, 1, 7, lpad(id::text, 5, '0') FROM g WHERE rel = 1;
+    UNION ALL SELECT id, 1, 7, lpad(id::text, greatest(5, length(id::text)), '0') FROM g WHERE rel = 1;
 
     INSERT INTO actividades_pjf (id_pjf, id_actividad, pref)
     SELECT id, 1 + id % 12, 1 FROM g WHERE rel NOT IN (1, 3)
@@ -124,12 +126,14 @@ BEGIN
     SELECT id, 1, 0, 100000, 10 FROM g WHERE rel = 2
     UNION ALL SELECT id, 2, 100000.01, 500000, 7.5 FROM g WHERE rel = 2;
 
-    -- Contacts of clients, written in both directions; the client receives certificates.
+    -- Contacts of clients, written in both directions; the client receives certificates. The
+    -- client count is a constant of the join so that it stays an equality the planner hashes.
     CREATE TEMP TABLE par ON COMMIT DROP AS
     SELECT c.id AS contacto, cl.id AS cliente
       FROM (SELECT id, row_number() OVER (ORDER BY id) AS n FROM g WHERE rel = 3) c
-      JOIN (SELECT id, row_number() OVER (ORDER BY id) - 1 AS n, count(*) OVER () AS total FROM g WHERE rel = 2) cl
-        ON cl.n = c.n % cl.total;
+      CROSS JOIN (SELECT greatest(count(*), 1) AS total FROM g WHERE rel = 2) t
+      JOIN (SELECT id, row_number() OVER (ORDER BY id) - 1 AS n FROM g WHERE rel = 2) cl
+        ON cl.n = c.n % t.total;
     INSERT INTO inter_relaciones (id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, observaciones,
                                   comparte_correo, certificados_generales, certificados_oficiales)
     SELECT cliente, contacto, 2, -2, 'Contacto comercial', 1, 1, 0 FROM par

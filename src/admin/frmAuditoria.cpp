@@ -51,6 +51,16 @@ frmAuditoria::frmAuditoria(QWidget* parent)
     // The grid's other activation: Enter on the current row.
     v->installEventFilter(this);
     connect(v->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmAuditoria::scrolled);
+    // A dragged scroll bar reads where it is let go: at the end, the oldest rows themselves.
+    connect(v->verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        QScrollBar* bar = grdOutlook()->view()->verticalScrollBar();
+        if (m_fetching || loading())
+            return;
+        if (bar->value() >= bar->maximum() - 2)
+            IrAlMasAntiguo();
+        else if (bar->value() == 0)
+            CargarMasNuevos();
+    });
 }
 
 bool frmAuditoria::Load()
@@ -243,11 +253,48 @@ bool frmAuditoria::CargarMasNuevos()
     return true;
 }
 
+bool frmAuditoria::IrAlMasAntiguo()
+{
+    if (m_fetching)
+        return false;
+    QTreeView* v = grdOutlook()->view();
+    if (!m_atEnd) {
+        m_fetching = true;
+        const auto page = LeerPaginaAuditoria(std::nullopt, kPageRows, true);
+        m_fetching = false;
+        if (!page) {
+            showError(page.text());
+            return false;
+        }
+        if (page->isEmpty())
+            return false;
+        // Rows between what was held and the oldest page are read as the person scrolls up.
+        m_fetching = true;
+        ui::GridModel* m = grdOutlook()->gridModel();
+        m->setRedraw(false);
+        m->clearRows();
+        m->setRedraw(true);
+        m_pages.clear();
+        m_atStart = page->size() < kPageRows;
+        m_atEnd = true;
+        addEvents(page.value(), false);
+        m_fetching = false;
+    }
+    const QModelIndex last = v->model()->index(v->model()->rowCount() - 1, 0);
+    if (last.isValid()) {
+        v->setCurrentIndex(last);
+        v->scrollTo(last, QAbstractItemView::PositionAtBottom);
+    }
+    return true;
+}
+
 void frmAuditoria::scrolled(int value)
 {
     if (m_fetching || loading())
         return;
     QScrollBar* bar = grdOutlook()->view()->verticalScrollBar();
+    if (bar->isSliderDown())
+        return;
     if (value >= bar->maximum() - 2)
         CargarMasAntiguos();
     else if (value == 0)
@@ -283,6 +330,10 @@ bool frmAuditoria::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             AlternarExpansion();
+            return true;
+        }
+        if (key == Qt::Key_End && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+            IrAlMasAntiguo();
             return true;
         }
     }

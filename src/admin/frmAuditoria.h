@@ -26,6 +26,9 @@ public:
     bool CargarMasAntiguos();
     // Reads the page just newer than the first row held; false when there is none.
     bool CargarMasNuevos();
+    // Ctrl+End, or the scroll bar let go at its end: reads the oldest page of the table
+    // directly, in place of the pages held, and shows its last row; false on a failure (told).
+    bool IrAlMasAntiguo();
     // Expands or collapses the selected rows.
     void AlternarExpansion();
     bool expanded(int row) const;

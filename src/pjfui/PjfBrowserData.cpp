@@ -261,7 +261,15 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     if (hasValue) {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
+        // Found rows are read whole. In any order but the number's, planning for the first rows
+        // walks the order's index filtering every row of the list, in the heap's random order,
+        // which takes seconds at a million rows when the matches are many; planned for the
+        // whole result the search reads only its matches (by the name's trigram index) and
+        // sorts them. The setting lasts until the end of the read-only transaction.
+        const bool wholeResult = orden.compare(QLatin1String("NRO_CLIENTE"), Qt::CaseInsensitive) != 0;
+        if (!q.prepare(wholeResult ? QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true), "
+                                                    "set_config('cursor_tuple_fraction', '1', true)")
+                                   : QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
             return failed(q);
         q.addBindValue(bound);
         if (!q.exec())

@@ -229,7 +229,6 @@ QString frmPjf::GetCaption(int entry) const
 
 bool frmPjf::Load()
 {
-    hide();
     try {
         LoadLanguageFile(objectName(), 0, m_captions);
     } catch (const ProgramEnd&) {
@@ -243,8 +242,17 @@ bool frmPjf::Load()
     cargarTablas();
     aplicarConfiguracion();
     m_loading = false;
+    // The window is drawn before the list is read: the person sees it at once and the rows
+    // fill it as they arrive.
+    if (QMdiSubWindow* sub = subWindow(); sub && sub->mdiArea()) {
+        sub->setGeometry(QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size()));
+        sub->show();
+        sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     EjecutarConsulta();
-    show();
     return true;
 }
 
@@ -1320,7 +1328,6 @@ void frmPjf::watchActivation()
 
 frmPjf* openFrmPjf(const QVariantMap& a)
 {
-    QMdiArea* area = mdiArea();
     auto* frm = new frmPjf;
     frm->SetInputColorBase(a.value(QStringLiteral("colorBase"), QColor(0, 128, 128)).value<QColor>(),
                            a.value(QStringLiteral("colorPreferido"), QColor(0, 0, 128)).value<QColor>());
@@ -1331,13 +1338,9 @@ frmPjf* openFrmPjf(const QVariantMap& a)
     if (!child.loaded)
         return nullptr;
     QMdiSubWindow* sub = child.frame;
-    if (sub) {
-        // The browser takes the whole frame: its bar, the list and the detail panels need it.
-        sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
-        sub->show();
-        area->setActiveSubWindow(sub);
+    // Load showed it taking the whole frame: its bar, the list and the detail panels need it.
+    if (sub)
         frm->watchActivation();
-    }
     return frm;
 }
 

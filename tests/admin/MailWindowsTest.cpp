@@ -627,3 +627,60 @@ TEST_F(MailWindows, AuditColumnsTakeTheirWidthsAndSortsShowTheirIcons)
     EXPECT_FALSE(mark(received).isValid());
     EXPECT_EQ(prompts->texts(), QStringList());
 }
+
+TEST_F(MailWindows, AuditJumpsToItsOldestRowsReadingThatEndDirectly)
+{
+    db->exec("DELETE FROM mensajes;"
+             "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, fecha_enviado, subject, body, a_pjf) "
+             "SELECT g, 2, TIMESTAMP '2024-01-01' + (g / 7) * interval '1 second', 'Evento ' || g, 'cuerpo', 1 "
+             "FROM generate_series(1, 6000) g");
+    ui::ScopedScriptedPrompts prompts;
+    ASSERT_TRUE(start("admin"));
+    db->exec("DELETE FROM mensajes WHERE id_mensaje > 6000");
+    QList<int> expected;
+    {
+        QSqlQuery q(db->direct());
+        ASSERT_TRUE(q.exec("SELECT id_mensaje FROM mensajes ORDER BY fecha_enviado DESC, id_mensaje DESC"));
+        while (q.next())
+            expected << q.value(0).toInt();
+    }
+    // The two ways a person goes to the end: the keyboard and the scroll bar let go there.
+    const QList<std::pair<const char*, std::function<void(QTreeView*)>>> gestures = {
+        {"Ctrl+End", [](QTreeView* v) { QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier); }},
+        {"scroll bar", [](QTreeView* v) {
+             QScrollBar* bar = v->verticalScrollBar();
+             bar->setSliderDown(true);
+             bar->setSliderPosition(bar->maximum());
+             bar->setSliderDown(false);
+         }},
+    };
+    for (const auto& [name, gesture] : gestures) {
+        SCOPED_TRACE(name);
+        frmAuditoria* audit = openFrmAuditoria();
+        ASSERT_TRUE(audit);
+        ui::GroupedGrid* g = audit->grdOutlook();
+        auto ids = [&] {
+            QList<int> out;
+            for (int r = 0; r < g->gridModel()->rows(); ++r)
+                out << cell(g, r, "ID").toInt();
+            return out;
+        };
+        const qint64 before = audit->rowsRead();
+        gesture(g->view());
+        // The oldest page, in order, its last row current and in view; the pages between were
+        // never read (at most one more page on the way, as the scroll bar passes the end).
+        EXPECT_EQ(ids(), expected.mid(expected.size() - frmAuditoria::kPageRows));
+        EXPECT_LE(audit->rowsRead() - before, 2 * frmAuditoria::kPageRows);
+        EXPECT_TRUE(audit->atEnd());
+        const QModelIndex current = g->view()->currentIndex();
+        EXPECT_EQ(current.row(), g->gridModel()->rows() - 1);
+        EXPECT_TRUE(g->view()->viewport()->rect().intersects(g->view()->visualRect(current)));
+        // Scrolling up reads the rows just newer, without gap or repeat.
+        QScrollBar* bar = g->view()->verticalScrollBar();
+        bar->setValue(0);
+        EXPECT_EQ(ids(), expected.mid(expected.size() - 2 * frmAuditoria::kPageRows));
+        subOf(audit)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(prompts->texts(), QStringList());
+}

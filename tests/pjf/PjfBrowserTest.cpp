@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -683,4 +684,94 @@ TEST_F(PjfBrowser, OpensFillingTheFrameWithNothingCut)
             << f->grdEmpleados->cellText(r, 0).toStdString();
     zat::setMdiArea(nullptr);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+namespace {
+// Notes how many rows the PJF browser's list held each time its rows were painted.
+class ListPaints : public QObject {
+public:
+    QList<int> rowsAtPaint;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (QObject* o = watched; o; o = o->parent())
+                if (auto* f = qobject_cast<frmPjf*>(o)) {
+                    if (f->grdData && watched == f->grdData->viewport())
+                        rowsAtPaint << f->grdData->rows();
+                    break;
+                }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(PjfBrowser, TheWindowIsDrawnBeforeTheListFillsIt)
+{
+    ScopedScriptedPrompts prompts;
+    const int all = scalar("SELECT count(*) FROM vw_pjf");
+    ListPaints paints;
+    qApp->installEventFilter(&paints);
+    QMdiArea area;
+    frmPjf* f = openInFrame(area, QSize(1100, 760));
+    qApp->removeEventFilter(&paints);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->grdData->rows(), all);
+    // The empty list was on screen before the rows came, and the rows were drawn as they came,
+    // before the window's opening returned.
+    ASSERT_GE(paints.rowsAtPaint.size(), 2) << paints.rowsAtPaint.size();
+    EXPECT_EQ(paints.rowsAtPaint.first(), 0);
+    EXPECT_TRUE(paints.rowsAtPaint.contains(all));
+    zat::setMdiArea(nullptr);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+TEST_F(PjfBrowser, TheNameOrderIsReadFromAnIndexWithoutSorting)
+{
+    // Enough rows for the planner to prefer an index over reading and sorting them all.
+    QSqlQuery q(m_db->direct());
+    ASSERT_TRUE(q.exec("SELECT zat_demo.generar_pjf(20000, 10000)")) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("ANALYZE pjf_lista"));
+    QStringList campos;
+    for (const ColumnaGrilla& c : DefinirColumnas())
+        campos << c.campo;
+    // The order the browser sends for each column it offers, as a cursor plans it.
+    for (const char* order : {"NRO_CLIENTE, ID_TIPO_RELACION", "NOMBRE_CLIENTE, NRO_CLIENTE, ID_TIPO_RELACION"}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(q.exec("BEGIN"));
+        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN DECLARE c CURSOR FOR select %1 FROM VW_PJF where 1=1 ORDER BY %2")
+                               .arg(campos.join(", "), QLatin1String(order))));
+        QString plan;
+        while (q.next())
+            plan += q.value(0).toString() + '\n';
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+        EXPECT_TRUE(plan.contains("Index Scan")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("Sort")) << plan.toStdString();
+    }
+    // The browser itself lists by name in that order.
+    ScopedScriptedPrompts prompts;
+    frmPjf& f = open();
+    f.cmbOrderBy->setCurrentIndex(f.cmbOrderBy->findData("NOMBRE_CLIENTE"));
+    ASSERT_TRUE(f.EjecutarConsulta());
+    ASSERT_EQ(f.grdData->rows(), scalar("SELECT count(*) FROM vw_pjf"));
+    QSqlQuery first(m_db->direct());
+    ASSERT_TRUE(first.exec("SELECT nro_cliente FROM vw_pjf ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion LIMIT 1"));
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(f.grdData->cellText(0, 0).toInt(), first.value(0).toInt());
+
+    // A search in that order finds what the server finds, in the same order, and leaves the
+    // session's planning as it was.
+    search(f, "Contenga", f.cmbBusquedaCols->itemText(f.cmbBusquedaCols->findData(1)), QString::fromUtf8("gonzá"));
+    QSqlQuery found(m_db->direct());
+    ASSERT_TRUE(found.exec(QString::fromUtf8("SELECT nro_cliente FROM vw_pjf WHERE upper(nombre_cliente::text) LIKE '%GONZÁ%' "
+                                             "ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion")));
+    QList<int> expected, shown;
+    while (found.next())
+        expected << found.value(0).toInt();
+    for (int r = 0; r < f.grdData->rows(); ++r)
+        shown << f.grdData->cellText(r, 0).toInt();
+    EXPECT_GT(expected.size(), 100);
+    EXPECT_EQ(shown, expected);
+    QSqlQuery setting(zat::SharedConnection().database());
+    ASSERT_TRUE(setting.exec("SELECT current_setting('cursor_tuple_fraction')") && setting.next());
+    EXPECT_EQ(setting.value(0).toString(), "0.1");
 }

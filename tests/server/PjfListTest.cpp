@@ -38,6 +38,20 @@ protected:
         QSqlQuery q(db->direct());
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
+    // server/tools/zat-bulk-data adding n PJF to the test's database.
+    void bulkData(int n)
+    {
+        const auto& s = zat::test::server();
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", s.password);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("bash", {QStringLiteral(ZAT_SERVER_DIR "/tools/zat-bulk-data"), "-h", s.socketDir, "-p",
+                         QString::number(s.port), "-U", s.user, db->name(), QString::number(n)});
+        ASSERT_TRUE(p.waitForFinished(300000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
     // An address of the PJF in the given locality (province 1 of country 1 in the demo data).
     QList<QVariant> address(int id, int order, int locality, int preferred, const QString& street)
     {
@@ -70,16 +84,7 @@ TEST_F(PjfListTest, TheListHoldsTheDefinitionsRowsOnTheDemoAndAGeneratedSet)
     expectListMatches("demo data");
 
     // The bulk generator writes every table of the list in large statements.
-    const auto& s = zat::test::server();
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", s.password);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", {QStringLiteral(ZAT_SERVER_DIR "/tools/zat-bulk-data"), "-h", s.socketDir, "-p", QString::number(s.port),
-                     "-U", s.user, db->name(), "3000"});
-    ASSERT_TRUE(p.waitForFinished(300000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(bulkData(3000));
     EXPECT_GT(scalar("SELECT count(*) FROM vw_pjf").toInt(), 3000);
     expectListMatches("3000 generated PJF");
     // The view keeps the name, columns and order the client reads.
@@ -87,6 +92,23 @@ TEST_F(PjfListTest, TheListHoldsTheDefinitionsRowsOnTheDemoAndAGeneratedSet)
                      "information_schema.columns WHERE table_name = 'vw_pjf'"),
               scalar("SELECT string_agg(column_name || ':' || data_type, ',' ORDER BY ordinal_position) FROM "
                      "information_schema.columns WHERE table_name = 'pjf_lista_ref'"));
+}
+
+TEST_F(PjfListTest, TheBulkGeneratorTakesSevenDigitIdsAndLeavesTheListKeptCurrent)
+{
+    // Ids above two million, as a register of a million PJF reaches: the generated numbers
+    // stay in range and the client numbers stay whole and distinct.
+    exec("INSERT INTO pjf (id_pjf, nombre, id_perfil) VALUES (1999990, 'Tope', 0)");
+    ASSERT_NO_FATAL_FAILURE(bulkData(60));
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf BETWEEN 1999991 AND 2000050").toInt(), 60);
+    EXPECT_EQ(scalar("SELECT count(*) FROM registros_pjf WHERE id_tipo_registro = 9 AND id_pjf > 1999990 "
+                     "AND valor <> 'C' || id_pjf").toInt(), 0);
+    EXPECT_GT(scalar("SELECT count(DISTINCT valor) FROM registros_pjf WHERE id_tipo_registro = 9 AND id_pjf > 1999990").toInt(), 0);
+    expectListMatches("seven-digit ids");
+    // The list's triggers are back on: a later write still reaches the list.
+    exec("UPDATE pjf SET nombre = 'Renombrado Después' WHERE id_pjf = 2000000");
+    EXPECT_TRUE(listRows(2000000).contains("Renombrado Después")) << listRows(2000000).toStdString();
+    expectListMatches("after a later write");
 }
 
 TEST_F(PjfListTest, WritesThroughThePackagesAndTheCodeTablesKeepTheListCurrent)
