@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 
+#include "core/LoadApp.h"
+
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 
@@ -79,6 +81,35 @@ belvar::ClsConnection& SharedConnection()
     return *c;
 }
 
+static std::unique_ptr<belvar::ClsConnection>& readStorage()
+{
+    static std::unique_ptr<belvar::ClsConnection> c;
+    return c;
+}
+
+belvar::ClsConnection& ReadConnection()
+{
+    std::unique_ptr<belvar::ClsConnection>& c = readStorage();
+    if (c && c->isOpen())
+        return *c;
+    const QString server = ConectionValue(QStringLiteral("ReadServer"));
+    if (server.isEmpty() || ConnectionString().isEmpty())
+        return SharedConnection();
+    // The main string with the read server in place of its own.
+    const QHash<QString, QString> items = belvar::connectionStringItems(ConnectionString());
+    const QString connection = QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+                                   .arg(belvar::connectionStringValue(items.value(QStringLiteral("UID"))),
+                                        belvar::connectionStringValue(items.value(QStringLiteral("PWD"))),
+                                        items.value(QStringLiteral("DRIVER")), belvar::connectionStringValue(server));
+    if (!c)
+        c = std::make_unique<belvar::ClsConnection>();
+    c->setTimeOut(10);
+    if (!c->OpenConnection(connection))
+        return SharedConnection();
+    c->setCommandTimeOut(SharedConnection().CommandTimeOut());
+    return *c;
+}
+
 void BindConnections(const QString& sessionToken)
 {
     belvar::setSessionToken(sessionToken);
@@ -88,6 +119,8 @@ void BindConnections(const QString& sessionToken)
     }
     if (SharedConnection().isOpen())
         belvar::bindSession(SharedConnection().database());
+    if (readStorage() && readStorage()->isOpen())
+        belvar::bindSession(readStorage()->database());
 }
 
 void EndSession()
@@ -111,6 +144,8 @@ void CloseConnections()
         }
     }
     SharedConnection().CloseConnection();
+    if (readStorage())
+        readStorage()->CloseConnection();
 }
 
 QFont& SharedControlFont()

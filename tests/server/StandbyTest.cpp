@@ -3,6 +3,7 @@
 // write; the record card printed from the standby shows what the standby holds.
 #include "../reportengine/ReportTestUtil.h"
 #include "ProgramFolder.h"
+#include "StandbySupport.h"
 #include "TestDatabase.h"
 
 #include "core/UserSettings.h"
@@ -10,73 +11,13 @@
 #include "reports/ImprimirFichaPJF.h"
 #include "ui/Prompt.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace zat::test;
 
 namespace {
-
-const ServerInfo& standby()
-{
-    static const ServerInfo s = readServerState(QStringLiteral(ZAT_TEST_STANDBY_STATE_FILE));
-    return s;
-}
-
-QSqlDatabase standbyAdmin()
-{
-    const QString name = QStringLiteral("standby_admin");
-    if (QSqlDatabase::contains(name) && QSqlDatabase::database(name).isOpen())
-        return QSqlDatabase::database(name);
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::addDatabase("QPSQL", name);
-    db.setHostName(standby().socketDir);
-    db.setPort(standby().port);
-    db.setDatabaseName(QStringLiteral("postgres"));
-    db.setUserName(QStringLiteral("postgres"));
-    db.setPassword(standby().adminPassword);
-    if (!db.open())
-        ADD_FAILURE() << "standby: " << db.lastError().text().toStdString();
-    return db;
-}
-
-QVariant one(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
-
-// Waits until the standby has replayed everything the primary has written so far.
-void waitForReplay()
-{
-    const QString lsn = one(adminConnection(), QStringLiteral("SELECT pg_current_wal_insert_lsn()::text")).toString();
-    ASSERT_FALSE(lsn.isEmpty());
-    QElapsedTimer t;
-    t.start();
-    while (one(standbyAdmin(), QStringLiteral("SELECT pg_last_wal_replay_lsn() >= '%1'::pg_lsn").arg(lsn)).toBool() == false) {
-        ASSERT_LT(t.elapsed(), 30000) << "the standby did not replay " << lsn.toStdString();
-        QThread::msleep(20);
-    }
-}
-
-QString standbySpec(const TestDatabase& db) { return QStringLiteral("%1:%2/%3").arg(standby().socketDir).arg(standby().port).arg(db.name()); }
-
-QString standbyConnectionString(const TestDatabase& db, const QString& driver)
-{
-    return QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
-        .arg(server().appUser, server().appPassword, driver, standbySpec(db));
-}
-
-// Replay paused on the standby for the object's lifetime.
-struct ReplayPaused {
-    ReplayPaused() { ok = one(standbyAdmin(), QStringLiteral("SELECT pg_wal_replay_pause() IS NULL")).isValid(); }
-    ~ReplayPaused() { one(standbyAdmin(), QStringLiteral("SELECT pg_wal_replay_resume() IS NULL")); }
-    bool ok = false;
-};
 
 int usuario(const QSqlDatabase& db) { return one(db, QStringLiteral("SELECT coalesce(zat_sesion.usuario(), 0)")).toInt(); }
 int pjfRows(const QSqlDatabase& db) { return one(db, QStringLiteral("SELECT count(*) FROM vw_pjf")).toInt(); }
