@@ -5,6 +5,8 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <memory>
@@ -87,13 +89,24 @@ static std::unique_ptr<belvar::ClsConnection>& readStorage()
     return c;
 }
 
+// When the read server last could not be reached: it is tried again a minute later (or after
+// a change of user), so that reads do not each wait for its login time-out meanwhile.
+static QElapsedTimer& readServerFailed()
+{
+    static QElapsedTimer t;
+    return t;
+}
+
 belvar::ClsConnection& ReadConnection()
 {
     std::unique_ptr<belvar::ClsConnection>& c = readStorage();
     if (c && c->isOpen())
         return *c;
+    if (ConnectionString().isEmpty() || !QFileInfo::exists(programIniFile())
+        || (readServerFailed().isValid() && readServerFailed().elapsed() < 60000))
+        return SharedConnection();
     const QString server = ConectionValue(QStringLiteral("ReadServer"));
-    if (server.isEmpty() || ConnectionString().isEmpty())
+    if (server.isEmpty())
         return SharedConnection();
     // The main string with the read server in place of its own.
     const QHash<QString, QString> items = belvar::connectionStringItems(ConnectionString());
@@ -104,8 +117,11 @@ belvar::ClsConnection& ReadConnection()
     if (!c)
         c = std::make_unique<belvar::ClsConnection>();
     c->setTimeOut(10);
-    if (!c->OpenConnection(connection))
+    if (!c->OpenConnection(connection)) {
+        readServerFailed().start();
         return SharedConnection();
+    }
+    readServerFailed().invalidate();
     c->setCommandTimeOut(SharedConnection().CommandTimeOut());
     return *c;
 }
@@ -146,6 +162,7 @@ void CloseConnections()
     SharedConnection().CloseConnection();
     if (readStorage())
         readStorage()->CloseConnection();
+    readServerFailed().invalidate();
 }
 
 QFont& SharedControlFont()

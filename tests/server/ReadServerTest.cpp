@@ -98,6 +98,11 @@ TEST(ReadServer, TheBrowserAndSavedQueriesReadOnTheStandby)
         EXPECT_EQ(savedQueryName(), after);
         writeIni(program, standbySpec(*db));
     }
+    // Tried again after a change of user (not at every read meanwhile).
+    EXPECT_EQ(&zat::ReadConnection(), &zat::SharedConnection());
+    zat::CloseConnections();
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), db->connectionString(), 10));
+    ASSERT_TRUE(zat::SharedConnection().OpenConnection(db->connectionString()));
     waitForReplay();
     EXPECT_EQ(savedQueryName(), after);
     EXPECT_NE(&zat::ReadConnection(), &zat::SharedConnection());
