@@ -82,9 +82,9 @@ fi
 # restricted login (the setup and the checker use the schema owner's).
 server_spec="$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
 folder_args=()
-standby_state= pooler_pid=
+standby_state=
 bench_on_exit() {
-  [ -n "$pooler_pid" ] && { kill "$pooler_pid" 2>/dev/null; wait "$pooler_pid" 2>/dev/null; rm -rf "$pool"; }
+  stop_pooler
   [ -n "$standby_state" ] && bash "$root/tests/support/pgcluster.sh" stop "$standby_state" >/dev/null 2>&1
   return 0
 }
@@ -96,33 +96,7 @@ if [ "$standby" = 1 ]; then
   echo "hot standby for the browser and saved queries: ${folder_args[1]}"
 fi
 if [ "$pooler" = 1 ]; then
-  pool=$(mktemp -d /tmp/zatpool.XXXXXX)
-  cat >"$pool/pgbouncer.ini" <<POOL
-[databases]
-bench = host=$ZAT_PG_SOCKET port=$ZAT_PG_PORT dbname=bench
-[pgbouncer]
-listen_addr =
-unix_socket_dir = $pool
-listen_port = 6432
-auth_type = scram-sha-256
-auth_file = $pool/userlist.txt
-pool_mode = session
-server_reset_query = DISCARD ALL
-default_pool_size = $((workers * 3 + 10))
-max_client_conn = $((workers * 3 + 10))
-logfile = $pool/pgbouncer.log
-POOL
-  printf '"%s" "%s"\n' "$ZAT_PG_APP_USER" "$ZAT_PG_APP_PASSWORD" >"$pool/userlist.txt"
-  chmod 600 "$pool/userlist.txt"
-  # Two descriptors per client and server connection: the limit raised in the pooler's own
-  # shell, after runuser's session has set its default.
-  pooler_cmd=(bash -c 'ulimit -n "$(ulimit -Hn)"; exec /usr/sbin/pgbouncer "$0"' "$pool/pgbouncer.ini")
-  # PgBouncer will not run as root: as the server's own user then.
-  if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$pool"; pooler_cmd=(runuser -u postgres -- "${pooler_cmd[@]}"); fi
-  "${pooler_cmd[@]}" >"$out/pgbouncer.out" 2>&1 &
-  pooler_pid=$!
-  for _ in $(seq 100); do [ -S "$pool/.s.PGSQL.6432" ] && break; sleep 0.05; done
-  [ -S "$pool/.s.PGSQL.6432" ] || { cat "$out/pgbouncer.out" "$pool/pgbouncer.log" 2>/dev/null; exit 1; }
+  start_pooler "$ZAT_PG_APP_USER" "$ZAT_PG_APP_PASSWORD" $((workers * 3 + 10)) || exit 1
   server_spec="$pool:6432/bench"
   echo "PgBouncer in session mode: $server_spec"
 fi

@@ -22,31 +22,8 @@ pgbench=$(ls -d /usr/lib/postgresql/*/bin/pgbench | sort -V | tail -n 1)
 . "$root/benchmarks/bench_server.sh"
 bench_start zat-cipher "$build"
 
-pool=$(mktemp -d /tmp/zatpool.XXXXXX)
-cat >"$pool/pgbouncer.ini" <<POOL
-[databases]
-bench = host=$ZAT_PG_SOCKET port=$ZAT_PG_PORT dbname=bench
-[pgbouncer]
-listen_addr =
-unix_socket_dir = $pool
-listen_port = 6432
-auth_type = scram-sha-256
-auth_file = $pool/userlist.txt
-pool_mode = session
-server_reset_query = DISCARD ALL
-default_pool_size = $((clients + 10))
-max_client_conn = $((clients + 10))
-logfile = $pool/pgbouncer.log
-POOL
-printf '"%s" "%s"\n' "$ZAT_PG_USER" "$ZAT_PG_PASSWORD" >"$pool/userlist.txt"
-chmod 600 "$pool/userlist.txt"
-cmd=(/usr/sbin/pgbouncer "$pool/pgbouncer.ini")
-if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$pool"; cmd=(runuser -u postgres -- "${cmd[@]}"); fi
-"${cmd[@]}" >/dev/null 2>&1 &
-pooler_pid=$!
-bench_on_exit() { kill "$pooler_pid" 2>/dev/null; wait "$pooler_pid" 2>/dev/null; rm -rf "$pool"; return 0; }
-for _ in $(seq 100); do [ -S "$pool/.s.PGSQL.6432" ] && break; sleep 0.05; done
-[ -S "$pool/.s.PGSQL.6432" ] || { cat "$pool/pgbouncer.log"; exit 1; }
+bench_on_exit() { stop_pooler; }
+start_pooler "$ZAT_PG_USER" "$ZAT_PG_PASSWORD" $((clients + 10)) || exit 1
 
 script=$(mktemp)
 echo 'SELECT 1;' >"$script"
