@@ -44,3 +44,45 @@ start_proxy() {
   export ZAT_BENCH_SERVER="127.0.0.1:$(cat "$portfile")/bench" ZAT_BENCH_PROXY_STATS=$stats
 }
 stop_proxy() { kill "$proxy_pid" 2>/dev/null || true; wait "$proxy_pid" 2>/dev/null || true; proxy_pid=; }
+
+# start_pooler USER PASSWORD SIZE: Debian's PgBouncer in session mode (server_reset_query =
+# DISCARD ALL) in front of the server's database "bench", for USER, with SIZE client and server
+# connections, on a socket folder of its own: sets $pool (the folder, the pooler listens on
+# port 6432 there) and $pooler_pid. stop_pooler stops it and removes the folder.
+start_pooler() {
+  pool=$(mktemp -d /tmp/zatpool.XXXXXX)
+  cat >"$pool/pgbouncer.ini" <<POOL
+[databases]
+bench = host=$ZAT_PG_SOCKET port=$ZAT_PG_PORT dbname=bench
+[pgbouncer]
+listen_addr =
+unix_socket_dir = $pool
+listen_port = 6432
+auth_type = scram-sha-256
+auth_file = $pool/userlist.txt
+pool_mode = session
+server_reset_query = DISCARD ALL
+default_pool_size = $3
+max_client_conn = $3
+logfile = $pool/pgbouncer.log
+POOL
+  printf '"%s" "%s"\n' "$1" "$2" >"$pool/userlist.txt"
+  chmod 600 "$pool/userlist.txt"
+  # Two descriptors per client and server connection: the limit raised in the pooler's own
+  # shell, after runuser's session has set its default.
+  local cmd=(bash -c 'ulimit -n "$(ulimit -Hn)"; exec /usr/sbin/pgbouncer "$0"' "$pool/pgbouncer.ini")
+  # PgBouncer will not run as root: as the server's own user then.
+  if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$pool"; cmd=(runuser -u postgres -- "${cmd[@]}"); fi
+  "${cmd[@]}" >"$pool/pgbouncer.out" 2>&1 &
+  pooler_pid=$!
+  for _ in $(seq 100); do [ -S "$pool/.s.PGSQL.6432" ] && return 0; sleep 0.05; done
+  cat "$pool/pgbouncer.out" "$pool/pgbouncer.log" 2>/dev/null
+  return 1
+}
+stop_pooler() {
+  [ -n "${pooler_pid:-}" ] || return 0
+  kill "$pooler_pid" 2>/dev/null || true
+  wait "$pooler_pid" 2>/dev/null || true
+  rm -rf "$pool"
+  pooler_pid=
+}

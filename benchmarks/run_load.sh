@@ -23,6 +23,11 @@
 #     --backup-at S       S seconds into the run, zat-backup copies the database while the
 #                         workstations save; after the run the copy is restored into a new
 #                         database (zat-restore) and checked there as a copy of that moment
+#     --standby           a hot standby of the run's server (pg_basebackup, streaming), named
+#                         as the program folder's ReadServer: the PJF browser and the saved
+#                         queries read there
+#     --pooler            the workstations reach the server through Debian's PgBouncer in
+#                         session mode (server_reset_query = DISCARD ALL), on a socket of the run
 #     --build DIR         build folder (default build/)
 #     --out DIR           where the run's journals go (default a new folder in /tmp, kept)
 # It prints per action: count, errors, failures on the lost connection, p50/p95/p99 latency;
@@ -31,7 +36,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 workers=50 seconds=600 faults=0 kill_every=3 bulk=20000 think_min=200 think_max=1000 build="$root/build" out=""
-max_connections=200 backup_at=
+max_connections=200 backup_at= standby=0 pooler=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --workers) workers=$2; shift ;;
@@ -43,9 +48,11 @@ while [ $# -gt 0 ]; do
     --think) think_min=$2 think_max=$3; shift 2 ;;
     --max-connections) max_connections=$2; shift ;;
     --backup-at) backup_at=$2; shift ;;
+    --standby) standby=1 ;;
+    --pooler) pooler=1 ;;
     --build) build=$2; shift ;;
     --out) out=$2; shift ;;
-    *) sed -n '2,25p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,30p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
@@ -73,8 +80,28 @@ fi
 
 # The program folder as the demo ships it, pointing at the run's database with the client's
 # restricted login (the setup and the checker use the schema owner's).
+server_spec="$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
+folder_args=()
+standby_state=
+bench_on_exit() {
+  stop_pooler
+  [ -n "$standby_state" ] && bash "$root/tests/support/pgcluster.sh" stop "$standby_state" >/dev/null 2>&1
+  return 0
+}
+if [ "$standby" = 1 ]; then
+  standby_state=$(mktemp -u /tmp/zatbench.XXXXXX.standby)
+  bash "$root/tests/support/pgcluster.sh" standby "$standby_state" "$state" >/dev/null
+  # shellcheck disable=SC1090
+  folder_args=(--read-server "$( . "$standby_state"; echo "$ZAT_PG_SOCKET:$ZAT_PG_PORT")/bench")
+  echo "hot standby for the browser and saved queries: ${folder_args[1]}"
+fi
+if [ "$pooler" = 1 ]; then
+  start_pooler "$ZAT_PG_APP_USER" "$ZAT_PG_APP_PASSWORD" $((workers * 3 + 10)) || exit 1
+  server_spec="$pool:6432/bench"
+  echo "PgBouncer in session mode: $server_spec"
+fi
 printf '%s\n' "$ZAT_PG_APP_PASSWORD" | ZAT_CIPHER="$build/bin/zat-cipher" \
-  bash "$root/scripts/program-folder.sh" --demo "$out/program" "$ZAT_PG_APP_USER" "$ZAT_PG_SOCKET:$ZAT_PG_PORT/bench"
+  bash "$root/scripts/program-folder.sh" --demo "${folder_args[@]}" "$out/program" "$ZAT_PG_APP_USER" "$server_spec"
 export ZAT_LOADGEN_PROGRAM="$out/program" ZAT_LOADGEN_CLIENT_ROLE="$ZAT_PG_APP_USER"
 # The regional settings the program requires: the locale the packages ship, as the demo
 # compiles it. Only the program reads LOCPATH: the workstations get it, not this shell.
@@ -134,6 +161,13 @@ server_faults() {
     sleep 0.5
   done
 }
+# The standby's own count of the transactions it ran, read by the superuser: what it carried.
+standby_xacts() {
+  # shellcheck disable=SC1090
+  ( . "$standby_state"; PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -qAt -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres \
+      -d postgres -c "SELECT pg_stat_clear_snapshot(); SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = 'bench'" | tail -n 1 )
+}
+[ -n "$standby_state" ] && standby_before=$(standby_xacts)
 status=0
 backup_pid=
 if [ -n "$backup_at" ]; then
@@ -158,6 +192,9 @@ if [ -n "$faults_pid" ]; then
   sed 's/^/  /' "$faults_log"
   echo "  server log: $(grep -c PANIC "$ZAT_PG_DIR/log/pg.log" || true) PANIC lines," \
     "$(grep -c 'terminating connection due to administrator command' "$ZAT_PG_DIR/log/pg.log" || true) sessions ended by an administrator"
+fi
+if [ -n "$standby_state" ]; then
+  echo "transactions run on the standby during the run (its pg_stat_database): $(( $(standby_xacts) - standby_before ))"
 fi
 "$bin" check "$out" || status=1
 if [ -n "$backup_pid" ]; then

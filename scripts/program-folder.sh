@@ -4,7 +4,7 @@
 # administrator use this one script.
 #
 #   printf '%s\n' "$DB_PASSWORD" "$MASTER_PASSWORD" |
-#     program-folder.sh [--caption TEXT] [--master-user NAME | --no-master] [--group GROUP] DIR USER SERVER
+#     program-folder.sh [--caption TEXT] [--master-user NAME | --no-master] [--group GROUP] [--read-server SERVER] DIR USER SERVER
 #   printf '%s\n' "$DB_PASSWORD" | program-folder.sh --demo DIR USER SERVER
 #
 #   --caption TEXT      the site's company, shown in every title (APP_USR_NAME, APP_CLIENT)
@@ -16,6 +16,8 @@
 #   --group GROUP       the group of the people who use the program: folders 0750 and files
 #                       0640 go to it (without it they keep the caller's group)
 #   --replace           an existing program folder is emptied first
+#   --read-server SERVER  a hot standby the PJF browser and saved queries read from
+#                       ([Conection] ReadServer, enciphered like SERVER)
 #
 # The passwords are read from standard input so that they never show in a process list; on a
 # terminal they are asked for without echo, and so is a missing caption. A site's folder never
@@ -45,7 +47,7 @@ else
 fi
 me=$(basename "$0")
 usage() {
-  echo "usage: printf '%s\\n' DB_PASSWORD MASTER_PASSWORD | $me [--caption TEXT] [--master-user NAME | --no-master] [--group GROUP] [--replace] DIR USER SERVER" >&2
+  echo "usage: printf '%s\\n' DB_PASSWORD MASTER_PASSWORD | $me [--caption TEXT] [--master-user NAME | --no-master] [--group GROUP] [--replace] [--read-server SERVER] DIR USER SERVER" >&2
   echo "       printf '%s\\n' DB_PASSWORD | $me --demo DIR USER SERVER" >&2
   exit 2
 }
@@ -54,7 +56,7 @@ die() { echo "$me: $*" >&2; exit 1; }
 scratch=()
 trap 'rm -rf "${scratch[@]}"' EXIT
 
-caption= master_user=maestro master=1 demo=0 group= replace=0 caption_given=0
+caption= master_user=maestro master=1 demo=0 group= replace=0 caption_given=0 read_server=
 args=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -64,6 +66,7 @@ while [ $# -gt 0 ]; do
     --demo) demo=1 ;;
     --group) [ $# -ge 2 ] || usage; group=$2; shift ;;
     --replace) replace=1 ;;
+    --read-server) [ $# -ge 2 ] || usage; read_server=$2; shift ;;
     --help) sed -n '2,32p' "$0" | cut -c3-; exit 0 ;;
     --) shift; args+=("$@"); break ;;
     -*) echo "$me: unknown option $1" >&2; usage ;;
@@ -174,7 +177,7 @@ scratch+=("$stage")
 mkdir -p "$stage/cfg" "$stage/lang" "$stage/reports"
 cp "$resources/config/ZAT.INI" "$stage/ZAT.INI"
 # The [Conection] section, written as zat-cipher prints it (the password on its standard input).
-conection=$(printf '%s\n' "$password" | "$cipher" conection "$user" "$server")
+conection=$(printf '%s\n' "$password" | "$cipher" conection "$user" "$server" ${read_server:+--read-server "$read_server"})
 { cat "$resources/config/zat.ini.in"; printf '%s\n' "$conection"; } >"$stage/zat.ini"
 if [ "$keep_cxn" = 1 ]; then
   cp -p "$dir/cfg/zat.cxn" "$stage/cfg/zat.cxn"

@@ -5,7 +5,8 @@
 //
 //   w<K>-<G>.log   one per workstation process (K its number, G how often it was started):
 //                  B  seq action tag detail          written before a write is sent
-//                  C  seq action ms status result text   written when an action ended
+//                  C  seq action ms status result text end   written when an action ended
+//                  (end: ms since the epoch)
 //                  status is ok, lost (the connection or server went away: the product's
 //                  own message) or error; a B without its C belongs to a killed process.
 //   slots.bin      one Slot per workstation, shared by mmap: the driver's killer looks there

@@ -302,11 +302,12 @@ private:
         const QString status = r.ok ? (r.notice ? QStringLiteral("notice") : QStringLiteral("ok"))
                                : connectionText(r.text) ? QStringLiteral("lost")
                                                         : QStringLiteral("error");
-        write(QStringLiteral("C\t%1\t%2\t%3\t%4\t%5\t%6")
+        write(QStringLiteral("C\t%1\t%2\t%3\t%4\t%5\t%6\t%7")
                   .arg(seq)
                   .arg(QLatin1String(kActions[code]))
                   .arg(ms, 0, 'f', 2)
-                  .arg(status, r.result, oneLine(r.text).left(500)));
+                  .arg(status, r.result, oneLine(r.text).left(500))
+                  .arg(QDateTime::currentMSecsSinceEpoch()));
         return r;
     }
 

@@ -353,8 +353,9 @@ belvar::Result<ResultadoConsulta> EjecutarConsultaArmada(const ConsultaArmada& c
     belvar::Recordset rs;
     auto q = std::make_unique<QSqlQuery>();
     try {
-        belvar::ClsConnection& connection = SharedConnection();
-        // Read-only: whatever the stored text says, a saved query never writes.
+        // Read-only: whatever the stored text says, a saved query never writes; so it may run
+        // on a standby.
+        belvar::ClsConnection& connection = ReadConnection();
         belvar::TransactionGuard transaction(connection);
         if (!transaction.active())
             return belvar::Result<ResultadoConsulta>(transaction.began());

@@ -1,8 +1,12 @@
 #include "core/Globals.h"
 
+#include "core/LoadApp.h"
+
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <memory>
@@ -79,6 +83,49 @@ belvar::ClsConnection& SharedConnection()
     return *c;
 }
 
+static std::unique_ptr<belvar::ClsConnection>& readStorage()
+{
+    static std::unique_ptr<belvar::ClsConnection> c;
+    return c;
+}
+
+// When the read server last could not be reached: it is tried again a minute later (or after
+// a change of user), so that reads do not each wait for its login time-out meanwhile.
+static QElapsedTimer& readServerFailed()
+{
+    static QElapsedTimer t;
+    return t;
+}
+
+belvar::ClsConnection& ReadConnection()
+{
+    std::unique_ptr<belvar::ClsConnection>& c = readStorage();
+    if (c && c->isOpen())
+        return *c;
+    if (ConnectionString().isEmpty() || !QFileInfo::exists(programIniFile())
+        || (readServerFailed().isValid() && readServerFailed().elapsed() < 60000))
+        return SharedConnection();
+    const QString server = ConectionValue(QStringLiteral("ReadServer"));
+    if (server.isEmpty())
+        return SharedConnection();
+    // The main string with the read server in place of its own.
+    const QHash<QString, QString> items = belvar::connectionStringItems(ConnectionString());
+    const QString connection = QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+                                   .arg(belvar::connectionStringValue(items.value(QStringLiteral("UID"))),
+                                        belvar::connectionStringValue(items.value(QStringLiteral("PWD"))),
+                                        items.value(QStringLiteral("DRIVER")), belvar::connectionStringValue(server));
+    if (!c)
+        c = std::make_unique<belvar::ClsConnection>();
+    c->setTimeOut(10);
+    if (!c->OpenConnection(connection)) {
+        readServerFailed().start();
+        return SharedConnection();
+    }
+    readServerFailed().invalidate();
+    c->setCommandTimeOut(SharedConnection().CommandTimeOut());
+    return *c;
+}
+
 void BindConnections(const QString& sessionToken)
 {
     belvar::setSessionToken(sessionToken);
@@ -88,6 +135,8 @@ void BindConnections(const QString& sessionToken)
     }
     if (SharedConnection().isOpen())
         belvar::bindSession(SharedConnection().database());
+    if (readStorage() && readStorage()->isOpen())
+        belvar::bindSession(readStorage()->database());
 }
 
 void EndSession()
@@ -111,6 +160,9 @@ void CloseConnections()
         }
     }
     SharedConnection().CloseConnection();
+    if (readStorage())
+        readStorage()->CloseConnection();
+    readServerFailed().invalidate();
 }
 
 QFont& SharedControlFont()

@@ -46,6 +46,11 @@ QSqlDatabase MainConnection();
 QSqlDatabase OleConnection();
 // Every clsRecordset of the program runs on it.
 belvar::ClsConnection& SharedConnection();
+// The reads that may lag the primary by a moment (the PJF browser, saved queries): a
+// connection to the `[Conection] ReadServer` of the program's INI file (a hot standby,
+// enciphered like Server; the same user and password), opened on first use; the shared
+// connection where the entry is empty or the server cannot be reached.
+belvar::ClsConnection& ReadConnection();
 // Binds the three connections to the server session the sign-in opened: the open ones now,
 // the others (and every reopened one) as they open.
 void BindConnections(const QString& sessionToken);

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <sql.h>
@@ -105,6 +106,55 @@ bool isService(const QString& name)
     return false;
 }
 
+// The ports of a server list as libpq takes them: one per server, empty for the default.
+QString portList(const ConnectionTarget& t)
+{
+    QStringList out;
+    for (int p : t.ports)
+        out << (p > 0 ? QString::number(p) : QString());
+    return out.join(QLatin1Char(','));
+}
+
+// One server of SERVER: host, port and database into t. A service name only where allowed.
+bool parseServer(const QString& server, bool serviceAllowed, ConnectionTarget& t, QString* error)
+{
+    if (server.startsWith('/')) {
+        const qsizetype colon = server.indexOf(':');
+        t.host = colon < 0 ? server : server.left(colon);
+        if (colon >= 0) {
+            const QString rest = server.mid(colon + 1);
+            const qsizetype slash = rest.indexOf('/');
+            t.port = (slash < 0 ? rest : rest.left(slash)).toInt();
+            if (slash >= 0)
+                t.database = rest.mid(slash + 1);
+        }
+    } else if (!server.isEmpty()) {
+        QString hostPort = server;
+        const qsizetype slash = server.indexOf('/');
+        if (slash >= 0) {
+            hostPort = server.left(slash);
+            t.database = server.mid(slash + 1);
+        }
+        const qsizetype colon = hostPort.lastIndexOf(':');
+        if (colon >= 0 && !hostPort.contains(']')) {
+            bool ok = false;
+            const int p = hostPort.mid(colon + 1).toInt(&ok);
+            if (!ok) {
+                if (error)
+                    *error = QStringLiteral("Invalid port in SERVER");
+                return false;
+            }
+            t.port = p;
+            hostPort = hostPort.left(colon);
+        }
+        if (slash < 0 && colon < 0 && serviceAllowed && isService(hostPort))
+            t.service = hostPort;
+        else
+            t.host = hostPort;
+    }
+    return true;
+}
+
 QString findOdbcLibrary(const QString& fileName)
 {
     const QString fromEnv = qEnvironmentVariable("ZAT_PSQLODBC_DIR");
@@ -144,26 +194,81 @@ QString& tokenStorage()
     return token;
 }
 
+// The server process (pid and start) each open connection of this program runs on. Two
+// connections on one process mean a pooler that hands processes out per transaction: the
+// session's settings and its binding would then reach other clients' transactions.
+QHash<QString, QString>& serverProcesses()
+{
+    static QHash<QString, QString> processes;
+    return processes;
+}
+
+// The server process of a session: its pid on its server (the postmaster's start tells the
+// servers and their restarts apart).
+const QString processIdentitySql = QStringLiteral("pg_backend_pid()::text || ' ' || pg_postmaster_start_time()::text");
+
+QString sharedProcessText()
+{
+    return QStringLiteral("Dos conexiones de este puesto llegaron al mismo proceso del servidor: hay un agrupador de "
+                          "conexiones (PgBouncer) en modo por transacción. ZAT necesita el modo por sesión "
+                          "(pool_mode = session), en el que cada conexión tiene su propio proceso del servidor.");
+}
+
 // Sets the session's time zone to the client's, so the server's local time is the person's,
-// and binds it to the signed-in user.
-void prepareSession(const QSqlDatabase& db)
+// and binds it to the signed-in user. Refuses (with the reason) a server process another open
+// connection of the program already runs on.
+bool prepareSession(const QSqlDatabase& db, QString* error)
 {
     // The program's statements are short: JIT compiling the PJF list costs more than running
     // it. The database has it off as well; this covers databases copied from a template.
     QSqlQuery(db).exec(QStringLiteral("SET jit = off"));
-    if (!tokenStorage().isEmpty())
-        bindSession(db);
+    QString process;
     for (const QString& zone : {clientTimeZoneName(), clientTimeZoneOffset()}) {
         if (zone.isEmpty())
             continue;
         QSqlQuery q(db);
-        // Bound, so a zone name can never become part of a statement.
-        if (q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"))) {
+        // Bound, so a zone name can never become part of a statement. The process comes in
+        // the same round trip.
+        if (q.prepare(QStringLiteral("select set_config('TimeZone', ?, false), ") + processIdentitySql)) {
             q.addBindValue(zone);
-            if (q.exec())
-                return;
+            if (q.exec() && q.next()) {
+                process = q.value(1).toString();
+                break;
+            }
         }
     }
+    static QMutex mutex;
+    {
+        QMutexLocker lock(&mutex);
+        QHash<QString, QString>& known = serverProcesses();
+        for (auto it = known.begin(); it != known.end();) {
+            // A process is named with its start, so a closed connection's entry matches no later one.
+            if (it.key() == db.connectionName() || !QSqlDatabase::contains(it.key())) {
+                it = known.erase(it);
+                continue;
+            }
+            if (!process.isEmpty() && it.value() == process) {
+                // The other connection may have lost its session, and a pooler handed its
+                // process on: it is asked again before this one is refused.
+                const QSqlDatabase other = QSqlDatabase::database(it.key(), false);
+                QSqlQuery again(other);
+                if (other.isOpen() && again.exec(QStringLiteral("select ") + processIdentitySql) && again.next()
+                    && again.value(0).toString() == process) {
+                    if (error)
+                        *error = sharedProcessText();
+                    return false;
+                }
+                it = known.erase(it);
+                continue;
+            }
+            ++it;
+        }
+        if (!process.isEmpty())
+            known.insert(db.connectionName(), process);
+    }
+    if (!tokenStorage().isEmpty())
+        bindSession(db);
+    return true;
 }
 
 } // namespace
@@ -281,7 +386,13 @@ bool reopenDatabase(const QString& connectionName, OpenError* error)
             *error = openErrorOf(db);
         return false;
     }
-    prepareSession(db);
+    QString refused;
+    if (!prepareSession(db, &refused)) {
+        db.close();
+        if (error)
+            *error = {QStringLiteral("-1"), refused};
+        return false;
+    }
     return true;
 }
 
@@ -365,39 +476,27 @@ std::optional<ConnectionTarget> parseConnectionString(const QString& connectionS
     if (server.isEmpty())
         server = items.value(QStringLiteral("SERVERNAME"));
 
-    if (server.startsWith('/')) {
-        const qsizetype colon = server.indexOf(':');
-        t.host = colon < 0 ? server : server.left(colon);
-        if (colon >= 0) {
-            const QString rest = server.mid(colon + 1);
-            const qsizetype slash = rest.indexOf('/');
-            t.port = (slash < 0 ? rest : rest.left(slash)).toInt();
-            if (slash >= 0)
-                t.database = rest.mid(slash + 1);
-        }
-    } else if (!server.isEmpty()) {
-        QString hostPort = server;
-        const qsizetype slash = server.indexOf('/');
-        if (slash >= 0) {
-            hostPort = server.left(slash);
-            t.database = server.mid(slash + 1);
-        }
-        const qsizetype colon = hostPort.lastIndexOf(':');
-        if (colon >= 0 && !hostPort.contains(']')) {
-            bool ok = false;
-            const int p = hostPort.mid(colon + 1).toInt(&ok);
-            if (!ok) {
+    if (server.contains(QLatin1Char(','))) {
+        // Each server in the single forms below; the database may follow the last.
+        QStringList hosts;
+        for (const QString& one : server.split(QLatin1Char(','))) {
+            ConnectionTarget part;
+            if (one.trimmed().isEmpty()) {
                 if (error)
-                    *error = QStringLiteral("Invalid port in SERVER");
+                    *error = QStringLiteral("Empty server in the SERVER list");
                 return std::nullopt;
             }
-            t.port = p;
-            hostPort = hostPort.left(colon);
+            if (!parseServer(one.trimmed(), false, part, error))
+                return std::nullopt;
+            if (!part.database.isEmpty())
+                t.database = part.database;
+            hosts << part.host;
+            t.ports << std::max(part.port, 0);
         }
-        if (slash < 0 && colon < 0 && t.qtDriver == QLatin1String("QPSQL") && isService(hostPort))
-            t.service = hostPort;
-        else
-            t.host = hostPort;
+        t.host = hosts.join(QLatin1Char(','));
+        t.targetSessionAttrs = QStringLiteral("read-write");
+    } else if (!parseServer(server, t.qtDriver == QLatin1String("QPSQL"), t, error)) {
+        return std::nullopt;
     }
     if (items.contains(QStringLiteral("DATABASE")))
         t.database = items.value(QStringLiteral("DATABASE"));
@@ -417,8 +516,13 @@ bool odbcConnectionString(const ConnectionTarget& target, QString* out, QString*
         return false;
     }
     QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(target.driverName, connectionStringValue(target.host));
-    if (target.port > 0)
+    if (!target.ports.isEmpty())
+        s += QStringLiteral("PORT=%1;").arg(portList(target));
+    else if (target.port > 0)
         s += QStringLiteral("PORT=%1;").arg(target.port);
+    // The driver hands its connection to libpq, which tries the servers in turn.
+    if (!target.targetSessionAttrs.isEmpty())
+        s += QStringLiteral("pqopt={target_session_attrs=%1};").arg(target.targetSessionAttrs);
     s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
              .arg(connectionStringValue(target.database), connectionStringValue(target.user),
                   connectionStringValue(target.password));
@@ -460,6 +564,10 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
             options << QStringLiteral("service=") + target->service;
         if (loginTimeoutSeconds > 0)
             options << QStringLiteral("connect_timeout=%1").arg(loginTimeoutSeconds);
+        if (!target->ports.isEmpty())
+            options << QStringLiteral("port=") + portList(*target);
+        if (!target->targetSessionAttrs.isEmpty())
+            options << QStringLiteral("target_session_attrs=") + target->targetSessionAttrs;
         db.setConnectOptions(options.join(';'));
         if (!target->host.isEmpty())
             db.setHostName(target->host);
@@ -481,7 +589,15 @@ bool openDatabase(const QString& connectionName, const QString& connectionString
         QSqlDatabase::removeDatabase(connectionName);
         return false;
     }
-    prepareSession(db);
+    QString refused;
+    if (!prepareSession(db, &refused)) {
+        if (error)
+            *error = {QStringLiteral("-1"), refused};
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,9 @@ class QSqlQuery;
 //   /socket/folder | /socket/folder:port/database            a local server's socket folder
 //   name                                                     a PostgreSQL service (native path),
 //                                                            when the service file defines it
+//   host1:port1,host2:port2/database (or socket folders)     servers tried in turn until one takes
+//                                                            writes (a primary and its standby):
+//                                                            libpq's target_session_attrs=read-write
 // A DATABASE= (or PORT=) item in the string wins over the SERVER form; the database defaults
 // to ZAT_DATABASE or "zat".
 namespace belvar {
@@ -33,6 +36,10 @@ struct ConnectionTarget {
     int port = -1;
     QString database;
     QString service;
+    // Several servers: host holds them comma-separated, ports the port of each (0 = default)
+    // and targetSessionAttrs what the chosen one must be.
+    QList<int> ports;
+    QString targetSessionAttrs;
 };
 
 // DRIVER name (case-insensitive) -> Qt driver. Default: "PostgreSQL" -> "QPSQL".

@@ -252,8 +252,8 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     // The list is read through a cursor: the server plans for the first rows, which are shown
     // at once, and the rest follow in batches, shown as they arrive. The search
     // value reaches the cursor through a transaction-local setting bound as a parameter. The
-    // transaction only reads and is rolled back at the end.
-    belvar::ClsConnection& conn = SharedConnection();
+    // transaction only reads and is rolled back at the end, so it may run on a standby.
+    belvar::ClsConnection& conn = ReadConnection();
     belvar::TransactionGuard tx(conn);
     if (!tx.active())
         return belvar::Result<ResultadoConsulta>::failure(

@@ -95,8 +95,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto usage = [] {
-        std::fprintf(stderr, "usage: printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER\n"
-                             "                                     (prints the [Conection] section)\n"
+        std::fprintf(stderr, "usage: printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER [--read-server SERVER]\n"
+                             "                                     (prints the [Conection] section; --read-server: the\n"
+                             "                                     standby the browser and saved queries read from)\n"
                              "       zat-cipher cxn < plain.txt > file.cxn   (enciphers application-file lines)\n"
                              "       zat-cipher decipher-cxn < file.cxn\n"
                              "       printf '%%s\\n' \"$PASSWORD\" | zat-cipher hash-password\n"
@@ -114,16 +115,17 @@ int main(int argc, char** argv)
                                  "  printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER\n");
             return 2;
         }
-        if (args.size() != 4)
+        const bool readServer = args.size() == 6 && args[4] == QLatin1String("--read-server");
+        if (args.size() != 4 && !readServer)
             return usage();
         QByteArray password;
         if (!readSecret("Password: ", &password))
             return 2;
-        const QString values[] = {args[2], QString::fromUtf8(password), args[3]};
+        const QString values[] = {args[2], QString::fromUtf8(password), args[3], readServer ? args[5] : QString()};
         const QByteArray key = credentialsKey();
         QByteArray out = "[Conection]\r\n";
-        const char* names[] = {"UserName", "Password", "Server"};
-        for (int i = 0; i < 3; ++i) {
+        const char* names[] = {"UserName", "Password", "Server", "ReadServer"};
+        for (int i = 0; i < (readServer ? 4 : 3); ++i) {
             if (!fits(values[i], key, true, &why)) {
                 std::fprintf(stderr, "zat-cipher: %s cannot be stored: %s\n", names[i], qPrintable(why));
                 return 1;

@@ -9,6 +9,14 @@
 #   pgcluster.sh resume STATEFILE            start a halted server again
 #   pgcluster.sh crash STATEFILE             kill -9 the postmaster, wait for its processes to
 #                                            go, start it again (crash recovery)
+#   pgcluster.sh kill STATEFILE              kill -9 the postmaster and wait for its processes
+#                                            to go, leaving it down
+#   pgcluster.sh standby STATEFILE SOURCE [sync]  a hot standby of the running server of SOURCE
+#                                            (pg_basebackup, streaming); sync makes the source
+#                                            wait for it at every commit (synchronous_standby_names)
+#   pgcluster.sh copy STATEFILE SOURCE       a primary of its own from a base backup of SOURCE,
+#                                            with durable settings (same roles, passwords, data)
+#   pgcluster.sh promote STATEFILE           a standby becomes a primary (pg_ctl promote)
 # STATEFILE receives shell assignments the tests read: ZAT_PG_SOCKET, ZAT_PG_PORT,
 # ZAT_PG_USER and ZAT_PG_PASSWORD (the schema owner, for fixtures), ZAT_PG_APP_USER and
 # ZAT_PG_APP_PASSWORD (the client's restricted login, as a production database grants it),
@@ -51,22 +59,115 @@ pg_start() {
     start >/dev/null || { cat "$1/log/pg.log" >&2; exit 1; }
 }
 
+kill_postmaster() {
+  local pid children alive
+  pid=$(head -n 1 "$1/data/postmaster.pid")
+  children=$(ps -o pid= --ppid "$pid" || true)
+  kill -9 "$pid"
+  # Its processes notice the postmaster's death and end; a new one needs them gone.
+  for _ in $(seq 1 300); do
+    alive=0
+    for p in $pid $children; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ "$alive" = 0 ] && break
+    sleep 0.1
+  done
+}
+
+# A base backup of the server of state file $1 into a new folder, started as a hot standby
+# (standby.signal and primary_conninfo written by pg_basebackup -R); prints the folder.
+base_backup() {
+  local source=$1 dir
+  # shellcheck disable=SC1090
+  ( . "$source"; [ -n "${ZAT_PG_DIR:-}" ] ) || { echo "pgcluster: no server in $source" >&2; exit 1; }
+  dir=$(mktemp -d /tmp/zatpg.XXXXXX)
+  chmod 755 "$dir"
+  mkdir -p "$dir/sock" "$dir/log"
+  if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
+  # shellcheck disable=SC1090
+  ( . "$source"
+    PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD as_pg env PGPASSWORD="$ZAT_PG_ADMIN_PASSWORD" "$bindir/pg_basebackup" \
+      -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -D "$dir/data" -R -X stream -c fast \
+      >"$dir/log/basebackup.log" 2>&1 ) || { cat "$dir/log/basebackup.log" >&2; rm -rf "$dir"; exit 1; }
+  chmod 700 "$dir/data"
+  echo "$dir"
+}
+
+# The state file of a server in folder $2 with the roles of source state file $1.
+write_state_from() {
+  # shellcheck disable=SC1090
+  ( . "$1"
+    cat <<EOS
+ZAT_PG_DIR=$2
+ZAT_PG_DURABLE=$4
+ZAT_PG_WAL_MB=
+ZAT_PG_SOCKET=$2/sock
+ZAT_PG_PORT=5432
+ZAT_PG_USER=$ZAT_PG_USER
+ZAT_PG_PASSWORD=$ZAT_PG_PASSWORD
+ZAT_PG_APP_USER=$ZAT_PG_APP_USER
+ZAT_PG_APP_PASSWORD=$ZAT_PG_APP_PASSWORD
+ZAT_PG_ADMIN_PASSWORD=$ZAT_PG_ADMIN_PASSWORD
+ZAT_PG_TEMPLATE=$ZAT_PG_TEMPLATE
+ZAT_PG_TEMPLATE_NEW=$ZAT_PG_TEMPLATE_NEW
+EOS
+  ) >"$3"
+  chmod 600 "$3"
+}
+
+superuser_sql() {
+  # shellcheck disable=SC1090
+  ( . "$1"; PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -qAt -v ON_ERROR_STOP=1 -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" \
+      -U postgres -d postgres -c "$2" )
+}
+
 case "$cmd" in
   stop) stop; exit 0 ;;
+  standby|copy)
+    source=${3:?state file of the source server}
+    stop
+    dir=$(base_backup "$source")
+    # shellcheck disable=SC1090
+    ZAT_PG_DURABLE=$( . "$source"; echo "${ZAT_PG_DURABLE:-0}")
+    if [ "$cmd" = copy ]; then
+      # Durable, as a production primary runs: a commit waits for its WAL on disk.
+      ZAT_PG_DURABLE=1
+      rm -f "$dir/data/standby.signal"
+      sed -i '/^primary_conninfo/d' "$dir/data/postgresql.auto.conf"
+    fi
+    export ZAT_PG_DURABLE
+    write_state_from "$source" "$dir" "$state" "$ZAT_PG_DURABLE"
+    pg_start "$dir"
+    if [ "$cmd" = standby ]; then
+      # Ready once it has replayed what the source held when the copy began.
+      for _ in $(seq 1 300); do
+        [ "$(superuser_sql "$state" "SELECT pg_is_in_recovery() AND pg_last_wal_replay_lsn() IS NOT NULL" 2>/dev/null)" = t ] && break
+        sleep 0.1
+      done
+      if [ "${4:-}" = sync ]; then
+        superuser_sql "$source" "ALTER SYSTEM SET synchronous_standby_names = '*'" >/dev/null
+        superuser_sql "$source" "SELECT pg_reload_conf()" >/dev/null
+        for _ in $(seq 1 300); do
+          [ "$(superuser_sql "$source" "SELECT count(*) FROM pg_stat_replication WHERE sync_state = 'sync'")" -ge 1 ] && break
+          sleep 0.1
+        done
+      fi
+    fi
+    echo "pgcluster: $cmd ready in $dir"
+    exit 0 ;;
+  kill|promote)
+    # shellcheck disable=SC1090
+    . "$state"
+    if [ "$cmd" = kill ]; then
+      kill_postmaster "$ZAT_PG_DIR"
+    else
+      as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -w -t 60 promote >/dev/null
+    fi
+    exit 0 ;;
   halt|resume|crash)
     # shellcheck disable=SC1090
     . "$state"
     if [ "$cmd" = crash ]; then
-      pid=$(head -n 1 "$ZAT_PG_DIR/data/postmaster.pid")
-      children=$(ps -o pid= --ppid "$pid" || true)
-      kill -9 "$pid"
-      # Its processes notice the postmaster's death and end; a new one needs them gone.
-      for _ in $(seq 1 300); do
-        alive=0
-        for p in $pid $children; do kill -0 "$p" 2>/dev/null && alive=1; done
-        [ "$alive" = 0 ] && break
-        sleep 0.1
-      done
+      kill_postmaster "$ZAT_PG_DIR"
       pg_start "$ZAT_PG_DIR"
     elif [ "$cmd" = halt ]; then
       as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m fast -w stop >/dev/null
@@ -77,7 +178,7 @@ case "$cmd" in
   start) serverdir=${3:?server folder}
     [ -z "${4:-}" ] || bash "$serverdir/extension/install.sh" "$4" ;;
   start-empty) ;;
-  *) echo "pgcluster: start, start-empty, stop, halt, resume or crash" >&2; exit 2 ;;
+  *) echo "pgcluster: start, start-empty, stop, halt, resume, crash, kill, standby, copy or promote" >&2; exit 2 ;;
 esac
 
 stop
