@@ -90,7 +90,8 @@ bool readTsv(const QString& path, const std::function<void(const QStringList&)>&
 
 // Done and stored, with or without a message about what failed after the commit.
 bool committed(const Write& w) { return w.status == QLatin1String("ok") || w.status == QLatin1String("notice"); }
-bool cut(const Write& w) { return w.status == QLatin1String("cut"); }
+// Killed in the middle, or told the commit's outcome is not known: stored or not, both are right.
+bool cut(const Write& w) { return w.status == QLatin1String("cut") || w.status == QLatin1String("unknown"); }
 
 } // namespace
 

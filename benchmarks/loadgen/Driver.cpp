@@ -365,7 +365,7 @@ int drive(const DriveOptions& o)
                 p.ms.push_back(std::atof(v[3].c_str()));
                 if (v[4] == "notice")
                     ++errorTexts[kActions[a] + std::string(" (stored, then): ") + (v.size() > 6 ? v[6].substr(0, 200) : "")];
-            } else if (v[4] == "lost") {
+            } else if (v[4] == "lost" || v[4] == "unknown") {
                 ++p.lost;
             } else {
                 ++p.error;

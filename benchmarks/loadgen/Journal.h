@@ -8,7 +8,8 @@
 //                  C  seq action ms status result text end   written when an action ended
 //                  (end: ms since the epoch)
 //                  status is ok, lost (the connection or server went away: the product's
-//                  own message) or error; a B without its C belongs to a killed process.
+//                  own message), unknown (it went while the commit was under way) or error;
+//                  a B without its C belongs to a killed process.
 //   slots.bin      one Slot per workstation, shared by mmap: the driver's killer looks there
 //                  for a workstation in the middle of a save.
 //   users.tsv      K, user name, PJF id of the generated users.

@@ -16,6 +16,7 @@
 #include "core/ProgramPaths.h"
 #include "core/Regional.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "pjf/PjfBilling.h"
 #include "pjf/basPJF.h"
@@ -299,9 +300,11 @@ private:
             r = Outcome::failed(m_prompts->shown.join(QStringLiteral(" | ")));
         if (!r.ok && r.text.isEmpty())
             r.text = m_prompts->shown.isEmpty() ? QStringLiteral("(sin mensaje)") : m_prompts->shown.join(QStringLiteral(" | "));
+        // A session lost while its commit was under way leaves the outcome open: either is right.
         const QString status = r.ok ? (r.notice ? QStringLiteral("notice") : QStringLiteral("ok"))
-                               : connectionText(r.text) ? QStringLiteral("lost")
-                                                        : QStringLiteral("error");
+                               : r.text.contains(belvar::commitOutcomeUnknownText()) ? QStringLiteral("unknown")
+                               : connectionText(r.text)                              ? QStringLiteral("lost")
+                                                                                     : QStringLiteral("error");
         write(QStringLiteral("C\t%1\t%2\t%3\t%4\t%5\t%6\t%7")
                   .arg(seq)
                   .arg(QLatin1String(kActions[code]))

@@ -92,20 +92,36 @@ std::optional<CallBatch::Failure> CallBatch::run(ClsConnection& connection)
     field.setValue(payload());
     const QString sql = QStringLiteral("SELECT ejecuto_correctamente, p_llamada, p_resultados, p_error FROM pkg_util.ejecutar_lote(")
         + db.driver()->formatValue(field) + QStringLiteral("::text)");
+    // Outside a transaction of the caller's the batch commits as its statement ends: a session
+    // lost before the answer may have stored it all.
+    const bool commitsItself = !connection.inTransaction();
+    const auto failure = [&](const DbError& e) {
+        return commitsItself && isConnectionLostState(e.number())
+                   ? DbError(QString::fromLatin1(kConnectionLostState), commitOutcomeUnknownText())
+                   : e;
+    };
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw queryFailure(q);
-    if (!q.next()) {
-        finishQuery(q);
-        throw DbError(QStringLiteral("-1"), QStringLiteral("The batch answered no row"));
+        throw failure(queryFailure(q));
+    try {
+        if (!q.next()) {
+            finishQuery(q);
+            throw DbError(QStringLiteral("-1"), QStringLiteral("The batch answered no row"));
+        }
+    } catch (const DbError& e) {
+        throw failure(e);
     }
     const int status = q.value(0).toInt();
     const int failed = q.value(1).toInt();
     const QString results_ = q.value(2).toString();
     const QString message = q.value(3).toString();
     // The batch is done only when its statement is, commit included.
-    finishQuery(q);
+    try {
+        finishQuery(q);
+    } catch (const DbError& e) {
+        throw failure(e);
+    }
     if (status == 0)
         return Failure{failed - 1, message};
     const QJsonArray results = QJsonDocument::fromJson(results_.toUtf8()).array();

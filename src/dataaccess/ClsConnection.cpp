@@ -232,8 +232,16 @@ bool ClsConnection::CommitTransaction()
         m_inTransaction = false;
         throw lostError();
     }
-    if (!db.commit())
-        fail(db.lastError());
+    if (!db.commit()) {
+        try {
+            fail(db.lastError());
+        } catch (const DbError& e) {
+            // The commit was sent: a session that went before its answer may have stored it.
+            if (isConnectionLostState(e.number()))
+                throw DbError(QString::fromLatin1(kConnectionLostState), commitOutcomeUnknownText());
+            throw;
+        }
+    }
     m_inTransaction = false;
     return true;
 }

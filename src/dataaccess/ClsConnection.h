@@ -60,6 +60,7 @@ public:
     bool RollBackTransaction();
 
     bool isOpen() const { return m_open; }
+    bool inTransaction() const { return m_inTransaction; }
     QString connectionName() const { return m_name; }
     QSqlDatabase database() const;
     // The open session for statements run directly on it: reopened first when the server

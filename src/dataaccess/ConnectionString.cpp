@@ -367,6 +367,13 @@ QString connectionLostText()
                           "grabó nada de ella; la próxima operación vuelve a conectar.");
 }
 
+QString commitOutcomeUnknownText()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos mientras se confirmaba la operación: puede "
+                          "haber quedado grabada o no. Búsquela antes de volver a hacerla; la próxima operación "
+                          "vuelve a conectar.");
+}
+
 QString clientTimeZoneName() { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
 
 QString clientTimeZoneOffset()

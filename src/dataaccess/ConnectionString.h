@@ -100,6 +100,9 @@ bool nativeSessionGone(const QSqlDriver* driver);
 // What the person reads when it has: the operation did not complete and the next one
 // reconnects.
 QString connectionLostText();
+// What a person is told when the session went while its commit was under way: the server
+// may have stored the work before it went.
+QString commitOutcomeUnknownText();
 inline constexpr const char* kConnectionLostState = "08006";
 // The error of a failed query: the lost connection where the session has gone, else the
 // driver's error with its SQLSTATE.

@@ -194,7 +194,9 @@ TEST_P(CommitFailure, EveryWritePathReportsACommitThatFailed)
             EXPECT_TRUE(error.contains(QStringLiteral("confirmados_id_padre_fkey"))) << error.toStdString();
             EXPECT_EQ(stored(id), 0);
         }
-        // The session ends while its commit waits: the lost-connection message, nothing stored.
+        // The session ends while its commit waits: the lost-connection message, nothing stored;
+        // where the commit was the program's own or a save batch's, the person is told the
+        // outcome is open (the client cannot know whether the server stored it).
         {
             const int id = 1000 + ++next;
             QString error;
@@ -208,7 +210,8 @@ TEST_P(CommitFailure, EveryWritePathReportsACommitThatFailed)
             }
             EXPECT_TRUE(terminated);
             EXPECT_FALSE(ok);
-            EXPECT_TRUE(error.contains(connectionLostText())) << error.toStdString();
+            const bool ownCommit = QByteArray(path.name).endsWith("in a transaction") || QByteArray(path.name) == "batch";
+            EXPECT_TRUE(error.contains(ownCommit ? commitOutcomeUnknownText() : connectionLostText())) << error.toStdString();
             EXPECT_EQ(stored(id), 0);
         }
         // The same path then stores a good row on a new session.

@@ -101,7 +101,8 @@ TEST_F(PjfSaveTest, ASaveWhoseCommitFailsIsReportedAndLeavesNothing)
             EXPECT_FALSE(SaveData(0, 0, 0, source, id));
             EXPECT_TRUE(staller.finish());
             ASSERT_EQ(p->texts().size(), 1);
-            EXPECT_TRUE(p->texts()[0].contains(belvar::connectionLostText())) << p->texts()[0].toStdString();
+            // The session went while the commit was under way: the outcome is open to the client.
+            EXPECT_TRUE(p->texts()[0].contains(belvar::commitOutcomeUnknownText())) << p->texts()[0].toStdString();
         }
         EXPECT_EQ(count("pjf"), before);
         EXPECT_EQ(count("mensajes"), audited);
