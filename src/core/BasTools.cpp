@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 
 #include "dataaccess/CallTranslator.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ParameterValues.h"
 
 #include <QSqlError>
@@ -95,6 +96,7 @@ bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, con
         return false;
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
     if (!q.prepare(translated->sql))
         return false;
     for (int i : translated->boundParameters)

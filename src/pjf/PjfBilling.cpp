@@ -4,6 +4,7 @@
 #include "forms/FormTools.h"
 #include "core/Globals.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/clsRecordset.h"
 #include "pjf/PjfSaveBatch.h"
@@ -133,6 +134,7 @@ belvar::Result<QSqlQuery> runRead(const QString& sql, const QVariant& input, con
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts as exact text
+    belvar::readInOneTrip(q);
     if (!q.prepare(sql) || (q.addBindValue(input), !q.exec()))
         return belvar::Result<QSqlQuery>::failure(belvar::queryErrorText(q) + QStringLiteral(", Funcion:") + QLatin1String(function),
                                                   belvar::sqlStateOf(q));

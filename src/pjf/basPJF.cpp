@@ -4,6 +4,7 @@
 #include "core/LoadApp.h"
 #include "core/ServerCalls.h"
 #include "dataaccess/CallTranslator.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ParameterValues.h"
 
 #include <QDateTime>
@@ -83,6 +84,7 @@ bool readResultSet(const Call& c, std::vector<Item>& list, QString& error, Fill 
     }
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
     if (!q.prepare(translated->sql)) {
         error = platformErrorText(q, c.routine);
         return false;
@@ -456,6 +458,7 @@ bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error)
                         + QStringLiteral("   order by 2,3");
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
     bool ok = q.prepare(sql);
     if (ok) {
         q.addBindValue(idPjf);
