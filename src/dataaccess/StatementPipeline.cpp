@@ -198,11 +198,19 @@ protected:
             return false;
         }
         QVariantList values = boundValues();
-        // Null texts and byte strings go as NULL, as the driver binds them.
-        for (QVariant& v : values)
+        for (QVariant& v : values) {
+            // Null texts and byte strings go as NULL, as the driver binds them.
             if ((v.metaType().id() == QMetaType::QString && v.toString().isNull())
                 || (v.metaType().id() == QMetaType::QByteArray && v.toByteArray().isNull()))
                 v = QVariant();
+            // A time stamp goes untyped, as local time with its offset: a timestamp or date
+            // parameter takes the client's wall time (the session runs in the client's zone),
+            // a timestamptz one the instant, as the driver's cast gives them.
+            if (v.metaType().id() == QMetaType::QDateTime) {
+                const QDateTime d = v.toDateTime().toLocalTime();
+                v = d.isValid() ? QVariant(d.toOffsetFromUtc(d.offsetFromUtc()).toString(Qt::ISODateWithMs)) : QVariant();
+            }
+        }
         const QByteArray text = StatementPipeline::numberedPlaceholders(lastQuery()).toUtf8();
         const LibpqValues p(values);
         m_result.reset(PQexecParams(conn, text.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0));

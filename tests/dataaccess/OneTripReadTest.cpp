@@ -105,6 +105,10 @@ TEST_F(OneTripRead, ValuesAndFieldsReadAsTheDriverReadsThem)
          {QVariant(QString()), QString(), QStringLiteral("ñu"), 41, QDate(2024, 2, 29), true, 1.25}},
         {"SELECT ?::timestamptz AS at, extract(epoch FROM ?::timestamptz)::bigint AS epoch",
          {QDateTime(QDate(2024, 4, 6), QTime(23, 30)), QDateTime(QDate(2024, 4, 6), QTime(23, 30))}},
+        // A time stamp into a timestamp, a date and a function of each.
+        {"SELECT ?::timestamp, ?::date, make_interval(secs => extract(epoch FROM ?::timestamp)::int % 86400)",
+         {QDateTime(QDate(2024, 4, 6), QTime(23, 30)), QDateTime(QDate(2024, 4, 6), QTime(23, 30)),
+          QDateTime(QDate(2024, 9, 8), QTime(0, 15), Qt::UTC)}},
         {"SELECT length(?::bytea), ? = 'it''s', ?::smallint + 1::smallint", {QByteArray("\x00\x01\xff", 3), QStringLiteral("it's"), 3}},
         {"SELECT 1 WHERE false", {}},
     };
