@@ -156,6 +156,7 @@ void prepareSession(const QSqlDatabase& db)
         if (zone.isEmpty())
             continue;
         QSqlQuery q(db);
+        readInOneTrip(q);
         // Bound, so a zone name can never become part of a statement.
         if (q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"))) {
             q.addBindValue(zone);

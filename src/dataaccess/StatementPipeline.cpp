@@ -240,6 +240,23 @@ protected:
     QSqlRecord record() const override;
     QVariant handle() const override { return QVariant(); }
 
+public:
+    // Takes the answer of a statement that travelled in a pipeline.
+    void adopt(const QString& sql, PGresult* result, PGconn* conn)
+    {
+        clearResult();
+        setQuery(sql);
+        m_result.reset(result);
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            setLastError(serverSqlError(conn, result));
+            m_result.reset();
+            return;
+        }
+        setSelect(status == PGRES_TUPLES_OK);
+        setActive(true);
+    }
+
 private:
     void clearResult()
     {
@@ -407,6 +424,80 @@ void readInOneTrip(QSqlQuery& query)
 }
 
 void setOneTripReads(bool enabled) { g_oneTripReads = enabled; }
+
+std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads, QSql::NumericalPrecisionPolicy policy)
+{
+    std::vector<QSqlQuery> out;
+    const auto oneByOne = [&](size_t from) {
+        for (size_t i = from; i < reads.size(); ++i) {
+            QSqlQuery q(db);
+            q.setNumericalPrecisionPolicy(policy);
+            q.setForwardOnly(true);
+            readInOneTrip(q);
+            if (q.prepare(reads[i].sql)) {
+                for (const QVariant& v : reads[i].values)
+                    q.addBindValue(v);
+                q.exec();
+            }
+            out.push_back(std::move(q));
+        }
+    };
+    const auto refused = [](const Read& r) {
+        return r.sql.contains(QChar(u'\0')) || std::any_of(r.values.begin(), r.values.end(), hasNul);
+    };
+    PGconn* conn = g_oneTripReads ? nativeConnection(db) : nullptr;
+    if (!conn || reads.size() < 2 || std::any_of(reads.begin(), reads.end(), refused) || PQstatus(conn) != CONNECTION_OK
+        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF || !settleDriverQuery(db, conn) || PQenterPipelineMode(conn) != 1) {
+        oneByOne(0);
+        return out;
+    }
+    size_t sent = 0;
+    for (const Read& r : reads) {
+        const QByteArray sql = StatementPipeline::numberedPlaceholders(r.sql).toUtf8();
+        const LibpqValues p(r.values);
+        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0) != 1)
+            break;
+        ++sent;
+    }
+    const bool synced = PQpipelineSync(conn) == 1;
+    // Each statement's answer, then a null; after a failure the rest come back aborted and
+    // run again on their own, so one read's fault is not the others'.
+    size_t answered = 0;
+    for (; synced && answered < sent; ++answered) {
+        PGresult* first = PQgetResult(conn);
+        if (!first)
+            break;
+        while (PGresult* more = PQgetResult(conn))
+            PQclear(more);
+        if (PQresultStatus(first) == PGRES_PIPELINE_ABORTED) {
+            PQclear(first);
+            break;
+        }
+        auto* result = new OneTripResult(db.driver());
+        QSqlQuery q(result);
+        q.setNumericalPrecisionPolicy(policy);
+        q.setForwardOnly(true);
+        result->adopt(reads[answered].sql, first, conn);
+        out.push_back(std::move(q));
+    }
+    // What is left up to the sync is read and dropped.
+    for (size_t nulls = 0; PQstatus(conn) == CONNECTION_OK && nulls <= sent + 1;) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            if (!synced)
+                break;
+            ++nulls;
+            continue;
+        }
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    oneByOne(out.size());
+    return out;
+}
 
 void StatementPipeline::setEnabled(bool enabled) { g_enabled = enabled; }
 

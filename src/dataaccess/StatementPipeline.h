@@ -102,5 +102,16 @@ BELVAR_EXPORT void readInOneTrip(QSqlQuery& query);
 // measuring both side by side).
 BELVAR_EXPORT void setOneTripReads(bool enabled);
 
+// Independent reads sent together, as one round trip on the native driver (one libpq pipeline,
+// then the answers), each answered as its query standing before its first row, in order. A
+// read that fails leaves its query inactive with the server's error; the reads after it run
+// again on their own. Other drivers, or one-trip reads switched off: one by one.
+struct Read {
+    QString sql;
+    QVariantList values;
+};
+BELVAR_EXPORT std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads,
+                                                  QSql::NumericalPrecisionPolicy policy = QSql::LowPrecisionDouble);
+
 } // namespace BELVAR_VARIANT
 } // namespace belvar

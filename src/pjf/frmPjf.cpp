@@ -624,9 +624,12 @@ void frmPjf::cargarTablas()
 {
     PjfLookupTables& shared = SharedLookupTables();
     QStringList failed;
+    std::vector<std::pair<LookupTable*, int>> tables;
     for (int kind : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14})
-        if (!DB_CargaLookUpTables(shared.byKind[kind], kind, QStringLiteral("*")))
-            failed << QString::number(kind);
+        tables.emplace_back(&shared.byKind[kind], kind);
+    // All of them in one round trip.
+    for (int kind : DB_CargaLookUpTables(tables, QStringLiteral("*"), MainConnection()))
+        failed << QString::number(kind);
     // The reader shows nothing itself; a table that could not be read is told once for all.
     if (!failed.isEmpty())
         showError(QStringLiteral("ERROR Accediendo a DB, Funcion: DB_CargaLookUpTables (") + failed.join(QStringLiteral(", "))

@@ -231,7 +231,7 @@ TEST_F(RoundTrips, SignInAndEveryWindowOpenKeepTheirBudgets)
 
     long browser = -1;
     ASSERT_NE(openBrowser(browser), nullptr) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(browser, 19); // to reach: 3
+    EXPECT_LE(browser, 7); // to reach: 3
 
     // `budget` is the count to reach; `reached` what the program needs now, a ceiling that
     // holds the gains made so far where the two still differ.
@@ -359,7 +359,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     w->cmbVendedores->setCurrentIndex(0);
     const long grabar = counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(grabar, 17); // to reach: 8
+    EXPECT_LE(grabar, 12); // to reach: 8
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     EXPECT_EQ(w->filaDeFactura(id), 0); // reloaded: the new voucher heads the list
@@ -380,7 +380,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     test::type(m->txtImpIVA, QStringLiteral("21"));
     const long movement = counted("movement save", [&] { QTest::mouseClick(m->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(movement, 8); // to reach: 4
+    EXPECT_LE(movement, 7); // to reach: 4
     EXPECT_EQ(int(m->lista().size()), listed + 1);
     const qint32 mid = m->documento().actual().idMovimiento;
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(mid)) && q.next());
