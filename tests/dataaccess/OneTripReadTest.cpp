@@ -176,3 +176,30 @@ TEST_F(OneTripRead, AReadLeavesNoPreparedStatementBehindAndWritesCountTheirRows)
     ASSERT_TRUE(s.first());
     EXPECT_EQ(s.value(0).toInt(), 1);
 }
+
+TEST_F(OneTripRead, ReadsSentTogetherAnswerEachAsAloneEvenAfterAFailure)
+{
+    const std::vector<Read> reads{{QStringLiteral("SELECT g, g::text || ? FROM generate_series(1, ?) g"), {QStringLiteral("º"), 3}},
+                                  {QStringLiteral("SELECT 1 / ?"), {0}},
+                                  {QStringLiteral("SELECT ?::date + 1"), {QDate(2024, 2, 28)}},
+                                  {QStringLiteral("SELECT * FROM no_such_table"), {}},
+                                  {QStringLiteral("SELECT 12.50::numeric(12,2)"), {}}};
+    std::vector<QSqlQuery> together = readTogether(db->direct(), reads, QSql::HighPrecision);
+    ASSERT_EQ(together.size(), reads.size());
+    for (size_t i = 0; i < reads.size(); ++i) {
+        QString alone, joint;
+        const QStringList expected = read(false, reads[i].sql, reads[i].values, QSql::HighPrecision, &alone);
+        const QStringList got = together[i].isActive() ? rows(together[i]) : QStringList();
+        if (!together[i].isActive())
+            joint = together[i].lastError().nativeErrorCode();
+        EXPECT_EQ(got, expected) << i;
+        EXPECT_EQ(joint, alone) << i;
+    }
+    EXPECT_EQ(together[1].lastError().nativeErrorCode(), QStringLiteral("22012"));
+    EXPECT_EQ(together[3].lastError().nativeErrorCode(), QStringLiteral("42P01"));
+    // The session is out of its pipeline and takes the next read.
+    QSqlQuery q(db->direct());
+    runBound(q, QStringLiteral("SELECT ?::int * 2"), {21});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 42);
+}
