@@ -284,7 +284,7 @@ TEST_F(RoundTrips, SignInAndEveryWindowOpenKeepTheirBudgets)
     main->AbrirForm(140);
     report("open the article table", table, ms);
     EXPECT_TRUE(shown);
-    EXPECT_LE(table, 18); // to reach: 8
+    EXPECT_LE(table, 8);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
