@@ -467,6 +467,31 @@ std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Re
         PGresult* first = PQgetResult(conn);
         if (!first)
             break;
+        // A single-row mode the driver set for its last statement still holds for the first
+        // one here (libpq resets it only outside pipelines): its rows come one result each,
+        // then the end; they are joined into one result.
+        std::vector<PGresult*> singles;
+        while (first && PQresultStatus(first) == PGRES_SINGLE_TUPLE) {
+            singles.push_back(first);
+            first = PQgetResult(conn);
+        }
+        if (first && !singles.empty() && PQresultStatus(first) == PGRES_TUPLES_OK) {
+            PGresult* joined = PQcopyResult(first, PG_COPYRES_ATTRS);
+            for (int row = 0; joined && row < int(singles.size()); ++row)
+                for (int c = 0; c < PQnfields(singles[size_t(row)]); ++c) {
+                    const PGresult* one = singles[size_t(row)];
+                    const bool null = PQgetisnull(one, 0, c);
+                    PQsetvalue(joined, row, c, null ? nullptr : PQgetvalue(one, 0, c), null ? -1 : PQgetlength(one, 0, c));
+                }
+            if (joined) {
+                PQclear(first);
+                first = joined;
+            }
+        }
+        for (PGresult* one : singles)
+            PQclear(one);
+        if (!first)
+            break;
         while (PGresult* more = PQgetResult(conn))
             PQclear(more);
         if (PQresultStatus(first) == PGRES_PIPELINE_ABORTED) {

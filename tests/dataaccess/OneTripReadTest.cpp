@@ -184,6 +184,15 @@ TEST_F(OneTripRead, ReadsSentTogetherAnswerEachAsAloneEvenAfterAFailure)
                                   {QStringLiteral("SELECT ?::date + 1"), {QDate(2024, 2, 28)}},
                                   {QStringLiteral("SELECT * FROM no_such_table"), {}},
                                   {QStringLiteral("SELECT 12.50::numeric(12,2)"), {}}};
+    // The driver's own forward-only read leaves libpq in single-row mode, which a pipeline's
+    // first statement would inherit.
+    {
+        QSqlQuery driver(db->direct());
+        driver.setForwardOnly(true);
+        ASSERT_TRUE(driver.exec(QStringLiteral("SELECT generate_series(1, 2)")));
+        while (driver.next()) {
+        }
+    }
     std::vector<QSqlQuery> together = readTogether(db->direct(), reads, QSql::HighPrecision);
     ASSERT_EQ(together.size(), reads.size());
     for (size_t i = 0; i < reads.size(); ++i) {

@@ -330,7 +330,7 @@ TEST_F(RoundTrips, ModifyingAPjfOpensAndSavesWithinItsBudget)
     });
     f->ItemClick(QStringLiteral("itemEBar_Modif"));
     report("open a PJF for modification", open, ms);
-    EXPECT_LE(open, 16); // to reach: 12
+    EXPECT_LE(open, 12);
     EXPECT_GT(open, 0);
     EXPECT_LE(save, 2);
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
