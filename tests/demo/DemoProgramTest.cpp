@@ -24,6 +24,7 @@
 #include "reports/frmReportes.h"
 #include "reports/frmReportesVisibles.h"
 #include "security/frmPass.h"
+#include "DemoSteps.h"
 #include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
 #include "ui/DataCombo.h"
@@ -170,19 +171,8 @@ protected:
         ASSERT_TRUE(locale.ok());
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
-        const auto& s = test::server();
         const QString dir = work.filePath("program");
-        QProcess script;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
-        script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir,
-                                              s.appUser, db->serverSpec()});
-        ASSERT_TRUE(script.waitForStarted());
-        script.write((s.appPassword + "\n").toUtf8());
-        script.closeWriteChannel();
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        ASSERT_TRUE(test::writeDemoProgramFolder(dir, db->serverSpec()));
         oldDir = programDir();
         setProgramDir(dir);
         setProgramName(QStringLiteral("zat"));
@@ -617,13 +607,7 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Gastos y Adelantos"));
     const int before = int(w->lista().size());
     ASSERT_GT(before, 0);
-    w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
-    ASSERT_TRUE(w->cmbtipoComprobante->selectValue(QStringLiteral("1")));
-    ASSERT_TRUE(w->cmbCliente->selectValue(QStringLiteral("100")));
-    ASSERT_TRUE(w->cmbProveedor->selectValue(QStringLiteral("104")));
-    type(w->txtImporte, QStringLiteral("605"));
-    type(w->txtImpNetoGravado, QStringLiteral("500"));
-    type(w->txtImpIVA, QStringLiteral("105"));
+    ASSERT_NO_FATAL_FAILURE(test::enterExpense(w, QStringLiteral("605"), QStringLiteral("500"), QStringLiteral("105")));
     QTest::mouseClick(w->cmdGrabar, Qt::LeftButton);
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     const qint32 id = w->documento().actual().idMovimiento;
@@ -683,19 +667,7 @@ TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)
     auto* w = openFunction<billing::frmFactura>(100);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Facturas"));
-    w->cmdNuevo_Click();
-    const int client = w->cmbCliente->findText(QStringLiteral("Molinos Aguirre S.A."));
-    ASSERT_GE(client, 0);
-    w->cmbCliente->setCurrentIndex(client);
-    emit w->cmbCliente->activated(client);
-    QTest::mouseClick(w->cmdAddArticulo, Qt::LeftButton);
-    ui::GridModel* articles = w->grdListaArticulos->gridModel();
-    articles->setData(articles->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    QTest::mouseClick(w->cmdListaArticulosOK, Qt::LeftButton);
-    ui::GridModel* lines = w->grdDetalleDocumento->gridModel();
-    ASSERT_EQ(lines->rowCount(), 1);
-    lines->setData(lines->index(0, 8), QStringLiteral("3"), Qt::EditRole);
-    w->cmbVendedores->setCurrentIndex(0);
+    ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("3")));
     QTest::mouseClick(w->cmdGrabar, Qt::LeftButton);
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     const qint32 id = w->documento().cabecera().idFactura;

@@ -25,6 +25,7 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"
+#include "DemoSteps.h"
 #include "Keys.h"
 
 #include <QApplication>
@@ -102,17 +103,7 @@ protected:
         const auto& s = test::server();
         ASSERT_TRUE(proxy.start(QStringLiteral("%1/.s.PGSQL.%2").arg(s.socketDir).arg(s.port), work.path()));
         const QString dir = work.filePath("program");
-        QProcess script;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
-        script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir,
-                                              s.appUser, QStringLiteral("127.0.0.1:%1/%2").arg(proxy.port()).arg(db->name())});
-        ASSERT_TRUE(script.waitForStarted());
-        script.write((s.appPassword + "\n").toUtf8());
-        script.closeWriteChannel();
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        ASSERT_TRUE(test::writeDemoProgramFolder(dir, QStringLiteral("127.0.0.1:%1/%2").arg(proxy.port()).arg(db->name())));
         oldDir = programDir();
         setProgramDir(dir);
         setProgramName(QStringLiteral("zat"));
@@ -344,19 +335,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     main->AbrirForm(100);
     auto* w = window<billing::frmFactura>();
     ASSERT_NE(w, nullptr);
-    w->cmdNuevo_Click();
-    const int client = w->cmbCliente->findText(QStringLiteral("Molinos Aguirre S.A."));
-    ASSERT_GE(client, 0);
-    w->cmbCliente->setCurrentIndex(client);
-    emit w->cmbCliente->activated(client);
-    QTest::mouseClick(w->cmdAddArticulo, Qt::LeftButton);
-    ui::GridModel* articles = w->grdListaArticulos->gridModel();
-    articles->setData(articles->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    QTest::mouseClick(w->cmdListaArticulosOK, Qt::LeftButton);
-    ui::GridModel* lines = w->grdDetalleDocumento->gridModel();
-    ASSERT_EQ(lines->rowCount(), 1);
-    lines->setData(lines->index(0, 8), QStringLiteral("2"), Qt::EditRole);
-    w->cmbVendedores->setCurrentIndex(0);
+    ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("2")));
     const long grabar = counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     EXPECT_LE(grabar, 12); // to reach: 8
@@ -371,13 +350,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     auto* m = window<billing::frmMovimientos>();
     ASSERT_NE(m, nullptr);
     const int listed = int(m->lista().size());
-    m->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
-    ASSERT_TRUE(m->cmbtipoComprobante->selectValue(QStringLiteral("1")));
-    ASSERT_TRUE(m->cmbCliente->selectValue(QStringLiteral("100")));
-    ASSERT_TRUE(m->cmbProveedor->selectValue(QStringLiteral("104")));
-    test::type(m->txtImporte, QStringLiteral("121"));
-    test::type(m->txtImpNetoGravado, QStringLiteral("100"));
-    test::type(m->txtImpIVA, QStringLiteral("21"));
+    ASSERT_NO_FATAL_FAILURE(test::enterExpense(m, QStringLiteral("121"), QStringLiteral("100"), QStringLiteral("21")));
     const long movement = counted("movement save", [&] { QTest::mouseClick(m->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     EXPECT_LE(movement, 7); // to reach: 4
