@@ -191,6 +191,12 @@ protected:
     {
         clearResult();
         PGconn* conn = nativeConnection(driver());
+        if (conn && PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+            // A forward-only read of the driver still holds libpq: its rest is dropped, as the
+            // driver's own next statement would drop it.
+            QSqlQuery flush(driver()->createResult());
+            flush.exec(QStringLiteral("SELECT 1"));
+        }
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF
             || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
             setLastError(QSqlError(QStringLiteral("QPSQL: Unable to send query"), conn ? QString::fromUtf8(PQerrorMessage(conn)) : QString(),

@@ -166,6 +166,13 @@ TEST_F(OneTripRead, AReadLeavesNoPreparedStatementBehindAndWritesCountTheirRows)
     runBound(q, QStringLiteral("SELECT count(*) FROM pg_prepared_statements"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
+    // A driver's forward-only read left half read does not block the next one.
+    QSqlQuery half(db->direct());
+    half.setForwardOnly(true);
+    ASSERT_TRUE(half.exec(QStringLiteral("SELECT generate_series(1, 1000)")) && half.next());
+    runBound(q, QStringLiteral("SELECT ?::int + 1"), {1});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
     // A scrollable query moves both ways and knows its size.
     QSqlQuery s(db->direct());
     readInOneTrip(s);
