@@ -827,11 +827,13 @@ bool frmPjf::GetDatosAdic()
     QString error;
     PjfHandOver d;
     const qint32 id = m_idPjf;
-    const bool ok = DB_GetDireccionesPJF(id, d.direcciones, error) && DB_GetContactosPJF(id, d.comunicaciones, error)
-                    && DB_GetCapacitacionPJF(id, d.capacitaciones, error) && DB_GetEmpleadosPJF(id, d.empleados, error)
-                    && DB_GetFotosPJF(id, d.fotos, error) && DB_GetFamiliaresPJF(id, d.familiares, error)
-                    && DB_GetEstadoCliPJF(id, d.estados, error) && DB_GetPerfilPJF(id, perfiles, error)
-                    && DB_GetDocumentosPJF(id, d.documentos, error);
+    // The lists travel together; the profiles' read is a plain one.
+    const bool ok = ReadPjfTogether([&] {
+        return DB_GetDireccionesPJF(id, d.direcciones, error) && DB_GetContactosPJF(id, d.comunicaciones, error)
+               && DB_GetCapacitacionPJF(id, d.capacitaciones, error) && DB_GetEmpleadosPJF(id, d.empleados, error)
+               && DB_GetFotosPJF(id, d.fotos, error) && DB_GetFamiliaresPJF(id, d.familiares, error)
+               && DB_GetEstadoCliPJF(id, d.estados, error) && DB_GetDocumentosPJF(id, d.documentos, error);
+    }) && DB_GetPerfilPJF(id, perfiles, error);
     detalles = std::move(d);
     if (!ok) {
         showError(error);

@@ -294,7 +294,8 @@ TEST_F(RoundTrips, ModifyingAPjfOpensAndSavesWithinItsBudget)
         if (grid->cellText(r, 0) == id)
             row = r;
     ASSERT_GE(row, 0) << id.toStdString();
-    counted("select a PJF in the browser", [&] { grid->selectRow(row); });
+    // Its lists travel together: held to what that needs.
+    EXPECT_LE(counted("select a PJF in the browser", [&] { grid->selectRow(row); }), 7);
 
     long open = -1, save = -1;
     const long before = proxy.trips();
