@@ -438,7 +438,8 @@ std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Re
         for (size_t i = from; i < reads.size(); ++i) {
             QSqlQuery q(db);
             q.setNumericalPrecisionPolicy(policy);
-            q.setForwardOnly(true);
+            // Read whole: a driver's forward-only read is dropped by the next statement.
+            q.setForwardOnly(false);
             readInOneTrip(q);
             if (q.prepare(reads[i].sql)) {
                 for (const QVariant& v : reads[i].values)

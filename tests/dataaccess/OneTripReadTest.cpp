@@ -201,7 +201,16 @@ TEST_F(OneTripRead, ReadsSentTogetherAnswerEachAsAloneEvenAfterAFailure)
         }
     }
     std::vector<QSqlQuery> together = readTogether(db->direct(), reads, QSql::HighPrecision);
+    // Left to the driver, as on other drivers: one by one, each answer whole.
+    setOneTripReads(false);
+    std::vector<QSqlQuery> byDriver = readTogether(db->direct(), reads, QSql::HighPrecision);
+    setOneTripReads(true);
     ASSERT_EQ(together.size(), reads.size());
+    ASSERT_EQ(byDriver.size(), reads.size());
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const QStringList got = byDriver[i].isActive() ? rows(byDriver[i]) : QStringList();
+        EXPECT_EQ(got, read(false, reads[i].sql, reads[i].values, QSql::HighPrecision)) << "driver " << i;
+    }
     for (size_t i = 0; i < reads.size(); ++i) {
         QString alone, joint;
         const QStringList expected = read(false, reads[i].sql, reads[i].values, QSql::HighPrecision, &alone);
