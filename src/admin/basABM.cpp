@@ -6,6 +6,7 @@
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/ServerError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/TransactionGuard.h"
 
 #include <QDateTime>
@@ -202,14 +203,21 @@ QString NombreColumna(const QString& key)
     return key.section(QLatin1Char('-'), -1);
 }
 
+namespace {
+
+const QString kAliasSql =
+    QStringLiteral("Select ALIAS from ALIAS_DE_CAMPOS where upper(Tabla) = upper(?) and upper(CAMPO) = upper(?)");
+// The owner is the connected user; bound, never written into the text.
+const QString kTypeSql = QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
+                                        "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)");
+
+} // namespace
+
 Result<QString> GetAlias(const QString& table, const QString& column)
 {
     try {
         QSqlQuery q = query();
-        belvar::runBound(q,
-            QStringLiteral(
-                "Select ALIAS from ALIAS_DE_CAMPOS where upper(Tabla) = upper(?) and upper(CAMPO) = upper(?)"),
-            {QVariant(table), QVariant(column)});
+        belvar::runBound(q, kAliasSql, {QVariant(table), QVariant(column)});
         return q.next() ? q.value(0).toString() : column;
     } catch (const belvar::DbError& e) {
         return Result<QString>(belvar::errorOf(e));
@@ -220,14 +228,7 @@ Result<bool> EsVarchar2(const QString& table, const QString& column)
 {
     try {
         QSqlQuery q = query();
-        // The owner is the connected user; bound, never written into the text.
-        belvar::runBound(q,
-            QStringLiteral("       Select DATA_TYPE "
-                           "  from dba_tab_columns "
-                           " where upper(OWNER) =  upper(coalesce(nullif(?, ''), current_user))"
-                           "   and TABLE_NAME = upper(?) "
-                           "   and COLUMN_NAME = upper(?)"),
-            {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
+        belvar::runBound(q, kTypeSql, {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
         if (!q.next())
             return Result<bool>::failure(QStringLiteral("La columna ") + column
                                          + QStringLiteral(" no figura en la tabla ") + table);
@@ -237,29 +238,6 @@ Result<bool> EsVarchar2(const QString& table, const QString& column)
     }
 }
 
-namespace {
-
-// The catalogue's kind of a column (VARCHAR2, DATE, NUMBER).
-Result<AbmType> columnType(const QString& table, const QString& column)
-{
-    const Result<bool> text = EsVarchar2(table, column);
-    if (!text)
-        return text.status();
-    if (*text)
-        return AbmType::Text;
-    try {
-        QSqlQuery q = query();
-        belvar::runBound(q,
-            QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
-                           "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)"),
-            {QVariant(LoginInfo.DbUserName), QVariant(table), QVariant(column)});
-        return q.next() && q.value(0).toString() == QLatin1String("DATE") ? AbmType::Date : AbmType::Number;
-    } catch (const belvar::DbError& e) {
-        return Result<AbmType>(belvar::errorOf(e));
-    }
-}
-
-} // namespace
 
 Result<AbmTable> CargarTablaABM(const AbmConfig& config)
 {
@@ -302,31 +280,52 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
     } catch (const belvar::DbError& e) {
         return Result<AbmTable>(belvar::errorOf(e));
     }
-    // Captions and types, once per column; then the rows' cells in the shown form.
+    // Captions and types, once per column, and the lookups' rows: all read in one round trip,
+    // then taken column by column (the first failure in that order is the one told).
+    std::vector<belvar::Read> reads;
+    for (const AbmColumn& c : t.columns) {
+        reads.push_back({kAliasSql, {QVariant(config.table), QVariant(c.name)}});
+        reads.push_back({kTypeSql, {QVariant(LoginInfo.DbUserName), QVariant(config.table), QVariant(c.name)}});
+        if (c.lookup >= 0) {
+            const AbmLookup& l = config.lookups[c.lookup];
+            reads.push_back({QStringLiteral("Select distinct ") + ident(l.shown) + QStringLiteral(", ") + ident(l.key)
+                                 + QStringLiteral(" from ") + ident(l.table) + QStringLiteral(" order by 1"),
+                             {}});
+        }
+    }
+    std::vector<QSqlQuery> answers;
+    try {
+        answers = belvar::readTogether(SharedConnection().session(), reads, QSql::HighPrecision);
+    } catch (const belvar::DbError& e) {
+        return Result<AbmTable>(belvar::errorOf(e));
+    }
+    size_t next = 0;
+    const auto failed = [](const QSqlQuery& q) { return Result<AbmTable>(belvar::errorOf(lastError(q))); };
     for (int f = 0; f < t.columns.size(); ++f) {
         AbmColumn& c = t.columns[f];
-        const Result<QString> alias = GetAlias(config.table, c.name);
-        if (!alias)
-            return alias.status();
-        c.alias = *alias;
-        const Result<AbmType> type = columnType(config.table, c.name);
-        if (!type)
-            return type.status();
-        c.type = *type;
+        QSqlQuery& alias = answers[next++];
+        if (!alias.isActive())
+            return failed(alias);
+        c.alias = alias.next() ? alias.value(0).toString() : c.name;
+        QSqlQuery& type = answers[next++];
+        if (!type.isActive())
+            return failed(type);
+        if (!type.next())
+            return Result<AbmTable>::failure(QStringLiteral("La columna ") + c.name + QStringLiteral(" no figura en la tabla ")
+                                             + config.table);
+        const QString dataType = type.value(0).toString();
+        c.type = dataType == QLatin1String("VARCHAR2") ? AbmType::Text
+                 : dataType == QLatin1String("DATE")   ? AbmType::Date
+                                                       : AbmType::Number;
         if (c.type == AbmType::Date)
             for (QStringList& r : t.rows)
                 r[f] = cellText(QDateTime::fromString(r[f], Qt::ISODate), c.type);
         if (c.lookup >= 0) {
-            const AbmLookup& l = config.lookups[c.lookup];
-            try {
-                QSqlQuery q = query();
-                belvar::runBound(q, QStringLiteral("Select distinct ") + ident(l.shown) + QStringLiteral(", ") + ident(l.key)
-                           + QStringLiteral(" from ") + ident(l.table) + QStringLiteral(" order by 1"));
-                while (q.next())
-                    c.lookupRows << QStringList{q.value(0).toString(), q.value(1).toString()};
-            } catch (const belvar::DbError& e) {
-                return Result<AbmTable>(belvar::errorOf(e));
-            }
+            QSqlQuery& q = answers[next++];
+            if (!q.isActive())
+                return failed(q);
+            while (q.next())
+                c.lookupRows << QStringList{q.value(0).toString(), q.value(1).toString()};
         }
     }
     return t;

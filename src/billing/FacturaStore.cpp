@@ -5,6 +5,7 @@
 #include "messages/basMensajeria.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/TransactionGuard.h"
@@ -40,6 +41,7 @@ void prepare(QSqlQuery& q, const QString& sql)
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ++g_enviadas;
+    belvar::readInOneTrip(q);
     if (!q.prepare(sql))
         throw lastError(q);
 }

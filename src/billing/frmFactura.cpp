@@ -714,7 +714,9 @@ bool frmFactura::aplicarFiltro(QString& err)
         return false;
     m_dibujando = true;
     grdDocumentos->clearRows();
-    Anuladores anuladores(SharedConnection());
+    if (!m_anuladores)
+        m_anuladores.emplace(SharedConnection());
+    Anuladores& anuladores = *m_anuladores;
     for (const FilaFactura& r : filas) {
         const int row =
             grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
@@ -1278,12 +1280,10 @@ void frmFactura::recargarYMostrar(qint32 idFactura, bool trasGrabar)
     }
     m_dibujando = false;
     m_filaElegida = r >= 0;
-    if (auto s = m_doc.cargar(idFactura); !s) {
-        if (!trasGrabar)
+    // A save has read the voucher back already (a failure of that is the notice below).
+    if (!trasGrabar)
+        if (auto s = m_doc.cargar(idFactura); !s)
             error(s.error().text);
-        else if (fallo.isEmpty())
-            fallo = s.error().text;
-    }
     m_idActual = idFactura;
     cargarEntrega(m_doc.cabecera().idPjfCliente);
     render();

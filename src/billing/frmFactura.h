@@ -1,10 +1,12 @@
 #pragma once
 
+#include "billing/Anuladores.h"
 #include "billing/FacturaDocument.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -189,6 +191,8 @@ private:
     ui::ExplorerBarSection* m_secDocumentos = nullptr;
     ui::ExplorerBarSection* m_secEdicion = nullptr;
     std::vector<std::pair<QShortcut*, QWidget*>> m_atajos; // shortcut, the tab page of its field
+    // Voiders' names, each read once while the window is open, not at every list.
+    std::optional<Anuladores> m_anuladores;
 };
 
 // Registers "frmFactura" with the window registry: a maximised child of the main frame.

@@ -655,7 +655,9 @@ void frmMovimientos::renderLista()
     m_rendering = true;
     grdDocumentos->setRedraw(false);
     grdDocumentos->clearRows();
-    Anuladores anuladores(SharedConnection());
+    if (!m_anuladores)
+        m_anuladores.emplace(SharedConnection());
+    Anuladores& anuladores = *m_anuladores;
     for (const Movimiento& m : m_lista) {
         const QStringList cells{
             QStringLiteral("0"),

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "billing/Anuladores.h"
 #include "billing/MovimientoDocument.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -139,6 +141,8 @@ private:
     bool m_rendering = false;
     ui::ExplorerBarSection* m_secGastos = nullptr;
     ui::ExplorerBarSection* m_secEdicion = nullptr;
+    // Voiders' names, each read once while the window is open, not at every list.
+    std::optional<Anuladores> m_anuladores;
 };
 
 void registerFrmMovimientos();

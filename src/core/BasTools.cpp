@@ -3,10 +3,14 @@
 #include "core/Globals.h"
 
 #include "dataaccess/CallTranslator.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ParameterValues.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
 
 namespace zat {
 
@@ -60,16 +64,17 @@ bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text)
     return DB_CargaLookUpTables(table, kind, text, MainConnection());
 }
 
-bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, const QSqlDatabase& db)
+namespace {
+
+// The statement that reads a lookup table of the kind; none for an unknown kind.
+std::optional<belvar::Read> lookupRead(int kind, const QString& text)
 {
-    table.clear();
-    table.reserve(1001);
     const LookupCall* call = nullptr;
     for (const LookupCall& c : kLookupCalls)
         if (c.kind == kind)
             call = &c;
     if (!call)
-        return false;
+        return std::nullopt;
 
     const QString sql = QString::fromLatin1(call->call) + QStringLiteral("{resultset ") + QString::number(1000)
                         + QStringLiteral(",P_ID           ") + QStringLiteral(",P_DESCRIPCION  ")
@@ -92,16 +97,19 @@ bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, con
         directions << p.direction;
     const auto translated = belvar::translateCall(sql, directions);
     if (!translated)
-        return false;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(translated->sql))
-        return false;
+        return std::nullopt;
+    belvar::Read read{translated->sql, {}};
     for (int i : translated->boundParameters)
-        q.addBindValue(belvar::bindValue(params.value(i)));
-    if (!q.exec())
-        return false;
+        read.values << belvar::bindValue(params.value(i));
+    return read;
+}
 
+// The rows of an executed lookup read into the table; false when the read failed or the
+// reader answered an error or nothing.
+bool fillLookup(QSqlQuery& q, LookupTable& table)
+{
+    if (!q.isActive())
+        return false;
     int rows = 0;
     while (q.next()) {
         if (rows == 0 && !q.isNull(2) && q.value(2).toInt() == 0)
@@ -118,6 +126,50 @@ bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, con
     if (q.lastError().isValid())
         return false;
     return rows > 0;
+}
+
+} // namespace
+
+bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, const QSqlDatabase& db)
+{
+    table.clear();
+    table.reserve(1001);
+    const std::optional<belvar::Read> read = lookupRead(kind, text);
+    if (!read)
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
+    if (!q.prepare(read->sql))
+        return false;
+    for (const QVariant& v : read->values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return false;
+    return fillLookup(q, table);
+}
+
+QList<int> DB_CargaLookUpTables(const std::vector<std::pair<LookupTable*, int>>& tables, const QString& text, const QSqlDatabase& db)
+{
+    QList<int> failed;
+    std::vector<belvar::Read> reads;
+    std::vector<std::pair<LookupTable*, int>> known;
+    for (const auto& [table, kind] : tables) {
+        table->clear();
+        table->reserve(1001);
+        if (std::optional<belvar::Read> read = lookupRead(kind, text)) {
+            reads.push_back(std::move(*read));
+            known.emplace_back(table, kind);
+        } else {
+            failed << kind;
+        }
+    }
+    std::vector<QSqlQuery> answers = belvar::readTogether(db, reads);
+    for (size_t i = 0; i < known.size(); ++i)
+        if (!fillLookup(answers[i], *known[i].first))
+            failed << known[i].second;
+    std::sort(failed.begin(), failed.end());
+    return failed;
 }
 
 } // namespace zat

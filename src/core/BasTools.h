@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 // Routines many windows share that need no widgets: lookup tables, the numeric key filter, the
@@ -58,5 +60,9 @@ QString comboFKLayout(int listWidth, int columns);
 // stood and shows nothing. Answers whether the table was loaded.
 bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text = {});
 bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, const QSqlDatabase& db);
+// Loads several lookup tables with one round trip; answers the kinds that could not be loaded
+// (in order), whose tables are left empty.
+QList<int> DB_CargaLookUpTables(const std::vector<std::pair<LookupTable*, int>>& tables, const QString& text,
+                                const QSqlDatabase& db);
 
 } // namespace zat

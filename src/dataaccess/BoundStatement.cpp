@@ -3,6 +3,7 @@
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/ParameterValues.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +20,7 @@ void runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
         if (v.metaType().id() == QMetaType::QString && hasNul(v.toString()))
             throw DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText());
     query.setForwardOnly(true);
+    readInOneTrip(query);
     if (!query.prepare(sql))
         throw queryFailure(query);
     for (const QVariant& v : values)

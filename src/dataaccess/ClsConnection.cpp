@@ -1,4 +1,5 @@
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include "dataaccess/CallTranslator.h"
 #include "dataaccess/ConnectionString.h"
@@ -309,6 +310,7 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
         throw DbError(QStringLiteral("-1"), why);
 
     query->setForwardOnly(true);
+    readInOneTrip(*query);
     if (!query->prepare(call->sql))
         fail(query->lastError(), sqlStateOf(*query), query->lastQuery());
     for (int index : call->boundParameters)

@@ -227,6 +227,7 @@ bool prepareSession(const QSqlDatabase& db, QString* error)
         if (zone.isEmpty())
             continue;
         QSqlQuery q(db);
+        readInOneTrip(q);
         // Bound, so a zone name can never become part of a statement. The process comes in
         // the same round trip.
         if (q.prepare(QStringLiteral("select set_config('TimeZone', ?, false), ") + processIdentitySql)) {

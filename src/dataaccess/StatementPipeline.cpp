@@ -11,7 +11,10 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTime>
 
 #include <libpq-fe.h>
@@ -26,6 +29,7 @@ inline namespace BELVAR_VARIANT {
 namespace {
 
 std::atomic<bool> g_enabled{true};
+std::atomic<bool> g_oneTripReads{true};
 
 constexpr Oid kTimestampTz = 1184;
 
@@ -120,17 +124,21 @@ struct LibpqValues {
 
 // The failure of a statement as the native driver reports it: the server's message followed
 // by "(SQLSTATE)"; a lost session reads as such.
-DbError serverError(PGconn* conn, const PGresult* r)
+QSqlError serverSqlError(PGconn* conn, const PGresult* r)
 {
-    if (PQstatus(conn) != CONNECTION_OK)
-        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText());
     QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
     QString message = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
     if (r)
         message += QStringLiteral("(%1)").arg(state);
-    return DbError::from(QSqlError(QStringLiteral("QPSQL: Unable to create query"), message,
-                                   QSqlError::StatementError, state),
-                         state);
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, state);
+}
+
+DbError serverError(PGconn* conn, const PGresult* r)
+{
+    if (PQstatus(conn) != CONNECTION_OK)
+        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText());
+    const QSqlError e = serverSqlError(conn, r);
+    return DbError::from(e, e.nativeErrorCode());
 }
 
 // A forward-only query of the driver still being read holds libpq: its rest is dropped first,
@@ -156,6 +164,224 @@ std::vector<QVariantList> resultRows(const PGresult* r)
         rows.push_back(cells);
     }
     return rows;
+}
+
+// A prepared statement of the native driver costs three round trips (PREPARE, EXECUTE,
+// DEALLOCATE). This result sends it as one: the statement with its values as libpq's own
+// parameters, its rows read at once. Values read back as the driver reads them.
+class OneTripResult final : public QSqlResult {
+public:
+    explicit OneTripResult(const QSqlDriver* driver) : QSqlResult(driver) {}
+
+protected:
+    bool savePrepare(const QString& sql) override { return prepare(sql); }
+    bool prepare(const QString& sql) override
+    {
+        clearResult();
+        setQuery(sql);
+        return true;
+    }
+    bool reset(const QString& sql) override
+    {
+        setQuery(sql);
+        boundValues().clear();
+        return exec();
+    }
+    bool exec() override
+    {
+        clearResult();
+        PGconn* conn = nativeConnection(driver());
+        if (conn && PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+            // A forward-only read of the driver still holds libpq: its rest is dropped, as the
+            // driver's own next statement would drop it.
+            QSqlQuery flush(driver()->createResult());
+            flush.exec(QStringLiteral("SELECT 1"));
+        }
+        if (!conn || PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF
+            || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+            setLastError(QSqlError(QStringLiteral("QPSQL: Unable to send query"), conn ? QString::fromUtf8(PQerrorMessage(conn)) : QString(),
+                                   QSqlError::StatementError));
+            return false;
+        }
+        QVariantList values = boundValues();
+        for (QVariant& v : values) {
+            // Null texts and byte strings go as NULL, as the driver binds them.
+            if ((v.metaType().id() == QMetaType::QString && v.toString().isNull())
+                || (v.metaType().id() == QMetaType::QByteArray && v.toByteArray().isNull()))
+                v = QVariant();
+            // A time stamp goes untyped, as local time with its offset: a timestamp or date
+            // parameter takes the client's wall time (the session runs in the client's zone),
+            // a timestamptz one the instant, as the driver's cast gives them.
+            if (v.metaType().id() == QMetaType::QDateTime) {
+                const QDateTime d = v.toDateTime().toLocalTime();
+                v = d.isValid() ? QVariant(d.toOffsetFromUtc(d.offsetFromUtc()).toString(Qt::ISODateWithMs)) : QVariant();
+            }
+        }
+        const QByteArray text = StatementPipeline::numberedPlaceholders(lastQuery()).toUtf8();
+        const LibpqValues p(values);
+        m_result.reset(PQexecParams(conn, text.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            setLastError(serverSqlError(conn, m_result.get()));
+            m_result.reset();
+            return false;
+        }
+        setSelect(status == PGRES_TUPLES_OK);
+        setActive(true);
+        return true;
+    }
+    bool fetch(int i) override
+    {
+        if (!isActive() || !m_result || i < 0 || i >= PQntuples(m_result.get()))
+            return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return m_result && fetch(PQntuples(m_result.get()) - 1); }
+    int size() override { return m_result && isSelect() && !isForwardOnly() ? PQntuples(m_result.get()) : -1; }
+    int numRowsAffected() override { return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : -1; }
+    bool isNull(int i) override { return !m_result || PQgetisnull(m_result.get(), at(), i); }
+    QVariant data(int i) override;
+    QSqlRecord record() const override;
+    QVariant handle() const override { return QVariant(); }
+
+public:
+    // Takes the answer of a statement that travelled in a pipeline.
+    void adopt(const QString& sql, PGresult* result, PGconn* conn)
+    {
+        clearResult();
+        setQuery(sql);
+        m_result.reset(result);
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            setLastError(serverSqlError(conn, result));
+            m_result.reset();
+            return;
+        }
+        setSelect(status == PGRES_TUPLES_OK);
+        setActive(true);
+    }
+
+private:
+    void clearResult()
+    {
+        m_result.reset();
+        setAt(QSql::BeforeFirstRow);
+        setActive(false);
+    }
+
+    std::unique_ptr<PGresult, decltype(&PQclear)> m_result{nullptr, &PQclear};
+};
+
+QMetaType driverType(Oid type)
+{
+    switch (type) {
+    case 16: return QMetaType(QMetaType::Bool);
+    case 20: return QMetaType(QMetaType::LongLong);
+    case 21: case 23: return QMetaType(QMetaType::Int);
+    case 1700: case 700: case 701: return QMetaType(QMetaType::Double);
+    case 1082: return QMetaType(QMetaType::QDate);
+    case 1083: case 1266: return QMetaType(QMetaType::QTime);
+    case 1114: case 1184: return QMetaType(QMetaType::QDateTime);
+    case 17: return QMetaType(QMetaType::QByteArray);
+    default: return QMetaType(QMetaType::QString);
+    }
+}
+
+QVariant OneTripResult::data(int i)
+{
+    if (!m_result || i < 0 || i >= PQnfields(m_result.get()) || at() < 0)
+        return QVariant();
+    const Oid oid = PQftype(m_result.get(), i);
+    const QMetaType type = driverType(oid);
+    if (PQgetisnull(m_result.get(), at(), i))
+        return QVariant(type, nullptr);
+    const char* val = PQgetvalue(m_result.get(), at(), i);
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return QVariant(val[0] == 't');
+    case QMetaType::LongLong:
+        return val[0] == '-' ? QVariant(QByteArray(val).toLongLong()) : QVariant(QByteArray(val).toULongLong());
+    case QMetaType::Int:
+        return QVariant(std::atoi(val));
+    case QMetaType::Double: {
+        if (oid == 1700 && numericalPrecisionPolicy() == QSql::HighPrecision)
+            return QString::fromLatin1(val);
+        bool ok = false;
+        double d = QByteArray(val).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0)
+                d = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0)
+                d = qInf();
+            else if (qstricmp(val, "-Infinity") == 0)
+                d = -qInf();
+            else
+                return QVariant();
+        }
+        if (oid == 1700 && numericalPrecisionPolicy() == QSql::LowPrecisionInt64)
+            return QVariant(qlonglong(d));
+        if (oid == 1700 && numericalPrecisionPolicy() == QSql::LowPrecisionInt32)
+            return QVariant(int(d));
+        return QVariant(d);
+    }
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(val), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        QString text = QString::fromLatin1(val);
+        if (text.size() < 10)
+            return QVariant(QDateTime());
+        // An offset of whole hours ("-03") reads as one with minutes.
+        const QChar sign = text.size() >= 3 ? text[text.size() - 3] : QChar();
+        if (sign == u'-' || sign == u'+')
+            text += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(text, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t len = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &len);
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(len));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return QString::fromUtf8(val);
+    }
+}
+
+QSqlRecord OneTripResult::record() const
+{
+    QSqlRecord info;
+    if (!isActive() || !isSelect() || !m_result)
+        return info;
+    for (int i = 0; i < PQnfields(m_result.get()); ++i) {
+        QSqlField f(QString::fromUtf8(PQfname(m_result.get(), i)), driverType(PQftype(m_result.get(), i)));
+        const Oid oid = PQftype(m_result.get(), i);
+        int len = PQfsize(m_result.get(), i);
+        int precision = PQfmod(m_result.get(), i);
+        constexpr int varHeader = 4;
+        if (oid == 1114 || oid == 1184) {
+            precision = 3;
+        } else if (oid == 1700) {
+            if (precision != -1) {
+                len = precision >> 16;
+                precision = (precision - varHeader) & 0xffff;
+            }
+        } else if (oid == 1560 || oid == 1562) {
+            len = precision;
+            precision = -1;
+        } else if (len == -1 && precision >= varHeader) {
+            len = precision - varHeader;
+            precision = -1;
+        }
+        f.setLength(len);
+        f.setPrecision(precision);
+        info.append(f);
+    }
+    return info;
 }
 
 } // namespace
@@ -190,6 +416,119 @@ std::vector<QVariantList> runWithParameters(const QSqlDatabase& db, const QStrin
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw serverError(conn, r.get());
     return resultRows(r.get());
+}
+
+void readInOneTrip(QSqlQuery& query)
+{
+    if (!g_oneTripReads || !nativeConnection(query.driver()))
+        return;
+    const QSql::NumericalPrecisionPolicy policy = query.numericalPrecisionPolicy();
+    const bool forwardOnly = query.isForwardOnly();
+    query = QSqlQuery(new OneTripResult(query.driver()));
+    query.setNumericalPrecisionPolicy(policy);
+    query.setForwardOnly(forwardOnly);
+}
+
+void setOneTripReads(bool enabled) { g_oneTripReads = enabled; }
+
+std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads, QSql::NumericalPrecisionPolicy policy)
+{
+    std::vector<QSqlQuery> out;
+    const auto oneByOne = [&](size_t from) {
+        for (size_t i = from; i < reads.size(); ++i) {
+            QSqlQuery q(db);
+            q.setNumericalPrecisionPolicy(policy);
+            // Read whole: a driver's forward-only read is dropped by the next statement.
+            q.setForwardOnly(false);
+            readInOneTrip(q);
+            if (q.prepare(reads[i].sql)) {
+                for (const QVariant& v : reads[i].values)
+                    q.addBindValue(v);
+                q.exec();
+            }
+            out.push_back(std::move(q));
+        }
+    };
+    const auto refused = [](const Read& r) {
+        return r.sql.contains(QChar(u'\0')) || std::any_of(r.values.begin(), r.values.end(), hasNul);
+    };
+    PGconn* conn = g_oneTripReads ? nativeConnection(db) : nullptr;
+    if (!conn || reads.size() < 2 || std::any_of(reads.begin(), reads.end(), refused) || PQstatus(conn) != CONNECTION_OK
+        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF || !settleDriverQuery(db, conn) || PQenterPipelineMode(conn) != 1) {
+        oneByOne(0);
+        return out;
+    }
+    size_t sent = 0;
+    for (const Read& r : reads) {
+        const QByteArray sql = StatementPipeline::numberedPlaceholders(r.sql).toUtf8();
+        const LibpqValues p(r.values);
+        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0) != 1)
+            break;
+        ++sent;
+    }
+    const bool synced = PQpipelineSync(conn) == 1;
+    // Each statement's answer, then a null; after a failure the rest come back aborted and
+    // run again on their own, so one read's fault is not the others'.
+    size_t answered = 0;
+    for (; synced && answered < sent; ++answered) {
+        PGresult* first = PQgetResult(conn);
+        if (!first)
+            break;
+        // A single-row mode the driver set for its last statement still holds for the first
+        // one here (libpq resets it only outside pipelines): its rows come one result each,
+        // then the end; they are joined into one result.
+        std::vector<PGresult*> singles;
+        while (first && PQresultStatus(first) == PGRES_SINGLE_TUPLE) {
+            singles.push_back(first);
+            first = PQgetResult(conn);
+        }
+        if (first && !singles.empty() && PQresultStatus(first) == PGRES_TUPLES_OK) {
+            PGresult* joined = PQcopyResult(first, PG_COPYRES_ATTRS);
+            for (int row = 0; joined && row < int(singles.size()); ++row)
+                for (int c = 0; c < PQnfields(singles[size_t(row)]); ++c) {
+                    const PGresult* one = singles[size_t(row)];
+                    const bool null = PQgetisnull(one, 0, c);
+                    PQsetvalue(joined, row, c, null ? nullptr : PQgetvalue(one, 0, c), null ? -1 : PQgetlength(one, 0, c));
+                }
+            if (joined) {
+                PQclear(first);
+                first = joined;
+            }
+        }
+        for (PGresult* one : singles)
+            PQclear(one);
+        if (!first)
+            break;
+        while (PGresult* more = PQgetResult(conn))
+            PQclear(more);
+        if (PQresultStatus(first) == PGRES_PIPELINE_ABORTED) {
+            PQclear(first);
+            break;
+        }
+        auto* result = new OneTripResult(db.driver());
+        QSqlQuery q(result);
+        q.setNumericalPrecisionPolicy(policy);
+        q.setForwardOnly(true);
+        result->adopt(reads[answered].sql, first, conn);
+        out.push_back(std::move(q));
+    }
+    // What is left up to the sync is read and dropped.
+    for (size_t nulls = 0; PQstatus(conn) == CONNECTION_OK && nulls <= sent + 1;) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            if (!synced)
+                break;
+            ++nulls;
+            continue;
+        }
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    oneByOne(out.size());
+    return out;
 }
 
 void StatementPipeline::setEnabled(bool enabled) { g_enabled = enabled; }

@@ -4,6 +4,7 @@
 #include "dataaccess/Export.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -91,6 +92,26 @@ private:
 // psqlODBC sends with the protocol's own Bind message. Throws DbError.
 BELVAR_EXPORT std::vector<QVariantList> runWithParameters(const QSqlDatabase& db, const QString& sql,
                                                           const QVariantList& values);
+
+// Makes the query's next prepared statement one round trip on the native driver: its values go
+// as libpq's parameters with the statement (the driver itself sends PREPARE, EXECUTE and
+// DEALLOCATE), its rows are read at once and read back as the driver reads them. Leaves any
+// other driver's query as it is.
+BELVAR_EXPORT void readInOneTrip(QSqlQuery& query);
+// Process-wide, default on; off, readInOneTrip leaves every query to the driver (for
+// measuring both side by side).
+BELVAR_EXPORT void setOneTripReads(bool enabled);
+
+// Independent reads sent together, as one round trip on the native driver (one libpq pipeline,
+// then the answers), each answered as its query standing before its first row, in order. A
+// read that fails leaves its query inactive with the server's error; the reads after it run
+// again on their own. Other drivers, or one-trip reads switched off: one by one.
+struct Read {
+    QString sql;
+    QVariantList values;
+};
+BELVAR_EXPORT std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads,
+                                                  QSql::NumericalPrecisionPolicy policy = QSql::LowPrecisionDouble);
 
 } // namespace BELVAR_VARIANT
 } // namespace belvar

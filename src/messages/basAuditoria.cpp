@@ -3,6 +3,7 @@
 #include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 
@@ -70,6 +71,7 @@ belvar::Result<QList<EventoAuditoria>> readEvents(const QString& sql, const QVar
     try {
         QSqlQuery q(SharedConnection().session());
         q.setForwardOnly(true);
+        belvar::readInOneTrip(q);
         if (!q.prepare(sql))
             throw belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
         for (const QVariant& v : values)

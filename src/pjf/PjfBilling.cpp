@@ -4,6 +4,7 @@
 #include "forms/FormTools.h"
 #include "core/Globals.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/clsRecordset.h"
 #include "pjf/PjfSaveBatch.h"
@@ -127,26 +128,84 @@ bool CheckEscalas(const std::vector<EscalaHonorarios>& rows, QString& text)
 
 namespace {
 
-// A read on MainConnection with one input; the failure's text names the routine.
-belvar::Result<QSqlQuery> runRead(const QString& sql, const QVariant& input, const char* function)
+// An executed read, or its failure with a text that names the routine.
+belvar::Result<QSqlQuery> readResult(QSqlQuery q, const char* function)
 {
-    QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts as exact text
-    if (!q.prepare(sql) || (q.addBindValue(input), !q.exec()))
+    if (!q.isActive())
         return belvar::Result<QSqlQuery>::failure(belvar::queryErrorText(q) + QStringLiteral(", Funcion:") + QLatin1String(function),
                                                   belvar::sqlStateOf(q));
     return q;
 }
 
-} // namespace
-
-belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPjf)
+// A read on MainConnection with one input; the failure's text names the routine.
+belvar::Result<QSqlQuery> runRead(const belvar::Read& read, const char* function)
 {
-    auto q = runRead(QStringLiteral(" SELECT   ") + QStringLiteral("     VENCIMIENTO, ")
-                         + QStringLiteral("     ID_FORMA_DE_PAGO , CUIT , ID_COND_IVA , ING_BRUTO,ID_MONEDA, MINIMO ,MAXIMO")
-                         + QStringLiteral("     FROM PJF_COND_FACTURACION ") + QStringLiteral("    WHERE id_pjf = ?"),
-                     QString::number(idPjf), "DB_GetCondFacturacion");
+    QSqlQuery q(MainConnection());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision); // amounts as exact text
+    belvar::readInOneTrip(q);
+    if (q.prepare(read.sql)) {
+        for (const QVariant& v : read.values)
+            q.addBindValue(v);
+        q.exec();
+    }
+    return readResult(std::move(q), function);
+}
+
+belvar::Result<QSqlQuery> runRead(const QString& sql, const QVariant& input, const char* function)
+{
+    return runRead(belvar::Read{sql, {input}}, function);
+}
+
+// The statements of the mail routing and billing terms, by PJF.
+belvar::Read condRead(qint32 idPjf)
+{
+    return {QStringLiteral(" SELECT   ") + QStringLiteral("     VENCIMIENTO, ")
+                + QStringLiteral("     ID_FORMA_DE_PAGO , CUIT , ID_COND_IVA , ING_BRUTO,ID_MONEDA, MINIMO ,MAXIMO")
+                + QStringLiteral("     FROM PJF_COND_FACTURACION ") + QStringLiteral("    WHERE id_pjf = ?"),
+            {QString::number(idPjf)}};
+}
+
+belvar::Read escalasRead(qint32 idPjf)
+{
+    return {QStringLiteral(" SELECT   0,") + QStringLiteral("     Desde,") + QStringLiteral("     Hasta,")
+                + QStringLiteral("     PORCENTUAL") + QStringLiteral("     FROM PJF_ESCALAS_HONORARIOS")
+                + QStringLiteral("    WHERE id_pjf = ? order by orden"),
+            {QString::number(idPjf)}};
+}
+
+belvar::Read relacionadosRead(qint32 idPjf)
+{
+    return {QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, '',certificados_generales,"
+                           "certificados_oficiales,facturas_generales,facturas_oficiales,otros_generales,otros_oficiales,"
+                           "solicitudes_generales,solicitudes_oficiales,id_tipo_relacion1")
+                + QStringLiteral("   FROM inter_relaciones, pjf p1, pjf p2, tipo_inter_relaciones t") + QStringLiteral("  WHERE ")
+                + QStringLiteral("    COMPARTE_CORREO = 1 AND ") + QStringLiteral("    p1.id_pjf = id_pjf1")
+                + QStringLiteral("    AND p2.id_pjf = id_pjf2") + QStringLiteral("    AND t.id_tipo_inter_relacion = id_tipo_relacion1")
+                + QStringLiteral("    AND t.id_tipo_relacionado = id_tipo_relacion2")
+                + QStringLiteral("    AND (id_pjf1 = ? ) order by  abs(id_tipo_relacion1) ,id_tipo_relacion1 desc"),
+            {QString::number(idPjf)}};
+}
+
+belvar::Read flagsRead(qint32 idPjf)
+{
+    return {QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, certificados_generales, certificados_oficiales, "
+                           "facturas_generales, facturas_oficiales, otros_generales, otros_oficiales, "
+                           "solicitudes_generales, solicitudes_oficiales FROM inter_relaciones "
+                           "WHERE ? IN (id_pjf1, id_pjf2)"),
+            {idPjf}};
+}
+
+belvar::Read direccionesRead(qint32 idPjf)
+{
+    return {QStringLiteral(" SELECT   id_domicilio_orden, facturas, presupuestos FROM vw_direccion d, pjf p")
+                + QStringLiteral("    WHERE d.id_pjf = p.id_pjf") + QStringLiteral("    and p.id_pjf=?")
+                + QStringLiteral(" ORDER BY d.id_pjf, id_domicilio_orden"),
+            {QString::number(idPjf)}};
+}
+
+belvar::Result<std::optional<CondFacturacion>> condFacturacion(belvar::Result<QSqlQuery> q, belvar::Result<QSqlQuery> s)
+{
     if (!q)
         return q.status();
     if (!q.value().next())
@@ -161,10 +220,6 @@ belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPj
     terms.idMoneda = text("ID_MONEDA");
     terms.minimo = text("MINIMO");
     terms.maximo = text("MAXIMO");
-    auto s = runRead(QStringLiteral(" SELECT   0,") + QStringLiteral("     Desde,") + QStringLiteral("     Hasta,")
-                         + QStringLiteral("     PORCENTUAL") + QStringLiteral("     FROM PJF_ESCALAS_HONORARIOS")
-                         + QStringLiteral("    WHERE id_pjf = ? order by orden"),
-                     QString::number(idPjf), "DB_GetCondFacturacion");
     if (!s)
         return s.status();
     while (s.value().next())
@@ -172,30 +227,8 @@ belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPj
     return std::optional<CondFacturacion>(std::move(terms));
 }
 
-void CargarComboFormasDePago(ui::DataCombo* formaDePago)
+belvar::Result<std::vector<CorreoRelacionado>> correoRelacionados(belvar::Result<QSqlQuery> r)
 {
-    CargarComboFK(formaDePago, QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
-}
-
-void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda)
-{
-    CargarComboFormasDePago(formaDePago);
-    CargarComboFK(condIva, QStringLiteral("Select nombre,id_tipo_iva from tipo_iva order by 2"));
-    CargarComboFK(moneda, QStringLiteral("Select nombre,id_moneda from tipos_de_monedas order by 2"));
-}
-
-belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 idPjf)
-{
-    auto r = runRead(
-        QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, '',certificados_generales,"
-                       "certificados_oficiales,facturas_generales,facturas_oficiales,otros_generales,otros_oficiales,"
-                       "solicitudes_generales,solicitudes_oficiales,id_tipo_relacion1")
-            + QStringLiteral("   FROM inter_relaciones, pjf p1, pjf p2, tipo_inter_relaciones t") + QStringLiteral("  WHERE ")
-            + QStringLiteral("    COMPARTE_CORREO = 1 AND ") + QStringLiteral("    p1.id_pjf = id_pjf1")
-            + QStringLiteral("    AND p2.id_pjf = id_pjf2") + QStringLiteral("    AND t.id_tipo_inter_relacion = id_tipo_relacion1")
-            + QStringLiteral("    AND t.id_tipo_relacionado = id_tipo_relacion2")
-            + QStringLiteral("    AND (id_pjf1 = ? ) order by  abs(id_tipo_relacion1) ,id_tipo_relacion1 desc"),
-        QString::number(idPjf), "DB_GetCorreoRelacionados");
     if (!r)
         return r.status();
     std::vector<CorreoRelacionado> list;
@@ -216,13 +249,8 @@ belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 i
     return list;
 }
 
-belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 idPjf)
+belvar::Result<std::vector<InterRelacionFlags>> interRelacionFlags(belvar::Result<QSqlQuery> q)
 {
-    auto q = runRead(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, certificados_generales, certificados_oficiales, "
-                                    "facturas_generales, facturas_oficiales, otros_generales, otros_oficiales, "
-                                    "solicitudes_generales, solicitudes_oficiales FROM inter_relaciones "
-                                    "WHERE ? IN (id_pjf1, id_pjf2)"),
-                     idPjf, "DB_GetInterRelacionFlags");
     if (!q)
         return q.status();
     std::vector<InterRelacionFlags> list;
@@ -238,18 +266,74 @@ belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 
     return list;
 }
 
-belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPjf)
+belvar::Result<std::vector<CorreoDireccion>> correoDirecciones(belvar::Result<QSqlQuery> q)
 {
-    auto q = runRead(QStringLiteral(" SELECT   id_domicilio_orden, facturas, presupuestos FROM vw_direccion d, pjf p")
-                         + QStringLiteral("    WHERE d.id_pjf = p.id_pjf") + QStringLiteral("    and p.id_pjf=?")
-                         + QStringLiteral(" ORDER BY d.id_pjf, id_domicilio_orden"),
-                     QString::number(idPjf), "DB_GetCorreoDirecciones");
     if (!q)
         return q.status();
     std::vector<CorreoDireccion> list;
     while (q.value().next())
         list.push_back({qint16(q.value().value(0).toInt()), qint16(q.value().value(1).toInt()), qint16(q.value().value(2).toInt())});
     return list;
+}
+
+} // namespace
+
+belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPjf)
+{
+    return condFacturacion(runRead(condRead(idPjf), "DB_GetCondFacturacion"), runRead(escalasRead(idPjf), "DB_GetCondFacturacion"));
+}
+
+void CargarComboFormasDePago(ui::DataCombo* formaDePago)
+{
+    CargarComboFK(formaDePago, QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
+}
+
+void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda)
+{
+    CargarComboFormasDePago(formaDePago);
+    CargarComboFK(condIva, QStringLiteral("Select nombre,id_tipo_iva from tipo_iva order by 2"));
+    CargarComboFK(moneda, QStringLiteral("Select nombre,id_moneda from tipos_de_monedas order by 2"));
+}
+
+belvar::Result<std::vector<CorreoRelacionado>> DB_GetCorreoRelacionados(qint32 idPjf)
+{
+    return correoRelacionados(runRead(relacionadosRead(idPjf), "DB_GetCorreoRelacionados"));
+}
+
+belvar::Result<std::vector<InterRelacionFlags>> DB_GetInterRelacionFlags(qint32 idPjf)
+{
+    return interRelacionFlags(runRead(flagsRead(idPjf), "DB_GetInterRelacionFlags"));
+}
+
+belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPjf)
+{
+    return correoDirecciones(runRead(direccionesRead(idPjf), "DB_GetCorreoDirecciones"));
+}
+
+belvar::Result<MailRouting> DB_GetMailRouting(qint32 idPjf)
+{
+    std::vector<QSqlQuery> q = belvar::readTogether(
+        MainConnection(), {direccionesRead(idPjf), flagsRead(idPjf), relacionadosRead(idPjf), condRead(idPjf), escalasRead(idPjf)},
+        QSql::HighPrecision);
+    MailRouting out;
+    // Told in the order the reads were made one by one.
+    auto own = correoDirecciones(readResult(std::move(q[0]), "DB_GetCorreoDirecciones"));
+    if (!own)
+        return own.status();
+    out.direcciones = std::move(*own);
+    auto stamps = interRelacionFlags(readResult(std::move(q[1]), "DB_GetInterRelacionFlags"));
+    if (!stamps)
+        return stamps.status();
+    out.flags = std::move(*stamps);
+    auto related = correoRelacionados(readResult(std::move(q[2]), "DB_GetCorreoRelacionados"));
+    if (!related)
+        return related.status();
+    out.relacionados = std::move(*related);
+    auto terms = condFacturacion(readResult(std::move(q[3]), "DB_GetCondFacturacion"), readResult(std::move(q[4]), "DB_GetCondFacturacion"));
+    if (!terms)
+        return terms.status();
+    out.terms = std::move(*terms);
+    return out;
 }
 
 belvar::Result<QString> DB_GetDescripcionTipoRegistro(const QString& idTipoRegistro)

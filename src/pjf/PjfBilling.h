@@ -82,6 +82,16 @@ struct CorreoDireccion {
 };
 belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPjf);
 
+// The four reads above, sent together in one round trip; a failure is the first one's in that
+// order.
+struct MailRouting {
+    std::vector<CorreoDireccion> direcciones;
+    std::vector<InterRelacionFlags> flags;
+    std::vector<CorreoRelacionado> relacionados;
+    std::optional<CondFacturacion> terms;
+};
+belvar::Result<MailRouting> DB_GetMailRouting(qint32 idPjf);
+
 // The description of a register type ("" when it has none).
 belvar::Result<QString> DB_GetDescripcionTipoRegistro(const QString& idTipoRegistro);
 

@@ -123,20 +123,17 @@ belvar::Status PjfDocument::fail(const belvar::Status& s)
 // The mail flags, routing and billing terms: a read that fails must never come back as defaults.
 belvar::Status PjfDocument::loadMailRouting()
 {
-    auto own = DB_GetCorreoDirecciones(m_idPjf);
-    if (!own)
-        return own.status();
-    for (const CorreoDireccion& c : *own)
+    auto routing = DB_GetMailRouting(m_idPjf);
+    if (!routing)
+        return routing.status();
+    for (const CorreoDireccion& c : routing->direcciones)
         for (DireccionPjf& d : direcciones)
             if (d.id_domicilio_orden == c.orden) {
                 d.fa = c.fa;
                 d.pr = c.pr;
             }
-    auto stamps = DB_GetInterRelacionFlags(m_idPjf);
-    if (!stamps)
-        return stamps.status();
     for (InterRelacionPjf& r : interRelaciones)
-        for (const InterRelacionFlags& f : *stamps) {
+        for (const InterRelacionFlags& f : routing->flags) {
             if (f.idPjf1 == m_idPjf && f.idPjf2 == r.id_pjf2 && f.idTipo1 == r.id_rel1) {
                 qint16* mine[8] = {&r.cg, &r.co, &r.fg, &r.fo, &r.og, &r.oo, &r.sg, &r.so};
                 for (int i = 0; i < 8; ++i)
@@ -145,16 +142,10 @@ belvar::Status PjfDocument::loadMailRouting()
                 std::copy(std::begin(f.flags), std::end(f.flags), r.flags_inversos);
             }
         }
-    auto related = DB_GetCorreoRelacionados(m_idPjf);
-    if (!related)
-        return related.status();
-    relacionados = *related;
-    auto stored = DB_GetCondFacturacion(m_idPjf);
-    if (!stored)
-        return stored.status();
-    m_hadTerms = stored->has_value();
+    relacionados = routing->relacionados;
+    m_hadTerms = routing->terms.has_value();
     if (m_hadTerms)
-        terms = **stored;
+        terms = *routing->terms;
     m_loadedTerms = terms;
     return {};
 }

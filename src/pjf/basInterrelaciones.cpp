@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "dataaccess/ConnectionString.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/ServerError.h"
@@ -31,6 +32,7 @@ QVariant textOrNull(const QString& s)
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
+    belvar::readInOneTrip(q);
     if (!q.prepare(sql))
         return false;
     for (const QVariant& v : values)

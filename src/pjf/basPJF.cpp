@@ -4,10 +4,12 @@
 #include "core/LoadApp.h"
 #include "core/ServerCalls.h"
 #include "dataaccess/CallTranslator.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ParameterValues.h"
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace zat::pjf {
@@ -54,6 +56,15 @@ struct Call {
     QString limit; // row limit of the call; empty = MED_RESULTSET_VAL
 };
 
+// The reads of a readTogether() scope: first only recorded, then answered in order.
+struct ReadBatch {
+    bool recording = true;
+    std::vector<belvar::Read> reads;
+    std::vector<QSqlQuery> answers;
+    size_t next = 0;
+};
+ReadBatch* g_batch = nullptr;
+
 // Runs one result-set call and hands each row to `fill`, which answers whether the element
 // is kept. Answers true when the call succeeded; else false with the error text.
 template <class Item, class Fill>
@@ -81,17 +92,34 @@ bool readResultSet(const Call& c, std::vector<Item>& list, QString& error, Fill 
         error = platformErrorText(QStringLiteral("0"), translateError, c.routine);
         return false;
     }
-    QSqlQuery q(MainConnection());
-    q.setForwardOnly(true);
-    if (!q.prepare(translated->sql)) {
-        error = platformErrorText(q, c.routine);
-        return false;
-    }
+    QVariantList values;
     for (int i : translated->boundParameters)
-        q.addBindValue(belvar::bindValue(params.value(i)));
-    if (!q.exec()) {
-        error = platformErrorText(q, c.routine);
-        return false;
+        values << belvar::bindValue(params.value(i));
+    if (g_batch && g_batch->recording) {
+        g_batch->reads.push_back({translated->sql, values});
+        return true;
+    }
+    QSqlQuery q;
+    if (g_batch && g_batch->next < g_batch->answers.size()) {
+        q = std::move(g_batch->answers[g_batch->next++]);
+        if (!q.isActive()) {
+            error = platformErrorText(q, c.routine);
+            return false;
+        }
+    } else {
+        q = QSqlQuery(MainConnection());
+        q.setForwardOnly(true);
+        belvar::readInOneTrip(q);
+        if (!q.prepare(translated->sql)) {
+            error = platformErrorText(q, c.routine);
+            return false;
+        }
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            error = platformErrorText(q, c.routine);
+            return false;
+        }
     }
     const int statusColumn = int(c.columns.size());
     int rows = 0;
@@ -456,6 +484,7 @@ bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error)
                         + QStringLiteral("   order by 2,3");
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
     bool ok = q.prepare(sql);
     if (ok) {
         q.addBindValue(idPjf);
@@ -543,6 +572,24 @@ bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error)
         return false;
     }
     return true;
+}
+
+bool ReadPjfTogether(const std::function<bool()>& reads)
+{
+    if (g_batch)
+        return reads();
+    ReadBatch batch;
+    g_batch = &batch;
+    const auto restore = qScopeGuard([] { g_batch = nullptr; });
+    (void)reads();
+    batch.recording = false;
+    try {
+        batch.answers = belvar::readTogether(MainConnection(), batch.reads);
+    } catch (const belvar::DbError&) {
+        // No session to read with: each reader meets that itself below.
+        batch.answers.clear();
+    }
+    return reads();
 }
 
 } // namespace zat::pjf

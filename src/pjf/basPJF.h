@@ -4,12 +4,18 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // The reads of a PJF's lists and of the PJF code tables, on MainConnection. Each answers true
 // on success; on failure it answers false with the error text for the caller to show and the
 // list empty or partly filled. None of them shows anything or throws.
 namespace zat::pjf {
+
+// Runs `reads` (calls of the readers below) with their statements sent together: a first run
+// only records them, the second takes their answers, all read in one round trip. Readers that
+// do not go through the common result-set path run as usual, twice. Answers the second run's.
+bool ReadPjfTogether(const std::function<bool()>& reads);
 
 bool DB_GetDireccionesPJF(qint32 idPjf, std::vector<DireccionPjf>& list, QString& error);
 bool DB_GetContactosPJF(qint32 idPjf, std::vector<ContactoPjf>& list, QString& error);

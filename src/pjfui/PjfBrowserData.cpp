@@ -4,6 +4,7 @@
 #include "core/ServerCalls.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/RowText.h"
@@ -78,6 +79,7 @@ const ColumnaGrilla* findColumn(const QList<ColumnaGrilla>& columnas, const QStr
 bool execBound(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
     q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
     if (!q.prepare(sql))
         return false;
     for (const QVariant& v : values)

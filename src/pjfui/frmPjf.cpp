@@ -632,9 +632,12 @@ void frmPjf::cargarTablas()
 {
     PjfLookupTables& shared = SharedLookupTables();
     QStringList failed;
+    std::vector<std::pair<LookupTable*, int>> tables;
     for (int kind : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14})
-        if (!DB_CargaLookUpTables(shared.byKind[kind], kind, QStringLiteral("*")))
-            failed << QString::number(kind);
+        tables.emplace_back(&shared.byKind[kind], kind);
+    // All of them in one round trip.
+    for (int kind : DB_CargaLookUpTables(tables, QStringLiteral("*"), MainConnection()))
+        failed << QString::number(kind);
     // The reader shows nothing itself; a table that could not be read is told once for all.
     if (!failed.isEmpty())
         showError(QStringLiteral("ERROR Accediendo a DB, Funcion: DB_CargaLookUpTables (") + failed.join(QStringLiteral(", "))
@@ -832,11 +835,13 @@ bool frmPjf::GetDatosAdic()
     QString error;
     PjfHandOver d;
     const qint32 id = m_idPjf;
-    const bool ok = DB_GetDireccionesPJF(id, d.direcciones, error) && DB_GetContactosPJF(id, d.comunicaciones, error)
-                    && DB_GetCapacitacionPJF(id, d.capacitaciones, error) && DB_GetEmpleadosPJF(id, d.empleados, error)
-                    && DB_GetFotosPJF(id, d.fotos, error) && DB_GetFamiliaresPJF(id, d.familiares, error)
-                    && DB_GetEstadoCliPJF(id, d.estados, error) && DB_GetPerfilPJF(id, perfiles, error)
-                    && DB_GetDocumentosPJF(id, d.documentos, error);
+    // The lists travel together; the profiles' read is a plain one.
+    const bool ok = ReadPjfTogether([&] {
+        return DB_GetDireccionesPJF(id, d.direcciones, error) && DB_GetContactosPJF(id, d.comunicaciones, error)
+               && DB_GetCapacitacionPJF(id, d.capacitaciones, error) && DB_GetEmpleadosPJF(id, d.empleados, error)
+               && DB_GetFotosPJF(id, d.fotos, error) && DB_GetFamiliaresPJF(id, d.familiares, error)
+               && DB_GetEstadoCliPJF(id, d.estados, error) && DB_GetDocumentosPJF(id, d.documentos, error);
+    }) && DB_GetPerfilPJF(id, perfiles, error);
     detalles = std::move(d);
     if (!ok) {
         showError(error);

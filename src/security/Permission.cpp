@@ -2,6 +2,7 @@
 
 #include "core/ServerCalls.h"
 #include "dataaccess/ConnectionString.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/DbError.h"
 
 #include <QSqlError>
@@ -16,6 +17,7 @@ QSqlQuery runQuery(const QSqlDatabase& db, const QString& sql, const QStringList
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    belvar::readInOneTrip(q);
     if (!q.prepare(sql))
         throw belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
     for (const QString& v : values)

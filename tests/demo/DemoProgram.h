@@ -11,6 +11,7 @@
 #include "core/WindowRegistry.h"
 #include "pjfui/frmPjf.h"
 #include "shell/MDIForm1.h"
+#include "DemoSteps.h"
 #include "SignInByKeys.h"
 #include "startup/Startup.h"
 #include "ui/Prompt.h"
@@ -56,19 +57,8 @@ protected:
         ASSERT_TRUE(locale.ok());
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
-        const auto& s = test::server();
         const QString dir = work.filePath("program");
-        QProcess script;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
-        script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir,
-                                              s.appUser, db->serverSpec()});
-        ASSERT_TRUE(script.waitForStarted());
-        script.write((s.appPassword + "\n").toUtf8());
-        script.closeWriteChannel();
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        ASSERT_TRUE(test::writeDemoProgramFolder(dir, db->serverSpec()));
         oldDir = programDir();
         setProgramDir(dir);
         setProgramName(QStringLiteral("zat"));

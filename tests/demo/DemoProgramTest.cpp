@@ -25,6 +25,7 @@
 #include "reports/frmReportes.h"
 #include "reports/frmReportesVisibles.h"
 #include "security/frmPass.h"
+#include "DemoSteps.h"
 #include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
 #include "ui/DataCombo.h"
@@ -503,13 +504,7 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Gastos y Adelantos"));
     const int before = int(w->lista().size());
     ASSERT_GT(before, 0);
-    w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
-    ASSERT_TRUE(w->cmbtipoComprobante->selectValue(QStringLiteral("1")));
-    ASSERT_TRUE(w->cmbCliente->selectValue(QStringLiteral("100")));
-    ASSERT_TRUE(w->cmbProveedor->selectValue(QStringLiteral("104")));
-    type(w->txtImporte, QStringLiteral("605"));
-    type(w->txtImpNetoGravado, QStringLiteral("500"));
-    type(w->txtImpIVA, QStringLiteral("105"));
+    ASSERT_NO_FATAL_FAILURE(test::enterExpense(w, QStringLiteral("605"), QStringLiteral("500"), QStringLiteral("105")));
     QTest::mouseClick(w->cmdGrabar, Qt::LeftButton);
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     const qint32 id = w->documento().actual().idMovimiento;
@@ -563,19 +558,7 @@ TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)
     auto* w = openFunction<billing::frmFactura>(100);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Facturas"));
-    w->cmdNuevo_Click();
-    const int client = w->cmbCliente->findText(QStringLiteral("Molinos Aguirre S.A."));
-    ASSERT_GE(client, 0);
-    w->cmbCliente->setCurrentIndex(client);
-    emit w->cmbCliente->activated(client);
-    QTest::mouseClick(w->cmdAddArticulo, Qt::LeftButton);
-    ui::GridModel* articles = w->grdListaArticulos->gridModel();
-    articles->setData(articles->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    QTest::mouseClick(w->cmdListaArticulosOK, Qt::LeftButton);
-    ui::GridModel* lines = w->grdDetalleDocumento->gridModel();
-    ASSERT_EQ(lines->rowCount(), 1);
-    lines->setData(lines->index(0, 8), QStringLiteral("3"), Qt::EditRole);
-    w->cmbVendedores->setCurrentIndex(0);
+    ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("3")));
     QTest::mouseClick(w->cmdGrabar, Qt::LeftButton);
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     const qint32 id = w->documento().cabecera().idFactura;
