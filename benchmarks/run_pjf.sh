@@ -6,11 +6,19 @@
 # resident size with the last load's rows in the grid; storage is what the grid's store
 # allocated, beside the UTF-8 size of the text it holds.
 # Further benchmark programs (another build's, to compare) run after it on the same rows.
+# PJF_LIST_COPIES=K adds K copies of the generated list's rows under other numbers, for list
+# sizes the generator takes long to make (the rows' texts are then those of N PJF).
 #   bash benchmarks/run_pjf.sh [BUILD_DIR] [N] [OTHER_BENCH_PJF...]   (default build/, 100000)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench_server.sh"
 bench_start bench_pjf "${1:-}" "zat_template"
 bash "$bench_root/server/tools/zat-bulk-data" -U zat bench "${2:-100000}"
+if [ "${PJF_LIST_COPIES:-0}" -gt 0 ]; then
+  rest=$(psql -X -At -U zat -d bench -c "SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position)
+    FROM information_schema.columns WHERE table_name = 'pjf_lista' AND column_name <> 'nro_cliente'")
+  psql -X -q -U zat -d bench -c "INSERT INTO pjf_lista (nro_cliente, $rest)
+    SELECT nro_cliente + k * 10000000, $rest FROM pjf_lista, generate_series(1, $PJF_LIST_COPIES) k" -c "ANALYZE pjf_lista"
+fi
 # JIT compiling the list's plan costs more than the first rows themselves; the client's
 # sessions run without it, and so do the benchmark's.
 PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD psql -X -q -U postgres -d postgres -c "ALTER DATABASE bench SET jit = off" >/dev/null
