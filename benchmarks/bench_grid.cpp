@@ -51,14 +51,14 @@ double heapBytes()
     return double(m.uordblks) + double(m.hblkhd);
 }
 
-// The data as UTF-16, the measure the grid's storage is held to.
-double utf16Bytes()
+// The data as UTF-8, the measure the grid's storage is held to, counted apart from the grid.
+double utf8Bytes()
 {
     static const double bytes = [] {
         double n = 0;
         for (int r = 0; r < kRows; ++r)
             for (const QString& c : rowCells(r))
-                n += 2.0 * c.size();
+                n += double(c.toUtf8().size());
         return n;
     }();
     return bytes;
@@ -96,10 +96,13 @@ void BM_GridFillToFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        benchResetPeak();
-        const double heapBefore = heapBytes();
+        utf8Bytes();
         FirstPaint probe;
         auto grid = shownGrid(probe);
+        malloc_trim(0);
+        benchResetPeak();
+        const double heapBefore = heapBytes();
+        const double rssBeforeKb = benchStatusKb("VmRSS:");
         state.ResumeTiming();
 
         QElapsedTimer t;
@@ -118,14 +121,20 @@ void BM_GridFillToFirstPaint(benchmark::State& state)
         state.counters["fill_ms"] = fillMs;
         state.counters["first_paint_ms"] = paintMs;
         state.counters["peak_rss_MB"] = benchStatusKb("VmHWM:") / 1024.0;
-        // Heap held by the filled grid (rows, cells and the view's bookkeeping).
+        // Heap held by the filled grid (rows, cells and the view's bookkeeping), as the
+        // allocator counts it.
         const double heapMB = (heapBytes() - heapBefore) / 1048576.0;
         state.counters["grid_heap_MB"] = heapMB;
-        const double utf16MB = utf16Bytes() / 1048576.0;
-        state.counters["text_utf16_MB"] = utf16MB;
+        const double utf8MB = utf8Bytes() / 1048576.0;
+        state.counters["text_utf8_MB"] = utf8MB;
         state.counters["cell_storage_MB"] = double(grid->gridModel()->storageBytes()) / 1048576.0;
-        state.counters["storage_per_utf16"] = double(grid->gridModel()->storageBytes()) / 1048576.0 / utf16MB;
-        state.counters["heap_per_utf16"] = heapMB / utf16MB;
+        state.counters["storage_per_utf8"] = double(grid->gridModel()->storageBytes()) / 1048576.0 / utf8MB;
+        state.counters["heap_per_utf8"] = heapMB / utf8MB;
+        // The resident peak of the fill and paint (the kernel's high-water mark, reset before
+        // the fill) over the heap the filled grid holds.
+        const double peakMB = (benchStatusKb("VmHWM:") - rssBeforeKb) / 1024.0;
+        state.counters["fill_peak_MB"] = peakMB;
+        state.counters["peak_per_held"] = peakMB / heapMB;
 
         // Sorting and scrolling to the end keep the view responsive.
         QElapsedTimer s;

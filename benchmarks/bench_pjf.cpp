@@ -63,6 +63,7 @@ void browserLoad(benchmark::State& state)
 {
     qint64 rows = 0;
     double firstMs = 0;
+    double storageMB = 0, textMB = 0, heldMB = 0;
     benchResetPeak();
     for (auto _ : state) {
         zat::ui::Grid grid;
@@ -86,10 +87,21 @@ void browserLoad(benchmark::State& state)
             qFatal("%s", qPrintable(error));
         QCoreApplication::processEvents();
         rows = grid.dataRowCount();
+        storageMB = double(grid.gridModel()->storageBytes()) / 1048576.0;
+        // The shown text as UTF-8, read back cell by cell apart from the store's own count.
+        double text = 0;
+        for (int r = 0; r < grid.gridModel()->rows(); ++r)
+            for (int c = 0; c < grid.gridModel()->columnCountRaw(); ++c)
+                text += double(grid.gridModel()->textUtf8(r, c).size());
+        textMB = text / 1048576.0;
+        heldMB = benchStatusKb("VmRSS:") / 1024.0;
     }
     state.counters["rows"] = double(rows);
     state.counters["first_rows_ms"] = firstMs;
     state.counters["peak_MB"] = benchStatusKb("VmHWM:") / 1024.0;
+    state.counters["held_rss_MB"] = heldMB;
+    state.counters["grid_storage_MB"] = storageMB;
+    state.counters["grid_text_utf8_MB"] = textMB;
 }
 
 } // namespace

@@ -4,25 +4,115 @@
 #include <QDateTime>
 #include <QFont>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace zat::ui {
 
-QByteArrayView GridModel::cell(const Row& r, int c) const
+namespace {
+
+constexpr quint32 kFirstBlock = 4096;     // small grids stay small
+constexpr quint32 kLargestBlock = 1 << 20; // a full block wastes at most its tail
+
+// Variable-length numbers: seven bits a byte, low bits first.
+inline quint32 readLength(const uchar*& p)
 {
-    if (c < 0 || quint32(c) >= r.cells)
+    quint32 v = *p & 0x7f;
+    int shift = 7;
+    while (*p++ & 0x80) {
+        v |= quint32(*p & 0x7f) << shift;
+        shift += 7;
+    }
+    return v;
+}
+
+inline int lengthSize(quint32 v)
+{
+    int n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+inline char* writeLength(char* p, quint32 v)
+{
+    while (v >= 0x80) {
+        *p++ = char(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+// The bytes of the row written from `start`: its lengths and its text.
+quint32 rowBytes(const char* start)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(start);
+    const quint32 n = readLength(p);
+    quint32 text = 0;
+    for (quint32 i = 0; i < n; ++i)
+        text += readLength(p);
+    return quint32(p - reinterpret_cast<const uchar*>(start)) + text;
+}
+
+} // namespace
+
+quint32 GridModel::cellCount(Row r) const
+{
+    const uchar* p = reinterpret_cast<const uchar*>(m_blocks[size_t(r >> 32)].data.get() + quint32(r));
+    return readLength(p);
+}
+
+QByteArrayView GridModel::cell(Row r, int c) const
+{
+    const uchar* p = reinterpret_cast<const uchar*>(m_blocks[size_t(r >> 32)].data.get() + quint32(r));
+    const quint32 n = readLength(p);
+    if (c < 0 || quint32(c) >= n)
         return {};
-    const quint32 from = c == 0 ? 0 : m_ends[r.firstEnd + quint32(c) - 1];
-    const quint32 to = m_ends[r.firstEnd + quint32(c)];
-    return QByteArrayView(m_arena.data() + r.start + from, qsizetype(to - from));
+    quint32 from = 0, len = 0;
+    for (quint32 i = 0; i < n; ++i) {
+        const quint32 l = readLength(p);
+        if (i < quint32(c))
+            from += l;
+        else if (i == quint32(c))
+            len = l;
+    }
+    return QByteArrayView(reinterpret_cast<const char*>(p) + from, qsizetype(len));
+}
+
+quint32 GridModel::rowSize(Row r) const
+{
+    return rowBytes(m_blocks[size_t(r >> 32)].data.get() + quint32(r));
+}
+
+char* GridModel::reserve(quint32 bytes, Row& ref)
+{
+    // A large row gets a block of its own, so the block being filled keeps its free tail.
+    const bool own = bytes > kLargestBlock / 4;
+    if (own || m_blocks.empty() || m_blocks[m_filling].size - m_blocks[m_filling].used < bytes) {
+        const quint32 last = m_blocks.empty() ? kFirstBlock / 2 : m_blocks[m_filling].size;
+        Block b;
+        b.size = own ? bytes : std::max(bytes, std::clamp(last * 2, kFirstBlock, kLargestBlock));
+        b.data.reset(new char[b.size]);
+        m_blocks.push_back(std::move(b));
+        if (!own || m_blocks.size() == 1)
+            m_filling = m_blocks.size() - 1;
+    }
+    const size_t at = own ? m_blocks.size() - 1 : m_filling;
+    Block& b = m_blocks[at];
+    ref = (Row(at) << 32) | b.used;
+    char* p = b.data.get() + b.used;
+    b.used += bytes;
+    m_used += bytes;
+    return p;
 }
 
 GridModel::Row GridModel::storeRow(const QStringList& cells)
 {
-    Row r;
-    r.start = m_arena.size();
-    r.firstEnd = quint32(m_ends.size());
-    r.cells = quint32(cells.size());
+    m_scratch.clear();
+    m_scratchEnds.clear();
     for (const QString& s : cells) {
         // Most cells are plain ASCII: copied a character at a time without a conversion buffer.
         const QChar* p = s.constData();
@@ -31,55 +121,69 @@ GridModel::Row GridModel::storeRow(const QStringList& cells)
         while (i < n && p[i].unicode() < 0x80)
             ++i;
         if (i == n) {
+            const qsizetype at = m_scratch.size();
+            m_scratch.resize(at + n);
+            char* out = m_scratch.data() + at;
             for (qsizetype k = 0; k < n; ++k)
-                m_arena.push_back(char(p[k].unicode()));
+                out[k] = char(p[k].unicode());
         } else {
-            const QByteArray u = s.toUtf8();
-            m_arena.insert(m_arena.end(), u.constData(), u.constData() + u.size());
+            m_scratch.append(s.toUtf8());
         }
-        m_ends.push_back(quint32(m_arena.size() - r.start));
+        m_scratchEnds.push_back(quint32(m_scratch.size()));
     }
-    return r;
+    return storeRow(m_scratch, m_scratchEnds.data(), int(m_scratchEnds.size()));
 }
 
 GridModel::Row GridModel::storeRow(QByteArrayView bytes, const quint32* ends, int cells)
 {
-    Row r;
-    r.start = m_arena.size();
-    r.firstEnd = quint32(m_ends.size());
-    r.cells = quint32(std::max(0, cells));
-    m_arena.insert(m_arena.end(), bytes.data(), bytes.data() + bytes.size());
-    m_ends.insert(m_ends.end(), ends, ends + r.cells);
-    return r;
+    const quint32 n = quint32(std::max(0, cells));
+    quint32 header = quint32(lengthSize(n));
+    quint32 prev = 0;
+    for (quint32 i = 0; i < n; ++i) {
+        header += quint32(lengthSize(ends[i] - prev));
+        prev = ends[i];
+    }
+    // The cells' text is what the ends cover; bytes past the last end are not a cell's.
+    const quint32 text = n ? ends[n - 1] : 0;
+    Row ref = 0;
+    char* p = reserve(header + text, ref);
+    p = writeLength(p, n);
+    prev = 0;
+    for (quint32 i = 0; i < n; ++i) {
+        p = writeLength(p, ends[i] - prev);
+        prev = ends[i];
+    }
+    if (text)
+        std::memcpy(p, bytes.data(), text);
+    return ref;
 }
 
-void GridModel::release(const Row& r)
+void GridModel::release(Row r)
 {
-    m_garbage += r.cells ? qint64(m_ends[r.firstEnd + r.cells - 1]) : 0;
-    m_garbageEnds += r.cells;
+    m_garbage += rowSize(r);
+    m_extras.erase(r);
 }
 
 void GridModel::compact()
 {
-    const qint64 bytes = qint64(m_arena.size());
-    if (!(m_garbage > (1 << 20) && m_garbage * 2 > bytes) && !(m_garbageEnds > (1 << 18) && m_garbageEnds * 2 > qint64(m_ends.size())))
+    if (!(m_garbage > (1 << 20) && m_garbage * 2 > m_used))
         return;
-    std::vector<char> arena;
-    std::vector<quint32> ends;
-    arena.reserve(size_t(bytes - m_garbage));
-    ends.reserve(m_ends.size() - size_t(m_garbageEnds));
+    std::vector<Block> old = std::move(m_blocks);
+    m_blocks.clear();
+    m_filling = 0;
+    m_used = m_garbage = 0;
+    std::unordered_map<Row, std::unique_ptr<RowExtras>> extras;
+    extras.reserve(m_extras.size());
     for (Row& r : m_rows) {
-        const quint32 len = r.cells ? m_ends[r.firstEnd + r.cells - 1] : 0;
-        const quint64 start = arena.size();
-        arena.insert(arena.end(), m_arena.data() + r.start, m_arena.data() + r.start + len);
-        const quint32 first = quint32(ends.size());
-        ends.insert(ends.end(), m_ends.begin() + r.firstEnd, m_ends.begin() + r.firstEnd + r.cells);
-        r.start = start;
-        r.firstEnd = first;
+        const char* from = old[size_t(r >> 32)].data.get() + quint32(r);
+        const quint32 size = rowBytes(from);
+        Row ref = 0;
+        std::memcpy(reserve(size, ref), from, size);
+        if (auto e = m_extras.find(r); e != m_extras.end())
+            extras.emplace(ref, std::move(e->second));
+        r = ref;
     }
-    m_arena = std::move(arena);
-    m_ends = std::move(ends);
-    m_garbage = m_garbageEnds = 0;
+    m_extras = std::move(extras);
 }
 
 void GridModel::squeezeAfterBulk()
@@ -93,18 +197,28 @@ void GridModel::squeezeAfterBulk()
 
 void GridModel::squeeze()
 {
-    // Growth leaves up to half of each array unused; a finished fill gives it back.
-    if (m_arena.capacity() > m_arena.size() + m_arena.size() / 4)
-        m_arena.shrink_to_fit();
-    if (m_ends.capacity() > m_ends.size() + m_ends.size() / 4)
-        m_ends.shrink_to_fit();
+    // The last block's unused tail and the row list's growth slack go back after a fill.
+    if (!m_blocks.empty()) {
+        Block& b = m_blocks[m_filling];
+        if (b.size - b.used > 4096) {
+            std::unique_ptr<char[]> d(new char[std::max<quint32>(b.used, 1)]);
+            std::memcpy(d.get(), b.data.get(), b.used);
+            b.data = std::move(d);
+            b.size = std::max<quint32>(b.used, 1);
+        }
+    }
     if (m_rows.capacity() > m_rows.size() + m_rows.size() / 4)
         m_rows.shrink_to_fit();
 }
 
 qint64 GridModel::storageBytes() const
 {
-    return qint64(m_arena.capacity()) + qint64(m_ends.capacity() * sizeof(quint32)) + qint64(m_rows.capacity() * sizeof(Row));
+    qint64 n = qint64(m_rows.capacity() * sizeof(Row)) + qint64(m_blocks.capacity() * sizeof(Block));
+    for (const Block& b : m_blocks)
+        n += b.size;
+    n += qint64(m_extras.bucket_count() * sizeof(void*))
+         + qint64(m_extras.size() * (sizeof(RowExtras) + sizeof(Row) + 2 * sizeof(void*)));
+    return n;
 }
 
 GridModel::CellStyle& GridModel::RowExtras::cell(int col)
@@ -263,9 +377,10 @@ void GridModel::clearRows()
 {
     const auto drop = [this] {
         m_rows.clear();
-        m_arena.clear();
-        m_ends.clear();
-        m_garbage = m_garbageEnds = 0;
+        m_blocks.clear();
+        m_filling = 0;
+        m_extras.clear();
+        m_used = m_garbage = 0;
         m_published = 0;
     };
     if (!m_redraw) {
@@ -324,7 +439,7 @@ QStringList GridModel::rowTexts(int row) const
     if (row < 0 || row >= rows())
         return out;
     const Row& r = m_rows[size_t(row)];
-    const int n = std::max(int(m_columns.size()), int(r.cells));
+    const int n = std::max(int(m_columns.size()), int(cellCount(r)));
     out.reserve(n);
     for (int c = 0; c < n; ++c)
         out << cellString(r, c);
@@ -341,10 +456,14 @@ void GridModel::setText(int row, int col, const QString& text)
         cells << QString();
     cells[col] = text;
     Row& old = m_rows[size_t(row)];
-    Row r = storeRow(cells);
-    r.extras = std::move(old.extras);
+    const Row r = storeRow(cells);
+    if (auto e = m_extras.find(old); e != m_extras.end()) {
+        auto moved = std::move(e->second);
+        m_extras.erase(e);
+        m_extras.emplace(r, std::move(moved));
+    }
     release(old);
-    old = std::move(r);
+    old = r;
     compact();
     if (m_redraw) {
         const QModelIndex i = index(row, col);
@@ -363,10 +482,18 @@ bool GridModel::isChecked(int row, int col) const
 
 GridModel::RowExtras& GridModel::extras(int row)
 {
-    auto& e = m_rows[size_t(row)].extras;
+    auto& e = m_extras[m_rows[size_t(row)]];
     if (!e)
         e = std::make_unique<RowExtras>();
     return *e;
+}
+
+const GridModel::RowExtras* GridModel::extrasOf(int row) const
+{
+    if (m_extras.empty())
+        return nullptr;
+    const auto e = m_extras.find(m_rows[size_t(row)]);
+    return e == m_extras.end() ? nullptr : e->second.get();
 }
 
 void GridModel::rowChanged(int row)
@@ -585,8 +712,8 @@ bool GridModel::mergedWithAbove(int row, int col) const
 {
     if (row <= 0 || row >= rows() || col < 0 || col >= m_mergeColumns)
         return false;
-    const Row& cur = m_rows[size_t(row)];
-    const Row& prev = m_rows[size_t(row) - 1];
+    const Row cur = m_rows[size_t(row)];
+    const Row prev = m_rows[size_t(row) - 1];
     for (int c = 0; c <= col; ++c)
         if (cell(cur, c) != cell(prev, c))
             return false;
@@ -610,7 +737,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const int r = index.row();
     const int c = index.column();
     const GridColumn& col = m_columns[c];
-    const Row& row = m_rows[size_t(r)];
+    const Row row = m_rows[size_t(r)];
     switch (role) {
     case Qt::DisplayRole:
         if (col.kind == GridCellKind::CheckBox)
@@ -632,7 +759,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(col.alignment);
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
-        const RowExtras* e = row.extras.get();
+        const RowExtras* e = extrasOf(r);
         if (!e)
             return {};
         const bool fore = role == Qt::ForegroundRole;
@@ -645,19 +772,25 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return v ? QVariant(*v) : QVariant();
     }
     case Qt::FontRole:
-        if (row.extras && (row.extras->bold || row.extras->voided)) {
+        if (const RowExtras* e = extrasOf(r); e && (e->bold || e->voided)) {
             QFont f;
-            f.setBold(row.extras->bold);
-            f.setStrikeOut(row.extras->voided);
+            f.setBold(e->bold);
+            f.setStrikeOut(e->voided);
             return f;
         }
         return {};
-    case Qt::ToolTipRole:
-        return row.extras && !row.extras->toolTip.isEmpty() ? QVariant(row.extras->toolTip) : QVariant();
-    case RowTextRole:
-        return row.extras ? row.extras->rowText : QString();
-    case RowHeightRole:
-        return row.extras ? row.extras->height : 0;
+    case Qt::ToolTipRole: {
+        const RowExtras* e = extrasOf(r);
+        return e && !e->toolTip.isEmpty() ? QVariant(e->toolTip) : QVariant();
+    }
+    case RowTextRole: {
+        const RowExtras* e = extrasOf(r);
+        return e ? e->rowText : QString();
+    }
+    case RowHeightRole: {
+        const RowExtras* e = extrasOf(r);
+        return e ? e->height : 0;
+    }
     case MergedAboveRole:
         return mergedWithAbove(r, c);
     case MergedBelowRole:

@@ -6,13 +6,17 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
-// The data behind every grid of the program. All cell texts live in one UTF-8 arena, each
-// row a run of it with its cells' end offsets in one shared array, so a grid of several
-// hundred thousand rows holds little more than its text and no object per cell or row.
+// The data behind every grid of the program. Each row is one run of UTF-8 in a chain of
+// blocks: its cell count and cell lengths as variable-length numbers (one byte for a cell
+// under 128 bytes), then the cells end to end. A row is named by one 64-bit reference and
+// styles live apart, keyed by it, so a grid of a million rows holds little more than its
+// text; the blocks never move while they fill, so a fill needs no copy of what it holds.
 namespace zat::ui {
 
 enum class GridSortType { Text, TextNoCase, Numeric, Date, DateTime };
@@ -72,7 +76,7 @@ public:
     void insertRowAt(int row, const QStringList& cells);
     void removeRowAt(int row);
     void clearRows();
-    void reserveRows(int n) { m_rows.reserve(size_t(n)); }
+    void reserveRows(int n) { m_rows.reserve(size_t(std::max(0, n))); }
     // A row from UTF-8 cells given end to end with their end offsets. While appending is on,
     // rows added at the end are stored without telling the views; publishRows() shows those
     // stored so far.
@@ -80,8 +84,9 @@ public:
     void setAppending(bool on);
     bool appending() const { return m_appending; }
     void publishRows();
-    // Bytes of cell text held, and all storage of the rows (text, offsets, row entries).
-    qint64 textBytes() const { return qint64(m_arena.size()) - m_garbage; }
+    // Bytes the rows hold (text and lengths, replaced text excluded), and all storage of
+    // the rows (blocks, row references, styles).
+    qint64 textBytes() const { return m_used - m_garbage; }
     qint64 storageBytes() const;
     // With redraw off rows are added without telling the views; switching it back on
     // refreshes them once. Filling a large grid this way costs one reset.
@@ -145,21 +150,24 @@ private:
         CellStyle& cell(int col);
         const CellStyle* findCell(int col) const;
     };
-    // A row: its text from `start` in the arena, its cells' ends (relative to start) from
-    // `firstEnd` in the ends array.
-    struct Row {
-        quint64 start = 0;
-        quint32 firstEnd = 0;
-        quint32 cells = 0;
-        std::unique_ptr<RowExtras> extras;
+    // A row's reference: its block in the high 32 bits, its offset in the low ones.
+    using Row = quint64;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        quint32 size = 0;
+        quint32 used = 0;
     };
 
-    QByteArrayView cell(const Row& r, int c) const;
-    QString cellString(const Row& r, int c) const { return QString::fromUtf8(cell(r, c)); }
+    QByteArrayView cell(Row r, int c) const;
+    quint32 cellCount(Row r) const;
+    // The bytes a row takes in its block.
+    quint32 rowSize(Row r) const;
+    QString cellString(Row r, int c) const { return QString::fromUtf8(cell(r, c)); }
     Row storeRow(const QStringList& cells);
     Row storeRow(QByteArrayView bytes, const quint32* ends, int cells);
-    void release(const Row& r);
-    // Rewrites the arena without the text of replaced and removed rows once it is mostly that.
+    char* reserve(quint32 bytes, Row& ref);
+    void release(Row r);
+    // Rewrites the blocks without the text of replaced and removed rows once it is mostly that.
     void compact();
     void squeeze();
     void squeezeAfterBulk();
@@ -167,16 +175,21 @@ private:
     int visibleRows() const { return m_appending ? m_published : rows(); }
 
     RowExtras& extras(int row);
-    const RowExtras* extrasOf(int row) const { return m_rows[size_t(row)].extras.get(); }
+    const RowExtras* extrasOf(int row) const;
     void rowChanged(int row);
     bool validCell(int row, int col) const;
 
     QList<GridColumn> m_columns;
     std::vector<Row> m_rows;
-    std::vector<char> m_arena;
-    std::vector<quint32> m_ends;
-    qint64 m_garbage = 0;     // arena bytes no row uses
-    qint64 m_garbageEnds = 0; // offsets no row uses
+    std::vector<Block> m_blocks;
+    size_t m_filling = 0; // the block small rows go to
+    // Rows with styles only, so a plain row costs its reference alone.
+    std::unordered_map<Row, std::unique_ptr<RowExtras>> m_extras;
+    qint64 m_used = 0;    // block bytes rows were written to
+    qint64 m_garbage = 0; // of those, bytes no row uses
+    // Scratch of storeRow(QStringList), kept to spare an allocation per row.
+    QByteArray m_scratch;
+    std::vector<quint32> m_scratchEnds;
     bool m_appending = false;
     int m_published = 0;
     int m_rowsBeforeBulk = 0; // rows when the present bulk fill began

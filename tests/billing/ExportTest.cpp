@@ -141,6 +141,36 @@ TEST_F(ExportTest, TitlesApartGridExportsItsTitlesAndThenEveryColumnsRows)
     EXPECT_FALSE(cells.contains("D3"));
 }
 
+TEST_F(ExportTest, StoredTextReachesTheWorkbookAfterSortingAndEditing)
+{
+    Grid g(nullptr, GridKind::TitlesApart);
+    g.setColumns({col("ID", "Id", false), col("NOMBRE", "Nombre"), col("NOTA", "Nota")});
+    const QString longNote = QString(300, QChar(u'ñ')) + QStringLiteral(" fin");
+    // Added out of order; the name sorts them.
+    g.addRow({"3", "Cora 🙂", ""});
+    g.addRow({"1", "Alba Núñez", longNote});
+    g.addRow({"4", "Dora e\u0301", ""});
+    g.addRow({"2", "Beto €", "a|b"});
+    g.gridModel()->sortRows(1, Qt::AscendingOrder);
+    g.gridModel()->setText(2, 2, QStringLiteral("editada: ü"));
+    const QStringList names = {"Alba Núñez", "Beto €", "Cora 🙂", "Dora e\u0301"};
+    const QStringList notes = {longNote, "a|b", "editada: ü", ""};
+
+    TempWorkbook wb(QStringLiteral("zat_export_store_"));
+    int row = 2, colCounter = 0;
+    ASSERT_TRUE(ExportarGrillaExcel("Listado", &g, wb.name, 1, "Listado", "", row, colCounter, 0));
+    const QJsonObject cells = readBack(wb.path)["data"].toObject()["Listado"].toObject()["cells"].toObject();
+    for (int r = 0; r < names.size(); ++r) {
+        const QString line = QString::number(r + 4);
+        // This kind writes its hidden key column too: the ids follow the names.
+        EXPECT_EQ(cells["A" + line].toObject()["v"].toDouble(), r + 1) << r;
+        EXPECT_EQ(cells["B" + line].toObject()["v"].toString(), names[r]) << r;
+        // An empty cell is left out of the sheet.
+        EXPECT_EQ(cells.contains("C" + line), !notes[r].isEmpty()) << r;
+        EXPECT_EQ(cells["C" + line].toObject()["v"].toString(), notes[r]) << r;
+    }
+}
+
 TEST_F(ExportTest, OnlyTextsThatReadBackUnchangedBecomeNumbers)
 {
     struct Case {

@@ -111,6 +111,15 @@ TEST_F(PjfListTest, TheBulkGeneratorTakesSevenDigitIdsAndLeavesTheListKeptCurren
     expectListMatches("after a later write");
 }
 
+TEST_F(PjfListTest, TheGeneratorReachesTheIdsOfAMillionPjf)
+{
+    // Ids past the point where the generated phone numbers and tax ids left the integer range.
+    exec("SELECT zat_demo.generar_pjf(1000000, 20)");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf BETWEEN 1000000 AND 1000019").toInt(), 20);
+    EXPECT_EQ(scalar("SELECT count(DISTINCT id_pjf) FROM comunicaciones WHERE id_pjf >= 1000000").toInt(), 20);
+    expectListMatches("PJF of ids over a million");
+}
+
 TEST_F(PjfListTest, WritesThroughThePackagesAndTheCodeTablesKeepTheListCurrent)
 {
     // A new PJF with every list the browser shows.

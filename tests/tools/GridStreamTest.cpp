@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,4 +170,26 @@ TEST_F(GridStreamFill, AServerFailurePartWayShowsTheMessageAndNoRows)
     EXPECT_TRUE(prompts->last()->text.endsWith(") Funcion: CargarGrillaDesdeRecordset"));
     EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Critical);
     EXPECT_EQ(grid->rows(), 1); // the header row only
+}
+
+TEST_F(GridStreamFill, NullEmptyAndLongCellsReadBackAsTheServerHasThem)
+{
+    // NULL and empty cells, text of every length class and script, over several store blocks.
+    const QString sql = QStringLiteral(
+        "SELECT n, CASE n % 4 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'Ñandú ' || n || ' ' || repeat('€', n % 300) END,"
+        " CASE WHEN n % 5 = 0 THEN NULL ELSE repeat('x', n % 130) || 'ü' END FROM generate_series(1, 20000) n");
+    fill(sql);
+    ASSERT_EQ(grid->rows(), 20000 + 1);
+    // Sorted after storage: the largest id first.
+    zat::OrdenarGrillaPorColumna(grid, 0);
+    zat::OrdenarGrillaPorColumna(grid, 0);
+    QSqlQuery q(conn.database());
+    ASSERT_TRUE(q.exec(sql + QStringLiteral(" ORDER BY n DESC"))) << q.lastError().text().toStdString();
+    int r = 1;
+    while (q.next()) {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(grid->cellText(r, c), q.value(c).isNull() ? QString() : q.value(c).toString()) << r << "," << c;
+        ++r;
+    }
+    EXPECT_EQ(r, 20000 + 1);
 }
