@@ -153,6 +153,36 @@ bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<Opci
                           list, error);
 }
 
+bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorrados, int limite,
+                    std::vector<OpcionFactura>& list, QString& error)
+{
+    const QString t = texto.trimmed();
+    bool esNumero = false;
+    const qint32 numero = t.toInt(&esNumero);
+    // Typed wildcards match themselves.
+    QString patron = t.toUpper();
+    patron.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    patron += QLatin1Char('%');
+    const QString vigente = conBorrados ? QString() : QStringLiteral(" and r.deleted = 0");
+    const QString cliente =
+        QStringLiteral("exists (select 1 from relacion r where r.id_pjf = p.id_pjf and r.id_tipo_relacion = 2%1)")
+            .arg(vigente);
+    // Each branch reads its own index: the id's key, and the names in upper-case order.
+    const QString sql = QStringLiteral("(select p.id_pjf, p.nombre from pjf p where p.id_pjf = ? and %1)"
+                                       " union all "
+                                       "(select p.id_pjf, p.nombre from pjf p where upper(p.nombre) like ? escape '\\'"
+                                       " and p.id_pjf <> ? and %1 order by upper(p.nombre), p.id_pjf limit ?)"
+                                       " limit ?")
+                            .arg(cliente);
+    const qint32 id = esNumero ? numero : -1;
+    return cargarLista(c, sql, {QVariant(id), QVariant(patron), QVariant(id), QVariant(limite), QVariant(limite)},
+                       list, error, [](const QSqlQuery& q) {
+                           return OpcionFactura{q.value(0).toInt(), q.value(1).toString()};
+                       });
+}
+
 namespace {
 
 bool cargarEntrega(belvar::ClsConnection& c, const QString& sql, qint32 idCliente, std::vector<OpcionEntrega>& list,

@@ -6,6 +6,7 @@
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmConsultas.h"
+#include "ChooseClient.h"
 #include "billing/frmFactura.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"
@@ -564,10 +565,9 @@ TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Facturas"));
     w->cmdNuevo_Click();
-    const int client = w->cmbCliente->findText(QStringLiteral("Molinos Aguirre S.A."));
-    ASSERT_GE(client, 0);
-    w->cmbCliente->setCurrentIndex(client);
-    emit w->cmbCliente->activated(client);
+    QSqlQuery c(db->direct());
+    ASSERT_TRUE(zat::test::execRow(c, QStringLiteral("SELECT id_pjf FROM pjf WHERE nombre = 'Molinos Aguirre S.A.'")));
+    ASSERT_TRUE(test::chooseClient(w->cmbCliente, c.value(0).toInt(), QStringLiteral("Molinos Aguirre S.A.")));
     QTest::mouseClick(w->cmdAddArticulo, Qt::LeftButton);
     ui::GridModel* articles = w->grdListaArticulos->gridModel();
     articles->setData(articles->index(0, 0), Qt::Checked, Qt::CheckStateRole);
