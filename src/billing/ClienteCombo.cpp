@@ -3,11 +3,14 @@
 #include "ui/Prompt.h"
 
 #include <QAbstractItemView>
+
+#include <algorithm>
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QToolTip>
 
@@ -96,11 +99,19 @@ bool ClienteCombo::buscar(const QString& texto, bool abrirLista)
                    .arg(m_limite));
     else
         avisar(QString());
-    if (abrirLista && !list.empty() && hasFocus()) {
-        m_completer->setCompletionPrefix(texto);
-        m_completer->complete();
-    }
+    if (abrirLista && !list.empty() && hasFocus())
+        abrirCoincidencias();
     return true;
+}
+
+void ClienteCombo::abrirCoincidencias()
+{
+    m_completer->setCompletionPrefix(lineEdit()->text());
+    m_completer->complete();
+    // The first match is current, Enter takes it and Down goes to the next; it is not selected,
+    // which would put its name in place of what is being typed.
+    m_completer->popup()->selectionModel()->setCurrentIndex(m_completer->completionModel()->index(0, 0),
+                                                            QItemSelectionModel::NoUpdate);
 }
 
 void ClienteCombo::buscarPendiente()
@@ -177,14 +188,27 @@ bool ClienteCombo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
     case Qt::Key_Down:
-        if (watched != popup && !popup->isVisible() && ke->modifiers() == Qt::NoModifier) {
+        // The keys walk the open matches, wherever they arrive.
+        if (popup->isVisible() && ke->modifiers() == Qt::NoModifier) {
+            const int rows = m_completer->completionModel()->rowCount();
+            const int page = std::max(1, popup->height() / std::max(1, popup->sizeHintForRow(0)) - 1);
+            const int step = ke->key() == Qt::Key_Down ? 1
+                             : ke->key() == Qt::Key_Up ? -1
+                             : ke->key() == Qt::Key_PageDown ? page
+                                                             : -page;
+            const int at = popup->currentIndex().isValid() ? popup->currentIndex().row() + step : 0;
+            popup->setCurrentIndex(m_completer->completionModel()->index(std::clamp(at, 0, rows - 1), 0));
+            return true;
+        }
+        if (ke->key() == Qt::Key_Down && watched != popup && !popup->isVisible() && ke->modifiers() == Qt::NoModifier) {
             if (m_hayBusqueda || count() <= 1)
                 buscar(m_hayBusqueda ? m_buscado : (elegido ? QString() : lineEdit()->text()));
-            if (count() > 0) {
-                m_completer->setCompletionPrefix(lineEdit()->text());
-                m_completer->complete();
-            }
+            if (count() > 0)
+                abrirCoincidencias();
             return true;
         }
         break;

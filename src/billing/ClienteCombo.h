@@ -40,6 +40,7 @@ protected:
 
 private:
     bool buscar(const QString& texto, bool abrirLista);
+    void abrirCoincidencias();
     void buscarPendiente();
     // Chooses the popup's highlighted row, else the best match of the typed text.
     bool elegirTecleado();
