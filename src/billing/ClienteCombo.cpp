@@ -8,6 +8,7 @@
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
 #include <QCompleter>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QItemSelectionModel>
@@ -38,6 +39,11 @@ ClienteCombo::ClienteCombo(QWidget* parent) : QComboBox(parent), m_completer(new
     m_pausa.setSingleShot(true);
     m_pausa.setInterval(kPausaMs);
     connect(&m_pausa, &QTimer::timeout, this, [this] { buscarPendiente(); });
+    // However chosen (keys, the mouse on a match), that client is the box's.
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        m_idElegido = itemData(row).toInt();
+        m_nombreElegido = itemText(row);
+    });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
         m_buscado = t;
         m_hayBusqueda = true;
@@ -49,6 +55,8 @@ void ClienteCombo::mostrar(qint32 id, const QString& nombre)
 {
     m_pausa.stop();
     m_hayBusqueda = false;
+    m_idElegido = id > 0 ? id : 0;
+    m_nombreElegido = id > 0 ? nombre : QString();
     const QSignalBlocker b(this);
     clear();
     if (id > 0) {
@@ -164,6 +172,12 @@ void ClienteCombo::avisar(const QString& text)
 bool ClienteCombo::eventFilter(QObject* watched, QEvent* event)
 {
     QAbstractItemView* popup = m_completer->popup();
+    if (watched == this && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !popup->isVisible()
+        && (currentIndex() < 0 || currentData().toInt() != m_idElegido || lineEdit()->text() != m_nombreElegido)) {
+        // Left with text that chose nobody: the box shows again whom the record holds.
+        mostrar(m_idElegido, m_nombreElegido);
+    }
     if (event->type() != QEvent::KeyPress || (watched != this && watched != lineEdit() && watched != popup))
         return QComboBox::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);

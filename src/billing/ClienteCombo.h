@@ -34,6 +34,8 @@ public:
     bool buscar(const QString& texto);
     // What the person is told of the last search: no match, or more matches than shown.
     QString aviso() const { return m_aviso; }
+    // The chosen client's number; empty when none.
+    QString currentValue() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +56,9 @@ private:
     QString m_buscado;
     bool m_hayBusqueda = false;
     QString m_aviso;
+    // The client last chosen or shown, put back when the box is left with text that chose none.
+    qint32 m_idElegido = 0;
+    QString m_nombreElegido;
 };
 
 } // namespace zat::billing

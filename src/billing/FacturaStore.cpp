@@ -154,7 +154,7 @@ bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<Opci
 }
 
 bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorrados, int limite,
-                    std::vector<OpcionFactura>& list, QString& error)
+                    std::vector<OpcionFactura>& list, QString& error, qint32 idEmpresa)
 {
     const QString t = texto.trimmed();
     bool esNumero = false;
@@ -165,17 +165,18 @@ bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorr
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     patron += QLatin1Char('%');
-    const QString vigente = conBorrados ? QString() : QStringLiteral(" and r.deleted = 0");
-    const QString cliente =
-        QStringLiteral("exists (select 1 from relacion r where r.id_pjf = p.id_pjf and r.id_tipo_relacion = 2%1)")
-            .arg(vigente);
+    QString cliente = conBorrados ? QStringLiteral("r.id_tipo_relacion = 2")
+                                  : QStringLiteral("r.id_tipo_relacion = 2 and r.deleted = 0");
+    if (idEmpresa > 0)
+        cliente = QStringLiteral("(%1) or (r.id_pjf = %2 and r.id_tipo_relacion = 5)").arg(cliente).arg(idEmpresa);
+    const QString es = QStringLiteral("exists (select 1 from relacion r where r.id_pjf = p.id_pjf and (%1))").arg(cliente);
     // Each branch reads its own index: the id's key, and the names in upper-case order.
     const QString sql = QStringLiteral("(select p.id_pjf, p.nombre from pjf p where p.id_pjf = ? and %1)"
                                        " union all "
                                        "(select p.id_pjf, p.nombre from pjf p where upper(p.nombre) like ? escape '\\'"
                                        " and p.id_pjf <> ? and %1 order by upper(p.nombre), p.id_pjf limit ?)"
                                        " limit ?")
-                            .arg(cliente);
+                            .arg(es);
     const qint32 id = esNumero ? numero : -1;
     return cargarLista(c, sql, {QVariant(id), QVariant(patron), QVariant(id), QVariant(limite), QVariant(limite)},
                        list, error, [](const QSqlQuery& q) {

@@ -46,9 +46,10 @@ bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, Q
 // stored voucher's client can be shown.
 bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<OpcionFactura>& list, QString& error);
 // At most `limite` clients for what the person typed: the client whose number (PJF id) it is
-// first, then those whose name starts with it (any case), in name order.
+// first, then those whose name starts with it (any case), in name order. `idEmpresa` above 0
+// counts that company of the house (its relation of type 5) among the clients.
 bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorrados, int limite,
-                    std::vector<OpcionFactura>& list, QString& error);
+                    std::vector<OpcionFactura>& list, QString& error, qint32 idEmpresa = 0);
 
 // A delivery choice of the client: its kind, the text copied into the voucher, the addressee
 // (addresses) and the id stored with it (the address or communication type).

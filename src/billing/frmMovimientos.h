@@ -27,6 +27,8 @@ class Grid;
 // MovimientoDocument.
 namespace zat::billing {
 
+class ClienteCombo;
+
 class frmMovimientos : public QWidget {
     Q_OBJECT
 public:
@@ -60,7 +62,7 @@ public:
 
     // Filter panel
     QCheckBox* ChkCliente;
-    ui::DataCombo* itcCliente;
+    ClienteCombo* itcCliente;
     QCheckBox* Chkfecha;
     QDateEdit* dtpDesde;
     QDateEdit* dtpHasta;
@@ -77,7 +79,7 @@ public:
     QDateEdit* DTFecha;
     ui::DataCombo* cmbtipoComprobante;
     ui::DataCombo* cmbTipoFactura;
-    ui::DataCombo* cmbCliente;
+    ClienteCombo* cmbCliente;
     ui::DataCombo* cmbProveedor;
     QLabel* lblTitAnulada;
     QLabel* lblAnulador;
@@ -113,7 +115,7 @@ protected:
 
 private:
     void buildControls();
-    bool cargarListas(bool conEmpresa);
+    bool cargarListas();
     void llenarCombo(ui::DataCombo* combo, const std::vector<OpcionFactura>& rows);
     void renderLista();
     void renderDatos();

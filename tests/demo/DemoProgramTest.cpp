@@ -506,7 +506,7 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     ASSERT_GT(before, 0);
     w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
     ASSERT_TRUE(w->cmbtipoComprobante->selectValue(QStringLiteral("1")));
-    ASSERT_TRUE(w->cmbCliente->selectValue(QStringLiteral("100")));
+    ASSERT_TRUE(test::chooseClient(w->cmbCliente, 100));
     ASSERT_TRUE(w->cmbProveedor->selectValue(QStringLiteral("104")));
     type(w->txtImporte, QStringLiteral("605"));
     type(w->txtImpNetoGravado, QStringLiteral("500"));
