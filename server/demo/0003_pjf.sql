@@ -63,7 +63,7 @@ BEGIN
      WHERE g.rel = 2 AND g.id % 2 = 0;
 
     INSERT INTO comunicaciones (id_pjf, id_comunicacion_orden, id_tipo_comunicacion, descripcion, comunicacion_preferida, observaciones)
-    SELECT id, 0, 1, '011-4' || lpad((id * 7919 % 1000000)::text, 6, '0'), 1, ' ' FROM g
+    SELECT id, 0, 1, '011-4' || lpad((id::bigint * 7919 % 1000000)::text, 6, '0'), 1, ' ' FROM g
     UNION ALL
     SELECT id, 1, 4, lower(translate(apellidos[a1], 'áéíóúÁÉÍÓÚñ', 'aeiouAEIOUn')) || id || '@ejemplo.com.ar', 0, ' ' FROM g
     UNION ALL
@@ -73,8 +73,8 @@ BEGIN
     -- and, every seventh, the VAT-exempt flag (type 10).
     INSERT INTO registros_pjf (id_pjf, id_registro_orden, id_tipo_registro, valor)
     SELECT id, 0, CASE WHEN rel IN (1, 3) THEN 1 ELSE 2 END,
-           CASE WHEN rel IN (1, 3) THEN (20000000 + id * 7607 % 20000000)::text
-                ELSE '30-' || lpad((50000000 + id * 7607 % 49999999)::text, 8, '0') || '-' || (id % 10) END
+           CASE WHEN rel IN (1, 3) THEN (20000000 + id::bigint * 7607 % 20000000)::text
+                ELSE '30-' || lpad((50000000 + id::bigint * 7607 % 49999999)::text, 8, '0') || '-' || (id % 10) END
       FROM g
     UNION ALL SELECT id, 1, 9, 'C' || lpad(id::text, 6, '0') FROM g WHERE rel = 2
     UNION ALL SELECT id, 2, 10, '0' FROM g WHERE rel = 2 AND id % 7 = 0

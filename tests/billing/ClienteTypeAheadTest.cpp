@@ -45,6 +45,10 @@ TEST_F(ClienteTypeAhead, AClientIsChosenByItsTypedNameOrNumberWithKeys)
     const QString prefix = name.left(4).toLower();
     const QStringList byPrefix = matches(prefix);
     ASSERT_GE(byPrefix.size(), 2) << "the demo needs two clients sharing " << prefix.toStdString();
+    // The client number the window shows as "Cli.Nro".
+    const QString number =
+        rows(QStringLiteral("SELECT valor FROM registros_pjf WHERE id_pjf = 101 AND id_tipo_registro = 9")).value(0);
+    ASSERT_FALSE(number.isEmpty());
     struct Case {
         const char* what;
         QString typed;
@@ -55,6 +59,7 @@ TEST_F(ClienteTypeAhead, AClientIsChosenByItsTypedNameOrNumberWithKeys)
         {"whole name in lower case, Enter", name.toLower(), {Qt::Key_Return}, 100},
         {"number, Enter", QStringLiteral("100"), {Qt::Key_Return}, 100},
         {"number, Tab", QStringLiteral("100"), {Qt::Key_Tab}, 100},
+        {"client number in lower case, Enter", number.toLower(), {Qt::Key_Return}, 101},
         {"beginning, Enter takes the first match", prefix, {Qt::Key_Return}, byPrefix[0].toInt()},
         {"beginning, the list walked down to the second", prefix, {Qt::Key_Down, Qt::Key_Return},
          byPrefix[1].toInt()},
