@@ -1,5 +1,7 @@
 #include "billing/FacturaStore.h"
 
+#include <QSet>
+
 #include "billing/StoreSupport.h"
 
 #include "messages/basMensajeria.h"
@@ -153,6 +155,54 @@ bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<Opci
                               : QStringLiteral("select p.id_pjf, p.nombre from pjf p, relacion r where p.id_pjf = "
                                                "r.id_pjf and r.id_tipo_relacion = 2 and r.deleted = 0 order by 2, 1"),
                           list, error);
+}
+
+bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorrados, int limite,
+                    std::vector<OpcionFactura>& list, QString& error, qint32 idEmpresa)
+{
+    const QString t = texto.trimmed();
+    bool esNumero = false;
+    const qint32 numero = t.toInt(&esNumero);
+    // Typed wildcards match themselves.
+    QString patron = t.toUpper();
+    patron.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    patron += QLatin1Char('%');
+    QString cliente = conBorrados ? QStringLiteral("r.id_tipo_relacion = 2")
+                                  : QStringLiteral("r.id_tipo_relacion = 2 and r.deleted = 0");
+    if (idEmpresa > 0)
+        cliente = QStringLiteral("(%1) or (r.id_pjf = %2 and r.id_tipo_relacion = 5)").arg(cliente).arg(idEmpresa);
+    const QString es = QStringLiteral("exists (select 1 from relacion r where r.id_pjf = p.id_pjf and (%1))").arg(cliente);
+    // Each branch reads its own index: the PJF id, the client number (register type 9) and the
+    // names in upper-case order.
+    const QString sql =
+        QStringLiteral("(select p.id_pjf, p.nombre from pjf p where p.id_pjf = ? and %1)"
+                       " union all "
+                       "(select p.id_pjf, p.nombre from registros_pjf g join pjf p on p.id_pjf = g.id_pjf"
+                       " where g.id_tipo_registro = 9 and upper(trim(g.valor)) = ? and %1 order by p.id_pjf limit ?)"
+                       " union all "
+                       "(select p.id_pjf, p.nombre from pjf p where upper(p.nombre) like ? escape '\\'"
+                       " and %1 order by upper(p.nombre), p.id_pjf limit ?)")
+            .arg(es);
+    const qint32 id = esNumero ? numero : -1;
+    std::vector<OpcionFactura> rows;
+    if (!cargarLista(c, sql,
+                     {QVariant(id), QVariant(t.toUpper()), QVariant(limite), QVariant(patron), QVariant(limite)},
+                     rows, error,
+                     [](const QSqlQuery& q) { return OpcionFactura{q.value(0).toInt(), q.value(1).toString()}; })) {
+        list.clear();
+        return false;
+    }
+    // A client found by more than one branch is listed once, where it came first.
+    list.clear();
+    QSet<qint32> vistos;
+    for (const OpcionFactura& o : rows)
+        if (int(list.size()) < limite && !vistos.contains(o.id)) {
+            vistos.insert(o.id);
+            list.push_back(o);
+        }
+    return true;
 }
 
 namespace {

@@ -45,6 +45,12 @@ bool cargarMonedas(belvar::ClsConnection& c, std::vector<OpcionFactura>& list, Q
 // Clients (relation type 2) in name order; `conBorrados` lists removed relations too, so a
 // stored voucher's client can be shown.
 bool cargarClientes(belvar::ClsConnection& c, bool conBorrados, std::vector<OpcionFactura>& list, QString& error);
+// At most `limite` clients for what the person typed: the client whose PJF id it is first,
+// then those whose client number ("Nro. Cliente", any case) it is, then those whose name
+// starts with it (any case), in name order. `idEmpresa` above 0
+// counts that company of the house (its relation of type 5) among the clients.
+bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorrados, int limite,
+                    std::vector<OpcionFactura>& list, QString& error, qint32 idEmpresa = 0);
 
 // A delivery choice of the client: its kind, the text copied into the voucher, the addressee
 // (addresses) and the id stored with it (the address or communication type).

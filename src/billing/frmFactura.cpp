@@ -1,6 +1,7 @@
 #include "billing/frmFactura.h"
 
 #include "billing/Anuladores.h"
+#include "billing/ClienteCombo.h"
 
 #include "billing/StoreSupport.h"
 #include "core/Globals.h"
@@ -195,9 +196,10 @@ void frmFactura::buildControls()
     auto* fl = new QGridLayout(picBusquedaFactura);
     fl->setContentsMargins(4, 4, 4, 4);
     ChkCliente = new QCheckBox(QStringLiteral("Cliente"));
-    itcCliente = new QComboBox;
-    itcCliente->setEditable(true);
-    itcCliente->setInsertPolicy(QComboBox::NoInsert);
+    itcCliente = new ClienteCombo;
+    itcCliente->setBusqueda([](const QString& t, int limite, std::vector<OpcionFactura>& list, QString& err) {
+        return buscarClientes(SharedConnection(), t, false, limite, list, err);
+    });
     itcCliente->lineEdit()->setPlaceholderText(QStringLiteral("Elegir Cliente"));
     itcCliente->setEnabled(false);
     ChkFechaImpresion = new QCheckBox(QStringLiteral("Emitido"));
@@ -343,9 +345,11 @@ void frmFactura::buildControls()
     STab = new QTabWidget;
     auto* tabCliente = new QWidget;
     auto* tc = new QGridLayout(tabCliente);
-    cmbCliente = new QComboBox;
-    cmbCliente->setEditable(true);
-    cmbCliente->setInsertPolicy(QComboBox::NoInsert);
+    cmbCliente = new ClienteCombo;
+    // A listed voucher may be given a client whose relation was removed, as its own may be.
+    cmbCliente->setBusqueda([this](const QString& t, int limite, std::vector<OpcionFactura>& list, QString& err) {
+        return buscarClientes(SharedConnection(), t, m_filaElegida, limite, list, err);
+    });
     cmbCliente->lineEdit()->setPlaceholderText(QStringLiteral("Elija el cliente "));
     lblDireccion = new QLabel;
     lblCliNro = new QLabel;
@@ -634,9 +638,6 @@ bool frmFactura::Load()
     llenarCombo(cmbTipoFactura, list);
     ok = ok && cargarMonedas(c, list, err);
     llenarCombo(cmbMoneda, list);
-    ok = ok && cargarClientes(c, false, list, err);
-    llenarCombo(itcCliente, list);
-    llenarCombo(cmbCliente, list);
     std::vector<pjf::PjfFastRow> vendedores;
     ok = ok && pjf::DB_GetVendedores(vendedores, err);
     cmbVendedores->clear();
@@ -647,7 +648,7 @@ bool frmFactura::Load()
         error(err);
         return false;
     }
-    itcCliente->setCurrentIndex(-1);
+    itcCliente->mostrar(0, QString());
     txtOperador->setText(LoginInfo.UserName);
     cmbImpresora->addItems(report::availablePrinters());
     cmbImpresora->setCurrentIndex(-1);
@@ -855,14 +856,6 @@ void frmFactura::grdDocumentos_Elegir(int row)
     m_filaElegida = true;
     const qint32 id = grdDocumentos->cellText(row, cdId).toInt();
     limpiar();
-    std::vector<OpcionFactura> list;
-    QString err;
-    if (!cargarClientes(SharedConnection(), true, list, err)) {
-        error(QStringLiteral("Errores actualizando datos de factura ") + err);
-        close();
-        return;
-    }
-    llenarCombo(cmbCliente, list);
     m_filaElegida = true;
     if (auto s = m_doc.cargar(id); !s) {
         error(QStringLiteral("Errores actualizando datos de factura ") + s.error().text);
@@ -898,12 +891,7 @@ void frmFactura::cmdNuevo_Click()
     if (!descartarEdicion())
         return;
     limpiar();
-    std::vector<OpcionFactura> list;
-    QString err;
-    if (!cargarClientes(SharedConnection(), false, list, err))
-        error(err);
-    llenarCombo(cmbCliente, list);
-    cmbCliente->setCurrentIndex(-1);
+    cmbCliente->mostrar(0, QString());
     m_filaElegida = false;
     setBotones();
     m_secDocumentos->setExpanded(false);
@@ -1043,7 +1031,7 @@ void frmFactura::renderCabecera()
     elegir(cmbtipoComprobante, c.idTipoDocumento);
     elegir(cmbTipoFactura, c.idTipoFactura);
     elegir(cmbMoneda, c.idMoneda);
-    elegir(cmbCliente, c.idPjfCliente);
+    cmbCliente->mostrar(c.idPjfCliente, c.nombre);
     elegir(cmbVendedores, c.idPjfVendedor);
     txtNroFacturaExt->setText(QString::number(c.idFacturaExt));
     // A listed draft shows no print date; one being edited keeps the date the clerk chose.

@@ -30,6 +30,8 @@ class Grid;
 
 namespace zat::billing {
 
+class ClienteCombo;
+
 // "Facturas": lists the company's vouchers under a filter and edits, saves, voids and prints
 // the one chosen. A view over FacturaDocument: every change goes to the document first and
 // the controls are drawn again from it.
@@ -65,7 +67,7 @@ public:
     ui::ExplorerBar* barraOpciones = nullptr;
     ui::ExplorerBar* barraGrilla = nullptr;
     QCheckBox* ChkCliente = nullptr;
-    QComboBox* itcCliente = nullptr;
+    ClienteCombo* itcCliente = nullptr;
     QCheckBox* ChkFechaImpresion = nullptr;
     QDateEdit* dtpDesde = nullptr;
     QDateEdit* dtpHasta = nullptr;
@@ -92,7 +94,7 @@ public:
     QLabel* lblTitAnulada = nullptr;
     QLabel* lblAnulador = nullptr;
     QTabWidget* STab = nullptr;
-    QComboBox* cmbCliente = nullptr;
+    ClienteCombo* cmbCliente = nullptr;
     QLabel* lblDireccion = nullptr;
     QLabel* lblCliNro = nullptr;
     QLabel* lblCUIT = nullptr;

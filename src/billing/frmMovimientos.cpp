@@ -1,5 +1,7 @@
 #include "billing/frmMovimientos.h"
 
+#include "billing/ClienteCombo.h"
+
 #include "billing/Anuladores.h"
 
 #include "billing/StoreSupport.h"
@@ -80,6 +82,19 @@ QDateEdit* fecha(QWidget* parent, const QString& name)
     return d;
 }
 
+// The clients a movement may be for: the company itself among them.
+ClienteCombo* nuevoCliente(QWidget* parent, const QString& name, const QString& cue)
+{
+    auto* c = new ClienteCombo(parent);
+    c->setObjectName(name);
+    c->lineEdit()->setPlaceholderText(cue);
+    c->setToolTip(cue);
+    c->setBusqueda([](const QString& t, int limite, std::vector<OpcionFactura>& list, QString& err) {
+        return buscarClientes(SharedConnection(), t, false, limite, list, err, LoginInfo.CompanyId);
+    });
+    return c;
+}
+
 ui::DataCombo* nuevaLista(QWidget* parent, const QString& name, const QString& cue)
 {
     auto* c = new ui::DataCombo(parent);
@@ -100,6 +115,10 @@ QLabel* rotulo(const QString& text, QWidget* buddy, QWidget* parent)
 qint32 idDe(const ui::DataCombo* c)
 {
     return c->currentIndex() < 0 ? 0 : c->currentValue().toInt();
+}
+qint32 idDe(const ClienteCombo* c)
+{
+    return c->currentValue().toInt();
 }
 
 void elegir(ui::DataCombo* c, qint32 id)
@@ -139,7 +158,7 @@ void frmMovimientos::buildControls()
     fl->setContentsMargins(4, 4, 4, 4);
     ChkCliente = new QCheckBox(QStringLiteral("C&liente"), filtros);
     ChkCliente->setObjectName(QStringLiteral("ChkCliente"));
-    itcCliente = nuevaLista(filtros, QStringLiteral("itcCliente"), QStringLiteral("Elegir Cliente"));
+    itcCliente = nuevoCliente(filtros, QStringLiteral("itcCliente"), QStringLiteral("Elegir Cliente"));
     itcCliente->setMinimumWidth(180);
     Chkfecha = new QCheckBox(QStringLiteral("&Fecha"), filtros);
     Chkfecha->setObjectName(QStringLiteral("Chkfecha"));
@@ -266,10 +285,10 @@ void frmMovimientos::buildControls()
     cmbTipoFactura = nuevaLista(edicion, QStringLiteral("cmbTipoFactura"), QString());
     cmbTipoFactura->setToolTip(QStringLiteral("Letra del comprobante del proveedor"));
     cmbTipoFactura->setMinimumWidth(60);
-    cmbCliente = nuevaLista(edicion, QStringLiteral("cmbCliente"),
+    cmbCliente = nuevoCliente(edicion, QStringLiteral("cmbCliente"),
                        QStringLiteral("Elija el cliente  para el que se realiza el gasto"));
     cmbProveedor = nuevaLista(edicion, QStringLiteral("cmbProveedor"), QStringLiteral("Elija el Proveedor a quien se le compra"));
-    for (ui::DataCombo* c : {cmbCliente, cmbProveedor, cmbtipoComprobante})
+    for (QComboBox* c : std::initializer_list<QComboBox*>{cmbCliente, cmbProveedor, cmbtipoComprobante})
         c->setMinimumWidth(300);
     lblTitAnulada = new QLabel(QStringLiteral("Anulada por"), edicion);
     lblTitAnulada->setObjectName(QStringLiteral("lblTitAnulada"));
@@ -435,7 +454,8 @@ void frmMovimientos::buildControls()
                     m_tipoMarcado[size_t(row)] = grdTipoComprobantes->gridModel()->isChecked(row, 0);
             });
     // Every edit goes into the document.
-    for (ui::DataCombo* c : {cmbtipoComprobante, cmbTipoFactura, cmbCliente, cmbProveedor, cmbMoneda})
+    for (QComboBox* c : std::initializer_list<QComboBox*>{cmbtipoComprobante, cmbTipoFactura, cmbCliente, cmbProveedor,
+                                                          cmbMoneda})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { tomarEntrada(); });
     for (QLineEdit* e : {txtNumeroComprobante, txtInterno, txtFacturaImportacion, txtCotDolar, txtImporte,
                          txtImpNetoGravado, txtImpNetoNoGravado, txtImpIVA, txtImpPercepIVA, txtImpPercepIB})
@@ -501,21 +521,18 @@ void frmMovimientos::llenarCombo(ui::DataCombo* combo, const std::vector<OpcionF
     combo->setCurrentIndex(-1);
 }
 
-bool frmMovimientos::cargarListas(bool conEmpresa)
+bool frmMovimientos::cargarListas()
 {
     belvar::ClsConnection& c = SharedConnection();
-    std::vector<OpcionFactura> clientes, proveedores;
+    std::vector<OpcionFactura> proveedores;
     QString error;
-    // The company itself is among the clients a movement may be for, so one list serves both
-    // the movements loaded and the new ones.
-    if (!cargarClientesMovimiento(c, LoginInfo.CompanyId, conEmpresa, clientes, error)
-        || !cargarProveedoresMovimiento(c, proveedores, error)) {
+    if (!cargarProveedoresMovimiento(c, proveedores, error)) {
         ui::showMessage(QStringLiteral("Error cargando datos del combo ") + error, QStringLiteral("CargarComboFK"),
                         ui::PromptIcon::Critical);
         return false;
     }
     m_rendering = true;
-    llenarCombo(cmbCliente, clientes);
+    cmbCliente->mostrar(0, QString());
     llenarCombo(cmbProveedor, proveedores);
     m_rendering = false;
     return true;
@@ -525,11 +542,10 @@ bool frmMovimientos::Load()
 {
     belvar::ClsConnection& c = SharedConnection();
     QString error;
-    std::vector<OpcionFactura> clientes, letras, monedas;
-    if (!cargarListas(true))
+    std::vector<OpcionFactura> letras, monedas;
+    if (!cargarListas())
         return false;
-    if (!cargarClientesMovimiento(c, LoginInfo.CompanyId, true, clientes, error) || !cargarLetras(c, letras, error)
-        || !cargarMonedas(c, monedas, error)) {
+    if (!cargarLetras(c, letras, error) || !cargarMonedas(c, monedas, error)) {
         ui::showMessage(QStringLiteral("Error cargando datos del combo ") + error, QStringLiteral("CargarComboFK"),
                         ui::PromptIcon::Critical);
         return false;
@@ -539,7 +555,7 @@ bool frmMovimientos::Load()
         return false;
     }
     m_rendering = true;
-    llenarCombo(itcCliente, clientes);
+    itcCliente->mostrar(0, QString());
     llenarCombo(cmbTipoFactura, letras);
     llenarCombo(cmbMoneda, monedas);
     m_primeraMoneda = monedas.empty() ? 0 : monedas.front().id;
@@ -756,7 +772,9 @@ void frmMovimientos::renderDatos()
     DTFecha->setDate(e.fecha.isValid() ? e.fecha : QDate::currentDate());
     elegir(cmbtipoComprobante, e.idTipo);
     elegir(cmbTipoFactura, e.idTipoFactura);
-    elegir(cmbCliente, e.idCliente);
+    // The box holds only the client shown; a listed movement's comes with its row.
+    if (e.idCliente != idDe(cmbCliente))
+        cmbCliente->mostrar(e.idCliente, e.idCliente == m.idCliente ? m.nombreCliente : QString());
     elegir(cmbProveedor, e.idProveedor);
     elegir(cmbMoneda, e.idMoneda);
     txtCotDolar->setText(e.cotDolar);
@@ -882,7 +900,7 @@ void frmMovimientos::pintarMarcas(const std::set<CampoMovimiento>& mal)
 
 void frmMovimientos::cmdNuevoGasto_Click()
 {
-    if (!cargarListas(true))
+    if (!cargarListas())
         return;
     m_doc->nuevo(m_primeraMoneda);
     pintarMarcas({});

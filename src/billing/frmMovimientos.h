@@ -29,6 +29,8 @@ class Grid;
 // MovimientoDocument.
 namespace zat::billing {
 
+class ClienteCombo;
+
 class frmMovimientos : public QWidget {
     Q_OBJECT
 public:
@@ -62,7 +64,7 @@ public:
 
     // Filter panel
     QCheckBox* ChkCliente;
-    ui::DataCombo* itcCliente;
+    ClienteCombo* itcCliente;
     QCheckBox* Chkfecha;
     QDateEdit* dtpDesde;
     QDateEdit* dtpHasta;
@@ -79,7 +81,7 @@ public:
     QDateEdit* DTFecha;
     ui::DataCombo* cmbtipoComprobante;
     ui::DataCombo* cmbTipoFactura;
-    ui::DataCombo* cmbCliente;
+    ClienteCombo* cmbCliente;
     ui::DataCombo* cmbProveedor;
     QLabel* lblTitAnulada;
     QLabel* lblAnulador;
@@ -115,7 +117,7 @@ protected:
 
 private:
     void buildControls();
-    bool cargarListas(bool conEmpresa);
+    bool cargarListas();
     void llenarCombo(ui::DataCombo* combo, const std::vector<OpcionFactura>& rows);
     void renderLista();
     void renderDatos();

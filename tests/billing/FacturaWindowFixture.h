@@ -7,6 +7,8 @@
 #include "TestDatabase.h"
 #include "SqlAssert.h"
 
+#include "ChooseClient.h"
+#include "billing/ClienteCombo.h"
 #include "billing/frmFactura.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
@@ -73,6 +75,7 @@ protected:
                + rows(QStringLiteral("SELECT * FROM facturas_detalle WHERE id_factura = %1 ORDER BY orden").arg(id))
                      .join('\n');
     }
+    static void choose(billing::ClienteCombo* combo, int id) { ASSERT_TRUE(chooseClient(combo, id)); }
     static void choose(QComboBox* combo, int id)
     {
         const int i = combo->findData(id);

@@ -1,3 +1,4 @@
+#include "ChooseClient.h"
 #include "Keys.h"
 #include "CommitStaller.h"
 #include "TestDatabase.h"
@@ -78,6 +79,7 @@ protected:
             .color();
     }
     void choose(ui::DataCombo* c, qint32 id) { ASSERT_TRUE(c->selectValue(QString::number(id))) << id; }
+    void choose(billing::ClienteCombo* c, qint32 id) { ASSERT_TRUE(test::chooseClient(c, id)); }
     void click(QPushButton* b)
     {
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -331,6 +333,40 @@ TEST_F(MovimientosWindow, TabWalksTheEditPanelFromTheDate)
         ASSERT_EQ(QApplication::focusWidget(), expected)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     }
+}
+
+TEST_F(MovimientosWindow, TheClientIsTypedTheCompanyIncludedAndAListedMovementShowsItsOwn)
+{
+    const auto name = [this](qint32 id) {
+        QSqlQuery q(db->direct());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(id)) && q.next());
+        return q.value(0).toString();
+    };
+    w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->cmbCliente->setFocus();
+    // The company of the house is among the clients a movement may be for.
+    test::type(w->cmbCliente, name(22).toLower());
+    test::key(Qt::Key_Return);
+    EXPECT_EQ(w->documento().entrada().idCliente, 22);
+    EXPECT_EQ(w->cmbCliente->currentText(), name(22));
+    // Text left behind that chooses nobody gives way to the client the movement holds.
+    test::type(w->cmbCliente, QStringLiteral("zzz"));
+    test::key(Qt::Key_Tab);
+    EXPECT_FALSE(w->cmbCliente->hasFocus());
+    EXPECT_EQ(w->documento().entrada().idCliente, 22);
+    EXPECT_EQ(w->cmbCliente->currentText(), name(22));
+    EXPECT_EQ(w->cmbCliente->currentValue(), QStringLiteral("22"));
+
+    // A listed movement shows the client stored with it.
+    const qint32 mov = scalar(QStringLiteral("SELECT max(id_movimiento) FROM movimientos WHERE id_empresa = 22"));
+    const qint32 cliente =
+        scalar(QStringLiteral("SELECT id_pjf_cliente FROM movimientos WHERE id_movimiento = %1").arg(mov));
+    w->cmdVolver->click();
+    pick(mov);
+    EXPECT_EQ(w->cmbCliente->currentValue().toInt(), cliente);
+    EXPECT_EQ(w->cmbCliente->currentText(), name(cliente));
 }
 
 } // namespace

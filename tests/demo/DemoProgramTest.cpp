@@ -6,6 +6,7 @@
 #include "admin/frmABMs.h"
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmConsultas.h"
+#include "ChooseClient.h"
 #include "billing/frmFactura.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"

@@ -7,6 +7,7 @@
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
+#include "ChooseClient.h"
 #include "Keys.h"
 
 #include <QComboBox>
@@ -44,6 +45,8 @@ inline ::testing::AssertionResult writeDemoProgramFolder(const QString& dir, con
 inline void enterVoucher(billing::frmFactura* w, const QString& client, const QString& quantity)
 {
     w->cmdNuevo_Click();
+    // The box lists the server's matches of what is typed.
+    ASSERT_TRUE(w->cmbCliente->buscar(client));
     const int row = w->cmbCliente->findText(client);
     ASSERT_GE(row, 0) << client.toStdString();
     w->cmbCliente->setCurrentIndex(row);
@@ -64,7 +67,7 @@ inline void enterExpense(billing::frmMovimientos* w, const QString& total, const
 {
     w->barraFiltros->item(QStringLiteral("itemEBar_Nuevo"))->click();
     ASSERT_TRUE(w->cmbtipoComprobante->selectValue(QStringLiteral("1")));
-    ASSERT_TRUE(w->cmbCliente->selectValue(QStringLiteral("100")));
+    ASSERT_TRUE(chooseClient(w->cmbCliente, 100));
     ASSERT_TRUE(w->cmbProveedor->selectValue(QStringLiteral("104")));
     type(w->txtImporte, total);
     type(w->txtImpNetoGravado, net);

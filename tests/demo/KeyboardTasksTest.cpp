@@ -4,6 +4,7 @@
 
 #include "admin/frmManagerSeguridad.h"
 #include "admin/frmMensajeria.h"
+#include "billing/ClienteCombo.h"
 #include "billing/frmMovimientos.h"
 #include "pjfui/frmIngresoPJF.h"
 #include "ui/DataCombo.h"
