@@ -709,7 +709,14 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
                        "CODIGO,coalesce(CANT_ENVASE,0) CANT_ENVASE, ENVASE "
                        "   FROM facturas_detalle  WHERE id_factura = ? order by orden");
     try {
-        QSqlQuery q = run(c, sqlCab, {idFactura, int(idEmpresa)});
+        // The header and its lines in one round trip.
+        std::vector<QSqlQuery> reads = belvar::readTogether(
+            c.session(), {belvar::Read{sqlCab, {idFactura, int(idEmpresa)}}, belvar::Read{sqlDet, {idFactura}}},
+            QSql::HighPrecision);
+        for (const QSqlQuery& r : reads)
+            if (!r.isActive())
+                throw belvar::queryFailure(r);
+        QSqlQuery& q = reads[0];
         if (!q.next()) {
             error = QStringLiteral("No se encontraron los datos del Documento. ()");
             return false;
@@ -756,7 +763,7 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
         tot.total = tot.subtotal21 + tot.subtotal105 - tot.descuento;
 
         lineas.clear();
-        QSqlQuery d = run(c, sqlDet, {idFactura});
+        QSqlQuery& d = reads[1];
         while (d.next()) {
             LineaFactura l;
             l.incluido = true;

@@ -126,14 +126,14 @@ belvar::ClsConnection& ReadConnection()
     return *c;
 }
 
-void BindConnections(const QString& sessionToken)
+void BindConnections(const QString& sessionToken, bool sharedBound)
 {
     belvar::setSessionToken(sessionToken);
     for (const QString& name : {kMain, kOle}) {
         if (QSqlDatabase::contains(name))
             belvar::bindSession(QSqlDatabase::database(name, false));
     }
-    if (SharedConnection().isOpen())
+    if (SharedConnection().isOpen() && !sharedBound)
         belvar::bindSession(SharedConnection().database());
     if (readStorage() && readStorage()->isOpen())
         belvar::bindSession(readStorage()->database());

@@ -431,6 +431,8 @@ void readInOneTrip(QSqlQuery& query)
 
 void setOneTripReads(bool enabled) { g_oneTripReads = enabled; }
 
+bool oneTripReads() { return g_oneTripReads; }
+
 std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads, QSql::NumericalPrecisionPolicy policy)
 {
     std::vector<QSqlQuery> out;
