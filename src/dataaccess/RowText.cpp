@@ -215,6 +215,11 @@ void RowTextReader::read(RowText& out) const
     }
 }
 
+RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch)
+    : RowBatches(db, sql, style, trim, firstBatch, batch, std::vector<Read>{})
+{
+}
+
 RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch,
                        const std::vector<Read>& before)
     : m_db(db), m_style(style), m_trim(trim), m_firstBatch(std::max(1, firstBatch)), m_batch(std::max(1, batch))

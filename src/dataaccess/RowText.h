@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dataaccess/Export.h"
-#include "dataaccess/StatementPipeline.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -66,10 +65,13 @@ private:
 // setting, say) that run first in the same transaction: one of its own when the session has
 // none. On the native driver the begin, `before`, the cursor and its first batch travel as one
 // round trip.
+struct Read;
 class BELVAR_EXPORT RowBatches {
 public:
     RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim = false, int firstBatch = 200,
-               int batch = 10000, const std::vector<Read>& before = {});
+               int batch = 10000);
+    RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch,
+               const std::vector<Read>& before);
     ~RowBatches();
     RowBatches(const RowBatches&) = delete;
     RowBatches& operator=(const RowBatches&) = delete;

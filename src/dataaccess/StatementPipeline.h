@@ -74,7 +74,7 @@ private:
         Check check;
     };
     std::optional<Failure> runOneByOne(ClsConnection& connection);
-    std::optional<Failure> runPipelined(void* conn);
+    std::optional<Failure> runPipelined(void* conn, bool begin);
     std::optional<Failure> checked(int index);
 
     std::vector<Statement> m_statements;

@@ -2,6 +2,7 @@
 
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/RowText.h"
+#include "dataaccess/StatementPipeline.h"
 #include "SqlAssert.h"
 
 #include <QSqlError>

@@ -339,7 +339,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("2")));
     const long grabar = counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(grabar, 11); // to reach: 8
+    EXPECT_LE(grabar, 10); // to reach: 8
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     EXPECT_EQ(w->filaDeFactura(id), 0); // reloaded: the new voucher heads the list
@@ -354,7 +354,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     ASSERT_NO_FATAL_FAILURE(test::enterExpense(m, QStringLiteral("121"), QStringLiteral("100"), QStringLiteral("21")));
     const long movement = counted("movement save", [&] { QTest::mouseClick(m->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(movement, 7); // to reach: 4
+    EXPECT_LE(movement, 5); // to reach: 4
     EXPECT_EQ(int(m->lista().size()), listed + 1);
     const qint32 mid = m->documento().actual().idMovimiento;
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(mid)) && q.next());
