@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 
 #include "core/LoadApp.h"
+#include "core/ServerCalls.h"
 
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
@@ -129,10 +130,15 @@ belvar::ClsConnection& ReadConnection()
 void BindConnections(const QString& sessionToken, bool sharedBound)
 {
     belvar::setSessionToken(sessionToken);
-    for (const QString& name : {kMain, kOle}) {
-        if (QSqlDatabase::contains(name))
-            belvar::bindSession(QSqlDatabase::database(name, false));
+    if (QSqlDatabase::contains(kMain)) {
+        // The main window's host read goes with this binding.
+        QSqlQuery host;
+        belvar::bindSession(QSqlDatabase::database(kMain, false), instanceHostNameSql(), host);
+        if (host.isActive())
+            noteInstanceHostName(host.next() ? host.value(0).toString() : QString());
     }
+    if (QSqlDatabase::contains(kOle))
+        belvar::bindSession(QSqlDatabase::database(kOle, false));
     if (SharedConnection().isOpen() && !sharedBound)
         belvar::bindSession(SharedConnection().database());
     if (readStorage() && readStorage()->isOpen())

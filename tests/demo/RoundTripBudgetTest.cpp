@@ -217,7 +217,7 @@ protected:
 TEST_F(RoundTrips, SignInAndEveryWindowOpenKeepTheirBudgets)
 {
     report("Enter at sign-in to the main window", signInTrips, signInMs);
-    EXPECT_LE(signInTrips, 5); // to reach: 4
+    EXPECT_LE(signInTrips, 4);
     EXPECT_GT(signInTrips, 0); // the proxy does count this program's traffic
 
     long browser = -1;
@@ -339,7 +339,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("2")));
     const long grabar = counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(grabar, 10); // to reach: 8
+    EXPECT_LE(grabar, 9); // to reach: 8
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     EXPECT_EQ(w->filaDeFactura(id), 0); // reloaded: the new voucher heads the list
