@@ -10,7 +10,9 @@
 // Listens on 127.0.0.1 at a free port (written to --port-file, else printed), forwards to the
 // server's Unix socket, and ends by itself after --lifetime seconds or on SIGTERM. The count so
 // far is in --stats-file ("round_trips N"), rewritten at every new round trip. The proxy's own
-// cost shows in a run with --delay-ms 0.
+// cost shows in a run with --delay-ms 0. --trace FILE (or RTPROXY_TRACE in the environment)
+// appends each round trip's protocol messages to FILE, with the statements' text, to see what
+// an action sends.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -37,6 +39,64 @@ std::atomic<bool> g_stop{false};
 std::atomic<long> g_roundTrips{0};
 std::mutex g_statsMutex;
 std::string g_statsPath;
+std::mutex g_traceMutex;
+std::string g_tracePath;
+std::atomic<int> g_connections{0};
+
+// Splits the client's byte stream into protocol messages for the trace; a message may span
+// chunks. The first message (startup, or an SSL or GSS request before it) has no type byte.
+class MessageTrace {
+public:
+    explicit MessageTrace(int connection) : m_connection(connection) {}
+    void chunk(const char* data, ssize_t n, long trip)
+    {
+        m_buf.append(data, size_t(n));
+        std::string line;
+        for (;;) {
+            const size_t head = m_started ? 5 : 4;
+            if (m_buf.size() < head)
+                break;
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(m_buf.data()) + (m_started ? 1 : 0);
+            const size_t len = (size_t(b[0]) << 24) | (size_t(b[1]) << 16) | (size_t(b[2]) << 8) | size_t(b[3]);
+            const size_t total = len + (m_started ? 1 : 0);
+            if (len < 4 || m_buf.size() < total)
+                break;
+            if (!m_started) {
+                const unsigned char* c = b + 4;
+                const unsigned code = (unsigned(c[0]) << 24) | (unsigned(c[1]) << 16) | (unsigned(c[2]) << 8) | unsigned(c[3]);
+                line += code == 80877103 ? " [ssl-request]" : code == 80877104 ? " [gss-request]" : " [startup]";
+                m_started = code != 80877103 && code != 80877104;
+            } else {
+                const char type = m_buf[0];
+                line += ' ';
+                line += type;
+                std::string body = m_buf.substr(5, total - 5);
+                // Parse: name NUL sql NUL; Query: sql NUL.
+                if (type == 'Q' || type == 'P') {
+                    size_t at = 0;
+                    if (type == 'P')
+                        at = body.find('\0') + 1;
+                    std::string sql = body.substr(at, body.find('\0', at) - at);
+                    for (char& ch : sql)
+                        if (ch == '\n' || ch == '\t')
+                            ch = ' ';
+                    line += "{" + sql.substr(0, 300) + "}";
+                }
+            }
+            m_buf.erase(0, total);
+        }
+        std::lock_guard<std::mutex> lock(g_traceMutex);
+        if (FILE* f = std::fopen(g_tracePath.c_str(), "a")) {
+            std::fprintf(f, "conn %d trip %ld:%s\n", m_connection, trip, line.c_str());
+            std::fclose(f);
+        }
+    }
+
+private:
+    int m_connection;
+    bool m_started = false;
+    std::string m_buf;
+};
 
 void writeStats()
 {
@@ -91,6 +151,7 @@ void serve(int client, std::string target, std::chrono::nanoseconds delay)
         return;
     }
     std::atomic<bool> answered{true};
+    MessageTrace trace(++g_connections);
     // A request is one chunk followed by a wait for the answer: holding it in the reading
     // thread delays each round trip by exactly the delay.
     std::thread up([&] {
@@ -104,6 +165,8 @@ void serve(int client, std::string target, std::chrono::nanoseconds delay)
                 ++g_roundTrips;
                 writeStats();
             }
+            if (!g_tracePath.empty())
+                trace.chunk(buf, n, g_roundTrips.load());
             std::this_thread::sleep_until(due);
             if (!sendAll(server, buf, n))
                 break;
@@ -132,7 +195,7 @@ void serve(int client, std::string target, std::chrono::nanoseconds delay)
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "rtproxy --delay-ms MS --target UNIX_SOCKET [--port-file F] [--stats-file F] [--lifetime S]\n");
+    std::fprintf(stderr, "rtproxy --delay-ms MS --target UNIX_SOCKET [--port-file F] [--stats-file F] [--lifetime S] [--trace F]\n");
     std::exit(2);
 }
 
@@ -157,11 +220,16 @@ int main(int argc, char** argv)
             g_statsPath = v;
         else if (a == "--lifetime")
             lifetime = std::atof(v);
+        else if (a == "--trace")
+            g_tracePath = v;
         else
             usage();
     }
     if (delayMs < 0 || target.empty())
         usage();
+    if (g_tracePath.empty())
+        if (const char* t = std::getenv("RTPROXY_TRACE"))
+            g_tracePath = t;
     std::signal(SIGTERM, [](int) { g_stop = true; });
     std::signal(SIGINT, [](int) { g_stop = true; });
 

@@ -6,18 +6,27 @@
 # (Enter, the menu choice, the click) until its window or rows are drawn, with prepared reads
 # left to the Qt driver (PREPARE/EXECUTE/DEALLOCATE) and sent as one round trip, side by side
 # in one run. The goal is 0.5 s per action; the floor is round trips x DELAY.
-#   bash benchmarks/run_slowlink.sh [build folder] [DELAY_MS]   (default build/, 40)
+# With a BEFORE build folder (another checkout's, built with the tests) the two builds are
+# measured instead, one after the other in the same run, both with one-trip reads.
+#   bash benchmarks/run_slowlink.sh [build folder] [DELAY_MS] [BEFORE build folder]
+#   (default build/, 40)
 set -euo pipefail
 build=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../build}" && pwd)
 delay=${2:-40}
+before=${3:+$(cd "$3" && pwd)}
 [ -x "$build/bin/round_trip_budget_test" ] || { echo "build first: bash scripts/build.sh"; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for reads in 0 1; do
+for n in 0 1; do
+  reads=$n dir=$build
+  if [ -n "$before" ]; then
+    reads=1
+    [ "$n" = 0 ] && dir=$before
+  fi
   # The counts' ceilings are tests of their own; here only the figures matter.
   ZAT_BENCH_DELAY_MS=$delay ZAT_BENCH_ONE_TRIP_READS=$reads \
-    ctest --test-dir "$build" -R '^RoundTrips\.' -V >"$out/run$reads.log" 2>&1 || true
-  grep -a 'round trips  ' "$out/run$reads.log" | sed 's/^[0-9]*: //' >"$out/figures$reads"
+    ctest --test-dir "$dir" -R '^RoundTrips\.' -V >"$out/run$n.log" 2>&1 || true
+  grep -a 'round trips  ' "$out/run$n.log" | sed 's/^[0-9]*: //' >"$out/figures$n"
 done
 python3 - "$out" "$delay" <<'PY'
 import os, re, sys

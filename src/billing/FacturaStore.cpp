@@ -759,7 +759,14 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
                        "CODIGO,coalesce(CANT_ENVASE,0) CANT_ENVASE, ENVASE "
                        "   FROM facturas_detalle  WHERE id_factura = ? order by orden");
     try {
-        QSqlQuery q = run(c, sqlCab, {idFactura, int(idEmpresa)});
+        // The header and its lines in one round trip.
+        std::vector<QSqlQuery> reads = belvar::readTogether(
+            c.session(), {belvar::Read{sqlCab, {idFactura, int(idEmpresa)}}, belvar::Read{sqlDet, {idFactura}}},
+            QSql::HighPrecision);
+        for (const QSqlQuery& r : reads)
+            if (!r.isActive())
+                throw belvar::queryFailure(r);
+        QSqlQuery& q = reads[0];
         if (!q.next()) {
             error = QStringLiteral("No se encontraron los datos del Documento. ()");
             return false;
@@ -806,7 +813,7 @@ bool cargarDatosFactura(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
         tot.total = tot.subtotal21 + tot.subtotal105 - tot.descuento;
 
         lineas.clear();
-        QSqlQuery d = run(c, sqlDet, {idFactura});
+        QSqlQuery& d = reads[1];
         while (d.next()) {
             LineaFactura l;
             l.incluido = true;
@@ -844,12 +851,29 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
 {
     const QString lead = QStringLiteral("Error grabando documento ");
     QString descripcion; // the server's, of the error that failed the step dispatched to
+    bool auditada = false; // the audit row travelled with the writes
+    // The writes with their audit row at the end; a failure of the row reads as auditar's.
+    const auto correrAuditada = [&](store::Lote& lote, QString& paso) {
+        const int fila = store::encolarAuditoria(lote, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura,
+                                                 idUsuario, lead);
+        auditada = true;
+        if (correr(c, lote, paso, &descripcion))
+            return true;
+        if (lote.fallido() == fila)
+            descripcion.clear();
+        return false;
+    };
     const auto escribir = [&](QString& paso) {
         switch (modo) {
-        case ModoFactura::Nuevo:
+        case ModoFactura::Nuevo: {
             // The number is needed before the writes can be sent.
             cab.idFactura = proximoIdFactura(c, paso, &descripcion);
-            return cab.idFactura > 0 && insertarFactura(c, cab, tot, lineas, paso, &descripcion);
+            if (cab.idFactura <= 0)
+                return false;
+            store::Lote lote;
+            encolarInsercion(lote, cab, tot, lineas);
+            return correrAuditada(lote, paso);
+        }
         case ModoFactura::Modificar: {
             // Re-checked under the header's lock: another workstation may have printed or
             // voided it. The check travels with the writes; when it refuses, the writes that
@@ -858,7 +882,7 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
             encolarPuedoModificar(lote, cab.idFactura, cab.idEmpresa, true);
             encolarBorrado(lote, cab.idFactura, cab.idEmpresa);
             encolarInsercion(lote, cab, tot, lineas);
-            return correr(c, lote, paso, &descripcion);
+            return correrAuditada(lote, paso);
         }
         case ModoFactura::Anular:
             return anularFactura(c, cab.idFactura, cab.idEmpresa, cab.idTipoDocumento, idUsuario, paso, &descripcion);
@@ -876,8 +900,9 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
                     paso += QStringLiteral(".  ") + descripcion;
                 return false;
             }
-            return store::auditar(c, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura, idUsuario, lead,
-                                  paso);
+            return auditada
+                   || store::auditar(c, store::accionDe(modo), cab.nombreTipoDocumento, cab.idFactura, idUsuario, lead,
+                                     paso);
         },
         lead, error);
     if (ok)

@@ -300,14 +300,21 @@ bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento 
                       const QString& nombreTipo, qint32& idMovimiento, QString& error)
 {
     const QString lead = QStringLiteral("Error grabando movimiento ");
+    // The writes and their audit row; the row travels with the writes where they are queued.
     const auto escribir = [&](QString& paso) {
         switch (modo) {
-        case ModoMovimiento::Nuevo:
+        case ModoMovimiento::Nuevo: {
             m.idMovimiento = getProximoIdMovimiento(c, paso);
             m.idNotaDebito = 0;
             m.fechaAnulado = QDateTime();
             m.idAnulador = 0;
-            return m.idMovimiento > 0 && InsertarMovimiento(c, m, paso);
+            if (m.idMovimiento <= 0)
+                return false;
+            store::Lote lote;
+            encolarInsercion(lote, m);
+            store::encolarAuditoria(lote, store::accionDe(modo), nombreTipo, m.idMovimiento, idUsuario, lead);
+            return lote.run(c, paso);
+        }
         case ModoMovimiento::Modificar: {
             // Re-checked under the row's lock: another workstation may have billed or voided
             // it. The check travels with the writes, which its refusal rolls back.
@@ -315,6 +322,7 @@ bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento 
             encolarPuedoModificar(lote, m.idMovimiento, m.idEmpresa, true);
             encolarBorrado(lote, m.idMovimiento, m.idEmpresa);
             encolarInsercion(lote, m);
+            store::encolarAuditoria(lote, store::accionDe(modo), nombreTipo, m.idMovimiento, idUsuario, lead);
             return lote.run(c, paso);
         }
         case ModoMovimiento::Anular:
@@ -322,18 +330,14 @@ bool GrabarMovimiento(belvar::ClsConnection& c, ModoMovimiento modo, Movimiento 
                 paso = QStringLiteral("Seleccione algún gasto para anular");
                 return false;
             }
-            return AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso);
+            return AnularMovimiento(c, m.idMovimiento, m.idEmpresa, idUsuario, paso)
+                   && store::auditar(c, store::accionDe(modo), nombreTipo, m.idMovimiento, idUsuario, lead, paso);
         case ModoMovimiento::Ver: break;
         }
         paso = QStringLiteral("No hay cambios que grabar");
         return false;
     };
-    const bool ok = store::saveInOneTransaction(
-        c,
-        [&](QString& paso) {
-            return escribir(paso) && store::auditar(c, store::accionDe(modo), nombreTipo, m.idMovimiento, idUsuario, lead, paso);
-        },
-        lead, error);
+    const bool ok = store::saveInOneTransaction(c, escribir, lead, error);
     if (ok)
         idMovimiento = m.idMovimiento;
     return ok;

@@ -52,6 +52,7 @@ int Lote::addOne(const QString& sql, const QVariantList& values, Mensaje mensaje
 bool Lote::run(belvar::ClsConnection& c, QString& error)
 {
     const auto failure = m_pipeline.run(c);
+    m_fallido = failure ? failure->index : -1;
     if (!failure)
         return true;
     error = m_mensajes[size_t(failure->index)](failure->error, failure->checked);
@@ -91,7 +92,8 @@ bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QSt
                           const QString& lead, QString& error)
 {
     error.clear();
-    belvar::TransactionGuard tx(c);
+    // The save's first statements carry its BEGIN.
+    belvar::TransactionGuard tx(c, belvar::TransactionGuard::Begin::WithNextStatements);
     if (!tx.active()) {
         error = lead + tx.began().text();
         return false;
@@ -108,19 +110,33 @@ bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QSt
     return true;
 }
 
-bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
-             const QString& lead, QString& error)
+namespace {
+
+QString asuntoAuditoria(Accion accion, const QString& nombreTipo, qint32 numero)
 {
     const QString accionTexto = accion == Accion::Alta           ? QStringLiteral("Alta de ")
                                 : accion == Accion::Modificacion ? QStringLiteral("Modificación de ")
                                                                  : QStringLiteral("Anulación de ");
+    return accionTexto + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(numero);
+}
+
+} // namespace
+
+bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
+             const QString& lead, QString& error)
+{
     QString e;
-    if (admin::RDB_SendMail(c, 2, 1, accionTexto + nombreTipo + QStringLiteral(" Numero interno ") + QString::number(numero),
-                            QStringLiteral(" "), idUsuario, e)
-        == 1)
+    if (admin::RDB_SendMail(c, 2, 1, asuntoAuditoria(accion, nombreTipo, numero), QStringLiteral(" "), idUsuario, e) == 1)
         return true;
     error = lead + e;
     return false;
+}
+
+int encolarAuditoria(Lote& lote, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
+                     const QString& lead)
+{
+    const admin::MensajeEnviado m = admin::mensajeAEnviar(2, 1, asuntoAuditoria(accion, nombreTipo, numero), QStringLiteral(" "), idUsuario);
+    return lote.add(m.sql, m.values, Lote::conPrefijo(lead));
 }
 
 QString avisoSinRecarga(const QString& grabado, const QString& error)

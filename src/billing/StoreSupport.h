@@ -48,11 +48,14 @@ public:
     const QString& descripcion() const { return m_descripcion; }
     const belvar::StatementPipeline::Result& result(int index) const { return m_pipeline.result(index); }
     int messagesSent() const { return m_pipeline.messagesSent(); }
+    // The statement that failed the last run; -1 when none did.
+    int fallido() const { return m_fallido; }
 
 private:
     belvar::StatementPipeline m_pipeline;
     std::vector<Mensaje> m_mensajes;
     QString m_descripcion;
+    int m_fallido = -1;
 };
 
 // The next internal number from the server function `sql` (a number above 0, or the failure
@@ -82,6 +85,10 @@ Accion accionDe(Modo modo)
 // always has its row; its failure (`lead` + the text) fails the save.
 bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
              const QString& lead, QString& error);
+// The same row queued at the end of a save's writes, so it travels with them; its failure
+// reads as auditar's. Answers its index in the lote.
+int encolarAuditoria(Lote& lote, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
+                     const QString& lead);
 
 // The notice of a save that is committed but could not be read again to be shown: it stands,
 // whatever the reason (a lost connection included) says of the reading. `grabado` names what was

@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 
 #include "core/LoadApp.h"
+#include "core/ServerCalls.h"
 
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
@@ -126,14 +127,19 @@ belvar::ClsConnection& ReadConnection()
     return *c;
 }
 
-void BindConnections(const QString& sessionToken)
+void BindConnections(const QString& sessionToken, bool sharedBound)
 {
     belvar::setSessionToken(sessionToken);
-    for (const QString& name : {kMain, kOle}) {
-        if (QSqlDatabase::contains(name))
-            belvar::bindSession(QSqlDatabase::database(name, false));
+    if (QSqlDatabase::contains(kMain)) {
+        // The main window's host read goes with this binding.
+        QSqlQuery host;
+        belvar::bindSession(QSqlDatabase::database(kMain, false), instanceHostNameSql(), host);
+        if (host.isActive())
+            noteInstanceHostName(host.next() ? host.value(0).toString() : QString());
     }
-    if (SharedConnection().isOpen())
+    if (QSqlDatabase::contains(kOle))
+        belvar::bindSession(QSqlDatabase::database(kOle, false));
+    if (SharedConnection().isOpen() && !sharedBound)
         belvar::bindSession(SharedConnection().database());
     if (readStorage() && readStorage()->isOpen())
         belvar::bindSession(readStorage()->database());

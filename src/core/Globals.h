@@ -52,8 +52,9 @@ belvar::ClsConnection& SharedConnection();
 // connection where the entry is empty or the server cannot be reached.
 belvar::ClsConnection& ReadConnection();
 // Binds the three connections to the server session the sign-in opened: the open ones now,
-// the others (and every reopened one) as they open.
-void BindConnections(const QString& sessionToken);
+// the others (and every reopened one) as they open. `sharedBound`: the sign-in ran on
+// SharedConnection, which the server bound as it opened the session.
+void BindConnections(const QString& sessionToken, bool sharedBound = false);
 // Ends the server session of the signed-in user (change of user, end): no connection stays
 // bound to it and its token is forgotten.
 void EndSession();

@@ -1,5 +1,8 @@
 #include "core/ServerCalls.h"
 
+#include <optional>
+#include <utility>
+
 #include "core/Globals.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
@@ -109,10 +112,24 @@ bool ServerDateTime(QDateTime& now, QString& error)
     return true;
 }
 
+namespace {
+std::optional<QString>& notedHostName()
+{
+    static std::optional<QString> host;
+    return host;
+}
+} // namespace
+
+QString instanceHostNameSql() { return QStringLiteral("select host_name from v$instance"); }
+
+void noteInstanceHostName(const QString& host) { notedHostName() = host; }
+
 QString InstanceHostName()
 {
+    if (std::optional<QString> noted = std::exchange(notedHostName(), std::nullopt))
+        return *noted;
     QSqlQuery q;
-    if (readMainRow(QStringLiteral("select host_name from v$instance"), q))
+    if (readMainRow(instanceHostNameSql(), q))
         return q.value(0).toString();
     return {};
 }

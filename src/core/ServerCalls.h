@@ -31,5 +31,9 @@ bool RunStatusCall(belvar::clsRecordset& rs, const QString& routine, QString& er
 // The server's date and time ("select sysdate from dual") and the instance host, on MainConnection.
 bool ServerDateTime(QDateTime& now, QString& error);
 QString InstanceHostName();
+// The host's read, and its answer when it travelled with the sign-in's binding of
+// MainConnection: the next InstanceHostName() takes it instead of reading again.
+QString instanceHostNameSql();
+void noteInstanceHostName(const QString& host);
 
 } // namespace zat

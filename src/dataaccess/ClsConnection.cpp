@@ -100,16 +100,25 @@ void ClsConnection::ensureSession()
     // new one as if it were still inside it.
     if (m_transactionLost)
         throw lostError();
-    if (!m_needsReopen && !sessionLost(database()))
-        return;
-    OpenError e;
-    if (!reopenDatabase(m_name, &e)) {
-        m_needsReopen = true;
-        throw DbError(e.number, QStringLiteral("No se pudo volver a conectar con la base de datos: ") + e.description);
+    if (m_needsReopen || sessionLost(database())) {
+        OpenError e;
+        if (!reopenDatabase(m_name, &e)) {
+            m_needsReopen = true;
+            throw DbError(e.number, QStringLiteral("No se pudo volver a conectar con la base de datos: ") + e.description);
+        }
+        m_needsReopen = false;
+        if (m_commandTimeOut > 0)
+            applyCommandTimeOut();
     }
-    m_needsReopen = false;
-    if (m_commandTimeOut > 0)
-        applyCommandTimeOut();
+    if (m_beginPending) {
+        // A statement that does not carry the BEGIN itself needs it sent first.
+        m_beginPending = false;
+        QSqlDatabase db = database();
+        if (!db.transaction()) {
+            m_inTransaction = false;
+            fail(db.lastError());
+        }
+    }
 }
 
 void ClsConnection::finish(QSqlQuery& query)
@@ -202,7 +211,7 @@ bool ClsConnection::CloseConnection()
         QSqlDatabase::removeDatabase(m_name);
     }
     m_open = false;
-    m_inTransaction = m_transactionLost = m_needsReopen = false;
+    m_inTransaction = m_transactionLost = m_needsReopen = m_beginPending = false;
     return true;
 }
 
@@ -218,8 +227,30 @@ bool ClsConnection::BeginTransaction()
     return true;
 }
 
+bool ClsConnection::BeginTransactionWithNextStatements()
+{
+    m_transactionLost = false;
+    m_beginPending = false;
+    ensureSession();
+    m_beginPending = true;
+    m_inTransaction = true;
+    return true;
+}
+
+bool ClsConnection::takePendingBegin()
+{
+    const bool pending = m_beginPending;
+    m_beginPending = false;
+    return pending;
+}
+
 bool ClsConnection::CommitTransaction()
 {
+    if (m_beginPending) {
+        // Nothing ran inside it: nothing to commit.
+        m_beginPending = m_inTransaction = false;
+        return true;
+    }
     if (m_transactionLost) {
         m_transactionLost = m_inTransaction = false;
         throw lostError();
@@ -249,6 +280,10 @@ bool ClsConnection::CommitTransaction()
 
 bool ClsConnection::RollBackTransaction()
 {
+    if (m_beginPending) {
+        m_beginPending = m_inTransaction = false;
+        return true;
+    }
     const bool gone = m_transactionLost || m_needsReopen;
     m_transactionLost = m_inTransaction = false;
     // The server discarded the work when the session ended.

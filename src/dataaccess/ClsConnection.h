@@ -56,6 +56,11 @@ public:
 #endif
     bool CloseConnection();
     bool BeginTransaction();
+    // Begins a transaction whose BEGIN travels with the next StatementPipeline run on this
+    // connection; any other statement sends it first, on its own, as BeginTransaction does.
+    bool BeginTransactionWithNextStatements();
+    // Hands the BEGIN still to be sent to the one who sends it (StatementPipeline).
+    bool takePendingBegin();
     bool CommitTransaction();
     bool RollBackTransaction();
 
@@ -91,6 +96,7 @@ private:
     // The session went while a transaction was open: only its end is accepted.
     bool m_transactionLost = false;
     bool m_needsReopen = false;
+    bool m_beginPending = false;
 };
 
 } // namespace BELVAR_VARIANT

@@ -278,17 +278,38 @@ void setSessionToken(const QString& token) { tokenStorage() = token; }
 
 QString sessionToken() { return tokenStorage(); }
 
+namespace {
+const QString kBindSql = QStringLiteral("select zat_sesion.vincular(?)::integer");
+}
+
 bool bindSession(const QSqlDatabase& db)
 {
     if (tokenStorage().isEmpty() || !db.isOpen())
         return false;
     try {
         // The token binds whoever presents it: never in the statement's text.
-        const auto rows = runWithParameters(db, QStringLiteral("select zat_sesion.vincular(?)::integer"), {tokenStorage()});
+        const auto rows = runWithParameters(db, kBindSql, {tokenStorage()});
         return !rows.empty() && !rows.front().isEmpty() && rows.front().front().toInt() == 1;
     } catch (const DbError&) {
         return false;
     }
+}
+
+bool bindSession(const QSqlDatabase& db, const QString& readSql, QSqlQuery& read)
+{
+    // Together only where every try of the binding sends the token as a parameter of libpq's.
+    if (tokenStorage().isEmpty() || !db.isOpen() || !oneTripReads() || !nativeConnection(db)) {
+        read = QSqlQuery(db);
+        read.setForwardOnly(true);
+        read.exec(readSql);
+        return bindSession(db);
+    }
+    // The read goes first: its failure leaves the binding to run again on its own, while a
+    // failed binding after it cannot undo a read.
+    std::vector<QSqlQuery> answers = readTogether(db, {Read{readSql, {}}, Read{kBindSql, {tokenStorage()}}});
+    read = std::move(answers[0]);
+    QSqlQuery& bound = answers[1];
+    return bound.isActive() && bound.next() && bound.value(0).toInt() == 1;
 }
 
 QString maskPassword(const QString& text)

@@ -129,6 +129,10 @@ QString sessionToken();
 // Presents the token on an open connection; false when the server refused it (expired,
 // signed out) or there is none.
 bool bindSession(const QSqlDatabase& db);
+// The same with a read of the caller's (no secret in it) sent ahead of the binding: one round
+// trip for both on the native driver, where the binding runs again on its own when the read
+// fails; elsewhere the read runs first on its own. `read` answers as readTogether's do.
+bool bindSession(const QSqlDatabase& db, const QString& readSql, QSqlQuery& read);
 
 // The client's time zone as the server should use it: the system's IANA name, else the
 // current offset from UTC ("+hh:mm").

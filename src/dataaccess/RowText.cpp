@@ -2,6 +2,7 @@
 
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/LibpqHandle.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -215,12 +216,45 @@ void RowTextReader::read(RowText& out) const
 }
 
 RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch)
+    : RowBatches(db, sql, style, trim, firstBatch, batch, std::vector<Read>{})
+{
+}
+
+RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch,
+                       const std::vector<Read>& before)
     : m_db(db), m_style(style), m_trim(trim), m_firstBatch(std::max(1, firstBatch)), m_batch(std::max(1, batch))
 {
     m_query = std::make_unique<QSqlQuery>(m_db);
     m_query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // The statements before the rows; false (with the error) when one failed.
+    const auto runBefore = [&] {
+        for (const Read& r : before) {
+            QSqlQuery q(m_db);
+            if (!q.prepare(r.sql)) {
+                fail(q.lastError());
+                return false;
+            }
+            for (const QVariant& v : r.values)
+                q.addBindValue(v);
+            if (!q.exec()) {
+                fail(q.lastError());
+                return false;
+            }
+        }
+        return true;
+    };
     PGconn* conn = nativeConnection(m_db);
     if (!conn) {
+        // A transaction of its own only where settings must reach the rows' statement.
+        if (!before.empty() && m_db.driver()->hasFeature(QSqlDriver::Transactions)) {
+            if (!m_db.transaction()) {
+                fail(m_db.lastError());
+                return;
+            }
+            m_ownTransaction = true;
+        }
+        if (!runBefore())
+            return;
         m_query->setForwardOnly(true);
         if (!m_query->exec(sql))
             fail(m_query->lastError());
@@ -234,22 +268,60 @@ RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle sty
         fail(m_query->lastError());
         return;
     }
-    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
-        if (!m_db.transaction()) {
-            fail(m_db.lastError());
-            return;
-        }
-        m_ownTransaction = true;
-    }
+    m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
     m_cursor = true;
     static std::atomic<int> cursors{0};
     m_cursorName = QStringLiteral("zat_rows_%1").arg(++cursors);
-    if (!m_query->exec(QStringLiteral("DECLARE ") + m_cursorName + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql)) {
-        fail(m_query->lastError());
+    const QString declare = QStringLiteral("DECLARE ") + m_cursorName + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql;
+    if (!oneTripReads()) {
+        // Statement by statement, as the driver runs them.
+        if (m_ownTransaction && !m_db.transaction()) {
+            m_ownTransaction = false;
+            fail(m_db.lastError());
+            return;
+        }
+        if (!runBefore())
+            return;
+        if (!m_query->exec(declare)) {
+            fail(m_query->lastError());
+            return;
+        }
+        // Each batch is read whole as one result, not row by row.
+        m_query->setForwardOnly(false);
+        m_driverQuery = true;
+        m_reader = std::make_unique<RowTextReader>(*m_query, m_style, m_trim);
         return;
     }
-    // Each batch is read whole as one result, not row by row.
-    m_query->setForwardOnly(false);
+    // The begin, the settings, the cursor and its first batch travel together; the later
+    // batches are FETCHes of the driver.
+    std::vector<Read> reads;
+    if (m_ownTransaction)
+        reads.push_back(Read{QStringLiteral("BEGIN"), {}});
+    reads.insert(reads.end(), before.begin(), before.end());
+    reads.push_back(Read{declare, {}});
+    reads.push_back(Read{QStringLiteral("FETCH %1 FROM %2").arg(m_firstBatch).arg(m_cursorName), {}});
+    std::vector<QSqlQuery> answers = readTogether(m_db, reads, QSql::HighPrecision);
+    m_started = true;
+    // A begin that failed left no transaction to roll back.
+    if (m_ownTransaction && !answers.front().isActive())
+        m_ownTransaction = false;
+    // The first failure is the one to tell: the statements after it fail for its sake.
+    for (QSqlQuery& answer : answers) {
+        if (!answer.isActive()) {
+            fail(answer.lastError());
+            return;
+        }
+    }
+    // Read whole as one result, as every later batch is.
+    QSqlQuery& first = answers.back();
+    first.setForwardOnly(false);
+    *m_query = std::move(first);
+    int rows = 0;
+    if (m_query->last())
+        rows = m_query->at() + 1;
+    m_query->seek(QSql::BeforeFirstRow);
+    m_inBatch = rows;
+    m_lastBatch = rows < m_firstBatch;
     m_reader = std::make_unique<RowTextReader>(*m_query, m_style, m_trim);
 }
 
@@ -279,6 +351,12 @@ bool RowBatches::fetch()
 {
     const int n = m_started ? m_batch : m_firstBatch;
     m_started = true;
+    if (!m_driverQuery) {
+        // The first batch came with the cursor's declaration; the rest are the driver's.
+        *m_query = QSqlQuery(m_db);
+        m_query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        m_driverQuery = true;
+    }
     if (!m_query->exec(QStringLiteral("FETCH %1 FROM %2").arg(n).arg(m_cursorName))) {
         fail(m_query->lastError());
         return false;

@@ -61,11 +61,17 @@ private:
 // A statement's rows as text, read in batches: on the native driver through a server cursor
 // whose every batch arrives as one result (the first batch small, so the first rows come at
 // once), inside the session's transaction or one of its own that only reads and is rolled
-// back; on other drivers in one forward-only pass.
+// back; on other drivers in one forward-only pass. `before` are statements (a transaction-local
+// setting, say) that run first in the same transaction: one of its own when the session has
+// none. On the native driver the begin, `before`, the cursor and its first batch travel as one
+// round trip.
+struct Read;
 class BELVAR_EXPORT RowBatches {
 public:
     RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim = false, int firstBatch = 200,
                int batch = 10000);
+    RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch,
+               const std::vector<Read>& before);
     ~RowBatches();
     RowBatches(const RowBatches&) = delete;
     RowBatches& operator=(const RowBatches&) = delete;
@@ -92,6 +98,7 @@ private:
     bool m_ownTransaction = false;
     bool m_started = false;
     bool m_lastBatch = false;
+    bool m_driverQuery = false;  // m_query is the driver's own, not the first batch's answer
     int m_inBatch = 0;
 };
 

@@ -431,6 +431,8 @@ void readInOneTrip(QSqlQuery& query)
 
 void setOneTripReads(bool enabled) { g_oneTripReads = enabled; }
 
+bool oneTripReads() { return g_oneTripReads; }
+
 std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads, QSql::NumericalPrecisionPolicy policy)
 {
     std::vector<QSqlQuery> out;
@@ -596,6 +598,8 @@ std::optional<StatementPipeline::Failure> StatementPipeline::run(ClsConnection& 
         if (s.sql.contains(QChar(u'\0')) || std::any_of(s.values.begin(), s.values.end(), hasNul))
             return Failure{i, nulRefused()};
     }
+    // A transaction begun for these statements: its BEGIN goes ahead of them.
+    const bool begin = connection.takePendingBegin();
     QSqlDatabase db;
     try {
         db = connection.session();
@@ -605,7 +609,13 @@ std::optional<StatementPipeline::Failure> StatementPipeline::run(ClsConnection& 
     PGconn* conn = g_enabled ? nativeConnection(db) : nullptr;
     if (conn && PQpipelineStatus(conn) == PQ_PIPELINE_OFF && PQstatus(conn) == CONNECTION_OK) {
         if (settleDriverQuery(db, conn) && PQenterPipelineMode(conn) == 1)
-            return runPipelined(conn);
+            return runPipelined(conn, begin);
+    }
+    if (begin && !db.transaction()) {
+        const QSqlError e = db.lastError();
+        if (sessionLost(db))
+            return Failure{0, DbError(QString::fromLatin1(kConnectionLostState), connectionLostText())};
+        return Failure{0, DbError::from(e, e.nativeErrorCode())};
     }
     return runOneByOne(connection);
 }
@@ -658,13 +668,21 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runOneByOne(ClsConn
     return std::nullopt;
 }
 
-std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* handle)
+std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* handle, bool begin)
 {
     auto* conn = static_cast<PGconn*>(handle);
     m_pipelined = true;
     std::optional<Failure> failure, sendFailure;
     int queued = 0;
+    bool beginSent = false;
+    if (begin) {
+        beginSent = PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (!beginSent)
+            sendFailure = Failure{0, serverError(conn, nullptr)};
+    }
     for (const Statement& s : m_statements) {
+        if (begin && !beginSent)
+            break;
         const QByteArray sql = numberedPlaceholders(s.sql).toUtf8();
         const LibpqValues p(s.values);
         if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0) != 1) {
@@ -675,6 +693,14 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
     }
     m_sent = queued;
     const bool synced = PQstatus(conn) == CONNECTION_OK && PQpipelineSync(conn) == 1;
+    // The BEGIN's answer comes first; its failure is the first statement's.
+    if (beginSent && synced) {
+        while (PGresult* r = PQgetResult(conn)) {
+            if (!failure && PQresultStatus(r) != PGRES_COMMAND_OK)
+                failure = Failure{0, serverError(conn, r)};
+            PQclear(r);
+        }
+    }
 
     // Every statement sent gets its results and a null; the ones after a failure come back
     // aborted. A session that went ends the reading.

@@ -74,7 +74,7 @@ private:
         Check check;
     };
     std::optional<Failure> runOneByOne(ClsConnection& connection);
-    std::optional<Failure> runPipelined(void* conn);
+    std::optional<Failure> runPipelined(void* conn, bool begin);
     std::optional<Failure> checked(int index);
 
     std::vector<Statement> m_statements;
@@ -101,6 +101,7 @@ BELVAR_EXPORT void readInOneTrip(QSqlQuery& query);
 // Process-wide, default on; off, readInOneTrip leaves every query to the driver (for
 // measuring both side by side).
 BELVAR_EXPORT void setOneTripReads(bool enabled);
+BELVAR_EXPORT bool oneTripReads();
 
 // Independent reads sent together, as one round trip on the native driver (one libpq pipeline,
 // then the answers), each answered as its query standing before its first row, in order. A

@@ -21,9 +21,11 @@ Status attempt(F&& f)
 }
 } // namespace
 
-TransactionGuard::TransactionGuard(ClsConnection& connection) : m_connection(connection)
+TransactionGuard::TransactionGuard(ClsConnection& connection, Begin begin) : m_connection(connection)
 {
-    m_begin = attempt([&] { return m_connection.BeginTransaction(); });
+    m_begin = attempt([&] {
+        return begin == Begin::Now ? m_connection.BeginTransaction() : m_connection.BeginTransactionWithNextStatements();
+    });
     m_active = m_begin.ok();
 }
 

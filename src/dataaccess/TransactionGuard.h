@@ -13,7 +13,10 @@ class ClsConnection;
 // can end in a message from inside a slot.
 class BELVAR_EXPORT TransactionGuard {
 public:
-    explicit TransactionGuard(ClsConnection& connection);
+    // How the BEGIN goes: at once, or with the statements of the next StatementPipeline run on
+    // the connection (one round trip less; any other statement sends it first on its own).
+    enum class Begin { Now, WithNextStatements };
+    explicit TransactionGuard(ClsConnection& connection, Begin begin = Begin::Now);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;

@@ -48,21 +48,26 @@ bool updateMessage(const QString& sql, qint32 idMensaje, QString& error, const c
 
 QDateTime fechaNula() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
 
-belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
-                             const QString& body, qint32 addressee)
+MensajeEnviado mensajeAEnviar(qint16 type, qint16 importance, const QString& subject, const QString& body, qint32 addressee)
 {
     // The server writes the row: the sender is the user the connection is bound to, and an
     // audit event can only be that user's own.
-    static const QString sql = QStringLiteral("SELECT zat_sesion.enviar_mensaje(?, ?, ?, ?, ?)");
     QString oneLineSubject = subject;
     oneLineSubject.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return {QStringLiteral("SELECT zat_sesion.enviar_mensaje(?, ?, ?, ?, ?)"),
+            {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body), QVariant(addressee)}};
+}
+
+belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
+                             const QString& body, qint32 addressee)
+{
+    const MensajeEnviado m = mensajeAEnviar(type, importance, subject, body, addressee);
     try {
         if (!connection.isOpen())
             throw belvar::DbError(QStringLiteral("3709"), QStringLiteral("La conexión con la base de datos no está abierta"));
         // One round trip on the native driver (the save it records may have cost no more).
         belvar::StatementPipeline insert;
-        insert.add(sql, {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
-                         QVariant(addressee)});
+        insert.add(m.sql, m.values);
         if (const auto failure = insert.run(connection))
             throw failure->error;
         return belvar::Status::success();

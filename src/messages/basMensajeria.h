@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include "dataaccess/Fwd.h"
 #include "dataaccess/Result.h"
@@ -41,6 +42,12 @@ qint16 RDB_SendMail(belvar::ClsConnection& connection, qint16 type, qint16 impor
 // row then stand or fall together.
 belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
                              const QString& body, qint32 addressee);
+// The statement EnviarMensaje runs, with its values: for a writer that sends it with its own.
+struct MensajeEnviado {
+    QString sql;
+    QVariantList values;
+};
+MensajeEnviado mensajeAEnviar(qint16 type, qint16 importance, const QString& subject, const QString& body, qint32 addressee);
 
 // The mail (type 1 only) of one addressee, or of all; true when at least one row was read.
 bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QString& error, bool allAddressees);

@@ -8,6 +8,7 @@
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/RowText.h"
+#include "dataaccess/ServerError.h"
 #include "dataaccess/clsRecordset.h"
 #include "forms/GridStream.h"
 #include "security/basSecurity.h"
@@ -201,9 +202,6 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
                                                const std::function<void()>& firstRows)
 {
     const QString routine = QStringLiteral("DB_GetDataPJF");
-    const auto failed = [&](const QSqlQuery& q) {
-        return belvar::Result<ResultadoConsulta>::failure(platformErrorText(q, routine), belvar::sqlStateOf(q));
-    };
     QStringList campos;
     for (const ColumnaGrilla& c : columnas)
         campos << c.campo.trimmed();
@@ -256,31 +254,32 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
     // value reaches the cursor through a transaction-local setting bound as a parameter. The
     // transaction only reads and is rolled back at the end, so it may run on a standby.
     belvar::ClsConnection& conn = ReadConnection();
-    belvar::TransactionGuard tx(conn);
-    if (!tx.active())
-        return belvar::Result<ResultadoConsulta>::failure(
-            platformErrorText(tx.began().code(), tx.began().text().trimmed(), routine), tx.began().code());
+    QSqlDatabase db;
+    try {
+        // A session the server dropped is opened again here, as a save's begin would.
+        db = conn.session();
+    } catch (const belvar::DbError& e) {
+        const belvar::Status began = belvar::Status::failure(belvar::errorOf(e));
+        return belvar::Result<ResultadoConsulta>::failure(platformErrorText(began.code(), began.text().trimmed(), routine),
+                                                          began.code());
+    }
+    std::vector<belvar::Read> before;
     if (hasValue) {
-        QSqlQuery q(conn.database());
-        q.setForwardOnly(true);
         // Found rows are read whole. In any order but the number's, planning for the first rows
         // walks the order's index filtering every row of the list, in the heap's random order,
         // which takes seconds at a million rows when the matches are many; planned for the
         // whole result the search reads only its matches (by the name's trigram index) and
         // sorts them. The setting lasts until the end of the read-only transaction.
         const bool wholeResult = orden.compare(QLatin1String("NRO_CLIENTE"), Qt::CaseInsensitive) != 0;
-        if (!q.prepare(wholeResult ? QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true), "
-                                                    "set_config('cursor_tuple_fraction', '1', true)")
-                                   : QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)")))
-            return failed(q);
-        q.addBindValue(bound);
-        if (!q.exec())
-            return failed(q);
+        before.push_back(belvar::Read{wholeResult ? QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true), "
+                                                                   "set_config('cursor_tuple_fraction', '1', true)")
+                                                  : QStringLiteral("SELECT set_config('zat.valor_busqueda', ?, true)"),
+                                      {bound}});
     }
 
     constexpr int kFirstRows = 200;
     constexpr int kBatch = 20000;
-    belvar::RowBatches batches(conn.database(), sql, belvar::TextStyle::Display, false, kFirstRows, kBatch);
+    belvar::RowBatches batches(db, sql, belvar::TextStyle::Display, false, kFirstRows, kBatch, before);
     std::optional<GridStream> stream;
     belvar::RowText row;
     int rows = 0;

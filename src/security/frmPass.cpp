@@ -271,7 +271,8 @@ void frmPass::openChangePassword(qint32 idPjf, const QString& userName, const QS
 
 void frmPass::signedIn(const QString& storedPassword, qint32 idPjf, const QString& sessionToken)
 {
-    BindConnections(sessionToken);
+    // Both sign-ins run on SharedConnection, which the server bound with the new session.
+    BindConnections(sessionToken, true);
     SaveUserSetting(programName(), QStringLiteral("LAST_USR"), txtName->text().trimmed());
     LoginInfo.UserName = txtName->text();
     LoginInfo.StoredPassword = storedPassword;

@@ -497,6 +497,8 @@ TEST_F(FacturaStore, TheAuditRowIsWrittenInTheSavesTransaction)
             EXPECT_FALSE(s);
             EXPECT_TRUE(s.text().startsWith("Error grabando documento ")) << s.text().toStdString();
             EXPECT_TRUE(s.text().contains(QString::fromUtf8("auditoría rechazada"))) << s.text().toStdString();
+            // Told once, as the audit row's own failure, not again as a write's.
+            EXPECT_EQ(s.text().count(QString::fromUtf8("auditoría rechazada")), 1) << s.text().toStdString();
             m_db->exec(QStringLiteral("DELETE FROM t_negar_auditoria"));
         }
         {

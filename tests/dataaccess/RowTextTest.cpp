@@ -2,6 +2,7 @@
 
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/RowText.h"
+#include "dataaccess/StatementPipeline.h"
 #include "SqlAssert.h"
 
 #include <QSqlError>
@@ -204,3 +205,42 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RowTextPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"), zat::test::pathName);
+
+// Statements before the rows run in the rows' transaction: a transaction-local setting reaches
+// them and ends with them; a failing one is the error told, and leaves the session idle.
+TEST_P(RowTextPaths, StatementsBeforeTheRowsShareTheirTransaction)
+{
+    QSqlDatabase conn = open();
+    const QString sql = QStringLiteral("SELECT current_setting('zat.valor_busqueda', true), g FROM generate_series(1, 3) g");
+    const struct {
+        const char* before;
+        bool fails;
+    } cases[] = {{"SELECT set_config('zat.valor_busqueda', ?, true)", false},
+                 {"SELECT set_config('zat.valor_busqueda', ?, true), 1 / (length(?) - 5)", true}};
+    for (const auto& c : cases) {
+        const QString value = QStringLiteral("PÉREZ");
+        QVariantList values{value};
+        if (c.fails)
+            values << value;
+        QList<QByteArray> got;
+        {
+            RowBatches batches(conn, sql, TextStyle::Variant, false, 2, 10, {Read{QString::fromLatin1(c.before), values}});
+            RowText row;
+            while (batches.next(row))
+                got << row.bytes;
+            EXPECT_EQ(batches.failed(), c.fails) << c.before;
+            EXPECT_EQ(batches.error().text().contains(QStringLiteral("division by zero")), c.fails)
+                << batches.error().text().toStdString();
+        }
+        if (!c.fails)
+            EXPECT_EQ(got, (QList<QByteArray>{"PÉREZ1", "PÉREZ2", "PÉREZ3"}));
+        else
+            EXPECT_TRUE(got.isEmpty());
+        // The transaction is over: the setting, the cursor and any failure went with it.
+        QSqlQuery after(conn);
+        ASSERT_TRUE(zat::test::execRow(after, QStringLiteral("SELECT coalesce(current_setting('zat.valor_busqueda', true), ''), "
+                                                             "(SELECT count(*) FROM pg_cursors)")));
+        EXPECT_EQ(after.value(0).toString(), QString()) << c.before;
+        EXPECT_EQ(after.value(1).toInt(), 0) << c.before;
+    }
+}

@@ -188,6 +188,66 @@ TEST_P(Pipeline, TextWithANulCharacterIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(padres("id >= 30"), 0);
 }
 
+// A transaction whose BEGIN waits for the next statements: whatever runs first (a pipeline or
+// a plain statement) runs inside it, a failure in the pipeline leaves nothing, and the end the
+// guard gives is the one that holds.
+TEST_P(Pipeline, ABeginSentWithTheNextStatementsHoldsThemAsABeginOfItsOwn)
+{
+    const struct {
+        const char* what;
+        bool plainFirst;
+        bool failing;
+        bool commit;
+        int stored;
+    } cases[] = {
+        {"pipeline, rolled back", false, false, false, 0},
+        {"pipeline, committed", false, false, true, 2},
+        {"plain statement first, rolled back", true, false, false, 0},
+        {"plain statement first, committed", true, false, true, 3},
+        {"pipeline failing at its second statement", false, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (on ? ", pipelined" : ", one by one"));
+            PipelinesOn scope(on);
+            {
+                TransactionGuard tx(conn, TransactionGuard::Begin::WithNextStatements);
+                ASSERT_TRUE(tx.active());
+                if (c.plainFirst) {
+                    QSqlQuery q(conn.session());
+                    ASSERT_TRUE(q.exec(QStringLiteral("insert into padre values (20, 'Veinte')")));
+                }
+                StatementPipeline p;
+                p.add(QStringLiteral("insert into padre values (?, ?)"), {21, QStringLiteral("Veintiuno")});
+                p.add(QStringLiteral("insert into padre values (?, ?)"), {22, c.failing ? QString(50, u'x') : QStringLiteral("Veintidós")});
+                const auto failure = p.run(conn);
+                EXPECT_EQ(failure.has_value(), c.failing);
+                if (failure) {
+                    EXPECT_EQ(failure->index, 1);
+                }
+                // Not yet ended: another session sees nothing.
+                EXPECT_EQ(padres("id >= 20"), 0);
+                if (c.commit && !c.failing) {
+                    EXPECT_TRUE(tx.commit());
+                }
+            }
+            EXPECT_EQ(padres("id >= 20"), c.stored);
+            // The session is out of any transaction.
+            QSqlQuery idle(conn.session());
+            ASSERT_TRUE(idle.exec(QStringLiteral("select count(*) from padre where id >= 20")) && idle.next());
+            EXPECT_EQ(idle.value(0).toInt(), c.stored);
+            db->direct().exec(QStringLiteral("DELETE FROM padre WHERE id >= 20"));
+        }
+    }
+    // A guard that ran nothing commits nothing and leaves the session free.
+    {
+        TransactionGuard tx(conn, TransactionGuard::Begin::WithNextStatements);
+        EXPECT_TRUE(tx.commit());
+    }
+    TransactionGuard next(conn);
+    EXPECT_TRUE(next.active());
+}
+
 ZAT_BOTH_PATHS(Pipeline);
 
 } // namespace

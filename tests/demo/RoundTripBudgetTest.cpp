@@ -217,12 +217,12 @@ protected:
 TEST_F(RoundTrips, SignInAndEveryWindowOpenKeepTheirBudgets)
 {
     report("Enter at sign-in to the main window", signInTrips, signInMs);
-    EXPECT_LE(signInTrips, 6); // to reach: 4
+    EXPECT_LE(signInTrips, 4);
     EXPECT_GT(signInTrips, 0); // the proxy does count this program's traffic
 
     long browser = -1;
     ASSERT_NE(openBrowser(browser), nullptr) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(browser, 7); // to reach: 3
+    EXPECT_LE(browser, 4); // to reach: 3
 
     // `budget` is the count to reach; `reached` what the program needs now, a ceiling that
     // holds the gains made so far where the two still differ.
@@ -339,7 +339,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("2")));
     const long grabar = counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(grabar, 12); // to reach: 8
+    EXPECT_LE(grabar, 9); // to reach: 8
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     EXPECT_EQ(w->filaDeFactura(id), 0); // reloaded: the new voucher heads the list
@@ -354,7 +354,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     ASSERT_NO_FATAL_FAILURE(test::enterExpense(m, QStringLiteral("121"), QStringLiteral("100"), QStringLiteral("21")));
     const long movement = counted("movement save", [&] { QTest::mouseClick(m->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_LE(movement, 7); // to reach: 4
+    EXPECT_LE(movement, 5); // to reach: 4
     EXPECT_EQ(int(m->lista().size()), listed + 1);
     const qint32 mid = m->documento().actual().idMovimiento;
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(mid)) && q.next());

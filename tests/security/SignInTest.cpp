@@ -700,6 +700,38 @@ TEST_F(SecurityCalls, EveryConnectionIsBoundUntilSignOut)
     EXPECT_TRUE(belvar::sessionToken().isEmpty());
 }
 
+// A read sent with the binding never costs the binding, nor the binding the read: a failing
+// read leaves the connection bound, a refused token leaves the read answered.
+TEST_F(SecurityCalls, AReadSentWithTheBindingStandsApartFromIt)
+{
+    SignInAnswer a;
+    QString error;
+    ASSERT_TRUE(DB_SignIn("admin", "admin2024", a, error)) << error.toStdString();
+    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), db->connectionString(), 10));
+    const struct {
+        const char* read;
+        bool token; // the server's own token, or one it does not know
+        bool readOk;
+        int boundTo;
+    } cases[] = {
+        {"select host_name from v$instance", true, true, 1},
+        {"select 1 / 0", true, false, 1},
+        {"select host_name from v$instance", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.read) + (c.token ? "" : ", unknown token"));
+        ASSERT_TRUE(belvar::reopenDatabase(QStringLiteral("MainConnection")));
+        belvar::setSessionToken(c.token ? a.token : QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QSqlQuery read;
+        EXPECT_EQ(belvar::bindSession(MainConnection(), QString::fromLatin1(c.read), read), c.boundTo == 1);
+        EXPECT_EQ(read.isActive() && read.next(), c.readOk) << read.lastError().text().toStdString();
+        QSqlQuery q(MainConnection());
+        ASSERT_TRUE(zat::test::execRow(q, "SELECT coalesce(zat_sesion.usuario(), 0)"));
+        EXPECT_EQ(q.value(0).toInt(), c.boundTo);
+    }
+    belvar::setSessionToken({});
+}
+
 // A token left unpresented past its validity binds no new connection; a connection bound
 // before keeps its user, and presenting the token again renews it.
 TEST_F(SecurityCalls, AnExpiredTokenBindsNoNewConnection)
