@@ -2,18 +2,18 @@
 // once read, side by side: the window's first rows, a scroll from the newest to the oldest
 // row, and the peak memory of each. Run it with benchmarks/run_auditoria.sh, which starts a
 // private server with 1,000,000 generated rows of MENSAJES.
-#include "messages/basAuditoria.h"
 #include "admin/frmAuditoria.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "dataaccess/ClsConnection.h"
+#include "messages/basAuditoria.h"
 #include "ui/GroupedGrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>

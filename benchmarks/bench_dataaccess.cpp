@@ -98,10 +98,10 @@ void rawLibpqFetch(benchmark::State& state)
     const QString host = server.left(colon);
     const QString port = server.mid(colon + 1, slash - colon - 1);
     const QString dbname = server.mid(slash + 1);
-    const QByteArray info = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' password='%5' client_encoding=UTF8")
-                                .arg(host, port, dbname, qEnvironmentVariable("ZAT_BENCH_USER"),
-                                     qEnvironmentVariable("ZAT_BENCH_PASSWORD"))
-                                .toUtf8();
+    const QByteArray info =
+        QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' password='%5' client_encoding=UTF8")
+            .arg(host, port, dbname, qEnvironmentVariable("ZAT_BENCH_USER"), qEnvironmentVariable("ZAT_BENCH_PASSWORD"))
+            .toUtf8();
     PGconn* conn = PQconnectdb(info.constData());
     if (PQstatus(conn) != CONNECTION_OK)
         qFatal("%s", PQerrorMessage(conn));

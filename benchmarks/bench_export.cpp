@@ -19,7 +19,6 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCols = 20;
 
-
 void BM_ExportGrid(benchmark::State& state)
 {
     zat::ui::Grid grid(nullptr, zat::ui::GridKind::HeaderRow);
@@ -34,7 +33,8 @@ void BM_ExportGrid(benchmark::State& state)
     for (int r = 0; r < kRows; ++r) {
         QStringList cells;
         for (int c = 0; c < kCols; ++c)
-            cells << (c % 4 == 0 ? QString::number(r * 10 + c) + QStringLiteral(".25") : QStringLiteral("texto %1-%2").arg(r).arg(c));
+            cells << (c % 4 == 0 ? QString::number(r * 10 + c) + QStringLiteral(".25")
+                                 : QStringLiteral("texto %1-%2").arg(r).arg(c));
         grid.addRow(cells);
     }
     grid.setRedraw(true);
@@ -45,8 +45,8 @@ void BM_ExportGrid(benchmark::State& state)
         benchResetPeak();
         int row = 1, col = 0;
         QString error;
-        if (!zat::billing::writeGridWorkbook(QStringLiteral("Benchmark"), grid, path, 1, QStringLiteral("Datos"), tpl, row,
-                                             col, &error))
+        if (!zat::billing::writeGridWorkbook(QStringLiteral("Benchmark"), grid, path, 1, QStringLiteral("Datos"), tpl,
+                                             row, col, &error))
             state.SkipWithError(error.toUtf8().constData());
         state.counters["peak_rss_MB"] = benchStatusKb("VmHWM:") / 1024.0;
         state.counters["export_extra_peak_MB"] = (benchStatusKb("VmHWM:") - rssGrid) / 1024.0;

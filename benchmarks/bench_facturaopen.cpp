@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     belvar::ensurePrivateOdbcConfig();
     if (!zat::SharedConnection().OpenConnection(connectionString(QStringLiteral("PostgreSQL")))
-        || !belvar::openDatabase(QStringLiteral("MainConnection"), connectionString(QStringLiteral("PostgreSQL")), 10)) {
+        || !belvar::openDatabase(QStringLiteral("MainConnection"), connectionString(QStringLiteral("PostgreSQL")),
+                                 10)) {
         std::fprintf(stderr, "cannot connect: %s\n", qPrintable(zat::SharedConnection().error()));
         return 1;
     }

@@ -78,7 +78,6 @@ void saveModification(benchmark::State& state, const char* driver, bool pipeline
     saves(state, driver, pipeline, ModoFactura::Modificar);
 }
 
-
 int countRoundTrips()
 {
     CabeceraFactura cab;
@@ -89,7 +88,8 @@ int countRoundTrips()
         const char* driver;
         bool pipeline;
         const char* name;
-    } paths[] = {{"PostgreSQL", false, "native/single"}, {"PostgreSQL", true, "native/pipeline"},
+    } paths[] = {{"PostgreSQL", false, "native/single"},
+                 {"PostgreSQL", true, "native/pipeline"},
                  {"PostgreSQL Unicode", false, "odbc/single"}};
     for (const auto& p : paths) {
         belvar::ClsConnection& c = connection(p.driver);
@@ -112,12 +112,12 @@ int countRoundTrips()
 
 } // namespace
 
-BENCHMARK_CAPTURE(saveNew, native/single, "PostgreSQL", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, native/pipeline, "PostgreSQL", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, native/single, "PostgreSQL", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, native/pipeline, "PostgreSQL", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, odbc/single, "PostgreSQL Unicode", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, odbc/single, "PostgreSQL Unicode", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native / single, "PostgreSQL", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native / pipeline, "PostgreSQL", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native / single, "PostgreSQL", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native / pipeline, "PostgreSQL", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, odbc / single, "PostgreSQL Unicode", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, odbc / single, "PostgreSQL Unicode", false)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,6 @@ namespace {
 constexpr int kRows = 300000;
 constexpr int kCols = 22;
 
-
 // Waits for the viewport's first paint after the fill.
 struct FirstPaint : QObject {
     bool painted = false;
@@ -38,7 +37,10 @@ QStringList rowCells(int r)
     QStringList cells;
     cells.reserve(kCols);
     cells << QString::number(r + 1) << QStringLiteral("Apellido%1, Nombre").arg(r % 9973)
-          << QStringLiteral("%1/%2/20%3").arg(1 + r % 28, 2, 10, QLatin1Char('0')).arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(10 + r % 14);
+          << QStringLiteral("%1/%2/20%3")
+                 .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
+                 .arg(1 + r % 12, 2, 10, QLatin1Char('0'))
+                 .arg(10 + r % 14);
     for (int c = 3; c < kCols; ++c)
         cells << QStringLiteral("v%1.%2").arg(r % 1000).arg(c);
     return cells;

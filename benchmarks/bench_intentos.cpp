@@ -57,8 +57,8 @@ void exec(PGconn* c, const std::string& sql)
 int signIn(PGconn* c, const std::string& user, const std::string& password, int* wait = nullptr)
 {
     const char* values[] = {user.c_str(), password.c_str(), "bench"};
-    PGresult* r = PQexecParams(c, "CALL zat_sesion.ingresar($1, $2, $3, NULL, NULL, NULL, NULL, NULL, NULL)", 3, nullptr,
-                               values, nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(c, "CALL zat_sesion.ingresar($1, $2, $3, NULL, NULL, NULL, NULL, NULL, NULL)", 3,
+                               nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
     const int result = ok ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
     if (wait)
@@ -105,11 +105,11 @@ std::vector<int> serverProcesses(int postmaster)
 
 struct Phase {
     const char* name;
-    std::string setup;      // owner statements before the phase
+    std::string setup; // owner statements before the phase
     bool guessers;
-    bool manyUsers;         // each guesser at its own user, else all at admin
-    bool flood = false;     // asks again at once after a refusal, instead of waiting it out
-    bool plain = false;     // no sign-in at all: SELECT 1 without pause (what any flood costs)
+    bool manyUsers;     // each guesser at its own user, else all at admin
+    bool flood = false; // asks again at once after a refusal, instead of waiting it out
+    bool plain = false; // no sign-in at all: SELECT 1 without pause (what any flood costs)
 };
 
 struct Outcome {
@@ -149,8 +149,9 @@ int main()
     }
     const char* read = "SELECT * FROM vw_pjf WHERE upper(nombre_cliente) LIKE '%A%' ORDER BY nombre_cliente LIMIT 100";
 
-    const std::string reset = "DELETE FROM zat_sesion.intentos; UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 5;"
-                              "DELETE FROM zat_sesion.ranuras; INSERT INTO zat_sesion.ranuras SELECT generate_series(1, 4);";
+    const std::string reset =
+        "DELETE FROM zat_sesion.intentos; UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 5;"
+        "DELETE FROM zat_sesion.ranuras; INSERT INTO zat_sesion.ranuras SELECT generate_series(1, 4);";
     const std::vector<Phase> phases = {
         {"quiet (the reader alone)", reset, false, false},
         {"50 guessers at one user", reset, true, false},
@@ -158,10 +159,12 @@ int main()
         {"50 flooders at one user (no pause)", reset, true, false, true},
         {"50 flooders at 50 users (no pause)", reset, true, true, true},
         {"50 connections of SELECT 1 (no pause)", reset, true, false, true, true},
-        {"50 at 50, no waits (slots only)", reset + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;", true, true},
+        {"50 at 50, no waits (slots only)",
+         reset + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;", true, true},
         {"50 at 50, no waits, 50 slots (no limit)",
-         reset + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;"
-                 "INSERT INTO zat_sesion.ranuras SELECT generate_series(5, 50);",
+         reset
+             + "UPDATE zat_sesion.ajustes_ingreso SET fallos_sin_espera = 1000000;"
+               "INSERT INTO zat_sesion.ranuras SELECT generate_series(5, 50);",
          true, true},
         {"quiet again (the reader alone)", reset, false, false},
     };
@@ -171,8 +174,8 @@ int main()
         pool.push_back(connect(app, appPassword));
 
     double quietP95 = 0;
-    std::printf("%-40s %7s %8s %8s %7s %9s %9s  %s\n", "phase", "reads", "p50 ms", "p95 ms", "p95/q", "PSS MiB", "RSS MiB",
-                "guesses answered (result: count)");
+    std::printf("%-40s %7s %8s %8s %7s %9s %9s  %s\n", "phase", "reads", "p50 ms", "p95 ms", "p95/q", "PSS MiB",
+                "RSS MiB", "guesses answered (result: count)");
     for (const Phase& phase : phases) {
         exec(owner, phase.setup);
         Outcome out;
@@ -210,7 +213,10 @@ int main()
                         // a flooder asks on.
                         if (phase.flood)
                             continue;
-                        const auto until = Clock::now() + std::chrono::milliseconds(result == 4 ? 1000 * wait : result == 5 ? 20 : 0);
+                        const auto until = Clock::now()
+                                           + std::chrono::milliseconds(result == 4   ? 1000 * wait
+                                                                       : result == 5 ? 20
+                                                                                     : 0);
                         while (!stop && Clock::now() < until)
                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     }
@@ -242,8 +248,8 @@ int main()
         for (auto [k, v] : out.answers)
             answers += std::to_string(k) + ": " + std::to_string(v) + "  ";
         std::printf("%-40s %7zu %8.2f %8.2f %6.2fx %9.0f %9.0f  %s\n", phase.name, out.reads.size(),
-                    percentile(out.reads, 0.5), p95, p95 / quietP95, double(out.peakPssKb) / 1024, double(out.peakRssKb) / 1024,
-                    answers.c_str());
+                    percentile(out.reads, 0.5), p95, p95 / quietP95, double(out.peakPssKb) / 1024,
+                    double(out.peakRssKb) / 1024, answers.c_str());
         std::fflush(stdout);
     }
     std::printf("results: 1 signed in, 3 wrong password, 4 refused during the wait, 5 busy (no free slot); "

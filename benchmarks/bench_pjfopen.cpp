@@ -167,8 +167,10 @@ int main(int argc, char** argv)
                 fig.window.push_back(0);
                 fig.rows = f->grdData->dataRowCount();
             }
-            print(qPrintable(QStringLiteral("contains %1 \"%2\", by %3").arg(QLatin1String(kind), value, QLatin1String(label))),
-                  fig);
+            print(
+                qPrintable(
+                    QStringLiteral("contains %1 \"%2\", by %3").arg(QLatin1String(kind), value, QLatin1String(label))),
+                fig);
         }
         closeAll(area);
     }

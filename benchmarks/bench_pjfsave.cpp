@@ -14,11 +14,11 @@
 #include "ProxyRoundTrips.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -60,10 +60,11 @@ enum class Mode { Single, Batch, BatchWithoutList };
 void listTriggers(bool enabled)
 {
     QSqlQuery q(zat::MainConnection());
-    const QString sql = QStringLiteral(
-        "DO $$ DECLARE t record; BEGIN FOR t IN SELECT c.relname, g.tgname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid "
-        "WHERE g.tgname LIKE '%\\_lista\\_%' AND c.relpersistence <> 't' LOOP EXECUTE format('ALTER TABLE %I %1 TRIGGER %I', t.relname, t.tgname); "
-        "END LOOP; END $$");
+    const QString sql = QStringLiteral("DO $$ DECLARE t record; BEGIN FOR t IN SELECT c.relname, g.tgname FROM "
+                                       "pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid "
+                                       "WHERE g.tgname LIKE '%\\_lista\\_%' AND c.relpersistence <> 't' LOOP EXECUTE "
+                                       "format('ALTER TABLE %I %1 TRIGGER %I', t.relname, t.tgname); "
+                                       "END LOOP; END $$");
     if (!q.exec(sql.arg(enabled ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"))))
         qFatal("switching the list triggers failed: %s", qPrintable(q.lastError().text()));
 }
@@ -106,20 +107,20 @@ void saveModification(benchmark::State& state, const char* driver, Mode mode)
     }
 }
 
-
 } // namespace
 
-BENCHMARK_CAPTURE(saveNew, native/single, "PostgreSQL", Mode::Single)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, native/batch, "PostgreSQL", Mode::Batch)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, native/batch_without_list, "PostgreSQL", Mode::BatchWithoutList)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, native/single, "PostgreSQL", Mode::Single)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, native/batch, "PostgreSQL", Mode::Batch)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, native/batch_without_list, "PostgreSQL", Mode::BatchWithoutList)
+BENCHMARK_CAPTURE(saveNew, native / single, "PostgreSQL", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native / batch, "PostgreSQL", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, native / batch_without_list, "PostgreSQL", Mode::BatchWithoutList)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, odbc/single, "PostgreSQL Unicode", Mode::Single)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveNew, odbc/batch, "PostgreSQL Unicode", Mode::Batch)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, odbc/single, "PostgreSQL Unicode", Mode::Single)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveModification, odbc/batch, "PostgreSQL Unicode", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native / single, "PostgreSQL", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native / batch, "PostgreSQL", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, native / batch_without_list, "PostgreSQL", Mode::BatchWithoutList)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, odbc / single, "PostgreSQL Unicode", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveNew, odbc / batch, "PostgreSQL Unicode", Mode::Batch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, odbc / single, "PostgreSQL Unicode", Mode::Single)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveModification, odbc / batch, "PostgreSQL Unicode", Mode::Batch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    useMode(Mode::Batch);  // the list's triggers on again
+    useMode(Mode::Batch); // the list's triggers on again
     zat::CloseConnections();
     return 0;
 }

@@ -57,13 +57,17 @@ std::unique_ptr<Report> makeReport()
             out->push_back(Decimal(row + 1));
             out->push_back(QStringLiteral("Zona %1").arg(row / 500));
             out->push_back(QStringLiteral("Cliente número %1").arg(row + 1));
-            out->push_back(*Decimal::parse(QStringLiteral("%1.%2").arg(row * 7 % 100000).arg(row % 100, 2, 10, QLatin1Char('0'))));
+            out->push_back(
+                *Decimal::parse(QStringLiteral("%1.%2").arg(row * 7 % 100000).arg(row % 100, 2, 10, QLatin1Char('0'))));
             return true;
         }));
     return r;
 }
 
-double peakMb() { return benchStatusKb("VmHWM:") / 1024.0; }
+double peakMb()
+{
+    return benchStatusKb("VmHWM:") / 1024.0;
+}
 
 void BM_RenderToPdf(benchmark::State& state)
 {
@@ -108,7 +112,8 @@ void BM_DrawPrimitivesOnly(benchmark::State& state)
     auto doc = r->render(&error);
     for (auto _ : state)
         writePdf(*doc, path, &error);
-    state.counters["pages_per_s"] = benchmark::Counter(double(doc->pages.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(doc->pages.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The same report's details to a spreadsheet, one typed row each.

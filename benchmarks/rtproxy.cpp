@@ -47,7 +47,7 @@ std::atomic<int> g_connections{0};
 // chunks. The first message (startup, or an SSL or GSS request before it) has no type byte.
 class MessageTrace {
 public:
-    explicit MessageTrace(int connection) : m_connection(connection) {}
+    explicit MessageTrace(int connection) : m_connection(connection) { }
     void chunk(const char* data, ssize_t n, long trip)
     {
         m_buf.append(data, size_t(n));
@@ -63,7 +63,8 @@ public:
                 break;
             if (!m_started) {
                 const unsigned char* c = b + 4;
-                const unsigned code = (unsigned(c[0]) << 24) | (unsigned(c[1]) << 16) | (unsigned(c[2]) << 8) | unsigned(c[3]);
+                const unsigned code =
+                    (unsigned(c[0]) << 24) | (unsigned(c[1]) << 16) | (unsigned(c[2]) << 8) | unsigned(c[3]);
                 line += code == 80877103 ? " [ssl-request]" : code == 80877104 ? " [gss-request]" : " [startup]";
                 m_started = code != 80877103 && code != 80877104;
             } else {
@@ -195,7 +196,9 @@ void serve(int client, std::string target, std::chrono::nanoseconds delay)
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "rtproxy --delay-ms MS --target UNIX_SOCKET [--port-file F] [--stats-file F] [--lifetime S] [--trace F]\n");
+    std::fprintf(
+        stderr,
+        "rtproxy --delay-ms MS --target UNIX_SOCKET [--port-file F] [--stats-file F] [--lifetime S] [--trace F]\n");
     std::exit(2);
 }
 
@@ -239,8 +242,8 @@ int main(int argc, char** argv)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 64) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(listener, 64) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         std::perror("rtproxy");
         return 1;
     }
@@ -258,7 +261,8 @@ int main(int argc, char** argv)
     }
     writeStats();
     const auto delay = std::chrono::nanoseconds(static_cast<long long>(delayMs * 1e6));
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lifetime));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lifetime));
     while (!g_stop) {
         if (Clock::now() > end) {
             std::fprintf(stderr, "rtproxy: lifetime over, stopping\n");

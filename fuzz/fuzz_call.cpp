@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<RecDirection> directions;
     for (size_t i = 0; i < count; ++i)
         directions << kinds[data[1 + i] % 5];
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1 + count), qsizetype(size - 1 - count));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + 1 + count), qsizetype(size - 1 - count));
 
     QString error;
     const auto call = translateCall(text, directions, &error);
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // A translated call is built from names, placeholders and a row limit only: nothing of
     // the text can add a statement, a literal or a comment.
-    static const QRegularExpression safe(QStringLiteral(
-        "^SELECT [A-Za-z0-9_$#., *]+ FROM [A-Za-z0-9_$#.]+\\((\\?(, \\?)*)?\\)( LIMIT [0-9]+)?$"));
+    static const QRegularExpression safe(
+        QStringLiteral("^SELECT [A-Za-z0-9_$#., *]+ FROM [A-Za-z0-9_$#.]+\\((\\?(, \\?)*)?\\)( LIMIT [0-9]+)?$"));
     if (!safe.match(call->sql).hasMatch())
         zat::fuzz::broken("a translated call carries more than names and placeholders");
     if (call->sql.count(QLatin1Char('?')) != call->boundParameters.size())

@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString password = take(in);
     const QString server = take(in);
     const QString driver = in.ConsumeBool() ? QStringLiteral("PostgreSQL") : QStringLiteral("PostgreSQL Unicode");
-    const QString s = QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
-                          .arg(connectionStringValue(user), connectionStringValue(password), driver,
-                               connectionStringValue(server));
+    const QString s =
+        QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+            .arg(connectionStringValue(user), connectionStringValue(password), driver, connectionStringValue(server));
     const auto t = parseConnectionString(s);
     if (!t)
         return 0; // a SERVER value with a port that is no number

@@ -63,15 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Decimal half = *Decimal::parse(QStringLiteral("0.005"));
         if (diff.compare(half) > 0 || diff.negated().compare(half) > 0)
             zat::fuzz::broken("rounding moved more than half a cent");
-    } catch (const DecimalOverflow&) {
-    }
+    } catch (const DecimalOverflow&) { }
     // The voucher's arithmetic either answers or says it does not fit.
     try {
         (void)(*d + *d);
         (void)(*d * *d).rounded(2);
         (void)d->divided(Decimal(3));
-    } catch (const DecimalOverflow&) {
-    }
+    } catch (const DecimalOverflow&) { }
     (void)d->format(2, QLatin1Char(','));
     return 0;
 }

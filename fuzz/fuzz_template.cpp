@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString book = fuzz::workFolder() + QStringLiteral("/libro.xlsx");
     QFile::remove(book);
     int row = 2, col = 0;
-    const bool written = billing::writeGridWorkbook(QStringLiteral("Listado"), grid(), book, 1, QString(), tpl, row,
-                                                    col, &error);
+    const bool written =
+        billing::writeGridWorkbook(QStringLiteral("Listado"), grid(), book, 1, QString(), tpl, row, col, &error);
     if (!written && error.isEmpty())
         fuzz::broken("a workbook not written without a reason");
     if (written != QFileInfo::exists(book))

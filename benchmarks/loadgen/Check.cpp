@@ -65,7 +65,8 @@ QSqlQuery select(const QString& sql, const QVariantList& values = {})
         q.addBindValue(v);
     ok = ok && q.exec();
     if (!ok)
-        fault(QStringLiteral("the check's query failed: %1\n    %2").arg(q.lastError().text().trimmed(), sql.simplified()));
+        fault(QStringLiteral("the check's query failed: %1\n    %2")
+                  .arg(q.lastError().text().trimmed(), sql.simplified()));
     return q;
 }
 // The count of a query's rows, or -1 (a fault) when it fails.
@@ -89,9 +90,15 @@ bool readTsv(const QString& path, const std::function<void(const QStringList&)>&
 }
 
 // Done and stored, with or without a message about what failed after the commit.
-bool committed(const Write& w) { return w.status == QLatin1String("ok") || w.status == QLatin1String("notice"); }
+bool committed(const Write& w)
+{
+    return w.status == QLatin1String("ok") || w.status == QLatin1String("notice");
+}
 // Killed in the middle, or told the commit's outcome is not known: stored or not, both are right.
-bool cut(const Write& w) { return w.status == QLatin1String("cut") || w.status == QLatin1String("unknown"); }
+bool cut(const Write& w)
+{
+    return w.status == QLatin1String("cut") || w.status == QLatin1String("unknown");
+}
 
 } // namespace
 
@@ -102,15 +109,17 @@ int check(const QString& out, bool snapshot)
     const QString run = QStringLiteral("LG") + qEnvironmentVariable("ZAT_LOADGEN_RUN") + QLatin1Char('-');
     QHash<int, qint32> users;
     QMap<QString, int> baseline;
-    const bool read = readTsv(QDir(out).filePath(QStringLiteral("users.tsv")), [&](const QStringList& v) {
-        if (v.size() == 3)
-            users.insert(v[0].toInt(), v[2].toInt());
-    }) && readTsv(QDir(out).filePath(QStringLiteral("baseline.tsv")), [&](const QStringList& v) {
-        if (v.size() == 2)
-            baseline.insert(v[0], v[1].toInt());
-        else if (v.size() == 3)
-            baseline.insert(v[0] + QLatin1Char(' ') + v[1], v[2].toInt());
-    });
+    const bool read = readTsv(QDir(out).filePath(QStringLiteral("users.tsv")),
+                              [&](const QStringList& v) {
+                                  if (v.size() == 3)
+                                      users.insert(v[0].toInt(), v[2].toInt());
+                              })
+                      && readTsv(QDir(out).filePath(QStringLiteral("baseline.tsv")), [&](const QStringList& v) {
+                             if (v.size() == 2)
+                                 baseline.insert(v[0], v[1].toInt());
+                             else if (v.size() == 3)
+                                 baseline.insert(v[0] + QLatin1Char(' ') + v[1], v[2].toInt());
+                         });
     if (!read)
         return 2;
 
@@ -180,7 +189,8 @@ int check(const QString& out, bool snapshot)
         audit.remove({user, subject});
     };
     for (auto it = signIns.begin(); it != signIns.end(); ++it)
-        expectAudit(it.key(), QStringLiteral("Inicio"), snapshot ? 0 : it.value(), it.value(), QStringLiteral("sign-ins of PJF %1").arg(it.key()));
+        expectAudit(it.key(), QStringLiteral("Inicio"), snapshot ? 0 : it.value(), it.value(),
+                    QStringLiteral("sign-ins of PJF %1").arg(it.key()));
 
     // ---- PJF: by name (each save writes its own tag as the name), with the four lists
     struct PjfRow {
@@ -190,17 +200,18 @@ int check(const QString& out, bool snapshot)
     QHash<QString, QList<PjfRow>> pjfByTag;
     QHash<qint32, QString> tagOfPjf;
     {
-        QSqlQuery q = select(QStringLiteral(
-            "SELECT p.id_pjf, p.nombre,"
-            " (SELECT count(*) FROM actividades_pjf a WHERE a.id_pjf = p.id_pjf),"
-            " (SELECT count(*) FROM comunicaciones c WHERE c.id_pjf = p.id_pjf),"
-            " (SELECT count(*) FROM registros_pjf r WHERE r.id_pjf = p.id_pjf AND r.id_tipo_registro BETWEEN 1 AND 8),"
-            " (SELECT count(*) FROM direccion d WHERE d.id_pjf = p.id_pjf)"
-            " FROM pjf p WHERE p.nombre LIKE ?"),
+        QSqlQuery q = select(QStringLiteral("SELECT p.id_pjf, p.nombre,"
+                                            " (SELECT count(*) FROM actividades_pjf a WHERE a.id_pjf = p.id_pjf),"
+                                            " (SELECT count(*) FROM comunicaciones c WHERE c.id_pjf = p.id_pjf),"
+                                            " (SELECT count(*) FROM registros_pjf r WHERE r.id_pjf = p.id_pjf AND "
+                                            "r.id_tipo_registro BETWEEN 1 AND 8),"
+                                            " (SELECT count(*) FROM direccion d WHERE d.id_pjf = p.id_pjf)"
+                                            " FROM pjf p WHERE p.nombre LIKE ?"),
                              {QStringLiteral("Carga ") + run + QLatin1Char('%')});
         while (q.next()) {
             const QString tag = q.value(1).toString().mid(6);
-            PjfRow r{q.value(0).toInt(), {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()}};
+            PjfRow r{q.value(0).toInt(),
+                     {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()}};
             pjfByTag[tag] << r;
             tagOfPjf.insert(r.id, tag);
         }
@@ -216,13 +227,15 @@ int check(const QString& out, bool snapshot)
         if (!committed(w) && !cut(w) && !rows.isEmpty())
             fault(QStringLiteral("%1 %2 reported failed (%3) but is stored").arg(w.action, w.tag, w.text));
         // (A new PJF modified afterwards holds the modification's tag: its id is the journal's.)
-        const qint32 id = isNew ? (w.seenCommitted ? w.result.toInt() : rows.value(0).id) : w.detail.section(QLatin1Char(' '), 0, 0).toInt();
+        const qint32 id = isNew ? (w.seenCommitted ? w.result.toInt() : rows.value(0).id)
+                                : w.detail.section(QLatin1Char(' '), 0, 0).toInt();
         if (id > 0 && (committed(w) || cut(w)))
             savesOfPjf[id].push_back(&w);
         if (isNew && committed(w))
             expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), 1, 1, w.tag);
         else if (isNew && cut(w) && id > 0)
-            expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), snapshot && tagOfPjf.contains(id) ? 1 : 0, 1, w.tag);
+            expectAudit(w.user, QStringLiteral("Alta de PJF%1").arg(id), snapshot && tagOfPjf.contains(id) ? 1 : 0, 1,
+                        w.tag);
     }
     for (auto it = savesOfPjf.begin(); it != savesOfPjf.end(); ++it) {
         const qint32 id = it.key();
@@ -246,13 +259,16 @@ int check(const QString& out, bool snapshot)
                 match = saves[i];
         if (!match) {
             if (anyOk || !stored.isEmpty())
-                fault(QStringLiteral("PJF %1 holds \"%2\", not its last committed save %3").arg(id).arg(stored, saves[lastOk]->tag));
+                fault(QStringLiteral("PJF %1 holds \"%2\", not its last committed save %3")
+                          .arg(id)
+                          .arg(stored, saves[lastOk]->tag));
             continue;
         }
         const PjfCounts want = PjfCounts::parse(match->detail.section(QLatin1Char(' '), -1));
         const PjfCounts have = pjfByTag.value(stored).value(0).counts;
         if (!(want == have))
-            fault(QStringLiteral("PJF %1 lists %2, saved as %3 (%4)").arg(id).arg(have.text(), want.text(), match->tag));
+            fault(
+                QStringLiteral("PJF %1 lists %2, saved as %3 (%4)").arg(id).arg(have.text(), want.text(), match->tag));
         if (okModifies + cutModifies > 0)
             expectAudit(saves.front()->user, QStringLiteral("Modificacion de PJF%1").arg(id), okModifies,
                         okModifies + cutModifies, QStringLiteral("modifications of PJF %1").arg(id));
@@ -268,10 +284,11 @@ int check(const QString& out, bool snapshot)
     QHash<QString, QList<FacturaRow>> facturaByTag;
     QHash<qint32, FacturaRow> facturaById;
     {
-        QSqlQuery q = select(QStringLiteral("SELECT f.id_factura, f.observaciones, f.id_factura_ext, f.fecha_impresa IS NOT NULL,"
-                                            " (SELECT count(*) FROM facturas_detalle d WHERE d.id_factura = f.id_factura)"
-                                            " FROM facturas_cabecera f WHERE f.observaciones LIKE ?"),
-                             {run + QLatin1Char('%')});
+        QSqlQuery q =
+            select(QStringLiteral("SELECT f.id_factura, f.observaciones, f.id_factura_ext, f.fecha_impresa IS NOT NULL,"
+                                  " (SELECT count(*) FROM facturas_detalle d WHERE d.id_factura = f.id_factura)"
+                                  " FROM facturas_cabecera f WHERE f.observaciones LIKE ?"),
+                   {run + QLatin1Char('%')});
         while (q.next()) {
             FacturaRow r{q.value(0).toInt(), q.value(2).toInt(), q.value(3).toBool(), q.value(4).toInt()};
             facturaByTag[q.value(1).toString()] << r;
@@ -290,24 +307,27 @@ int check(const QString& out, bool snapshot)
             if (!rows.isEmpty() && rows[0].lines != w.detail.toInt())
                 fault(QStringLiteral("voucher %1 has %2 lines of %3").arg(rows[0].id).arg(rows[0].lines).arg(w.detail));
             if (!rows.isEmpty() && (committed(w) || cut(w)))
-                expectAudit(w.user, QStringLiteral("Alta de Factura Numero interno %1").arg(rows[0].id), committed(w) ? 1 : 0, 1,
-                            w.tag);
+                expectAudit(w.user, QStringLiteral("Alta de Factura Numero interno %1").arg(rows[0].id),
+                            committed(w) ? 1 : 0, 1, w.tag);
         } else if (w.action == QLatin1String("voucher_print")) {
             const FacturaRow r = facturaById.value(w.detail.toInt());
             const qint32 number = w.result.section(QLatin1Char('/'), -1).toInt();
             if (committed(w) && (r.ext != number || !r.printed || number <= 0))
                 fault(QStringLiteral("voucher %1 printed as %2 holds number %3").arg(w.detail).arg(number).arg(r.ext));
             if (!committed(w) && !cut(w) && (r.ext != 0 || r.printed))
-                fault(QStringLiteral("voucher %1: print reported failed (%2) but it holds number %3").arg(w.detail, w.text).arg(r.ext));
+                fault(QStringLiteral("voucher %1: print reported failed (%2) but it holds number %3")
+                          .arg(w.detail, w.text)
+                          .arg(r.ext));
         }
     }
     // Pre-printed numbers of each series: above what the series held, no duplicate, no gap.
     int printedInRun = 0;
     {
         QMap<QString, QList<qint32>> series;
-        QSqlQuery q = select(QStringLiteral("SELECT id_empresa || '/' || id_tipo_documento || '/' || id_tipo_factura, id_factura_ext"
-                                            " FROM facturas_cabecera WHERE id_factura_ext <> 0 AND id_factura > ? ORDER BY 1, 2"),
-                             {baseline.value(QStringLiteral("factura"))});
+        QSqlQuery q = select(
+            QStringLiteral("SELECT id_empresa || '/' || id_tipo_documento || '/' || id_tipo_factura, id_factura_ext"
+                           " FROM facturas_cabecera WHERE id_factura_ext <> 0 AND id_factura > ? ORDER BY 1, 2"),
+            {baseline.value(QStringLiteral("factura"))});
         while (q.next())
             series[q.value(0).toString()] << q.value(1).toInt();
         for (auto it = series.begin(); it != series.end(); ++it) {
@@ -316,7 +336,10 @@ int check(const QString& out, bool snapshot)
             const int before = baseline.value(QStringLiteral("serie ") + it.key(), n.front() - 1);
             for (qsizetype i = 0; i < n.size(); ++i)
                 if (n[i] != before + 1 + i) {
-                    fault(QStringLiteral("series %1: number %2 where %3 was due (duplicate or gap)").arg(it.key()).arg(n[i]).arg(before + 1 + i));
+                    fault(QStringLiteral("series %1: number %2 where %3 was due (duplicate or gap)")
+                              .arg(it.key())
+                              .arg(n[i])
+                              .arg(before + 1 + i));
                     break;
                 }
         }
@@ -324,18 +347,25 @@ int check(const QString& out, bool snapshot)
     // Internal voucher and movement numbers of the run: no gap, no duplicate.
     for (const auto& [table, column, key] : {std::tuple{"facturas_cabecera", "id_factura", "factura"},
                                              std::tuple{"movimientos", "id_movimiento", "movimiento"}}) {
-        QSqlQuery q = select(QStringLiteral("SELECT count(*), count(DISTINCT %2), coalesce(max(%2), ?) FROM %1 WHERE %2 > ?")
-                                 .arg(QLatin1String(table), QLatin1String(column)),
-                             {baseline.value(QLatin1String(key)), baseline.value(QLatin1String(key))});
-        if (q.next() && (q.value(0).toInt() != q.value(1).toInt() || q.value(2).toInt() - baseline.value(QLatin1String(key)) != q.value(0).toInt()))
-            fault(QStringLiteral("%1: %2 rows of the run for numbers %3 to %4").arg(QLatin1String(table)).arg(q.value(0).toInt())
-                      .arg(baseline.value(QLatin1String(key)) + 1).arg(q.value(2).toInt()));
+        QSqlQuery q =
+            select(QStringLiteral("SELECT count(*), count(DISTINCT %2), coalesce(max(%2), ?) FROM %1 WHERE %2 > ?")
+                       .arg(QLatin1String(table), QLatin1String(column)),
+                   {baseline.value(QLatin1String(key)), baseline.value(QLatin1String(key))});
+        if (q.next()
+            && (q.value(0).toInt() != q.value(1).toInt()
+                || q.value(2).toInt() - baseline.value(QLatin1String(key)) != q.value(0).toInt()))
+            fault(QStringLiteral("%1: %2 rows of the run for numbers %3 to %4")
+                      .arg(QLatin1String(table))
+                      .arg(q.value(0).toInt())
+                      .arg(baseline.value(QLatin1String(key)) + 1)
+                      .arg(q.value(2).toInt()));
     }
 
     // ---- movements: by the tag in CONCEPTO
     QHash<QString, QList<qint32>> movimientoByTag;
     {
-        QSqlQuery q = select(QStringLiteral("SELECT id_movimiento, concepto FROM movimientos WHERE concepto LIKE ?"), {run + QLatin1Char('%')});
+        QSqlQuery q = select(QStringLiteral("SELECT id_movimiento, concepto FROM movimientos WHERE concepto LIKE ?"),
+                             {run + QLatin1Char('%')});
         while (q.next())
             movimientoByTag[q.value(1).toString()] << q.value(0).toInt();
     }
@@ -351,7 +381,10 @@ int check(const QString& out, bool snapshot)
         if (!committed(w) && !cut(w) && !ids.isEmpty())
             fault(QStringLiteral("movement %1 reported failed (%2) but is stored").arg(w.tag, w.text));
         if (committed(w))
-            expectAudit(w.user, QStringLiteral("Alta de %1 Numero interno %2").arg(w.result.section(QLatin1Char(' '), 1)).arg(id), 1, 1, w.tag);
+            expectAudit(
+                w.user,
+                QStringLiteral("Alta de %1 Numero interno %2").arg(w.result.section(QLatin1Char(' '), 1)).arg(id), 1, 1,
+                w.tag);
         else if (cut(w) && !ids.isEmpty()) {
             // The type's name is not in the journal of a cut save: any audit row naming the id.
             for (auto it = audit.begin(); it != audit.end();)
@@ -363,16 +396,20 @@ int check(const QString& out, bool snapshot)
         }
     }
     for (auto it = audit.begin(); it != audit.end(); ++it)
-        fault(QStringLiteral("%1 audit rows \"%2\" for PJF %3 that no action of the run explains").arg(it.value()).arg(it.key().second).arg(it.key().first));
+        fault(QStringLiteral("%1 audit rows \"%2\" for PJF %3 that no action of the run explains")
+                  .arg(it.value())
+                  .arg(it.key().second)
+                  .arg(it.key().first));
 
     // ---- every voucher of the run: its amounts computed again from its lines
     int amountsChecked = 0;
     {
         using billing::Monto;
-        QSqlQuery h = select(QStringLiteral(
-            "SELECT id_factura, total_gravado_21::text, total_gravado_105::text, descuento::text, total_iva::text,"
-            " total_general::text, total_letras FROM facturas_cabecera WHERE id_factura > ? ORDER BY 1"),
-                             {baseline.value(QStringLiteral("factura"))});
+        QSqlQuery h = select(
+            QStringLiteral(
+                "SELECT id_factura, total_gravado_21::text, total_gravado_105::text, descuento::text, total_iva::text,"
+                " total_general::text, total_letras FROM facturas_cabecera WHERE id_factura > ? ORDER BY 1"),
+            {baseline.value(QStringLiteral("factura"))});
         auto monto = [](const QVariant& v) { return Monto::parse(v.toString()).value_or(Monto()); };
         // Read whole first: the lines are read on the same connection.
         std::vector<QVariantList> headers;
@@ -382,10 +419,11 @@ int check(const QString& out, bool snapshot)
             ++amountsChecked;
             const qint32 id = hv[0].toInt();
             std::vector<billing::LineaFactura> lineas;
-            QSqlQuery d = select(QStringLiteral("SELECT d.monto::text, d.cantidad::text, d.subtotal::text, i.id_tipo_item"
-                                                " FROM facturas_detalle d JOIN items_a_facturar i ON i.id_item = d.id_item"
-                                                " WHERE d.id_factura = ? ORDER BY d.orden"),
-                                 {id});
+            QSqlQuery d =
+                select(QStringLiteral("SELECT d.monto::text, d.cantidad::text, d.subtotal::text, i.id_tipo_item"
+                                      " FROM facturas_detalle d JOIN items_a_facturar i ON i.id_item = d.id_item"
+                                      " WHERE d.id_factura = ? ORDER BY d.orden"),
+                       {id});
             QList<Monto> stored;
             while (d.next()) {
                 billing::LineaFactura l;
@@ -403,14 +441,19 @@ int check(const QString& out, bool snapshot)
             QStringList wrong;
             for (size_t i = 0; i < lineas.size(); ++i)
                 if (lineas[i].subtotal.compare(stored[qsizetype(i)]) != 0)
-                    wrong << QStringLiteral("line %1 subtotal %2 (computed %3)").arg(i + 1).arg(stored[qsizetype(i)].toString(), lineas[i].subtotal.toString());
+                    wrong << QStringLiteral("line %1 subtotal %2 (computed %3)")
+                                 .arg(i + 1)
+                                 .arg(stored[qsizetype(i)].toString(), lineas[i].subtotal.toString());
             const std::pair<const char*, std::pair<Monto, Monto>> fields[] = {
-                {"total_gravado_21", {g21, t.subtotal21}},          {"total_gravado_105", {g105, t.subtotal105}},
-                {"descuento", {descuento, t.descuento}},             {"total_iva", {monto(hv.at(4)), t.iva}},
+                {"total_gravado_21", {g21, t.subtotal21}},
+                {"total_gravado_105", {g105, t.subtotal105}},
+                {"descuento", {descuento, t.descuento}},
+                {"total_iva", {monto(hv.at(4)), t.iva}},
                 {"total_general", {monto(hv.at(5)), billing::round2(t.neto)}}};
             for (const auto& [name, v] : fields)
                 if (v.first.compare(v.second) != 0)
-                    wrong << QStringLiteral("%1 %2 (computed %3)").arg(QLatin1String(name), v.first.toString(), v.second.toString());
+                    wrong << QStringLiteral("%1 %2 (computed %3)")
+                                 .arg(QLatin1String(name), v.first.toString(), v.second.toString());
             if (hv.at(6).toString().trimmed() != billing::TotalEnLetras(billing::round2(t.neto)).trimmed())
                 wrong << QStringLiteral("total_letras \"%1\"").arg(hv.at(6).toString());
             if (!wrong.isEmpty())
@@ -419,7 +462,8 @@ int check(const QString& out, bool snapshot)
     }
     // ---- the PJF list against its definition, both ways
     for (const auto& [a, b] : {std::pair{"pjf_lista", "pjf_lista_ref"}, std::pair{"pjf_lista_ref", "pjf_lista"}}) {
-        const int n = countOf(QStringLiteral("SELECT * FROM %1 EXCEPT ALL SELECT * FROM %2").arg(QLatin1String(a), QLatin1String(b)));
+        const int n = countOf(
+            QStringLiteral("SELECT * FROM %1 EXCEPT ALL SELECT * FROM %2").arg(QLatin1String(a), QLatin1String(b)));
         if (n != 0)
             fault(QStringLiteral("%1 rows of %2 that %3 does not hold").arg(n).arg(QLatin1String(a), QLatin1String(b)));
     }
@@ -431,38 +475,51 @@ int check(const QString& out, bool snapshot)
             " WHERE f.id_factura_ext <> 0 GROUP BY 1, 2, 3, 4"));
         const QString ini = QDir(qEnvironmentVariable("ZAT_LOADGEN_PROGRAM")).filePath(QStringLiteral("zat.ini"));
         while (q.next()) {
-            const QString key = QStringLiteral("serie %1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+            const QString key = QStringLiteral("serie %1/%2/%3")
+                                    .arg(q.value(0).toInt())
+                                    .arg(q.value(1).toInt())
+                                    .arg(q.value(2).toInt());
             if (baseline.contains(key))
                 continue;
-            const QString value = LeerArchivoIni(billing::seccionNroInicial(qint16(q.value(0).toInt())),
-                                                 billing::claveNroInicial(q.value(1).toInt(), q.value(3).toString().trimmed()), ini)
-                                      .trimmed();
+            const QString value =
+                LeerArchivoIni(billing::seccionNroInicial(qint16(q.value(0).toInt())),
+                               billing::claveNroInicial(q.value(1).toInt(), q.value(3).toString().trimmed()), ini)
+                    .trimmed();
             if (value.isEmpty() || q.value(4).toInt() != value.toInt() + 1)
-                fault(QStringLiteral("%1 started with number %2; its INI file gives %3").arg(key).arg(q.value(4).toInt()).arg(value.isEmpty() ? QStringLiteral("none") : value));
+                fault(QStringLiteral("%1 started with number %2; its INI file gives %3")
+                          .arg(key)
+                          .arg(q.value(4).toInt())
+                          .arg(value.isEmpty() ? QStringLiteral("none") : value));
         }
     }
     // ---- rows the run wrote without its tag
     {
         const QString tag = run + QLatin1Char('%');
-        const int vouchers = countOf(QStringLiteral("SELECT 1 FROM facturas_cabecera WHERE id_factura > ? AND coalesce(observaciones, '') NOT LIKE ?"),
-                                     {baseline.value(QStringLiteral("factura")), tag});
-        const int movements = countOf(QStringLiteral("SELECT 1 FROM movimientos WHERE id_movimiento > ? AND coalesce(concepto, '') NOT LIKE ?"),
-                                      {baseline.value(QStringLiteral("movimiento")), tag});
+        const int vouchers = countOf(
+            QStringLiteral(
+                "SELECT 1 FROM facturas_cabecera WHERE id_factura > ? AND coalesce(observaciones, '') NOT LIKE ?"),
+            {baseline.value(QStringLiteral("factura")), tag});
+        const int movements = countOf(
+            QStringLiteral("SELECT 1 FROM movimientos WHERE id_movimiento > ? AND coalesce(concepto, '') NOT LIKE ?"),
+            {baseline.value(QStringLiteral("movimiento")), tag});
         const int pjf = countOf(QStringLiteral("SELECT 1 FROM pjf WHERE id_pjf > ? AND nombre NOT LIKE ?"),
                                 {baseline.value(QStringLiteral("pjf")), QStringLiteral("Carga ") + tag});
-        for (const auto& [what, n] : {std::pair{"vouchers", vouchers}, std::pair{"movements", movements}, std::pair{"PJF", pjf}})
+        for (const auto& [what, n] :
+             {std::pair{"vouchers", vouchers}, std::pair{"movements", movements}, std::pair{"PJF", pjf}})
             if (n != 0)
                 fault(QStringLiteral("%1 %2 written during the run without its tag").arg(n).arg(QLatin1String(what)));
     }
 
-    std::printf("\nconsistency of the %s (%zu writes journaled; %d audit rows; %d pre-printed numbers drawn; %d vouchers'"
-                " amounts computed again):\n",
-                snapshot ? "copy taken during the run" : "run", writes.size(), auditRows, printedInRun, amountsChecked);
+    std::printf(
+        "\nconsistency of the %s (%zu writes journaled; %d audit rows; %d pre-printed numbers drawn; %d vouchers'"
+        " amounts computed again):\n",
+        snapshot ? "copy taken during the run" : "run", writes.size(), auditRows, printedInRun, amountsChecked);
     for (const auto& [k, n] : seen)
         std::printf("  %-26s %6d\n", qPrintable(k), n);
-    std::printf("%s: %d faults (lost or duplicated writes, partial saves, gaps, wrong amounts, audit rows missing or extra,"
-                " failed checks)\n",
-                fault.count == 0 ? "CONSISTENT" : "INCONSISTENT", fault.count);
+    std::printf(
+        "%s: %d faults (lost or duplicated writes, partial saves, gaps, wrong amounts, audit rows missing or extra,"
+        " failed checks)\n",
+        fault.count == 0 ? "CONSISTENT" : "INCONSISTENT", fault.count);
     CloseConnections();
     return fault.count == 0 ? 0 : 1;
 }

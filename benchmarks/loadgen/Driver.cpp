@@ -64,7 +64,7 @@ int64_t nowMs()
 // children alive now. A restart starts a new postmaster; what the old one had spent is kept.
 class ServerCpu {
 public:
-    explicit ServerCpu(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
+    explicit ServerCpu(std::string dataDir) : m_dataDir(std::move(dataDir)) { }
 
     void sample()
     {
@@ -364,7 +364,8 @@ int drive(const DriveOptions& o)
                 ++(v[4] == "ok" ? p.ok : p.notice);
                 p.ms.push_back(std::atof(v[3].c_str()));
                 if (v[4] == "notice")
-                    ++errorTexts[kActions[a] + std::string(" (stored, then): ") + (v.size() > 6 ? v[6].substr(0, 200) : "")];
+                    ++errorTexts[kActions[a] + std::string(" (stored, then): ")
+                                 + (v.size() > 6 ? v[6].substr(0, 200) : "")];
             } else if (v[4] == "lost" || v[4] == "unknown") {
                 ++p.lost;
             } else {
@@ -382,12 +383,12 @@ int drive(const DriveOptions& o)
     int totalOk = 0, totalNotice = 0, totalLost = 0, totalError = 0, totalUnfinished = 0;
     std::printf("\n%d workstations, %d s%s: %.1f s from the first start to the last end\n", o.workers, o.seconds,
                 o.faults ? " with faults" : "", wall);
-    std::printf("%-14s %8s %7s %7s %7s %7s %9s %9s %9s\n", "action", "ok", "notices", "errors", "lost", "killed", "p50 ms",
-                "p95 ms", "p99 ms");
+    std::printf("%-14s %8s %7s %7s %7s %7s %9s %9s %9s\n", "action", "ok", "notices", "errors", "lost", "killed",
+                "p50 ms", "p95 ms", "p99 ms");
     for (int a = 0; a < kActionCount; ++a) {
         PerAction& p = per[a];
-        std::printf("%-14s %8d %7d %7d %7d %7d %9.1f %9.1f %9.1f\n", kActions[a], p.ok, p.notice, p.error, p.lost, p.unfinished,
-                    percentile(p.ms, 0.50), percentile(p.ms, 0.95), percentile(p.ms, 0.99));
+        std::printf("%-14s %8d %7d %7d %7d %7d %9.1f %9.1f %9.1f\n", kActions[a], p.ok, p.notice, p.error, p.lost,
+                    p.unfinished, percentile(p.ms, 0.50), percentile(p.ms, 0.95), percentile(p.ms, 0.99));
         totalOk += p.ok;
         totalNotice += p.notice;
         totalLost += p.lost;
@@ -416,9 +417,10 @@ int drive(const DriveOptions& o)
         std::printf("  x%d  %s\n", n, text.c_str());
     }
     std::ofstream summary(o.out + "/summary.tsv");
-    summary << "workers\t" << o.workers << "\nok\t" << totalOk << "\nnotices\t" << totalNotice << "\nerrors\t" << totalError << "\nlost\t" << totalLost
-            << "\nkilled\t" << killed << "\nactions_per_second\t" << double(totalOk) / std::max(1.0, double(o.seconds))
-            << "\ncpu_cores\t" << cpuUsed / std::max(1.0, wall) << "\npeak_backends\t" << cpu.peakBackends() << '\n';
+    summary << "workers\t" << o.workers << "\nok\t" << totalOk << "\nnotices\t" << totalNotice << "\nerrors\t"
+            << totalError << "\nlost\t" << totalLost << "\nkilled\t" << killed << "\nactions_per_second\t"
+            << double(totalOk) / std::max(1.0, double(o.seconds)) << "\ncpu_cores\t" << cpuUsed / std::max(1.0, wall)
+            << "\npeak_backends\t" << cpu.peakBackends() << '\n';
     for (int a = 0; a < kActionCount; ++a)
         summary << "p95_" << kActions[a] << '\t' << percentile(per[a].ms, 0.95) << "\nerrors_" << kActions[a] << '\t'
                 << per[a].error << '\n';

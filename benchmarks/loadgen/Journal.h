@@ -23,14 +23,14 @@ namespace loadgen {
 
 struct Slot {
     std::atomic<int32_t> pid;
-    std::atomic<int32_t> inWrite; // the action code of a save under way, 0 otherwise
+    std::atomic<int32_t> inWrite;    // the action code of a save under way, 0 otherwise
     std::atomic<int64_t> writeSince; // ms since the epoch when that save began
 };
 
 // Action names in the order the reports list them; the first write action is kFirstWrite.
 inline constexpr const char* kActions[] = {
-    "signin", "refresh", "mailpoll", "pjf_browse", "pjf_search", "saved_query", "audit_read",
-    "pjf_new", "pjf_modify", "voucher_save", "voucher_print", "movement_save",
+    "signin",     "refresh", "mailpoll",   "pjf_browse",   "pjf_search",    "saved_query",
+    "audit_read", "pjf_new", "pjf_modify", "voucher_save", "voucher_print", "movement_save",
 };
 inline constexpr int kActionCount = int(sizeof(kActions) / sizeof(kActions[0]));
 inline constexpr int kFirstWrite = 7;

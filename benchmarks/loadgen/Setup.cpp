@@ -8,8 +8,8 @@
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
-#include "pjfui/PjfBrowserData.h"
 #include "pjf/basPJFWrite.h"
+#include "pjfui/PjfBrowserData.h"
 #include "security/basSecurity.h"
 
 #include <QDir>
@@ -28,7 +28,7 @@ using namespace zat;
 
 class UserPjf : public pjf::PjfSaveSource {
 public:
-    explicit UserPjf(QString name) : m_name(std::move(name)) {}
+    explicit UserPjf(QString name) : m_name(std::move(name)) { }
     void buildSaveLists(qint32 id, pjf::PjfSaveLists& l) override
     {
         l = pjf::PjfSaveLists{};
@@ -37,8 +37,8 @@ public:
         l.datos.id_rel = 1;
         l.actividades.push_back({id, 1, {}, 1});
     }
-    void prepareAddresses(qint32, std::vector<pjf::DireccionPjf>&) override {}
-    void prepareInterRelations(qint32, std::vector<pjf::InterRelacionPjf>&) override {}
+    void prepareAddresses(qint32, std::vector<pjf::DireccionPjf>&) override { }
+    void prepareInterRelations(qint32, std::vector<pjf::InterRelacionPjf>&) override { }
     bool storeBilling(qint32) override { return true; }
     QString saveTitle() const override { return QStringLiteral("Ingreso de PJF"); }
 
@@ -87,7 +87,8 @@ int setup(int workers, const QString& out)
         return 2;
     const QString password = qEnvironmentVariable("ZAT_LOADGEN_USER_PASSWORD");
     if (password.size() < 6) {
-        std::fprintf(stderr, "loadgen: ZAT_LOADGEN_USER_PASSWORD must hold the users' password (6 characters or more)\n");
+        std::fprintf(stderr,
+                     "loadgen: ZAT_LOADGEN_USER_PASSWORD must hold the users' password (6 characters or more)\n");
         return 2;
     }
     QDir().mkpath(out);
@@ -132,18 +133,20 @@ int setup(int workers, const QString& out)
         return 2;
     QTextStream b(&base);
     QSqlQuery q(MainConnection());
-    q.exec(QStringLiteral("SELECT coalesce(max(id_factura),0), (SELECT coalesce(max(id_movimiento),0) FROM movimientos),"
-                          " (SELECT coalesce(max(id_mensaje),0) FROM mensajes) FROM facturas_cabecera"));
+    q.exec(
+        QStringLiteral("SELECT coalesce(max(id_factura),0), (SELECT coalesce(max(id_movimiento),0) FROM movimientos),"
+                       " (SELECT coalesce(max(id_mensaje),0) FROM mensajes) FROM facturas_cabecera"));
     if (!q.next())
         return 2;
-    b << "factura\t" << q.value(0).toInt() << "\nmovimiento\t" << q.value(1).toInt() << "\nmensaje\t" << q.value(2).toInt()
-      << '\n';
+    b << "factura\t" << q.value(0).toInt() << "\nmovimiento\t" << q.value(1).toInt() << "\nmensaje\t"
+      << q.value(2).toInt() << '\n';
     q.exec(QStringLiteral("SELECT coalesce(max(id_pjf),0) FROM pjf"));
     if (!q.next())
         return 2;
     b << "pjf\t" << q.value(0).toInt() << '\n';
-    q.exec(QStringLiteral("SELECT id_empresa, id_tipo_documento, id_tipo_factura, max(id_factura_ext) FROM facturas_cabecera"
-                          " WHERE id_factura_ext <> 0 GROUP BY 1, 2, 3"));
+    q.exec(QStringLiteral(
+        "SELECT id_empresa, id_tipo_documento, id_tipo_factura, max(id_factura_ext) FROM facturas_cabecera"
+        " WHERE id_factura_ext <> 0 GROUP BY 1, 2, 3"));
     while (q.next())
         b << "serie\t" << q.value(0).toInt() << '/' << q.value(1).toInt() << '/' << q.value(2).toInt() << '\t'
           << q.value(3).toInt() << '\n';

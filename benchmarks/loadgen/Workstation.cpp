@@ -5,12 +5,9 @@
 #include "Workstation.h"
 #include "Journal.h"
 
-#include "messages/basAuditoria.h"
 #include "admin/basConsultas.h"
-#include "messages/basMensajeria.h"
 #include "billing/FacturaDocument.h"
 #include "billing/MovimientoDocument.h"
-#include "ui/ExplorerBar.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/ProgramPaths.h"
@@ -18,13 +15,16 @@
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
+#include "messages/basAuditoria.h"
+#include "messages/basMensajeria.h"
 #include "pjf/PjfBilling.h"
 #include "pjf/basPJF.h"
-#include "pjfui/PjfBrowserData.h"
 #include "pjf/basPJFWrite.h"
+#include "pjfui/PjfBrowserData.h"
 #include "security/frmPass.h"
 #include "shell/MDIForm1.h"
 #include "startup/Startup.h"
+#include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"
@@ -33,8 +33,8 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QThread>
@@ -112,7 +112,7 @@ private:
 struct Outcome {
     bool ok = true;
     QString text;
-    QString result; // ids and numbers for the journal
+    QString result;      // ids and numbers for the journal
     bool notice = false; // done and stored, with a message about what failed after it
     static Outcome failed(const QString& t) { return {false, t, {}}; }
     static Outcome done(const QString& result, const QString& notice)
@@ -130,14 +130,16 @@ bool connectionText(const QString& t)
 
 QString oneLine(QString t)
 {
-    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
     return t;
 }
 
 // A save source with a few items per list, the way the entry form hands its records over.
 class LoadPjfSource : public pjf::PjfSaveSource {
 public:
-    LoadPjfSource(QString name, PjfCounts counts) : m_name(std::move(name)), m_counts(counts) {}
+    LoadPjfSource(QString name, PjfCounts counts) : m_name(std::move(name)), m_counts(counts) { }
 
     void buildSaveLists(qint32 id, pjf::PjfSaveLists& l) override
     {
@@ -178,7 +180,7 @@ public:
         for (auto& e : d)
             e.fa = qint16(e.id_domicilio_orden == 0);
     }
-    void prepareInterRelations(qint32, std::vector<pjf::InterRelacionPjf>&) override {}
+    void prepareInterRelations(qint32, std::vector<pjf::InterRelacionPjf>&) override { }
     bool storeBilling(qint32 id) override
     {
         pjf::CondFacturacion t;
@@ -208,12 +210,12 @@ QString marcas(const billing::ValidacionFactura& v)
 
 class Workstation {
 public:
-    explicit Workstation(const WorkstationOptions& o)
-        : m_o(o), m_rng(o.seed)
+    explicit Workstation(const WorkstationOptions& o) : m_o(o), m_rng(o.seed)
     {
         const QString log = QDir(o.out).filePath(QString::fromStdString(logName(o.index, o.generation)));
         m_fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        const int sfd = ::open(QFile::encodeName(QDir(o.out).filePath(QStringLiteral("slots.bin"))).constData(), O_RDWR);
+        const int sfd =
+            ::open(QFile::encodeName(QDir(o.out).filePath(QStringLiteral("slots.bin"))).constData(), O_RDWR);
         if (sfd >= 0) {
             void* p = ::mmap(nullptr, sizeof(Slot) * size_t(o.index + 1), PROT_READ | PROT_WRITE, MAP_SHARED, sfd, 0);
             ::close(sfd);
@@ -263,7 +265,11 @@ private:
     }
     QString tag(int seq) const
     {
-        return QStringLiteral("LG%1-w%2g%3-%4").arg(qEnvironmentVariable("ZAT_LOADGEN_RUN")).arg(m_o.index).arg(m_o.generation).arg(seq);
+        return QStringLiteral("LG%1-w%2g%3-%4")
+            .arg(qEnvironmentVariable("ZAT_LOADGEN_RUN"))
+            .arg(m_o.index)
+            .arg(m_o.generation)
+            .arg(seq);
     }
 
     // Runs one action with its journal lines: B before a write is sent (the detail the checker
@@ -299,7 +305,8 @@ private:
         if (r.ok && !r.notice && !m_prompts->shown.isEmpty())
             r = Outcome::failed(m_prompts->shown.join(QStringLiteral(" | ")));
         if (!r.ok && r.text.isEmpty())
-            r.text = m_prompts->shown.isEmpty() ? QStringLiteral("(sin mensaje)") : m_prompts->shown.join(QStringLiteral(" | "));
+            r.text = m_prompts->shown.isEmpty() ? QStringLiteral("(sin mensaje)")
+                                                : m_prompts->shown.join(QStringLiteral(" | "));
         // A session lost while its commit was under way leaves the outcome open: either is right.
         const QString status = r.ok ? (r.notice ? QStringLiteral("notice") : QStringLiteral("ok"))
                                : r.text.contains(belvar::commitOutcomeUnknownText()) ? QStringLiteral("unknown")
@@ -382,7 +389,8 @@ private:
 
     void browse(bool search)
     {
-        static const char* const starts[] = {"GONZ", "RODR", "FERN", "LOPEZ", "MART", "GARC", "PEREZ", "SANCH", "CARGA", "LAB"};
+        static const char* const starts[] = {"GONZ", "RODR",  "FERN",  "LOPEZ", "MART",
+                                             "GARC", "PEREZ", "SANCH", "CARGA", "LAB"};
         static const char* const parts[] = {"EZ", "AN", "ORA", "CARGA", "ICA", "IL", "ER", "UÍ"};
         const QString value = QString::fromUtf8(search ? parts[pick(8)] : starts[pick(10)]);
         act(search ? 4 : 3, {}, [&](const QString&) {
@@ -441,10 +449,7 @@ private:
         });
     }
 
-    PjfCounts randomCounts()
-    {
-        return {1 + pick(3), 1 + pick(3), 1 + pick(3), 1 + pick(3)};
-    }
+    PjfCounts randomCounts() { return {1 + pick(3), 1 + pick(3), 1 + pick(3), 1 + pick(3)}; }
 
     void pjfNew()
     {
@@ -490,9 +495,9 @@ private:
             QString e;
             std::vector<billing::OpcionEntrega> dirs, tels;
             const auto t = billing::LeerTerminosCliente(c, o.id, e);
-            if (t && !t->nroCliente.trimmed().isEmpty() && !t->cuit.trimmed().isEmpty() && !t->condIva.trimmed().isEmpty()
-                && !t->direccion.trimmed().isEmpty() && !t->formaPago.trimmed().isEmpty()
-                && billing::cargarDireccionesEntrega(c, o.id, dirs, e)
+            if (t && !t->nroCliente.trimmed().isEmpty() && !t->cuit.trimmed().isEmpty()
+                && !t->condIva.trimmed().isEmpty() && !t->direccion.trimmed().isEmpty()
+                && !t->formaPago.trimmed().isEmpty() && billing::cargarDireccionesEntrega(c, o.id, dirs, e)
                 && billing::cargarTelefonosEntrega(c, o.id, tels, e) && !dirs.empty() && !tels.empty())
                 m_clientes.push_back(o);
         }
@@ -512,7 +517,9 @@ private:
                 return Outcome::failed(error);
             billing::FacturaDocument doc;
             const auto& letra = m_letras.front();
-            if (auto s = doc.nuevo(1, QStringLiteral("Factura"), letra.id, letra.texto.section(QLatin1Char(':'), 0, 0), 1); !s)
+            if (auto s =
+                    doc.nuevo(1, QStringLiteral("Factura"), letra.id, letra.texto.section(QLatin1Char(':'), 0, 0), 1);
+                !s)
                 return Outcome::failed(s.text());
             const auto& cliente = m_clientes[size_t(pick(int(m_clientes.size())))];
             if (auto s = doc.elegirCliente(cliente.id, cliente.texto); !s)
@@ -581,9 +588,13 @@ private:
                 break;
             }
             const auto& c = doc.cabecera();
-            return Outcome::done(
-                QStringLiteral("%1 %2/%3/%4/%5").arg(id).arg(c.idEmpresa).arg(c.idTipoDocumento).arg(c.idTipoFactura).arg(c.idFacturaExt),
-                doc.avisoAuditoria());
+            return Outcome::done(QStringLiteral("%1 %2/%3/%4/%5")
+                                     .arg(id)
+                                     .arg(c.idEmpresa)
+                                     .arg(c.idTipoDocumento)
+                                     .arg(c.idTipoFactura)
+                                     .arg(c.idFacturaExt),
+                                 doc.avisoAuditoria());
         });
     }
 

@@ -23,10 +23,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: loadgen setup N OUT | check OUT [--snapshot] | worker ... |\n"
-                 "       drive --workers N --seconds S --out DIR --pgdata DIR [--think MIN MAX] [--faults]\n"
-                 "             [--kill-every S] [--restart-command CMD] [--seed N]\n");
+    std::fprintf(stderr, "usage: loadgen setup N OUT | check OUT [--snapshot] | worker ... |\n"
+                         "       drive --workers N --seconds S --out DIR --pgdata DIR [--think MIN MAX] [--faults]\n"
+                         "             [--kill-every S] [--restart-command CMD] [--seed N]\n");
     return 2;
 }
 
@@ -38,20 +37,31 @@ int driveFromArgs(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--workers") o.workers = std::atoi(next().c_str());
-        else if (a == "--seconds") o.seconds = std::atoi(next().c_str());
-        else if (a == "--out") o.out = next();
-        else if (a == "--pgdata") o.pgData = next();
-        else if (a == "--think") { o.thinkMinMs = std::atoi(next().c_str()); o.thinkMaxMs = std::atoi(next().c_str()); }
-        else if (a == "--faults") o.faults = true;
-        else if (a == "--kill-every") o.killEverySeconds = std::atoi(next().c_str());
-        else if (a == "--restart-command") o.restartCommand = next();
-        else if (a == "--seed") o.seed = std::atoi(next().c_str());
-        else return usage();
+        if (a == "--workers")
+            o.workers = std::atoi(next().c_str());
+        else if (a == "--seconds")
+            o.seconds = std::atoi(next().c_str());
+        else if (a == "--out")
+            o.out = next();
+        else if (a == "--pgdata")
+            o.pgData = next();
+        else if (a == "--think") {
+            o.thinkMinMs = std::atoi(next().c_str());
+            o.thinkMaxMs = std::atoi(next().c_str());
+        } else if (a == "--faults")
+            o.faults = true;
+        else if (a == "--kill-every")
+            o.killEverySeconds = std::atoi(next().c_str());
+        else if (a == "--restart-command")
+            o.restartCommand = next();
+        else if (a == "--seed")
+            o.seed = std::atoi(next().c_str());
+        else
+            return usage();
     }
     // Bounded in count and time whatever is asked.
-    if (o.out.empty() || o.workers < 1 || o.workers > 1000 || o.seconds < 1 || o.seconds > 4 * 3600
-        || o.thinkMinMs < 0 || o.thinkMaxMs < o.thinkMinMs || o.killEverySeconds < 1)
+    if (o.out.empty() || o.workers < 1 || o.workers > 1000 || o.seconds < 1 || o.seconds > 4 * 3600 || o.thinkMinMs < 0
+        || o.thinkMaxMs < o.thinkMinMs || o.killEverySeconds < 1)
         return usage();
     return loadgen::drive(o);
 }

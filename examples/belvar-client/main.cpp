@@ -15,7 +15,10 @@
 
 namespace {
 
-void printRow(const QStringList& values) { std::printf("%s\n", qPrintable(values.join(" | "))); }
+void printRow(const QStringList& values)
+{
+    std::printf("%s\n", qPrintable(values.join(" | ")));
+}
 
 int runQuery(belvar::ClsConnection& connection, const QString& sql)
 {
@@ -95,7 +98,8 @@ int main(int argc, char** argv)
             values << QString::fromLocal8Bit(argv[i]);
         code = runCommand(connection, QString::fromLocal8Bit(argv[3]), values);
     } else {
-        code = runQuery(connection, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("SELECT const.ek_true() AS ek_true"));
+        code = runQuery(connection, argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                             : QStringLiteral("SELECT const.ek_true() AS ek_true"));
     }
     connection.CloseConnection();
     return code;

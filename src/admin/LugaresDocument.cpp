@@ -1,8 +1,8 @@
 #include "admin/LugaresDocument.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "messages/basMensajeria.h"
 
 using belvar::Result;
 using belvar::Status;
@@ -61,8 +61,8 @@ Result<qint32> LugaresDocument::confirmarAlta(Nivel n)
 
 Status LugaresDocument::auditarAlta(Nivel n, const QString& nombre) const
 {
-    static const char* const lead[3] = {"Se da de alta un nuevo país: ", "Se da de alta una nueva provincia: ",
-                                        "Se da de alta una nueva localidad: "};
+    static const char* const lead[3] = {
+        "Se da de alta un nuevo país: ", "Se da de alta una nueva provincia: ", "Se da de alta una nueva localidad: "};
     return EnviarMensaje(SharedConnection(), tmConfiguracion, 1, QString::fromUtf8("Cambio en Configuración"),
                          QString::fromUtf8(lead[n]) + nombre.trimmed(), LoginInfo.IdPjf);
 }

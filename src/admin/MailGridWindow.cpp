@@ -8,10 +8,10 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
-#include <QKeyEvent>
 #include <QPainterPath>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -80,12 +80,8 @@ QIcon ilsIcon(int number)
     p.setRenderHint(QPainter::Antialiasing);
     switch (number) {
     case 1:
-    case 2:
-        envelope(p, false);
-        break;
-    case 4:
-        envelope(p, true);
-        break;
+    case 2: envelope(p, false); break;
+    case 4: envelope(p, true); break;
     case 7: // importance 1: low
         p.setPen(QPen(QColor(0, 70, 200), 2));
         p.drawLine(QPointF(8, 2), QPointF(8, 13));
@@ -95,9 +91,7 @@ QIcon ilsIcon(int number)
     case 8: // importance 2: high
         badge(p, QColor(200, 30, 30), QStringLiteral("!"));
         break;
-    case 9:
-        badge(p, QColor(130, 0, 0), QStringLiteral("!!"));
-        break;
+    case 9: badge(p, QColor(130, 0, 0), QStringLiteral("!!")); break;
     case 17: // sorted ascending
     case 18: // sorted descending
     {
@@ -111,14 +105,11 @@ QIcon ilsIcon(int number)
     case 19: // audit event
         badge(p, QColor(40, 110, 170), QStringLiteral("A"));
         break;
-    case 20:
-        badge(p, QColor(110, 80, 160), QStringLiteral("S"));
-        break;
+    case 20: badge(p, QColor(110, 80, 160), QStringLiteral("S")); break;
     case 21: // configuration change
         badge(p, QColor(200, 120, 0), QStringLiteral("C"));
         break;
-    default:
-        return {};
+    default: return {};
     }
     p.end();
     return QIcon(pm);
@@ -205,7 +196,8 @@ bool MailGridWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (ctrl && (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))) {
+        if (ctrl
+            && (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))) {
             openColumnMenuAtCurrent();
             return true;
         }
@@ -217,7 +209,8 @@ void MailGridWindow::openColumnMenuAtCurrent()
 {
     QTreeView* v = m_grid->view();
     const int col = std::max(0, v->currentIndex().column());
-    const QPoint at = v->header()->mapToGlobal(QPoint(v->header()->sectionViewportPosition(col), v->header()->height()));
+    const QPoint at =
+        v->header()->mapToGlobal(QPoint(v->header()->sectionViewportPosition(col), v->header()->height()));
     ShowColumnMenu(col, &at);
 }
 

@@ -171,13 +171,13 @@ Status SeguridadDocument::borrarPerfil()
     bool enUso = false;
     QString error;
     if (!DeletePerfil(m_idModulo, m_idPerfil, enUso, error,
-                      EventoSeguridad{QStringLiteral("Borrado de Perfil"), QStringLiteral("Se Borró el perfil ")
-                                                                               + m_nombrePerfil
-                                                                               + QStringLiteral(" del módulo ")
-                                                                               + m_nombreModulo}))
+                      EventoSeguridad{QStringLiteral("Borrado de Perfil"),
+                                      QStringLiteral("Se Borró el perfil ") + m_nombrePerfil
+                                          + QStringLiteral(" del módulo ") + m_nombreModulo}))
         return Status::failure(error);
     if (enUso)
-        return Status::failure(QStringLiteral("El perfil esta en uso. Primero elimine la utilizacion del mismo"), kEnUso);
+        return Status::failure(QStringLiteral("El perfil esta en uso. Primero elimine la utilizacion del mismo"),
+                               kEnUso);
     return Status::success();
 }
 

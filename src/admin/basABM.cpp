@@ -35,7 +35,6 @@ QSqlQuery query()
     return q;
 }
 
-
 // Transaction control, which the server does not prepare.
 void unprepared(const QString& sql)
 {
@@ -62,7 +61,8 @@ bool isForeignKeyRefusal(const belvar::DbError& e)
 void lockNumbering(const QString& table)
 {
     QSqlQuery q = query();
-    belvar::runBound(q, QStringLiteral("SELECT pg_advisory_xact_lock(to_regclass(?)::oid::integer)"), {QVariant(table.toLower())});
+    belvar::runBound(q, QStringLiteral("SELECT pg_advisory_xact_lock(to_regclass(?)::oid::integer)"),
+                     {QVariant(table.toLower())});
 }
 
 QString cellText(const QVariant& v, AbmType type)
@@ -208,8 +208,9 @@ namespace {
 const QString kAliasSql =
     QStringLiteral("Select ALIAS from ALIAS_DE_CAMPOS where upper(Tabla) = upper(?) and upper(CAMPO) = upper(?)");
 // The owner is the connected user; bound, never written into the text.
-const QString kTypeSql = QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
-                                        "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)");
+const QString kTypeSql =
+    QStringLiteral("Select DATA_TYPE from dba_tab_columns where upper(OWNER) = upper(coalesce(nullif(?, ''), "
+                   "current_user)) and TABLE_NAME = upper(?) and COLUMN_NAME = upper(?)");
 
 } // namespace
 
@@ -237,7 +238,6 @@ Result<bool> EsVarchar2(const QString& table, const QString& column)
         return Result<bool>(belvar::errorOf(e));
     }
 }
-
 
 Result<AbmTable> CargarTablaABM(const AbmConfig& config)
 {
@@ -311,8 +311,8 @@ Result<AbmTable> CargarTablaABM(const AbmConfig& config)
         if (!type.isActive())
             return failed(type);
         if (!type.next())
-            return Result<AbmTable>::failure(QStringLiteral("La columna ") + c.name + QStringLiteral(" no figura en la tabla ")
-                                             + config.table);
+            return Result<AbmTable>::failure(QStringLiteral("La columna ") + c.name
+                                             + QStringLiteral(" no figura en la tabla ") + config.table);
         const QString dataType = type.value(0).toString();
         c.type = dataType == QLatin1String("VARCHAR2") ? AbmType::Text
                  : dataType == QLatin1String("DATE")   ? AbmType::Date
@@ -430,8 +430,8 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             current = r;
             const QStringList& row = edited[r];
             open.emplace(query());
-            belvar::runBound(*open,
-                QStringLiteral("select coalesce(max(") + ident(keyName) + QStringLiteral("), 0) + 1 from ") + table);
+            belvar::runBound(*open, QStringLiteral("select coalesce(max(") + ident(keyName)
+                                        + QStringLiteral("), 0) + 1 from ") + table);
             open->next();
             const qint64 key = open->value(0).toLongLong();
             QStringList names, marks;
@@ -450,9 +450,9 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             }
             open.emplace(query());
             belvar::runBound(*open,
-                QStringLiteral("INSERT into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
-                    + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                values);
+                             QStringLiteral("INSERT into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
+                                 + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                             values);
             ++out.statements;
         }
         audit += nl;
@@ -467,9 +467,9 @@ Result<AbmSaveResult> GrabarABM(const AbmConfig& config, const AbmTable& loaded,
             try {
                 q.emplace(query());
                 belvar::runBound(*q,
-                    QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + ident(keyName)
-                        + QStringLiteral(" = ?"),
-                    {QVariant(loaded.rows[r].value(k).trimmed().toLongLong())});
+                                 QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + ident(keyName)
+                                     + QStringLiteral(" = ?"),
+                                 {QVariant(loaded.rows[r].value(k).trimmed().toLongLong())});
                 q.reset();
                 unprepared(QStringLiteral("RELEASE SAVEPOINT abm_borrado"));
                 ++out.statements;
@@ -539,7 +539,7 @@ Result<qint32> alta(const char* table, const char* idColumn, const QString& nomb
             return Result<qint32>::failure(name, kLugarDuplicado);
         QSqlQuery q = query();
         belvar::runBound(q, insert + QStringLiteral(" RETURNING ") + QLatin1String(idColumn),
-            insertValues + QVariantList{QVariant(name)});
+                         insertValues + QVariantList{QVariant(name)});
         const qint32 newId = q.next() ? q.value(0).toInt() : 0;
         const Status committed = tx.commit();
         if (!committed)
@@ -557,7 +557,8 @@ Status borrar(const QString& sql, qint32 id)
         belvar::runBound(q, sql, {QVariant(id)});
         return Status::success();
     } catch (const belvar::DbError& e) {
-        return Status::failure(belvar::Error{isForeignKeyRefusal(e) ? kLugarConDatos : e.number(), e.description(), e.statement()});
+        return Status::failure(
+            belvar::Error{isForeignKeyRefusal(e) ? kLugarConDatos : e.number(), e.description(), e.statement()});
     }
 }
 

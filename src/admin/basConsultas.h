@@ -76,9 +76,9 @@ struct ResultadoConsulta {
 // Runs the statement read-only, under a statement time-out, keeping at most maxFilas rows.
 // Failures answer the server's or driver's text. `primeras`, when given, is called once with
 // the first rows while the rest are still being read.
-belvar::Result<ResultadoConsulta> EjecutarConsultaArmada(const ConsultaArmada& consulta, int maxFilas,
-                                                         int timeoutSeconds,
-                                                         const std::function<void(const ResultadoConsulta&)>& primeras = {});
+belvar::Result<ResultadoConsulta>
+EjecutarConsultaArmada(const ConsultaArmada& consulta, int maxFilas, int timeoutSeconds,
+                       const std::function<void(const ResultadoConsulta&)>& primeras = {});
 
 // How many leading columns merge: the number of blank-separated items of MERGED_COLUMNS, at
 // most the number of columns.

@@ -24,7 +24,6 @@ belvar::DbError lastError(const QSqlQuery& q)
     return belvar::DbError::from(q.lastError(), belvar::sqlStateOf(q));
 }
 
-
 QString text(const QSqlQuery& q, int column)
 {
     return q.isNull(column) ? QString() : q.value(column).toString();
@@ -256,25 +255,26 @@ bool AddFunctionToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QSt
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q,
-                QStringLiteral(" INSERT INTO funciones_por_perfil"
-                               "             (id_modulo, id_perfil, id_funcion"
-                               "             )"
-                               "      VALUES (?, ?, ?"
-                               "             )"),
-                ids({idModulo, idPerfil, idFuncion}));
+                             QStringLiteral(" INSERT INTO funciones_por_perfil"
+                                            "             (id_modulo, id_perfil, id_funcion"
+                                            "             )"
+                                            "      VALUES (?, ?, ?"
+                                            "             )"),
+                             ids({idModulo, idPerfil, idFuncion}));
             return true;
         },
         audit, error);
 }
 
-bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error, const Auditoria& audit)
+bool DeleteFunctionFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idFuncion, QString& error,
+                              const Auditoria& audit)
 {
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q,
-                QStringLiteral(" DELETE FROM funciones_por_perfil"
-                               "       WHERE id_modulo = ? AND id_perfil = ? AND id_funcion = ?"),
-                ids({idModulo, idPerfil, idFuncion}));
+                             QStringLiteral(" DELETE FROM funciones_por_perfil"
+                                            "       WHERE id_modulo = ? AND id_perfil = ? AND id_funcion = ?"),
+                             ids({idModulo, idPerfil, idFuncion}));
             return true;
         },
         audit, error);
@@ -285,12 +285,12 @@ bool AddReporteToPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte, QStr
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q,
-                QStringLiteral(" INSERT INTO Reportes_por_perfil"
-                               "             (id_modulo, id_perfil, id_reporte"
-                               "             )"
-                               "      VALUES (?, ?, ?"
-                               "             )"),
-                ids({idModulo, idPerfil, idReporte}));
+                             QStringLiteral(" INSERT INTO Reportes_por_perfil"
+                                            "             (id_modulo, id_perfil, id_reporte"
+                                            "             )"
+                                            "      VALUES (?, ?, ?"
+                                            "             )"),
+                             ids({idModulo, idPerfil, idReporte}));
             return true;
         },
         audit, error);
@@ -301,9 +301,9 @@ bool DeleteReporteFromPerfil(qint16 idModulo, qint16 idPerfil, qint16 idReporte,
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q,
-                QStringLiteral(" DELETE FROM reportes_por_perfil"
-                               "       WHERE id_modulo = ? AND id_perfil = ? AND id_reporte = ?"),
-                ids({idModulo, idPerfil, idReporte}));
+                             QStringLiteral(" DELETE FROM reportes_por_perfil"
+                                            "       WHERE id_modulo = ? AND id_perfil = ? AND id_reporte = ?"),
+                             ids({idModulo, idPerfil, idReporte}));
             return true;
         },
         audit, error);
@@ -323,7 +323,8 @@ bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QStrin
     return write(
         connection,
         [&](QSqlQuery& q) {
-            belvar::runBound(q,
+            belvar::runBound(
+                q,
                 QStringLiteral(
                     " INSERT INTO perfiles"
                     "             (id_modulo, id_perfil, nombre, fecha_creacion,"
@@ -363,7 +364,7 @@ bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString
     return write(
         [&](QSqlQuery& q) {
             belvar::runBound(q, QStringLiteral("SELECT pkg_security.asignar_perfil_usuario(?, ?, ?)"),
-                {QVariant(int(idModulo)), QVariant(idPjf), QVariant(int(idPerfil))});
+                             {QVariant(int(idModulo)), QVariant(idPjf), QVariant(int(idPerfil))});
             return true;
         },
         audit, error);

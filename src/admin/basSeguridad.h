@@ -87,8 +87,7 @@ bool AltaPerfil(belvar::ClsConnection& connection, qint16 idModulo, const QStrin
                 qint16& idPerfil, QString& error, const Auditoria& audit = std::nullopt);
 // Deletes the profile and its function grants. `enUso` is set, and nothing deleted (nor
 // audited), when an active user row holds the profile at the moment of the delete.
-bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error,
-                  const Auditoria& audit = std::nullopt);
+bool DeletePerfil(qint16 idModulo, qint16 idPerfil, bool& enUso, QString& error, const Auditoria& audit = std::nullopt);
 // The user holds exactly this profile in the module afterwards, enabled.
 bool UpdatePerfilUsuario(qint16 idModulo, qint32 idPjf, qint16 idPerfil, QString& error,
                          const Auditoria& audit = std::nullopt);

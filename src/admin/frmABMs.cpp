@@ -1,9 +1,9 @@
 #include "admin/frmABMs.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
+#include "messages/basMensajeria.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 #include "ui/SlotGuard.h"

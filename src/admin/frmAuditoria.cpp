@@ -101,20 +101,11 @@ QStringList frmAuditoria::cells(const EventoAuditoria& e) const
     QString type;
     if (e.type) {
         switch (*e.type) {
-        case 1:
-            type = e.read != fechaNula() ? QStringLiteral("4") : QStringLiteral("2");
-            break;
-        case 2:
-            type = QStringLiteral("19");
-            break;
-        case 3:
-            type = QStringLiteral("21");
-            break;
-        case 4:
-            type = QStringLiteral("20");
-            break;
-        default:
-            break;
+        case 1: type = e.read != fechaNula() ? QStringLiteral("4") : QStringLiteral("2"); break;
+        case 2: type = QStringLiteral("19"); break;
+        case 3: type = QStringLiteral("21"); break;
+        case 4: type = QStringLiteral("20"); break;
+        default: break;
         }
     }
     return {urgency,

@@ -43,8 +43,18 @@ public:
     static constexpr int kMaxPages = 10;
 
     enum Columna {
-        colUrgency, colType, colReceived, colRead, colDeleted, colName, colSubject, colBody, colFrom, colTo,
-        colReadFlag, colId
+        colUrgency,
+        colType,
+        colReceived,
+        colRead,
+        colDeleted,
+        colName,
+        colSubject,
+        colBody,
+        colFrom,
+        colTo,
+        colReadFlag,
+        colId
     };
 
 protected:

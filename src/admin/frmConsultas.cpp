@@ -1,19 +1,18 @@
 #include "admin/frmConsultas.h"
 
-#include "output/ModPrint.h"
-#include "ui/ListRows.h"
 #include "core/LoadApp.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
+#include "output/ModPrint.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/GridPrint.h"
+#include "ui/ListRows.h"
 #include "ui/Prompt.h"
 #include "ui/SlotGuard.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -28,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTimer>
@@ -222,8 +222,7 @@ void frmConsultas::buildControls()
     txtMinutos->setMaxLength(4);
     txtMinutos->setFixedWidth(48);
     // Whole minutes: digits only, whatever way the text arrives.
-    txtMinutos->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtMinutos));
+    txtMinutos->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtMinutos));
     lblCada->setBuddy(txtMinutos);
     lblMinutos = new QLabel(QStringLiteral("minutos"), picbotones);
     lblMinutos->setObjectName(QStringLiteral("lblMinutos"));
@@ -515,8 +514,8 @@ namespace {
 // the column's name when none does, or when more than one could.
 QString tituloColumna(const QString& columna, const QList<FiltroConsulta>& filtros, int mismoNombre)
 {
-    static const QRegularExpression simple(QStringLiteral(
-        "^(?:(?:upper|lower)\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_.]*)\\s*\\)|([A-Za-z_][A-Za-z0-9_.]*))$"),
+    static const QRegularExpression simple(
+        QStringLiteral("^(?:(?:upper|lower)\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_.]*)\\s*\\)|([A-Za-z_][A-Za-z0-9_.]*))$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nombre(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
     QString titulo;

@@ -1,11 +1,11 @@
 #include "admin/frmManagerSeguridad.h"
 
-#include "ui/ListRows.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
 #include "ui/ExplorerBar.h"
+#include "ui/ListRows.h"
 #include "ui/Prompt.h"
 
 #include <QComboBox>
@@ -448,9 +448,9 @@ void frmManagerSeguridad::renderUsuarios()
     itGrdUsuarios->clearRows();
     for (const UsuarioFila& u : m_doc.usuarios())
         // The cell keeps the id of a profile it can show by name; the column shows the name.
-        itGrdUsuarios->addRow({num(u.idPjf), u.nombre, u.usuario, num(u.idPerfil),
-                               u.idPerfil && elegibles.contains(u.idPerfil) ? num(u.idPerfil)
-                                                                            : QStringLiteral("Deshabilitado")});
+        itGrdUsuarios->addRow(
+            {num(u.idPjf), u.nombre, u.usuario, num(u.idPerfil),
+             u.idPerfil && elegibles.contains(u.idPerfil) ? num(u.idPerfil) : QStringLiteral("Deshabilitado")});
 }
 
 void frmManagerSeguridad::itemClick(ui::ExplorerBarItem* item)

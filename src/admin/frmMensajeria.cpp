@@ -1,7 +1,7 @@
 #include "admin/frmMensajeria.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
+#include "messages/basMensajeria.h"
 #include "ui/GroupedGrid.h"
 
 #include "ui/Prompt.h"
@@ -91,11 +91,10 @@ void frmMensajeria::GetMensajes(qint32 idPjf)
     ui::GridModel* m = grdOutlook()->gridModel();
     for (const Mensaje& msg : list) {
         const bool read = msg.read != fechaNula();
-        const int row = m->addRow({urgencyIcon(msg.importance), read ? QStringLiteral("4") : QStringLiteral("1"),
-                                   msg.sent.toString(QStringLiteral("dd/MM/yy HH:mm")), msg.fromName,
-                                   QString::number(msg.to), msg.subject,
-                                   read ? QStringLiteral("READ") : QStringLiteral("NOTREAD"), QString::number(msg.id),
-                                   msg.body});
+        const int row = m->addRow(
+            {urgencyIcon(msg.importance), read ? QStringLiteral("4") : QStringLiteral("1"),
+             msg.sent.toString(QStringLiteral("dd/MM/yy HH:mm")), msg.fromName, QString::number(msg.to), msg.subject,
+             read ? QStringLiteral("READ") : QStringLiteral("NOTREAD"), QString::number(msg.id), msg.body});
         m->setRowText(row, msg.body);
         m->setRowBold(row, !read);
     }
@@ -108,7 +107,7 @@ void frmMensajeria::ShowPreviews()
     ui::GridModel* m = grdOutlook()->gridModel();
     for (int row = 0; row < m->rows(); ++row)
         m->setRowHeight(row, m->text(row, colRead) == QLatin1String("READ") ? grdOutlook()->defaultRowHeight()
-                                                                              : grdOutlook()->rowHeightWithText(row));
+                                                                            : grdOutlook()->rowHeightWithText(row));
     grdOutlook()->view()->doItemsLayout();
 }
 
@@ -148,7 +147,8 @@ void frmMensajeria::AbrirMensaje(int row)
     if (row < 0 || row >= m->rows())
         return;
     QString texto;
-    for (const auto& [entry, col] : {std::pair{1, int(colFrom)}, std::pair{3, int(colReceived)}, std::pair{2, int(colSubject)}})
+    for (const auto& [entry, col] :
+         {std::pair{1, int(colFrom)}, std::pair{3, int(colReceived)}, std::pair{2, int(colSubject)}})
         texto += GetCaption(entry) + QStringLiteral(": ") + m->text(row, col) + QLatin1Char('\n');
     texto += QLatin1Char('\n') + m->text(row, colBody);
     ui::showMessage(texto, windowTitle(), ui::PromptIcon::Information);

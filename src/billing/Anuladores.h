@@ -12,7 +12,7 @@ namespace zat::billing {
 // list.
 class Anuladores {
 public:
-    explicit Anuladores(belvar::ClsConnection& connection) : m_conn(connection) {}
+    explicit Anuladores(belvar::ClsConnection& connection) : m_conn(connection) { }
     // `anulado` is the list's word ("Anulada", "Anulado"); no voider gives the date alone.
     QString texto(const QString& anulado, qint32 idAnulador, const QDateTime& fecha);
 

@@ -4,16 +4,16 @@
 
 #include <QAbstractItemView>
 
-#include <algorithm>
 #include <QAbstractProxyModel>
-#include <QCoreApplication>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <algorithm>
 
 namespace zat::billing {
 
@@ -210,8 +210,8 @@ bool ClienteCombo::eventFilter(QObject* watched, QEvent* event)
         if (popup->isVisible() && ke->modifiers() == Qt::NoModifier) {
             const int rows = m_completer->completionModel()->rowCount();
             const int page = std::max(1, popup->height() / std::max(1, popup->sizeHintForRow(0)) - 1);
-            const int step = ke->key() == Qt::Key_Down ? 1
-                             : ke->key() == Qt::Key_Up ? -1
+            const int step = ke->key() == Qt::Key_Down       ? 1
+                             : ke->key() == Qt::Key_Up       ? -1
                              : ke->key() == Qt::Key_PageDown ? page
                                                              : -page;
             const int at = popup->currentIndex().isValid() ? popup->currentIndex().row() + step : 0;
@@ -226,8 +226,7 @@ bool ClienteCombo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QComboBox::eventFilter(watched, event);
 }

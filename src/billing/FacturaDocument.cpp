@@ -168,7 +168,8 @@ belvar::Status FacturaDocument::validar()
     m_validacion = ValidarCampos(m_cab, m_lineas, m_claseIva, hayPosterior);
     // A failed read marks the date; its own message says why.
     if (!posteriorError.isEmpty())
-        m_validacion.texto = m_validacion.ok() ? posteriorError : posteriorError + QStringLiteral("\n\n") + m_validacion.texto;
+        m_validacion.texto =
+            m_validacion.ok() ? posteriorError : posteriorError + QStringLiteral("\n\n") + m_validacion.texto;
     return m_validacion.ok() ? belvar::Status::success() : falla(m_validacion.texto);
 }
 
@@ -237,9 +238,9 @@ belvar::Status FacturaDocument::imprimir(const QDateTime& fecha, std::optional<q
         return falla(QStringLiteral("Grabe el documento antes de imprimirlo."));
     QString error;
     qint32 actual = 0;
-    const qint32 numero = NumerarEImprimir(m_conn, m_cab.idFactura, m_empresa,
-                                           fecha.isValid() ? fecha : QDateTime::currentDateTime(), m_ini, error,
-                                           confirmado, &actual);
+    const qint32 numero =
+        NumerarEImprimir(m_conn, m_cab.idFactura, m_empresa, fecha.isValid() ? fecha : QDateTime::currentDateTime(),
+                         m_ini, error, confirmado, &actual);
     if (numero <= 0) {
         if (actual > 0)
             m_numeroMovido = actual;

@@ -4,13 +4,13 @@
 
 #include "billing/StoreSupport.h"
 
-#include "messages/basMensajeria.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/TransactionGuard.h"
+#include "messages/basMensajeria.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -85,7 +85,6 @@ QVariant dateOrNull(const QDate& d)
 {
     return d.isValid() ? QVariant(d.startOfDay()) : nullTime();
 }
-
 
 const QString kYaImpreso = QStringLiteral("El documento ya ha sido impreso, no pude modificarse mas.");
 const QString kAnulado = QStringLiteral("El documento está anulado, no puede modificarse ni imprimirse.");
@@ -173,7 +172,8 @@ bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorr
                                   : QStringLiteral("r.id_tipo_relacion = 2 and r.deleted = 0");
     if (idEmpresa > 0)
         cliente = QStringLiteral("(%1) or (r.id_pjf = %2 and r.id_tipo_relacion = 5)").arg(cliente).arg(idEmpresa);
-    const QString es = QStringLiteral("exists (select 1 from relacion r where r.id_pjf = p.id_pjf and (%1))").arg(cliente);
+    const QString es =
+        QStringLiteral("exists (select 1 from relacion r where r.id_pjf = p.id_pjf and (%1))").arg(cliente);
     // Each branch reads its own index: the PJF id, the client number (register type 9) and the
     // names in upper-case order.
     const QString sql =
@@ -188,9 +188,10 @@ bool buscarClientes(belvar::ClsConnection& c, const QString& texto, bool conBorr
     const qint32 id = esNumero ? numero : -1;
     std::vector<OpcionFactura> rows;
     if (!cargarLista(c, sql,
-                     {QVariant(id), QVariant(t.toUpper()), QVariant(limite), QVariant(patron), QVariant(limite)},
-                     rows, error,
-                     [](const QSqlQuery& q) { return OpcionFactura{q.value(0).toInt(), q.value(1).toString()}; })) {
+                     {QVariant(id), QVariant(t.toUpper()), QVariant(limite), QVariant(patron), QVariant(limite)}, rows,
+                     error, [](const QSqlQuery& q) {
+                         return OpcionFactura{q.value(0).toInt(), q.value(1).toString()};
+                     })) {
         list.clear();
         return false;
     }
@@ -722,9 +723,10 @@ qint32 NumerarEImprimir(belvar::ClsConnection& c, qint32 idFactura, qint16 idEmp
     if (confirmado && *confirmado != numero) {
         if (actual)
             *actual = numero;
-        error = QStringLiteral("Otro puesto imprimió en la serie: el formulario preimpreso que sigue es ahora el Número ")
-                + QString::number(numero) + QStringLiteral(" (no el ") + QString::number(*confirmado)
-                + QStringLiteral(").");
+        error =
+            QStringLiteral("Otro puesto imprimió en la serie: el formulario preimpreso que sigue es ahora el Número ")
+            + QString::number(numero) + QStringLiteral(" (no el ") + QString::number(*confirmado)
+            + QStringLiteral(").");
         return 0;
     }
     if (!MarcarImpresa(c, idFactura, idEmpresa, fecha, numero, error))
@@ -850,7 +852,7 @@ bool GrabarFactura(belvar::ClsConnection& c, ModoFactura modo, CabeceraFactura c
                    const std::vector<LineaFactura>& lineas, qint32 idUsuario, qint32& idFactura, QString& error)
 {
     const QString lead = QStringLiteral("Error grabando documento ");
-    QString descripcion; // the server's, of the error that failed the step dispatched to
+    QString descripcion;   // the server's, of the error that failed the step dispatched to
     bool auditada = false; // the audit row travelled with the writes
     // The writes with their audit row at the end; a failure of the row reads as auditar's.
     const auto correrAuditada = [&](store::Lote& lote, QString& paso) {

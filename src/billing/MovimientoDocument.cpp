@@ -35,8 +35,7 @@ QString textoGuardado(const QString& typed, const QString& loaded)
 
 MovimientoDocument::MovimientoDocument(belvar::ClsConnection& c, qint16 idEmpresa, qint32 idUsuario)
     : m_c(c), m_idEmpresa(idEmpresa), m_idUsuario(idUsuario)
-{
-}
+{ }
 
 void MovimientoDocument::limpiar(qint32 primeraMoneda)
 {
@@ -90,8 +89,7 @@ EntradaMovimiento MovimientoDocument::entradaDe(const Movimiento& m)
 
 bool MovimientoDocument::puedeModificarOAnular() const
 {
-    return m_modo == ModoMovimiento::Ver && m_actual.idMovimiento > 0 && !m_actual.facturado()
-           && !m_actual.anulado();
+    return m_modo == ModoMovimiento::Ver && m_actual.idMovimiento > 0 && !m_actual.facturado() && !m_actual.anulado();
 }
 
 bool MovimientoDocument::modificar(QString& error)
@@ -193,7 +191,8 @@ bool MovimientoDocument::guardar(ModoMovimiento modo, const QString& nombreTipo,
     if (!leido)
         m_actual.idMovimiento = id;
     error = leido ? QString()
-                  : store::avisoSinRecarga(nombreTipo.trimmed() + QStringLiteral(" Numero interno ") + QString::number(id), lectura);
+                  : store::avisoSinRecarga(
+                      nombreTipo.trimmed() + QStringLiteral(" Numero interno ") + QString::number(id), lectura);
     return true;
 }
 

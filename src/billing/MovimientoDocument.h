@@ -10,8 +10,21 @@
 namespace zat::billing {
 
 enum class CampoMovimiento {
-    Tipo, Moneda, Cotizacion, Cliente, Proveedor, Total, Iva, NetoGravado, NetoNoGravado, PercepcionIb,
-    PercepcionIva, Concepto, NroComprobante, FacturaImportacion, Interno
+    Tipo,
+    Moneda,
+    Cotizacion,
+    Cliente,
+    Proveedor,
+    Total,
+    Iva,
+    NetoGravado,
+    NetoNoGravado,
+    PercepcionIb,
+    PercepcionIva,
+    Concepto,
+    NroComprobante,
+    FacturaImportacion,
+    Interno
 };
 
 // What the edit panel holds, amounts as typed.

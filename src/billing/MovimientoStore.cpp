@@ -2,11 +2,11 @@
 
 #include "billing/StoreSupport.h"
 
-#include "messages/basMensajeria.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/TransactionGuard.h"
+#include "messages/basMensajeria.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -210,7 +210,8 @@ const QString kInsertar = QStringLiteral(
     "                                    ,CONCEPTO                                        ,id_pjf_proveedor   "
     "                                  ,ID_TIPO_COMPROBANTE                             ,NRO_COMPROBANTE      "
     "                                ,IMPORTE_TOTAL                                   ,FACTURA_IMPORTACION    "
-    "                                 ,INTERNO                             ,ID_PJF_CLIENTE                ,ID_NOTA_DEBITO "
+    "                                 ,INTERNO                             ,ID_PJF_CLIENTE                "
+    ",ID_NOTA_DEBITO "
     "                        ,ID_EMPRESA                          ,FECHA_ANULADO                       "
     ",ID_PJF_ANULADOR,ID_MONEDA,COT_DOLAR,NETO_GRAVADO,NETO_NO_GRAVADO,IVA,PERCEPCION_IVA,PERCEPCION_IB,"
     "ID_TIPO_FACTURA)        VALUES (?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   ,?   "
@@ -219,12 +220,28 @@ const QString kInsertar = QStringLiteral(
 void encolarInsercion(store::Lote& lote, const Movimiento& m)
 {
     lote.add(kInsertar,
-             {m.idMovimiento, m.fecha, txt(m.concepto), idOrNull(m.idProveedor), m.idTipo, txt(m.nroComprobante),
-              num(m.importeTotal), txt(m.facturaImportacion), txt(m.interno), m.idCliente, idOrNull(m.idNotaDebito),
+             {m.idMovimiento,
+              m.fecha,
+              txt(m.concepto),
+              idOrNull(m.idProveedor),
+              m.idTipo,
+              txt(m.nroComprobante),
+              num(m.importeTotal),
+              txt(m.facturaImportacion),
+              txt(m.interno),
+              m.idCliente,
+              idOrNull(m.idNotaDebito),
               int(m.idEmpresa),
               m.fechaAnulado.isValid() ? QVariant(m.fechaAnulado) : QVariant(QMetaType::fromType<QDateTime>()),
-              idOrNull(m.idAnulador), idOrNull(m.idMoneda), num(m.cotDolar), num(m.netoGravado), num(m.netoNoGravado),
-              num(m.iva), num(m.percepcionIva), num(m.percepcionIb), m.idTipoFactura},
+              idOrNull(m.idAnulador),
+              idOrNull(m.idMoneda),
+              num(m.cotDolar),
+              num(m.netoGravado),
+              num(m.netoNoGravado),
+              num(m.iva),
+              num(m.percepcionIva),
+              num(m.percepcionIb),
+              m.idTipoFactura},
              store::Lote::conPrefijo(QStringLiteral("Error grabando movimiento ")));
 }
 
@@ -238,13 +255,14 @@ void encolarBorrado(store::Lote& lote, qint32 idMovimiento, qint16 idEmpresa)
 // Not yet billed by a debit note and not voided.
 void encolarPuedoModificar(store::Lote& lote, qint32 idMovimiento, qint16 idEmpresa, bool bloquear)
 {
-    store::encolarEstado(lote,
-                         QStringLiteral("select  coalesce(ID_NOTA_DEBITO,-1), fecha_anulado from MOVIMIENTOS "
-                                        "where id_movimiento=? and id_empresa=?")
-                             + (bloquear ? QStringLiteral(" for update") : QString()),
-                         {idMovimiento, int(idEmpresa)}, QStringLiteral("Error validando estado movimiento"),
-                         QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas."),
-                         QStringLiteral("El movimiento está anulado, no puede modificarse."));
+    store::encolarEstado(
+        lote,
+        QStringLiteral("select  coalesce(ID_NOTA_DEBITO,-1), fecha_anulado from MOVIMIENTOS "
+                       "where id_movimiento=? and id_empresa=?")
+            + (bloquear ? QStringLiteral(" for update") : QString()),
+        {idMovimiento, int(idEmpresa)}, QStringLiteral("Error validando estado movimiento"),
+        QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas."),
+        QStringLiteral("El movimiento está anulado, no puede modificarse."));
 }
 
 } // namespace
@@ -271,8 +289,7 @@ bool removeMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEm
     return lote.run(c, error);
 }
 
-bool AnularMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, qint32 idUsuario,
-                      QString& error)
+bool AnularMovimiento(belvar::ClsConnection& c, qint32 idMovimiento, qint16 idEmpresa, qint32 idUsuario, QString& error)
 {
     try {
         QSqlQuery q = run(c,

@@ -30,7 +30,7 @@ struct Movimiento {
     qint32 idCliente = 0;
     qint32 idNotaDebito = 0; // 0: not billed
     qint16 idEmpresa = 0;
-    QDateTime fechaAnulado;  // null: not voided
+    QDateTime fechaAnulado; // null: not voided
     qint32 idAnulador = 0;
     qint32 idMoneda = 0;
     Monto cotDolar;

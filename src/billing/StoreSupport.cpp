@@ -1,10 +1,10 @@
 #include "billing/StoreSupport.h"
 
-#include "messages/basMensajeria.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/TransactionGuard.h"
+#include "messages/basMensajeria.h"
 
 #include <QDateTime>
 
@@ -18,17 +18,35 @@ QSqlQuery run(belvar::ClsConnection& c, const QString& sql, const QVariantList& 
     return q;
 }
 
-belvar::DbError refused(const QString& text) { return belvar::DbError(QString(), text); }
+belvar::DbError refused(const QString& text)
+{
+    return belvar::DbError(QString(), text);
+}
 
-QVariant num(const Monto& m) { return QVariant(m.toString()); }
+QVariant num(const Monto& m)
+{
+    return QVariant(m.toString());
+}
 
-QVariant txt(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
+QVariant txt(const QString& s)
+{
+    return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
 
-QVariant idOrNull(qint32 id) { return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>()); }
+QVariant idOrNull(qint32 id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>());
+}
 
-Monto monto(const QVariant& v) { return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto()); }
+Monto monto(const QVariant& v)
+{
+    return v.isNull() ? Monto() : Monto::parse(v.toString()).value_or(Monto());
+}
 
-QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
 
 Lote::Mensaje Lote::conPrefijo(const QString& lead)
 {
@@ -70,13 +88,17 @@ void encolarProximo(Lote& lote, const QString& sql, const QString& lead)
         });
 }
 
-qint32 numeroDe(const Lote& lote) { return lote.result(0).rows.front().value(0).toInt(); }
+qint32 numeroDe(const Lote& lote)
+{
+    return lote.result(0).rows.front().value(0).toInt();
+}
 
 void encolarEstado(Lote& lote, const QString& sql, const QVariantList& values, const QString& fallo,
                    const QString& enUso, const QString& anulado)
 {
     lote.add(
-        sql, values, [fallo](const belvar::DbError& e, bool refusedByCheck) { return refusedByCheck ? e.description() : fallo; },
+        sql, values,
+        [fallo](const belvar::DbError& e, bool refusedByCheck) { return refusedByCheck ? e.description() : fallo; },
         [=](const belvar::StatementPipeline::Result& r) {
             if (r.rows.empty())
                 throw refused(fallo);
@@ -88,8 +110,8 @@ void encolarEstado(Lote& lote, const QString& sql, const QVariantList& values, c
         });
 }
 
-bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QString&)>& steps,
-                          const QString& lead, QString& error)
+bool saveInOneTransaction(belvar::ClsConnection& c, const std::function<bool(QString&)>& steps, const QString& lead,
+                          QString& error)
 {
     error.clear();
     // The save's first statements carry its BEGIN.
@@ -126,7 +148,8 @@ bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo,
              const QString& lead, QString& error)
 {
     QString e;
-    if (admin::RDB_SendMail(c, 2, 1, asuntoAuditoria(accion, nombreTipo, numero), QStringLiteral(" "), idUsuario, e) == 1)
+    if (admin::RDB_SendMail(c, 2, 1, asuntoAuditoria(accion, nombreTipo, numero), QStringLiteral(" "), idUsuario, e)
+        == 1)
         return true;
     error = lead + e;
     return false;
@@ -135,7 +158,8 @@ bool auditar(belvar::ClsConnection& c, Accion accion, const QString& nombreTipo,
 int encolarAuditoria(Lote& lote, Accion accion, const QString& nombreTipo, qint32 numero, qint32 idUsuario,
                      const QString& lead)
 {
-    const admin::MensajeEnviado m = admin::mensajeAEnviar(2, 1, asuntoAuditoria(accion, nombreTipo, numero), QStringLiteral(" "), idUsuario);
+    const admin::MensajeEnviado m =
+        admin::mensajeAEnviar(2, 1, asuntoAuditoria(accion, nombreTipo, numero), QStringLiteral(" "), idUsuario);
     return lote.add(m.sql, m.values, Lote::conPrefijo(lead));
 }
 

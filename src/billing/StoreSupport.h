@@ -39,7 +39,8 @@ public:
     // `lead` followed by the error's description.
     static Mensaje conPrefijo(const QString& lead);
 
-    int add(const QString& sql, const QVariantList& values, Mensaje mensaje, belvar::StatementPipeline::Check check = {});
+    int add(const QString& sql, const QVariantList& values, Mensaje mensaje,
+            belvar::StatementPipeline::Check check = {});
     // A write that must change exactly one row; else it fails with `whenNone`.
     int addOne(const QString& sql, const QVariantList& values, Mensaje mensaje, const QString& whenNone);
     bool run(belvar::ClsConnection& c, QString& error);

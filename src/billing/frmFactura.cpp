@@ -18,7 +18,6 @@
 #include "ui/SlotGuard.h"
 
 #include <QApplication>
-#include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,7 +44,7 @@ namespace {
 const QString kTitulo = QStringLiteral("Facturas");
 // The title of the client-terms and article-list errors.
 const QString kTituloCertificado = QStringLiteral("Certificado de nin");
-const QColor kFoco(0xFF, 0xFF, 0xC0); // C0FFFF in blue-green-red
+const QColor kFoco(0xFF, 0xFF, 0xC0);     // C0FFFF in blue-green-red
 const QColor kIncluido(0x00, 0x80, 0x80); // 808000
 const QColor kClase1(0x00, 0xFF, 0xFF);   // FFFF00
 const QColor kClase2(0x00, 0x00, 0xFF);   // FF0000
@@ -111,8 +111,7 @@ struct DatoFiscal {
     const char* donde;
 };
 const DatoFiscal kDatosFiscales[] = {
-    {&CabeceraFactura::nroCliente, "Nro. Cliente",
-     "en \"Datos Básicos\", un documento del tipo \"Nro. Cliente\""},
+    {&CabeceraFactura::nroCliente, "Nro. Cliente", "en \"Datos Básicos\", un documento del tipo \"Nro. Cliente\""},
     {&CabeceraFactura::cuit, "CUIT", "en la pestaña \"Parámetros de Facturación\""},
     {&CabeceraFactura::condIva, "Cond. IVA", "en la pestaña \"Parámetros de Facturación\""},
     {&CabeceraFactura::formaPago, "Cond. Vta (forma de pago)", "en la pestaña \"Parámetros de Facturación\""},
@@ -719,11 +718,10 @@ bool frmFactura::aplicarFiltro(QString& err)
         m_anuladores.emplace(SharedConnection());
     Anuladores& anuladores = *m_anuladores;
     for (const FilaFactura& r : filas) {
-        const int row =
-            grdDocumentos->addRow({QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
-                                   QString::number(r.idFacturaExt), QString::number(r.idCliente), r.cliente,
-                                   fecha(r.fechaImpresa), moneda(r.total),
-                                   r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
+        const int row = grdDocumentos->addRow(
+            {QStringLiteral("0"), QString::number(r.idTipo), r.tipo, QString::number(r.idFactura),
+             QString::number(r.idFacturaExt), QString::number(r.idCliente), r.cliente, fecha(r.fechaImpresa),
+             moneda(r.total), r.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), fecha(r.fechaAnulacion)});
         if (r.fechaAnulacion.isValid())
             grdDocumentos->gridModel()->setRowVoided(
                 grdDocumentos->toModelRow(row),
@@ -760,9 +758,9 @@ bool frmFactura::descartarEdicion()
 {
     const ModoFactura modo = m_doc.modo();
     // A new voucher is the person's once it has a client or a line; a modify always is.
-    const bool propia = modo == ModoFactura::Modificar
-                        || (modo == ModoFactura::Nuevo
-                            && (m_doc.cabecera().idPjfCliente > 0 || !m_doc.lineas().empty()));
+    const bool propia =
+        modo == ModoFactura::Modificar
+        || (modo == ModoFactura::Nuevo && (m_doc.cabecera().idPjfCliente > 0 || !m_doc.lineas().empty()));
     if (!propia)
         return true;
     return ui::showMessage(QStringLiteral("¿Descarta los cambios del comprobante en edición?"), kTitulo,
@@ -820,11 +818,10 @@ void frmFactura::conCeldaActual(ui::Grid* grid, const std::function<void()>& red
     redibujar();
     if (!cur.isValid())
         return;
-    const QModelIndex again = grid->gridModel()->index(std::min(cur.row(), grid->gridModel()->rowCount() - 1),
-                                                       cur.column());
+    const QModelIndex again =
+        grid->gridModel()->index(std::min(cur.row(), grid->gridModel()->rowCount() - 1), cur.column());
     if (again.isValid())
-        grid->selectionModel()->setCurrentIndex(again, QItemSelectionModel::ClearAndSelect
-                                                           | QItemSelectionModel::Rows);
+        grid->selectionModel()->setCurrentIndex(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (foco)
         grid->setFocus();
 }
@@ -1040,9 +1037,9 @@ void frmFactura::renderCabecera()
     DTFechaImpresa->setDateTime((c.idFacturaExt != 0 || enEdicion) && c.fechaImpresa.isValid()
                                     ? c.fechaImpresa
                                     : DTFechaImpresa->minimumDateTime());
-    DTFechaImpresa->setEnabled(enEdicion
-                               || (c.idFactura > 0 && c.idFacturaExt == 0 && !c.fechaAnulacion.isValid()
-                                   && c.idTipoDocumento != tcRecibo));
+    DTFechaImpresa->setEnabled(
+        enEdicion
+        || (c.idFactura > 0 && c.idFacturaExt == 0 && !c.fechaAnulacion.isValid() && c.idTipoDocumento != tcRecibo));
     lblIdFactura->setText(c.idFactura > 0 ? QString::number(c.idFactura) : QString());
     const bool anulada = c.fechaAnulacion.isValid();
     dtpAnulada->setText(fecha(c.fechaAnulacion));
@@ -1384,12 +1381,12 @@ void frmFactura::cmdImprimir_Click()
     const QDateTime fechaImpresion = fechaImpresaElegida();
     for (;;) {
         txtNroFacturaExt->setText(QString::number(*numero));
-        const QString pregunta = aviso + QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
-                                 + QStringLiteral("Verifique el el formulario preimpreso con el Número ")
-                                 + QString::number(*numero) + QStringLiteral("  se encuentre en la impresora ")
-                                 + QLatin1Char('\n') + cmbImpresora->currentText();
-        if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo,
-                            ui::PromptAnswer::No, true)
+        const QString pregunta =
+            aviso + QStringLiteral("¿Usted está seguro de imprimir esta Factura?") + QLatin1Char('\n')
+            + QStringLiteral("Verifique el el formulario preimpreso con el Número ") + QString::number(*numero)
+            + QStringLiteral("  se encuentre en la impresora ") + QLatin1Char('\n') + cmbImpresora->currentText();
+        if (ui::showMessage(pregunta, kTitulo, ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No,
+                            true)
             != ui::PromptAnswer::Yes) {
             txtNroFacturaExt->setText(QStringLiteral("0"));
             ui::showMessage(QStringLiteral("Impresión cancelada por el usuario"), kTitulo, ui::PromptIcon::Information);

@@ -219,11 +219,11 @@ void frmMovimientos::buildControls()
     fl->addWidget(cmdAplicarFiltro, r++, 0, 1, 2);
     fl->setColumnStretch(1, 1);
 
-    ui::ExplorerBarSection* secFiltros = barraFiltros->addSection(QStringLiteral("secEBar_Filtros"),
-                                                                  QStringLiteral("Filtros"));
+    ui::ExplorerBarSection* secFiltros =
+        barraFiltros->addSection(QStringLiteral("secEBar_Filtros"), QStringLiteral("Filtros"));
     secFiltros->addItem(QStringLiteral("itemEBar_Filtros"), QString())->setControl(filtros);
-    ui::ExplorerBarSection* secAcciones = barraFiltros->addSection(QStringLiteral("secEBar_Acciones"),
-                                                                   QStringLiteral("Acciones"));
+    ui::ExplorerBarSection* secAcciones =
+        barraFiltros->addSection(QStringLiteral("secEBar_Acciones"), QStringLiteral("Acciones"));
     secAcciones->addItem(QStringLiteral("itemEBar_Nuevo"), QStringLiteral("Nuevo Gasto"), -1,
                          QStringLiteral("Carga un gasto o adelanto nuevo (Ctrl+N)"));
     secAcciones->addItem(QStringLiteral("itemEBar_Salir"), QStringLiteral("Cerrar"), -1,
@@ -239,14 +239,30 @@ void frmMovimientos::buildControls()
             int width; // 0: hidden
         };
         static const Def defs[colCount] = {
-            {"tick", " ", 28}, {"mov", "Mov.", 50}, {"cliente", "Cliente", 190}, {"fecha", "Fecha", 85},
-            {"concepto", "Concepto", 0}, {"proveedor", "Proveedor", 0}, {"idtipo", "id_tipo_comprobante", 0},
-            {"tipo", "T.Comp", 170}, {"nrocomp", "Nro.Comp.", 110}, {"importe", "Importe", 90},
-            {"factimport", "Fact.Import.", 0}, {"interno", "Interno", 0}, {"idcliente", "id_pjf_cliente", 0},
-            {"notadeb", "Nota Deb.", 70}, {"fechaanulada", "fecha_anulada", 0}, {"anulador", "id_pjf_anulador", 0},
-            {"suma", "sumaoresta", 0}, {"moneda", "Id_moneda", 0}, {"cotizacion", "Cotización", 0},
-            {"netonogravado", "Neto_no_gravado", 0}, {"netogravado", "neto_gravado", 0}, {"iva", "iva", 0},
-            {"percepiva", "percepcion_iva", 0}, {"percepib", "percepcion_ib", 0},
+            {"tick", " ", 28},
+            {"mov", "Mov.", 50},
+            {"cliente", "Cliente", 190},
+            {"fecha", "Fecha", 85},
+            {"concepto", "Concepto", 0},
+            {"proveedor", "Proveedor", 0},
+            {"idtipo", "id_tipo_comprobante", 0},
+            {"tipo", "T.Comp", 170},
+            {"nrocomp", "Nro.Comp.", 110},
+            {"importe", "Importe", 90},
+            {"factimport", "Fact.Import.", 0},
+            {"interno", "Interno", 0},
+            {"idcliente", "id_pjf_cliente", 0},
+            {"notadeb", "Nota Deb.", 70},
+            {"fechaanulada", "fecha_anulada", 0},
+            {"anulador", "id_pjf_anulador", 0},
+            {"suma", "sumaoresta", 0},
+            {"moneda", "Id_moneda", 0},
+            {"cotizacion", "Cotización", 0},
+            {"netonogravado", "Neto_no_gravado", 0},
+            {"netogravado", "neto_gravado", 0},
+            {"iva", "iva", 0},
+            {"percepiva", "percepcion_iva", 0},
+            {"percepib", "percepcion_ib", 0},
             {"idtipofactura", "id_tipo_factura", 0},
         };
         QList<ui::GridColumn> cols;
@@ -286,8 +302,9 @@ void frmMovimientos::buildControls()
     cmbTipoFactura->setToolTip(QStringLiteral("Letra del comprobante del proveedor"));
     cmbTipoFactura->setMinimumWidth(60);
     cmbCliente = nuevoCliente(edicion, QStringLiteral("cmbCliente"),
-                       QStringLiteral("Elija el cliente  para el que se realiza el gasto"));
-    cmbProveedor = nuevaLista(edicion, QStringLiteral("cmbProveedor"), QStringLiteral("Elija el Proveedor a quien se le compra"));
+                              QStringLiteral("Elija el cliente  para el que se realiza el gasto"));
+    cmbProveedor =
+        nuevaLista(edicion, QStringLiteral("cmbProveedor"), QStringLiteral("Elija el Proveedor a quien se le compra"));
     for (QComboBox* c : std::initializer_list<QComboBox*>{cmbCliente, cmbProveedor, cmbtipoComprobante})
         c->setMinimumWidth(300);
     lblTitAnulada = new QLabel(QStringLiteral("Anulada por"), edicion);
@@ -328,7 +345,7 @@ void frmMovimientos::buildControls()
     txtImpPercepIB = numerico(fraImportes, QStringLiteral("txtImpPercepIB"));
     const std::pair<const char*, QLineEdit*> importes[] = {
         {"Neto Gravado", txtImpNetoGravado}, {"Neto No Gravado", txtImpNetoNoGravado}, {"IVA", txtImpIVA},
-        {"Percepcion IVA", txtImpPercepIVA}, {"Percepción I&B", txtImpPercepIB},    {"&Total", txtImporte},
+        {"Percepcion IVA", txtImpPercepIVA}, {"Percepción I&B", txtImpPercepIB},       {"&Total", txtImporte},
     };
     int col = 0;
     for (const auto& [text, box] : importes) {
@@ -428,8 +445,7 @@ void frmMovimientos::buildControls()
     connect(cmdAplicarFiltro, &QPushButton::clicked, this,
             guarded("cmdAplicarFiltro_Click", [this] { cmdAplicarFiltro_Click(); }));
     connect(cmdGrabar, &QPushButton::clicked, this, guarded("cmdGrabar_Click", [this] { cmdGrabar_Click(); }));
-    connect(cmdModificar, &QPushButton::clicked, this,
-            guarded("cmdModificar_Click", [this] { cmdModificar_Click(); }));
+    connect(cmdModificar, &QPushButton::clicked, this, guarded("cmdModificar_Click", [this] { cmdModificar_Click(); }));
     connect(cmdAnular, &QPushButton::clicked, this, guarded("cmdAnular_Click", [this] { cmdAnular_Click(); }));
     connect(cmdVolver, &QPushButton::clicked, this, guarded("cmdVolver_Click", [this] { cmdVolver_Click(); }));
     connect(grdDocumentos, &ui::Grid::rowSelected, this,
@@ -454,8 +470,8 @@ void frmMovimientos::buildControls()
                     m_tipoMarcado[size_t(row)] = grdTipoComprobantes->gridModel()->isChecked(row, 0);
             });
     // Every edit goes into the document.
-    for (QComboBox* c : std::initializer_list<QComboBox*>{cmbtipoComprobante, cmbTipoFactura, cmbCliente, cmbProveedor,
-                                                          cmbMoneda})
+    for (QComboBox* c :
+         std::initializer_list<QComboBox*>{cmbtipoComprobante, cmbTipoFactura, cmbCliente, cmbProveedor, cmbMoneda})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { tomarEntrada(); });
     for (QLineEdit* e : {txtNumeroComprobante, txtInterno, txtFacturaImportacion, txtCotDolar, txtImporte,
                          txtImpNetoGravado, txtImpNetoNoGravado, txtImpIVA, txtImpPercepIVA, txtImpPercepIB})
@@ -572,7 +588,8 @@ bool frmMovimientos::Load()
     for (const TipoMovimiento& t : m_tipos) {
         const int row = grdTipoComprobantes->addRow(
             {QStringLiteral("1"), QString::number(t.id), QString::number(t.sumaOResta), t.texto});
-        grdTipoComprobantes->gridModel()->setRowForeColor(grdTipoComprobantes->toModelRow(row), colorTipo(t.sumaOResta));
+        grdTipoComprobantes->gridModel()->setRowForeColor(grdTipoComprobantes->toModelRow(row),
+                                                          colorTipo(t.sumaOResta));
     }
     // Every type in sight, without a scroll bar.
     grdTipoComprobantes->setFixedHeight(grdTipoComprobantes->verticalHeader()->length()
@@ -706,9 +723,9 @@ void frmMovimientos::renderLista()
         grdDocumentos->gridModel()->setRowForeColor(grdDocumentos->toModelRow(row), colorTipo(m.sumaOResta));
         // A voided movement is struck through in grey, not drawn as a live one.
         if (m.anulado())
-            grdDocumentos->gridModel()->setRowVoided(grdDocumentos->toModelRow(row),
-                                                     anuladores.texto(QStringLiteral("Anulado"), m.idAnulador,
-                                                                      m.fechaAnulado));
+            grdDocumentos->gridModel()->setRowVoided(
+                grdDocumentos->toModelRow(row),
+                anuladores.texto(QStringLiteral("Anulado"), m.idAnulador, m.fechaAnulado));
     }
     grdDocumentos->setRedraw(true);
     m_rendering = false;

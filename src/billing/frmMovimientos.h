@@ -56,9 +56,31 @@ public:
     bool marcado(CampoMovimiento campo) const;
 
     enum Columna {
-        colTick, colMov, colCliente, colFecha, colConcepto, colProveedor, colIdTipo, colTipo, colNroComp, colImporte,
-        colFactImport, colInterno, colIdCliente, colNotaDeb, colFechaAnulada, colAnulador, colSumaOResta, colMoneda,
-        colCotizacion, colNetoNoGravado, colNetoGravado, colIva, colPercepIva, colPercepIb, colIdTipoFactura,
+        colTick,
+        colMov,
+        colCliente,
+        colFecha,
+        colConcepto,
+        colProveedor,
+        colIdTipo,
+        colTipo,
+        colNroComp,
+        colImporte,
+        colFactImport,
+        colInterno,
+        colIdCliente,
+        colNotaDeb,
+        colFechaAnulada,
+        colAnulador,
+        colSumaOResta,
+        colMoneda,
+        colCotizacion,
+        colNetoNoGravado,
+        colNetoGravado,
+        colIva,
+        colPercepIva,
+        colPercepIb,
+        colIdTipoFactura,
         colCount
     };
 

@@ -3,8 +3,8 @@
 #include "core/Globals.h"
 
 #include "dataaccess/CallTranslator.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ParameterValues.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,7 +149,8 @@ bool DB_CargaLookUpTables(LookupTable& table, int kind, const QString& text, con
     return fillLookup(q, table);
 }
 
-QList<int> DB_CargaLookUpTables(const std::vector<std::pair<LookupTable*, int>>& tables, const QString& text, const QSqlDatabase& db)
+QList<int> DB_CargaLookUpTables(const std::vector<std::pair<LookupTable*, int>>& tables, const QString& text,
+                                const QSqlDatabase& db)
 {
     QList<int> failed;
     std::vector<belvar::Read> reads;

@@ -22,7 +22,10 @@ qint16 ek_ENABLED = 1;
 bool OsVersion51 = false;
 QString HelpFile;
 
-void ResetLoginInfo() { LoginInfo = LoginInfoType{}; }
+void ResetLoginInfo()
+{
+    LoginInfo = LoginInfoType{};
+}
 
 QString& ConnectionString()
 {
@@ -49,7 +52,10 @@ static QSqlDatabase usable(const QString& name)
     return db;
 }
 
-QSqlDatabase MainConnection() { return usable(kMain); }
+QSqlDatabase MainConnection()
+{
+    return usable(kMain);
+}
 
 QSqlDatabase OleConnection()
 {
@@ -150,8 +156,8 @@ void EndSession()
     if (belvar::sessionToken().isEmpty())
         return;
     // A session left open would stay usable with its token until it expires.
-    const QSqlDatabase db = SharedConnection().isOpen() ? SharedConnection().database()
-                                                        : QSqlDatabase::database(kMain, false);
+    const QSqlDatabase db =
+        SharedConnection().isOpen() ? SharedConnection().database() : QSqlDatabase::database(kMain, false);
     if (db.isOpen())
         QSqlQuery(db).exec(QStringLiteral("select zat_sesion.salir()"));
     belvar::setSessionToken({});

@@ -33,7 +33,8 @@ bool ReadLanguageFile(const QString& path, CaptionTable& table)
 void LoadLanguageFile(const QString& windowName, int languageNumber, CaptionTable& table)
 {
     const QString title = QStringLiteral("Contacte Soporte Técnico");
-    const QString entry = LeerArchivoIni(QStringLiteral("Lenguaje-%1").arg(languageNumber), windowName, programIniFile());
+    const QString entry =
+        LeerArchivoIni(QStringLiteral("Lenguaje-%1").arg(languageNumber), windowName, programIniFile());
     if (entry.trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("No se encuentra entrada para Lenguaje en el archivo ZAT.INI"), title,
                         ui::PromptIcon::Critical);

@@ -36,8 +36,14 @@ ProgramConstants& programConstants()
     return c;
 }
 
-QString programIniFile() { return programPath(programName() + QStringLiteral(".ini")); }
-QString zatIniFile() { return programPath(QStringLiteral("ZAT.INI")); }
+QString programIniFile()
+{
+    return programPath(programName() + QStringLiteral(".ini"));
+}
+QString zatIniFile()
+{
+    return programPath(QStringLiteral("ZAT.INI"));
+}
 
 QString programVersion()
 {
@@ -70,25 +76,35 @@ void ReadCXNFile(const QString& path, ApplicationInfo& target)
         anyText = true;
         const qsizetype eq = plain.indexOf(QLatin1Char('='));
         const QString name = (eq < 0 ? plain : plain.left(eq)).trimmed().toUpper();
-        static const QStringList known = {"APP_USR_NAME", "APP_SHORT_NAME", "APP_CLIENT", "APP_SHORT_CLIENT_NAME",
-                                          "APP_ADDRESS_STRING", "APP_PHONES_STRING", "APP_CREATE_LOG",
-                                          "APP_LOG_LEVEL", "MASTER_USERNAME", "MASTER_PASSWORD"};
+        static const QStringList known = {
+            "APP_USR_NAME",      "APP_SHORT_NAME", "APP_CLIENT",    "APP_SHORT_CLIENT_NAME", "APP_ADDRESS_STRING",
+            "APP_PHONES_STRING", "APP_CREATE_LOG", "APP_LOG_LEVEL", "MASTER_USERNAME",       "MASTER_PASSWORD"};
         if (!known.contains(name))
             continue;
         anyKnown = true;
         if (eq < 0)
             throw std::runtime_error("Subíndice fuera del intervalo");
         const QString value = plain.mid(eq + 1).trimmed();
-        if (name == QLatin1String("APP_USR_NAME")) info.UserName = value;
-        else if (name == QLatin1String("APP_SHORT_NAME")) info.ShortName = value;
-        else if (name == QLatin1String("APP_CLIENT")) info.Client = value;
-        else if (name == QLatin1String("APP_SHORT_CLIENT_NAME")) info.ShortClientName = value;
-        else if (name == QLatin1String("APP_ADDRESS_STRING")) info.AddressString = value;
-        else if (name == QLatin1String("APP_PHONES_STRING")) info.PhonesString = value;
-        else if (name == QLatin1String("APP_CREATE_LOG")) info.CreateLog = value;
-        else if (name == QLatin1String("APP_LOG_LEVEL")) info.LogLevel = toInt16(value);
-        else if (name == QLatin1String("MASTER_USERNAME")) info.MasterUserName = value;
-        else if (name == QLatin1String("MASTER_PASSWORD")) info.MasterPassword = value;
+        if (name == QLatin1String("APP_USR_NAME"))
+            info.UserName = value;
+        else if (name == QLatin1String("APP_SHORT_NAME"))
+            info.ShortName = value;
+        else if (name == QLatin1String("APP_CLIENT"))
+            info.Client = value;
+        else if (name == QLatin1String("APP_SHORT_CLIENT_NAME"))
+            info.ShortClientName = value;
+        else if (name == QLatin1String("APP_ADDRESS_STRING"))
+            info.AddressString = value;
+        else if (name == QLatin1String("APP_PHONES_STRING"))
+            info.PhonesString = value;
+        else if (name == QLatin1String("APP_CREATE_LOG"))
+            info.CreateLog = value;
+        else if (name == QLatin1String("APP_LOG_LEVEL"))
+            info.LogLevel = toInt16(value);
+        else if (name == QLatin1String("MASTER_USERNAME"))
+            info.MasterUserName = value;
+        else if (name == QLatin1String("MASTER_PASSWORD"))
+            info.MasterPassword = value;
     }
     // An empty file, or one whose lines decipher to no key at all (a plain, random or otherwise
     // enciphered file), holds no installation.
@@ -140,7 +156,8 @@ void ReadConstantsformIni()
     const QString iva = fatal("Financieros", "IVA");
     c.IVA = converted("Financieros", "IVA", iva, toDouble);
     c.IVAText = converted("Financieros", "IVA", iva, toDecimalText);
-    c.MaxItemsXFactura = converted("Financieros", "MaxItemsXFactura", fatal("Financieros", "MaxItemsXFactura"), toInt16);
+    c.MaxItemsXFactura =
+        converted("Financieros", "MaxItemsXFactura", fatal("Financieros", "MaxItemsXFactura"), toInt16);
     c.VENCIMIENTO = converted("Financieros", "VENCIMIENTO", fatal("Financieros", "VENCIMIENTO"), toInt16);
     c.DiferenciaHoraria = int16Or("VALIDACIONES", "DiferenciaHoraria", 60);
 }
@@ -165,7 +182,8 @@ QString ConectionValue(const QString& key)
 void LoadAplicationParameters()
 {
     VerifyStartConditions();
-    const QString cxn = LeerArchivoIni(QStringLiteral("Componentes"), QStringLiteral("PathCXNInstalation"), programIniFile());
+    const QString cxn =
+        LeerArchivoIni(QStringLiteral("Componentes"), QStringLiteral("PathCXNInstalation"), programIniFile());
     if (cxn.trimmed().isEmpty())
         endWith(QStringLiteral("Error! Leyendo archivo INI\n LoadAplicationParameters"));
     const QString cxnPath = programPath(cxn);

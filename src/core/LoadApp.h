@@ -45,7 +45,7 @@ QString programVersion();
 // line key. what() says which, in Spanish.
 class InvalidApplicationFile : public std::runtime_error {
 public:
-    explicit InvalidApplicationFile(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+    explicit InvalidApplicationFile(const QString& reason) : std::runtime_error(reason.toStdString()) { }
 };
 
 // Reads the application file into `info`; a known key without "=" or a non-numeric

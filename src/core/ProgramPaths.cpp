@@ -20,7 +20,10 @@ QString programDir()
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramDir(const QString& dir) { g_dir = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }
+void setProgramDir(const QString& dir)
+{
+    g_dir = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
+}
 
 QString programName()
 {
@@ -29,7 +32,10 @@ QString programName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-void setProgramName(const QString& name) { g_name = name; }
+void setProgramName(const QString& name)
+{
+    g_name = name;
+}
 
 QString programPath(const QString& relative)
 {
@@ -62,7 +68,8 @@ QString resolvePath(const QString& path)
             return path;
         QString found;
         const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-        for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        for (const QString& entry :
+             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                 found = entry;
                 break;

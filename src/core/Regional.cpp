@@ -4,8 +4,8 @@
 #include "ui/Prompt.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <clocale>
@@ -120,7 +120,10 @@ bool acquireInstanceLock()
     return true;
 }
 
-void releaseInstanceLock() { instanceLock().reset(); }
+void releaseInstanceLock()
+{
+    instanceLock().reset();
+}
 
 void VerifyStartConditions()
 {

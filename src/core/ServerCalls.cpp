@@ -19,7 +19,10 @@ QString serverErrorText(const QString& serverMessage, const QString& routine)
     return serverMessage + QStringLiteral(", Funcion:") + routine;
 }
 
-QString noRowsErrorText(const QString& routine) { return QStringLiteral("ERROR Accediendo a DB, Funcion:") + routine; }
+QString noRowsErrorText(const QString& routine)
+{
+    return QStringLiteral("ERROR Accediendo a DB, Funcion:") + routine;
+}
 
 QString openErrorText(const QString& recordsetError, const QString& routine)
 {
@@ -120,9 +123,15 @@ std::optional<QString>& notedHostName()
 }
 } // namespace
 
-QString instanceHostNameSql() { return QStringLiteral("select host_name from v$instance"); }
+QString instanceHostNameSql()
+{
+    return QStringLiteral("select host_name from v$instance");
+}
 
-void noteInstanceHostName(const QString& host) { notedHostName() = host; }
+void noteInstanceHostName(const QString& host)
+{
+    notedHostName() = host;
+}
 
 QString InstanceHostName()
 {

@@ -13,8 +13,9 @@ namespace zat {
 
 // The four shapes of an error text.
 QString serverErrorText(const QString& serverMessage, const QString& routine); // P_ERROR + ", Funcion:" + routine
-QString noRowsErrorText(const QString& routine);                              // "ERROR Accediendo a DB, Funcion:" + routine
-QString openErrorText(const QString& recordsetError, const QString& routine); // "Error: " + error + ", Funcion: " + routine
+QString noRowsErrorText(const QString& routine); // "ERROR Accediendo a DB, Funcion:" + routine
+QString openErrorText(const QString& recordsetError,
+                      const QString& routine); // "Error: " + error + ", Funcion: " + routine
 QString platformErrorText(const QString& number, const QString& description, const QString& routine);
 // The same for a failed query, whose session may have gone under it.
 QString platformErrorText(const QSqlQuery& query, const QString& routine);

@@ -8,12 +8,21 @@ namespace zat {
 
 namespace {
 
-const std::array<const char*, 10> kUnits = {"", "uno ", "dos ", "tres ", "cuatro ", "cinco ", "seis ", "siete ", "ocho ", "nueve "};
-const std::array<const char*, 10> kHundreds = {"", "", "doscientos ", "trescientos ", "cuatrocientos ", "quinientos ",
-                                               "seiscientos ", "setecientos ", "ochocientos ", "novecientos "};
+const std::array<const char*, 10> kUnits = {"",       "uno ",  "dos ",   "tres ", "cuatro ",
+                                            "cinco ", "seis ", "siete ", "ocho ", "nueve "};
+const std::array<const char*, 10> kHundreds = {"",
+                                               "",
+                                               "doscientos ",
+                                               "trescientos ",
+                                               "cuatrocientos ",
+                                               "quinientos ",
+                                               "seiscientos ",
+                                               "setecientos ",
+                                               "ochocientos ",
+                                               "novecientos "};
 const std::array<const char*, 6> kTeens = {"diez ", "once ", "doce ", "trece ", "catorce ", "quince "};
-const std::array<const char*, 10> kTens = {"", "", "veinte ", "treinta ", "cuarenta ", "cincuenta ", "sesenta ",
-                                           "setenta ", "ochenta ", "noventa "};
+const std::array<const char*, 10> kTens = {"",           "",         "veinte ",  "treinta ", "cuarenta ",
+                                           "cincuenta ", "sesenta ", "setenta ", "ochenta ", "noventa "};
 
 // One group of three digits; the units group says "uno", the others "un".
 QString groupWords(int group, bool unitsGroup)
@@ -91,7 +100,8 @@ QString NumeroALetras(const QString& number)
     const int units = int(value % 1000);
     QString words;
     if (millions > 0)
-        words += groupWords(millions, false) + (millions == 1 ? QStringLiteral("millón ") : QStringLiteral("millones "));
+        words +=
+            groupWords(millions, false) + (millions == 1 ? QStringLiteral("millón ") : QStringLiteral("millones "));
     if (thousands > 0)
         words += groupWords(thousands, false) + QLatin1String("mil ");
     words += groupWords(units, true);
@@ -111,10 +121,8 @@ int SoloNumericos(int keyAscii)
     case 8:
     case 13:
     case 27:
-    case 46:
-        return keyAscii;
-    default:
-        return keyAscii >= 48 && keyAscii <= 57 ? keyAscii : 0;
+    case 46: return keyAscii;
+    default: return keyAscii >= 48 && keyAscii <= 57 ? keyAscii : 0;
     }
 }
 

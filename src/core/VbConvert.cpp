@@ -6,8 +6,14 @@
 namespace zat {
 namespace {
 
-ConversionError typeMismatch() { return ConversionError(13, QStringLiteral("No coinciden los tipos")); }
-ConversionError overflow() { return ConversionError(6, QStringLiteral("Desbordamiento")); }
+ConversionError typeMismatch()
+{
+    return ConversionError(13, QStringLiteral("No coinciden los tipos"));
+}
+ConversionError overflow()
+{
+    return ConversionError(6, QStringLiteral("Desbordamiento"));
+}
 
 } // namespace
 
@@ -39,6 +45,9 @@ static long long roundedInteger(const QString& text, long long lo, long long hi)
     return static_cast<long long>(r);
 }
 
-qint16 toInt16(const QString& text) { return qint16(roundedInteger(text, -32768, 32767)); }
+qint16 toInt16(const QString& text)
+{
+    return qint16(roundedInteger(text, -32768, 32767));
+}
 
 } // namespace zat

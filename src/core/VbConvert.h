@@ -11,7 +11,8 @@ namespace zat {
 class ConversionError : public std::runtime_error {
 public:
     ConversionError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number) {}
+        : std::runtime_error(description.toStdString()), m_number(number)
+    { }
     int number() const { return m_number; }
 
 private:

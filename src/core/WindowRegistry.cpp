@@ -13,9 +13,15 @@ QHash<QString, WindowOpener>& windows()
 
 } // namespace
 
-void registerWindow(const QString& name, WindowOpener opener) { windows().insert(name.toLower(), std::move(opener)); }
+void registerWindow(const QString& name, WindowOpener opener)
+{
+    windows().insert(name.toLower(), std::move(opener));
+}
 
-bool hasWindow(const QString& name) { return windows().contains(name.toLower()); }
+bool hasWindow(const QString& name)
+{
+    return windows().contains(name.toLower());
+}
 
 bool openWindow(const QString& name, const QVariantMap& arguments)
 {

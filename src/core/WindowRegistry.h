@@ -4,7 +4,6 @@
 #include <QVariantMap>
 #include <functional>
 
-
 // Windows of one subsystem open windows of another by name through this registry, so the
 // libraries never include each other in a circle. A subsystem registers its windows when the
 // program starts (see src/zat/main.cpp).

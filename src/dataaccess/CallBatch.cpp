@@ -27,7 +27,8 @@ QJsonValue jsonText(const QVariant& v)
         return QJsonValue::Null;
     if (v.metaType().id() == QMetaType::QDateTime) {
         const QDateTime d = v.toDateTime();
-        return d.toString(d.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.toString(d.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                          : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return v.toString();
 }
@@ -90,7 +91,8 @@ std::optional<CallBatch::Failure> CallBatch::run(ClsConnection& connection)
     // driver; no part of it is ever read as SQL.
     QSqlField field(QStringLiteral("p_llamadas"), QMetaType(QMetaType::QString));
     field.setValue(payload());
-    const QString sql = QStringLiteral("SELECT ejecuto_correctamente, p_llamada, p_resultados, p_error FROM pkg_util.ejecutar_lote(")
+    const QString sql =
+        QStringLiteral("SELECT ejecuto_correctamente, p_llamada, p_resultados, p_error FROM pkg_util.ejecutar_lote(")
         + db.driver()->formatValue(field) + QStringLiteral("::text)");
     // Outside a transaction of the caller's the batch commits as its statement ends: a session
     // lost before the answer may have stored it all.

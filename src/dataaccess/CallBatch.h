@@ -21,8 +21,8 @@ struct Parameter;
 class BELVAR_EXPORT CallBatch {
 public:
     struct Failure {
-        int index = -1;    // 0-based, in the order the calls were queued; -1 = the batch as a whole
-        QString message;   // the failed call's P_ERROR
+        int index = -1;  // 0-based, in the order the calls were queued; -1 = the batch as a whole
+        QString message; // the failed call's P_ERROR
     };
 
     // Answers false with a reason when the text is not a call of a function with status.

@@ -12,8 +12,14 @@ const QRegularExpression& identifierRx()
     return rx;
 }
 
-bool isOutput(RecDirection d) { return d == rtParamOutput || d == rtParamReturnValue; }
-bool isInput(RecDirection d) { return d == rtParamInput || d == rtParamInputOutput || d == rtParamUnknown; }
+bool isOutput(RecDirection d)
+{
+    return d == rtParamOutput || d == rtParamReturnValue;
+}
+bool isInput(RecDirection d)
+{
+    return d == rtParamInput || d == rtParamInputOutput || d == rtParamUnknown;
+}
 
 // Splits the argument list at top-level commas (braces nest).
 QStringList splitArgs(const QString& s)
@@ -63,8 +69,8 @@ int countPlaceholders(const QString& sql)
             i = end < 0 ? n : end + 1;
         } else if (c == '$') {
             static const QRegularExpression tagRx(QStringLiteral("\\$[A-Za-z_]*\\$"));
-            const auto m = tagRx.match(sql, i, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            const auto m =
+                tagRx.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 const qsizetype end = sql.indexOf(m.captured(), i + m.capturedLength());
                 i = end < 0 ? n : end + m.capturedLength() - 1;
@@ -76,7 +82,10 @@ int countPlaceholders(const QString& sql)
     return count;
 }
 
-QString tooManyParameters(const QString& text) { return QStringLiteral("More parameters than placeholders in call: ") + text; }
+QString tooManyParameters(const QString& text)
+{
+    return QStringLiteral("More parameters than placeholders in call: ") + text;
+}
 
 // Parses "NAME(args)" into its parts.
 bool parseInvocation(const QString& text, QString* name, QStringList* args, QString* error)
@@ -99,16 +108,15 @@ bool parseInvocation(const QString& text, QString* name, QStringList* args, QStr
 
 } // namespace
 
-std::optional<TranslatedCall> translateCall(const QString& text, const QList<RecDirection>& directions,
-                                            QString* error)
+std::optional<TranslatedCall> translateCall(const QString& text, const QList<RecDirection>& directions, QString* error)
 {
     const QString t = text.trimmed();
     static const QRegularExpression callRx(QStringLiteral("^\\{\\s*call\\s+(.*)\\}$"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression blockRx(
-        QStringLiteral("^BEGIN\\s+\\?\\s*:=\\s*(.*?)\\s*;\\s*END\\s*;?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression blockRx(QStringLiteral("^BEGIN\\s+\\?\\s*:=\\s*(.*?)\\s*;\\s*END\\s*;?$"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
 
     TranslatedCall out;
     QString name;
@@ -129,8 +137,7 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
                 } else if (param < directions.size()) {
                     out.outputParameters << param;
                 } else {
-                    return fail(error, QStringLiteral("More placeholders than parameters in call: ") + t),
-                           std::nullopt;
+                    return fail(error, QStringLiteral("More placeholders than parameters in call: ") + t), std::nullopt;
                 }
                 ++param;
                 continue;
@@ -167,8 +174,7 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
         if (!parseInvocation(m.captured(1), &name, &args, error))
             return std::nullopt;
         if (directions.isEmpty())
-            return fail(error, QStringLiteral("A function call needs its return-value parameter: ") + t),
-                   std::nullopt;
+            return fail(error, QStringLiteral("A function call needs its return-value parameter: ") + t), std::nullopt;
         out.kind = TranslatedCall::Kind::Function;
         out.function = name;
         out.outputParameters << 0;
@@ -178,8 +184,7 @@ std::optional<TranslatedCall> translateCall(const QString& text, const QList<Rec
             if (a != QLatin1String("?"))
                 return fail(error, QStringLiteral("Unexpected argument in call: ") + a), std::nullopt;
             if (param >= directions.size())
-                return fail(error, QStringLiteral("More placeholders than parameters in call: ") + t),
-                       std::nullopt;
+                return fail(error, QStringLiteral("More placeholders than parameters in call: ") + t), std::nullopt;
             if (isInput(directions[param])) {
                 out.boundParameters << param;
                 placeholders << QStringLiteral("?");

@@ -28,7 +28,10 @@ namespace {
 
 std::atomic<int> g_next{0};
 
-DbError lostError() { return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText()); }
+DbError lostError()
+{
+    return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText());
+}
 
 // Text with a NUL character would be cut by one driver and refused by the other: it is
 // refused here, before anything is sent.
@@ -52,10 +55,7 @@ QString hostTitle()
 
 } // namespace
 
-ClsConnection::ClsConnection()
-    : m_name(QStringLiteral("belvar_connection_%1").arg(++g_next))
-{
-}
+ClsConnection::ClsConnection() : m_name(QStringLiteral("belvar_connection_%1").arg(++g_next)) { }
 
 ClsConnection::~ClsConnection()
 {
@@ -69,7 +69,10 @@ ClsConnection::~ClsConnection()
     }
 }
 
-QSqlDatabase ClsConnection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase ClsConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 QSqlDatabase ClsConnection::session()
 {
@@ -94,8 +97,8 @@ void ClsConnection::applyCommandTimeOut()
 void ClsConnection::ensureSession()
 {
     if (!m_open)
-        throw DbError(QStringLiteral("3709"),
-                      QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
+        throw DbError(QStringLiteral("3709"), QStringLiteral("The connection cannot be used to perform this operation. "
+                                                             "It is either closed or invalid in this context."));
     // Work of the lost transaction is gone with the session; what follows must not run on a
     // new one as if it were still inside it.
     if (m_transactionLost)
@@ -104,7 +107,8 @@ void ClsConnection::ensureSession()
         OpenError e;
         if (!reopenDatabase(m_name, &e)) {
             m_needsReopen = true;
-            throw DbError(e.number, QStringLiteral("No se pudo volver a conectar con la base de datos: ") + e.description);
+            throw DbError(e.number,
+                          QStringLiteral("No se pudo volver a conectar con la base de datos: ") + e.description);
         }
         m_needsReopen = false;
         if (m_commandTimeOut > 0)
@@ -191,8 +195,8 @@ bool ClsConnection::OpenConnection(const QString& sPathIni)
     // The driver named by BELVAR_DRIVER picks the path; by default the native one.
     const QString driver = qEnvironmentVariable("BELVAR_DRIVER", QStringLiteral("PostgreSQL"));
     return openString(QStringLiteral("UID=") + connectionStringValue(m_userId) + QStringLiteral(";PWD=")
-                      + connectionStringValue(m_userPassword)
-                      + QStringLiteral(";DRIVER={") + driver + QStringLiteral("};SERVER=") + m_server);
+                      + connectionStringValue(m_userPassword) + QStringLiteral(";DRIVER={") + driver
+                      + QStringLiteral("};SERVER=") + m_server);
 }
 #else
 bool ClsConnection::OpenConnection(const QString& connectionString)
@@ -312,7 +316,8 @@ bool ClsConnection::Execute(Command* outputCmd, Recordset* outputRs)
     refuseNul(outputCmd ? outputCmd->text : m_sql);
     if (outputCmd)
         for (const Parameter& p : outputCmd->parameters)
-            if (p.direction != rtParamOutput && p.direction != rtParamReturnValue && p.value.metaType().id() == QMetaType::QString)
+            if (p.direction != rtParamOutput && p.direction != rtParamReturnValue
+                && p.value.metaType().id() == QMetaType::QString)
                 refuseNul(p.value.toString());
     ensureSession();
 

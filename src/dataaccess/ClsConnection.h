@@ -64,9 +64,18 @@ public:
     bool CommitTransaction();
     bool RollBackTransaction();
 
-    bool isOpen() const { return m_open; }
-    bool inTransaction() const { return m_inTransaction; }
-    QString connectionName() const { return m_name; }
+    bool isOpen() const
+    {
+        return m_open;
+    }
+    bool inTransaction() const
+    {
+        return m_inTransaction;
+    }
+    QString connectionName() const
+    {
+        return m_name;
+    }
     QSqlDatabase database() const;
     // The open session for statements run directly on it: reopened first when the server
     // dropped it. Throws DbError when it cannot be had, or while a transaction it carried

@@ -4,6 +4,7 @@
 #include "dataaccess/LibpqHandle.h"
 #include "dataaccess/StatementPipeline.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QSqlResult>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QDateTime>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -274,9 +274,15 @@ bool prepareSession(const QSqlDatabase& db, QString* error)
 
 } // namespace
 
-void setSessionToken(const QString& token) { tokenStorage() = token; }
+void setSessionToken(const QString& token)
+{
+    tokenStorage() = token;
+}
 
-QString sessionToken() { return tokenStorage(); }
+QString sessionToken()
+{
+    return tokenStorage();
+}
 
 namespace {
 const QString kBindSql = QStringLiteral("select zat_sesion.vincular(?)::integer");
@@ -316,14 +322,18 @@ QString maskPassword(const QString& text)
 {
     // A keyword, "=", then a value in braces (with "}}"), single or double quotes, or bare.
     static const QRegularExpression re(
-        QStringLiteral(R"((\b(?:password|passwd|pwd)\s*=\s*)(\{(?:[^}]|\}\})*\}?|'(?:[^'\\]|\\.)*'?|"[^"]*"?|[^;\s]+))"),
+        QStringLiteral(
+            R"((\b(?:password|passwd|pwd)\s*=\s*)(\{(?:[^}]|\}\})*\}?|'(?:[^'\\]|\\.)*'?|"[^"]*"?|[^;\s]+))"),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(re, QStringLiteral("\\1****"));
     return out;
 }
 
-bool sessionLost(const QSqlDatabase& db) { return db.isValid() && sessionLost(db.driver()); }
+bool sessionLost(const QSqlDatabase& db)
+{
+    return db.isValid() && sessionLost(db.driver());
+}
 
 bool sessionLost(const QSqlDriver* driver)
 {
@@ -349,12 +359,11 @@ bool sessionLost(const QSqlDriver* driver)
     return false;
 }
 
-
 bool isConnectionLostState(const QString& state)
 {
     // Class 08 (connection exception) and the server going down under the session.
-    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
-        || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+           || state == QLatin1String("57P03");
 }
 
 DbError queryFailure(const QSqlQuery& query)
@@ -363,7 +372,8 @@ DbError queryFailure(const QSqlQuery& query)
     // A query on a session that has gone fails without a word from the driver, or with its
     // own text but no state: either way the person is told the connection was lost.
     if (isConnectionLostState(state) || sessionLost(query.driver()))
-        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText()).withStatement(query.lastQuery());
+        return DbError(QString::fromLatin1(kConnectionLostState), connectionLostText())
+            .withStatement(query.lastQuery());
     return DbError::from(query.lastError(), state).withStatement(query.lastQuery());
 }
 
@@ -377,8 +387,7 @@ QString queryErrorText(const QSqlQuery& query)
 void finishQuery(QSqlQuery& query)
 {
     if (query.isActive() && query.isSelect())
-        while (query.next()) {
-        }
+        while (query.next()) { }
     if (query.lastError().isValid())
         throw queryFailure(query);
 }
@@ -396,7 +405,10 @@ QString commitOutcomeUnknownText()
                           "vuelve a conectar.");
 }
 
-QString clientTimeZoneName() { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
+QString clientTimeZoneName()
+{
+    return QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
 
 QString clientTimeZoneOffset()
 {
@@ -446,9 +458,15 @@ void setDriverMap(const QHash<QString, QString>& map)
     mapStorage() = m;
 }
 
-QHash<QString, QString> driverMap() { return mapStorage(); }
+QHash<QString, QString> driverMap()
+{
+    return mapStorage();
+}
 
-QHash<QString, QString> connectionStringItems(const QString& connectionString) { return splitItems(connectionString); }
+QHash<QString, QString> connectionStringItems(const QString& connectionString)
+{
+    return splitItems(connectionString);
+}
 
 static bool printable(const QString& text)
 {
@@ -467,8 +485,9 @@ bool validServerName(const QString& server)
     const qsizetype slash = server.indexOf(QLatin1Char('/'));
     if (slash >= 0 && !printable(server.mid(slash + 1)))
         return false;
-    static const QRegularExpression name(QStringLiteral(
-        "^(?=.{1,253}$)[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?(?:\\.[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?)*\\.?$"));
+    static const QRegularExpression name(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?(?:\\.[A-Za-z0-9_](?:[A-Za-z0-9_-"
+                       "]{0,61}[A-Za-z0-9_])?)*\\.?$"));
     for (QString host : server.left(slash < 0 ? server.size() : slash).split(QLatin1Char(','))) {
         const qsizetype bracket = host.lastIndexOf(QLatin1Char(']'));
         const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
@@ -559,8 +578,8 @@ bool odbcConnectionString(const ConnectionTarget& target, QString* out, QString*
     return true;
 }
 
-bool openDatabase(const QString& connectionName, const QString& connectionString,
-                  int loginTimeoutSeconds, OpenError* error)
+bool openDatabase(const QString& connectionName, const QString& connectionString, int loginTimeoutSeconds,
+                  OpenError* error)
 {
     QString parseError;
     const auto target = parseConnectionString(connectionString, &parseError);

@@ -61,8 +61,7 @@ QHash<QString, QString> connectionStringItems(const QString& connectionString);
 // reach a name lookup.
 bool validServerName(const QString& server);
 
-std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString,
-                                                      QString* error = nullptr);
+std::optional<ConnectionTarget> parseConnectionString(const QString& connectionString, QString* error = nullptr);
 
 // The string the ODBC path hands the driver manager: the SERVER form spelled out as the
 // PostgreSQL driver's own keywords, every value quoted as connectionStringValue() does.
@@ -76,8 +75,8 @@ struct OpenError {
 
 // Opens a named Qt connection for the string, with a login time-out in seconds (0 = none).
 // Answers the error instead of the database when it fails; the password never appears in it.
-bool openDatabase(const QString& connectionName, const QString& connectionString,
-                  int loginTimeoutSeconds, OpenError* error = nullptr);
+bool openDatabase(const QString& connectionName, const QString& connectionString, int loginTimeoutSeconds,
+                  OpenError* error = nullptr);
 
 // The SQLSTATE of the last failure of a query, from whichever driver ran it; 08006 when the
 // session went under it without a state of the server's.

@@ -8,10 +8,8 @@ namespace belvar {
 inline namespace BELVAR_VARIANT {
 
 DbError::DbError(QString number, QString description)
-    : std::runtime_error(description.toStdString()), m_number(std::move(number)),
-      m_description(std::move(description))
-{
-}
+    : std::runtime_error(description.toStdString()), m_number(std::move(number)), m_description(std::move(description))
+{ }
 
 DbError DbError::from(const QSqlError& e, const QString& sqlState)
 {

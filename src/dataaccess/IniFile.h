@@ -10,10 +10,8 @@
 namespace zat::ini {
 
 // The raw bytes of a value, cut to bufferSize - 1 bytes as a fixed buffer would.
-QByteArray readBytes(const QString& file, const QString& section, const QString& key,
-                     int bufferSize = 500);
-QString readText(const QString& file, const QString& section, const QString& key,
-                 int bufferSize = 500);
+QByteArray readBytes(const QString& file, const QString& section, const QString& key, int bufferSize = 500);
+QString readText(const QString& file, const QString& section, const QString& key, int bufferSize = 500);
 // All keys of a section in file order, with their decoded values.
 QList<QPair<QString, QString>> readSection(const QString& file, const QString& section);
 

@@ -12,7 +12,10 @@ MessageHandler& handler()
 }
 } // namespace
 
-void setMessageHandler(MessageHandler h) { handler() = std::move(h); }
+void setMessageHandler(MessageHandler h)
+{
+    handler() = std::move(h);
+}
 
 void showMessage(const QString& text, const QString& caption)
 {

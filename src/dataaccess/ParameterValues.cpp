@@ -7,17 +7,29 @@ namespace belvar {
 inline namespace BELVAR_VARIANT {
 namespace {
 
-bool isDateType(DtType t) { return t == rtDate || t == rtDBDate || t == rtDBTimeStamp || t == rtDBTime || t == rtFileTime; }
+bool isDateType(DtType t)
+{
+    return t == rtDate || t == rtDBDate || t == rtDBTimeStamp || t == rtDBTime || t == rtFileTime;
+}
 
 bool isNumberType(DtType t)
 {
     switch (t) {
-    case rtNumeric: case rtDecimal: case rtVarNumeric: case rtInteger: case rtSmallInt: case rtTinyInt:
-    case rtBigInt: case rtUnsignedBigInt: case rtUnsignedInt: case rtUnsignedSmallInt: case rtUnsignedTinyInt:
-    case rtDouble: case rtSingle: case rtCurrency:
-        return true;
-    default:
-        return false;
+    case rtNumeric:
+    case rtDecimal:
+    case rtVarNumeric:
+    case rtInteger:
+    case rtSmallInt:
+    case rtTinyInt:
+    case rtBigInt:
+    case rtUnsignedBigInt:
+    case rtUnsignedInt:
+    case rtUnsignedSmallInt:
+    case rtUnsignedTinyInt:
+    case rtDouble:
+    case rtSingle:
+    case rtCurrency: return true;
+    default: return false;
     }
 }
 
@@ -32,9 +44,9 @@ QVariant nullOf(DtType t)
 
 QDateTime parseDate(const QString& s)
 {
-    static const char* formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy",
-                                    "d/M/yyyy H:mm:ss", "d/M/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                                    "yyyy-MM-dd"};
+    static const char* formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss",  "dd/MM/yyyy HH:mm",
+                                    "dd/MM/yyyy",          "d/M/yyyy H:mm:ss",    "d/M/yyyy",
+                                    "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"};
     for (const char* f : formats) {
         const QDateTime d = QDateTime::fromString(s, QLatin1String(f));
         if (d.isValid())
@@ -84,9 +96,7 @@ QVariant programParameterText(const QVariant& value)
 {
     QString text;
     switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        text = value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        break;
+    case QMetaType::QDate: text = value.toDate().toString(QStringLiteral("dd/MM/yyyy")); break;
     case QMetaType::QDateTime: {
         const QDateTime d = value.toDateTime();
         text = d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
@@ -94,11 +104,8 @@ QVariant programParameterText(const QVariant& value)
         break;
     }
     case QMetaType::Double:
-    case QMetaType::Float:
-        text = QString::number(value.toDouble(), 'g', 15);
-        break;
-    default:
-        text = value.toString();
+    case QMetaType::Float: text = QString::number(value.toDouble(), 'g', 15); break;
+    default: text = value.toString();
     }
     text.replace(QLatin1Char('"'), QLatin1Char('\''));
     return QVariant(text.left(200));

@@ -54,13 +54,10 @@ private:
 template <typename T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Error e) : m_status(Status::failure(std::move(e))) {}
-    Result(Status failed) : m_status(std::move(failed)) {}
-    static Result failure(QString text, QString code = {})
-    {
-        return Result(Error{std::move(code), std::move(text)});
-    }
+    Result(T value) : m_value(std::move(value)) { }
+    Result(Error e) : m_status(Status::failure(std::move(e))) { }
+    Result(Status failed) : m_status(std::move(failed)) { }
+    static Result failure(QString text, QString code = {}) { return Result(Error{std::move(code), std::move(text)}); }
 
     bool ok() const { return m_status.ok() && m_value.has_value(); }
     explicit operator bool() const { return ok(); }

@@ -27,8 +27,7 @@ inline namespace BELVAR_VARIANT {
 namespace {
 
 // Type numbers of the server's catalogue.
-constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kNumeric = 1700, kDate = 1082,
-              kTimestamp = 1114;
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kNumeric = 1700, kDate = 1082, kTimestamp = 1114;
 // Types the native driver turns into numbers, dates, times or bytes: their shown text is not
 // the server's, so they go through the driver's values unless handled below.
 constexpr Oid kValueTypes[] = {17, 24, 28, 29, 700, 701, 702, 703, 1083, 1184, 1266, 2278};
@@ -50,7 +49,10 @@ PGconn* nativeConnection(const QSqlDriver* driver)
     return driver ? libpqHandle<PGconn>(driver->handle(), "PGconn*", "pg_conn*") : nullptr;
 }
 
-PGconn* nativeConnection(const QSqlDatabase& db) { return nativeConnection(db.driver()); }
+PGconn* nativeConnection(const QSqlDatabase& db)
+{
+    return nativeConnection(db.driver());
+}
 
 namespace {
 
@@ -93,8 +95,8 @@ bool localTimeFixed()
 // for any other shape (then the driver's value is used).
 bool appendTimestamp(QByteArray& out, const char* v, int len, TextStyle style)
 {
-    if (!localTimeFixed() || len < 19 || !isoDate(v, len) || v[10] != ' ' || !digits(v + 11, 2) || v[13] != ':' || !digits(v + 14, 2)
-        || v[16] != ':' || !digits(v + 17, 2))
+    if (!localTimeFixed() || len < 19 || !isoDate(v, len) || v[10] != ' ' || !digits(v + 11, 2) || v[13] != ':'
+        || !digits(v + 14, 2) || v[16] != ':' || !digits(v + 17, 2))
         return false;
     int ms = 0;
     if (len > 19) {
@@ -116,7 +118,10 @@ bool appendTimestamp(QByteArray& out, const char* v, int len, TextStyle style)
     return true;
 }
 
-bool spaceByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool spaceByte(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 } // namespace
 
@@ -135,10 +140,12 @@ QString valueText(const QVariant& v, TextStyle style)
 
 RowTextReader::RowTextReader(const QSqlQuery& query, TextStyle style, bool trim)
     : m_query(query), m_style(style), m_trim(trim)
-{
-}
+{ }
 
-bool RowTextReader::direct() const { return nativeResult(m_query) != nullptr; }
+bool RowTextReader::direct() const
+{
+    return nativeResult(m_query) != nullptr;
+}
 
 void RowTextReader::read(RowText& out) const
 {
@@ -157,14 +164,10 @@ void RowTextReader::read(RowText& out) const
                 int len = PQgetlength(res, row, i);
                 const Oid type = PQftype(res, i);
                 switch (type) {
-                case kBool:
-                    out.bytes.append(v[0] == 't' ? "true" : "false");
-                    break;
+                case kBool: out.bytes.append(v[0] == 't' ? "true" : "false"); break;
                 case kInt2:
                 case kInt4:
-                case kInt8:
-                    out.bytes.append(v, len);
-                    break;
+                case kInt8: out.bytes.append(v, len); break;
                 case kNumeric:
                     if (highPrecision)
                         out.bytes.append(v, len);
@@ -181,9 +184,7 @@ void RowTextReader::read(RowText& out) const
                         done = false;
                     }
                     break;
-                case kTimestamp:
-                    done = appendTimestamp(out.bytes, v, len, m_style);
-                    break;
+                case kTimestamp: done = appendTimestamp(out.bytes, v, len, m_style); break;
                 default:
                     if (std::find(std::begin(kValueTypes), std::end(kValueTypes), type) != std::end(kValueTypes)) {
                         done = false;
@@ -215,13 +216,13 @@ void RowTextReader::read(RowText& out) const
     }
 }
 
-RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch)
+RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch,
+                       int batch)
     : RowBatches(db, sql, style, trim, firstBatch, batch, std::vector<Read>{})
-{
-}
+{ }
 
-RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch, int batch,
-                       const std::vector<Read>& before)
+RowBatches::RowBatches(const QSqlDatabase& db, const QString& sql, TextStyle style, bool trim, int firstBatch,
+                       int batch, const std::vector<Read>& before)
     : m_db(db), m_style(style), m_trim(trim), m_firstBatch(std::max(1, firstBatch)), m_batch(std::max(1, batch))
 {
     m_query = std::make_unique<QSqlQuery>(m_db);
@@ -341,7 +342,8 @@ void RowBatches::fail(const QSqlError& e)
 {
     // A session that went under the reading is told in the program's words, with its state.
     if (isConnectionLostState(e.nativeErrorCode()) || sessionLost(m_db))
-        m_error = QSqlError(QString(), connectionLostText(), QSqlError::ConnectionError, QString::fromLatin1(kConnectionLostState));
+        m_error = QSqlError(QString(), connectionLostText(), QSqlError::ConnectionError,
+                            QString::fromLatin1(kConnectionLostState));
     else
         m_error = e;
     m_lastBatch = true;

@@ -94,11 +94,11 @@ private:
     bool m_trim;
     int m_firstBatch;
     int m_batch;
-    bool m_cursor = false;       // reading through the server cursor
+    bool m_cursor = false; // reading through the server cursor
     bool m_ownTransaction = false;
     bool m_started = false;
     bool m_lastBatch = false;
-    bool m_driverQuery = false;  // m_query is the driver's own, not the first batch's answer
+    bool m_driverQuery = false; // m_query is the driver's own, not the first batch's answer
     int m_inBatch = 0;
 };
 

@@ -9,10 +9,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
@@ -33,7 +33,10 @@ std::atomic<bool> g_oneTripReads{true};
 
 constexpr Oid kTimestampTz = 1184;
 
-DbError nulRefused() { return DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText()); }
+DbError nulRefused()
+{
+    return DbError(QString::fromLatin1(kNulCharacterState), nulCharacterText());
+}
 
 bool hasNul(const QVariant& v)
 {
@@ -83,23 +86,17 @@ ParamText paramText(const QVariant& v)
             p.text = t.toString(u"hh:mm:ss.zzz").toLatin1();
         break;
     }
-    case QMetaType::Bool:
-        p.text = v.toBool() ? "TRUE" : "FALSE";
-        break;
+    case QMetaType::Bool: p.text = v.toBool() ? "TRUE" : "FALSE"; break;
     case QMetaType::Float:
     case QMetaType::Double: {
         const double d = v.toDouble();
-        p.text = std::isnan(d) ? QByteArray("NaN")
+        p.text = std::isnan(d)   ? QByteArray("NaN")
                  : std::isinf(d) ? QByteArray(d < 0 ? "-Infinity" : "Infinity")
                                  : v.toString().toLatin1();
         break;
     }
-    case QMetaType::QByteArray:
-        p.text = "\\x" + v.toByteArray().toHex();
-        break;
-    default:
-        p.text = v.toString().toUtf8();
-        break;
+    case QMetaType::QByteArray: p.text = "\\x" + v.toByteArray().toHex(); break;
+    default: p.text = v.toString().toUtf8(); break;
     }
     return p;
 }
@@ -171,7 +168,7 @@ std::vector<QVariantList> resultRows(const PGresult* r)
 // parameters, its rows read at once. Values read back as the driver reads them.
 class OneTripResult final : public QSqlResult {
 public:
-    explicit OneTripResult(const QSqlDriver* driver) : QSqlResult(driver) {}
+    explicit OneTripResult(const QSqlDriver* driver) : QSqlResult(driver) { }
 
 protected:
     bool savePrepare(const QString& sql) override { return prepare(sql); }
@@ -199,7 +196,8 @@ protected:
         }
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQpipelineStatus(conn) != PQ_PIPELINE_OFF
             || PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-            setLastError(QSqlError(QStringLiteral("QPSQL: Unable to send query"), conn ? QString::fromUtf8(PQerrorMessage(conn)) : QString(),
+            setLastError(QSqlError(QStringLiteral("QPSQL: Unable to send query"),
+                                   conn ? QString::fromUtf8(PQerrorMessage(conn)) : QString(),
                                    QSqlError::StatementError));
             return false;
         }
@@ -214,12 +212,14 @@ protected:
             // a timestamptz one the instant, as the driver's cast gives them.
             if (v.metaType().id() == QMetaType::QDateTime) {
                 const QDateTime d = v.toDateTime().toLocalTime();
-                v = d.isValid() ? QVariant(d.toOffsetFromUtc(d.offsetFromUtc()).toString(Qt::ISODateWithMs)) : QVariant();
+                v = d.isValid() ? QVariant(d.toOffsetFromUtc(d.offsetFromUtc()).toString(Qt::ISODateWithMs))
+                                : QVariant();
             }
         }
         const QByteArray text = StatementPipeline::numberedPlaceholders(lastQuery()).toUtf8();
         const LibpqValues p(values);
-        m_result.reset(PQexecParams(conn, text.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0));
+        m_result.reset(
+            PQexecParams(conn, text.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0));
         const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             setLastError(serverSqlError(conn, m_result.get()));
@@ -279,11 +279,16 @@ QMetaType driverType(Oid type)
     switch (type) {
     case 16: return QMetaType(QMetaType::Bool);
     case 20: return QMetaType(QMetaType::LongLong);
-    case 21: case 23: return QMetaType(QMetaType::Int);
-    case 1700: case 700: case 701: return QMetaType(QMetaType::Double);
+    case 21:
+    case 23: return QMetaType(QMetaType::Int);
+    case 1700:
+    case 700:
+    case 701: return QMetaType(QMetaType::Double);
     case 1082: return QMetaType(QMetaType::QDate);
-    case 1083: case 1266: return QMetaType(QMetaType::QTime);
-    case 1114: case 1184: return QMetaType(QMetaType::QDateTime);
+    case 1083:
+    case 1266: return QMetaType(QMetaType::QTime);
+    case 1114:
+    case 1184: return QMetaType(QMetaType::QDateTime);
     case 17: return QMetaType(QMetaType::QByteArray);
     default: return QMetaType(QMetaType::QString);
     }
@@ -299,12 +304,10 @@ QVariant OneTripResult::data(int i)
         return QVariant(type, nullptr);
     const char* val = PQgetvalue(m_result.get(), at(), i);
     switch (type.id()) {
-    case QMetaType::Bool:
-        return QVariant(val[0] == 't');
+    case QMetaType::Bool: return QVariant(val[0] == 't');
     case QMetaType::LongLong:
         return val[0] == '-' ? QVariant(QByteArray(val).toLongLong()) : QVariant(QByteArray(val).toULongLong());
-    case QMetaType::Int:
-        return QVariant(std::atoi(val));
+    case QMetaType::Int: return QVariant(std::atoi(val));
     case QMetaType::Double: {
         if (oid == 1700 && numericalPrecisionPolicy() == QSql::HighPrecision)
             return QString::fromLatin1(val);
@@ -326,10 +329,8 @@ QVariant OneTripResult::data(int i)
             return QVariant(int(d));
         return QVariant(d);
     }
-    case QMetaType::QDate:
-        return QVariant(QDate::fromString(QString::fromLatin1(val), Qt::ISODate));
-    case QMetaType::QTime:
-        return QVariant(QTime::fromString(QString::fromLatin1(val), Qt::ISODate));
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(val), Qt::ISODate));
+    case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(val), Qt::ISODate));
     case QMetaType::QDateTime: {
         QString text = QString::fromLatin1(val);
         if (text.size() < 10)
@@ -347,8 +348,7 @@ QVariant OneTripResult::data(int i)
         PQfreemem(bytes);
         return out;
     }
-    default:
-        return QString::fromUtf8(val);
+    default: return QString::fromUtf8(val);
     }
 }
 
@@ -429,11 +429,18 @@ void readInOneTrip(QSqlQuery& query)
     query.setForwardOnly(forwardOnly);
 }
 
-void setOneTripReads(bool enabled) { g_oneTripReads = enabled; }
+void setOneTripReads(bool enabled)
+{
+    g_oneTripReads = enabled;
+}
 
-bool oneTripReads() { return g_oneTripReads; }
+bool oneTripReads()
+{
+    return g_oneTripReads;
+}
 
-std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads, QSql::NumericalPrecisionPolicy policy)
+std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Read>& reads,
+                                    QSql::NumericalPrecisionPolicy policy)
 {
     std::vector<QSqlQuery> out;
     const auto oneByOne = [&](size_t from) {
@@ -456,7 +463,8 @@ std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Re
     };
     PGconn* conn = g_oneTripReads ? nativeConnection(db) : nullptr;
     if (!conn || reads.size() < 2 || std::any_of(reads.begin(), reads.end(), refused) || PQstatus(conn) != CONNECTION_OK
-        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF || !settleDriverQuery(db, conn) || PQenterPipelineMode(conn) != 1) {
+        || PQpipelineStatus(conn) != PQ_PIPELINE_OFF || !settleDriverQuery(db, conn)
+        || PQenterPipelineMode(conn) != 1) {
         oneByOne(0);
         return out;
     }
@@ -464,7 +472,8 @@ std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Re
     for (const Read& r : reads) {
         const QByteArray sql = StatementPipeline::numberedPlaceholders(r.sql).toUtf8();
         const LibpqValues p(r.values);
-        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0) != 1)
+        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0)
+            != 1)
             break;
         ++sent;
     }
@@ -490,7 +499,8 @@ std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Re
                 for (int c = 0; c < PQnfields(singles[size_t(row)]); ++c) {
                     const PGresult* one = singles[size_t(row)];
                     const bool null = PQgetisnull(one, 0, c);
-                    PQsetvalue(joined, row, c, null ? nullptr : PQgetvalue(one, 0, c), null ? -1 : PQgetlength(one, 0, c));
+                    PQsetvalue(joined, row, c, null ? nullptr : PQgetvalue(one, 0, c),
+                               null ? -1 : PQgetlength(one, 0, c));
                 }
             if (joined) {
                 PQclear(first);
@@ -533,9 +543,15 @@ std::vector<QSqlQuery> readTogether(const QSqlDatabase& db, const std::vector<Re
     return out;
 }
 
-void StatementPipeline::setEnabled(bool enabled) { g_enabled = enabled; }
+void StatementPipeline::setEnabled(bool enabled)
+{
+    g_enabled = enabled;
+}
 
-bool StatementPipeline::enabled() { return g_enabled; }
+bool StatementPipeline::enabled()
+{
+    return g_enabled;
+}
 
 int StatementPipeline::add(const QString& sql, const QVariantList& values, Check check)
 {
@@ -685,7 +701,8 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
             break;
         const QByteArray sql = numberedPlaceholders(s.sql).toUtf8();
         const LibpqValues p(s.values);
-        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0) != 1) {
+        if (PQsendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.texts.data(), nullptr, nullptr, 0)
+            != 1) {
             sendFailure = Failure{queued, serverError(conn, nullptr)};
             break;
         }
@@ -765,7 +782,8 @@ std::optional<StatementPipeline::Failure> StatementPipeline::runPipelined(void* 
     PQexitPipelineMode(conn);
     if (PQstatus(conn) != CONNECTION_OK) {
         const int at = failure ? failure->index : int(m_results.size());
-        return Failure{std::min(at, size() - 1), DbError(QString::fromLatin1(kConnectionLostState), connectionLostText())};
+        return Failure{std::min(at, size() - 1),
+                       DbError(QString::fromLatin1(kConnectionLostState), connectionLostText())};
     }
     // A statement that could not be sent fails where the ones before it did not.
     if (!failure && sendFailure)

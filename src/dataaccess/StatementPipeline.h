@@ -33,16 +33,16 @@ class ClsConnection;
 class BELVAR_EXPORT StatementPipeline {
 public:
     struct Result {
-        int rowsAffected = -1;           // of a write; -1 for a statement that returns rows
-        std::vector<QVariantList> rows;  // of a statement that returns rows
+        int rowsAffected = -1;          // of a write; -1 for a statement that returns rows
+        std::vector<QVariantList> rows; // of a statement that returns rows
     };
     // Throws DbError to fail the statement it was given with.
     using Check = std::function<void(const Result&)>;
 
     struct Failure {
-        int index = 0;         // 0-based in the order queued
+        int index = 0; // 0-based in the order queued
         DbError error;
-        bool checked = false;  // the check refused it (error is the check's); else the server did
+        bool checked = false; // the check refused it (error is the check's); else the server did
     };
 
     int add(const QString& sql, const QVariantList& values = {}, Check check = {});

@@ -24,18 +24,21 @@ Status attempt(F&& f)
 TransactionGuard::TransactionGuard(ClsConnection& connection, Begin begin) : m_connection(connection)
 {
     m_begin = attempt([&] {
-        return begin == Begin::Now ? m_connection.BeginTransaction() : m_connection.BeginTransactionWithNextStatements();
+        return begin == Begin::Now ? m_connection.BeginTransaction()
+                                   : m_connection.BeginTransactionWithNextStatements();
     });
     m_active = m_begin.ok();
 }
 
-TransactionGuard::~TransactionGuard() { (void)rollback(); }
+TransactionGuard::~TransactionGuard()
+{
+    (void)rollback();
+}
 
 Status TransactionGuard::commit()
 {
     if (!m_active)
-        return m_begin.ok() ? Status::failure(QStringLiteral("No hay una transacción abierta."))
-                            : m_begin;
+        return m_begin.ok() ? Status::failure(QStringLiteral("No hay una transacción abierta.")) : m_begin;
     Status s = attempt([&] { return m_connection.CommitTransaction(); });
     if (s.ok())
         m_active = false;

@@ -15,10 +15,9 @@ inline int keyIndex(qsizetype i, qsizetype len)
 }
 
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
 QString g_keyFile;
@@ -144,8 +143,14 @@ QByteArray toCp1252(const QString& text, bool* ok)
     return out;
 }
 
-QByteArray credentialsKey() { return setting("ZAT_CREDENTIALS_KEY", "CredentialsKey", "QUMBRA"); }
-QByteArray lineKey() { return setting("ZAT_LINE_KEY", "LineKey", "TOLVA"); }
+QByteArray credentialsKey()
+{
+    return setting("ZAT_CREDENTIALS_KEY", "CredentialsKey", "QUMBRA");
+}
+QByteArray lineKey()
+{
+    return setting("ZAT_LINE_KEY", "LineKey", "TOLVA");
+}
 
 int passwordOffset()
 {
@@ -154,6 +159,9 @@ int passwordOffset()
     return ok && v > 0 ? v : 3;
 }
 
-void setKeyFile(const QString& path) { g_keyFile = path; }
+void setKeyFile(const QString& path)
+{
+    g_keyFile = path;
+}
 
 } // namespace zat::cipher

@@ -17,7 +17,7 @@ DbError noSuchItem()
 
 } // namespace
 
-clsRecordset::clsRecordset() : m_command(std::make_unique<Command>()), m_recordset(std::make_unique<Recordset>()) {}
+clsRecordset::clsRecordset() : m_command(std::make_unique<Command>()), m_recordset(std::make_unique<Recordset>()) { }
 
 clsRecordset::~clsRecordset() = default;
 
@@ -29,10 +29,19 @@ int clsRecordset::column(const QVariant& index) const
     return i;
 }
 
-qint16 clsRecordset::FieldsCount() const { return m_open ? qint16(m_recordset->fieldCount()) : 0; }
+qint16 clsRecordset::FieldsCount() const
+{
+    return m_open ? qint16(m_recordset->fieldCount()) : 0;
+}
 
-QString clsRecordset::GetFieldName(const QVariant& index) const { return m_recordset->fieldName(column(index)); }
-qint16 clsRecordset::GetFieldType(const QVariant& index) const { return qint16(m_recordset->fieldType(column(index))); }
+QString clsRecordset::GetFieldName(const QVariant& index) const
+{
+    return m_recordset->fieldName(column(index));
+}
+qint16 clsRecordset::GetFieldType(const QVariant& index) const
+{
+    return qint16(m_recordset->fieldType(column(index)));
+}
 qint16 clsRecordset::GetFieldActualSize(const QVariant& index) const
 {
     return qint16(m_recordset->fieldActualSize(column(index)));
@@ -42,11 +51,31 @@ qint16 clsRecordset::GetFieldDefinedSize(const QVariant& index) const
     return qint16(m_recordset->fieldDefinedSize(column(index)));
 }
 
-bool clsRecordset::MoveFirst() { m_recordset->moveFirst(); return true; }
-bool clsRecordset::MoveLast() { m_recordset->moveLast(); return true; }
-bool clsRecordset::MovePrevious() { m_recordset->movePrevious(); return true; }
-bool clsRecordset::MoveNext() { m_recordset->moveNext(); return true; }
-bool clsRecordset::Refresh() { m_recordset->requery(); return true; }
+bool clsRecordset::MoveFirst()
+{
+    m_recordset->moveFirst();
+    return true;
+}
+bool clsRecordset::MoveLast()
+{
+    m_recordset->moveLast();
+    return true;
+}
+bool clsRecordset::MovePrevious()
+{
+    m_recordset->movePrevious();
+    return true;
+}
+bool clsRecordset::MoveNext()
+{
+    m_recordset->moveNext();
+    return true;
+}
+bool clsRecordset::Refresh()
+{
+    m_recordset->requery();
+    return true;
+}
 
 QVariant clsRecordset::GetFieldValue(const QVariant& fieldNameOrIndex) const
 {
@@ -102,7 +131,10 @@ bool clsRecordset::QueueCall(CallBatch& batch)
     return batch.addCall(m_sql, m_command->parameters, &m_error);
 }
 
-int clsRecordset::parameterCount() const { return int(m_command->parameters.size()); }
+int clsRecordset::parameterCount() const
+{
+    return int(m_command->parameters.size());
+}
 
 bool clsRecordset::OpenRecordset()
 {
@@ -136,7 +168,7 @@ bool clsRecordset::OpenRecordset()
         return false;
     } catch (const DbError& e) {
         m_error = QStringLiteral("Error ") + e.number() + QLatin1Char('(') + e.description()
-            + QStringLiteral(") Funcion: OpenRecordset");
+                  + QStringLiteral(") Funcion: OpenRecordset");
         return false;
     }
 }
@@ -148,8 +180,14 @@ bool clsRecordset::CloseRecordset()
     return true;
 }
 
-bool clsRecordset::Eof() const { return m_recordset->eof(); }
-bool clsRecordset::Bof() const { return m_recordset->bof(); }
+bool clsRecordset::Eof() const
+{
+    return m_recordset->eof();
+}
+bool clsRecordset::Bof() const
+{
+    return m_recordset->bof();
+}
 
 } // namespace BELVAR_VARIANT
 } // namespace belvar

@@ -50,7 +50,10 @@ public:
 
     // The current row's value of a column given by name (any case) or number; null stays null.
     QVariant GetFieldValue(const QVariant& fieldNameOrIndex) const;
-    QVariant GetFieldValue(const char* fieldName) const { return GetFieldValue(QVariant(QString::fromUtf8(fieldName))); }
+    QVariant GetFieldValue(const char* fieldName) const
+    {
+        return GetFieldValue(QVariant(QString::fromUtf8(fieldName)));
+    }
     QVariant GetFieldValue(int index) const { return GetFieldValue(QVariant(index)); }
     // Every value of the current row as the text a grid shows, read in one go.
     void GetRowText(RowText& out, TextStyle style, bool trim = false) const;

@@ -51,9 +51,9 @@ SaveResult writeAside(const QString& path, const QByteArray& out, QFileDevice::P
         return r;
     }
     if (owner) {
-        struct stat mine {};
-        const bool same = ::fstat(file.handle(), &mine) == 0 && mine.st_uid == owner->st_uid
-            && mine.st_gid == owner->st_gid;
+        struct stat mine { };
+        const bool same =
+            ::fstat(file.handle(), &mine) == 0 && mine.st_uid == owner->st_uid && mine.st_gid == owner->st_gid;
         if (!same && ::fchown(file.handle(), owner->st_uid, owner->st_gid) != 0) {
             file.cancelWriting();
             r.state = SaveResult::State::Failed;
@@ -270,7 +270,7 @@ SaveResult clsManagement::SaveFile(const QString& strFile, const QString& strCon
     const QFileInfo target(path);
     if (!target.exists())
         return writeAside(path, out, QFileDevice::ReadOwner | QFileDevice::WriteOwner, nullptr);
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         r.state = SaveResult::State::Failed;
         r.error = QStringLiteral("No es un archivo.");

@@ -48,8 +48,14 @@ QPointer<QMdiArea>& frame()
 
 } // namespace
 
-void setMdiArea(QMdiArea* a) { frame() = a; }
-QMdiArea* mdiArea() { return frame(); }
+void setMdiArea(QMdiArea* a)
+{
+    frame() = a;
+}
+QMdiArea* mdiArea()
+{
+    return frame();
+}
 
 FrameChild openInFrame(QWidget* window, const std::function<bool()>& load)
 {

@@ -21,7 +21,7 @@ constexpr int kStepMs = 150;
 // window holding the grid is held back until the stream ends.
 class StreamFilter : public QObject {
 public:
-    explicit StreamFilter(ui::Grid* grid) : m_grid(grid) {}
+    explicit StreamFilter(ui::Grid* grid) : m_grid(grid) { }
 
     bool stopRequested() const { return m_stop; }
     QWidget* closer() const { return m_closer; }
@@ -56,14 +56,11 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Wheel:
-        case QEvent::ShortcutOverride:
-            return !inGrid(w);
+        case QEvent::ShortcutOverride: return !inGrid(w);
         case QEvent::MouseButtonDblClick:
         case QEvent::ContextMenu:
-        case QEvent::Shortcut:
-            return true;
-        default:
-            return false;
+        case QEvent::Shortcut: return true;
+        default: return false;
         }
     }
 

@@ -1,11 +1,11 @@
 #include "messages/basAuditoria.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
+#include "messages/basMensajeria.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,20 +18,19 @@ namespace {
 // The addressee's name by an outer join: events for a PJF without a row (the master account,
 // users removed later) are listed too, with an empty name. The order key treats a missing sent
 // time as 01/01/1900, the way the list shows it; an index of the same expression serves it.
-const QString kSelect = QStringLiteral(
-    " SELECT   m.id_mensaje   id_mensaje "
-    "      ,m.ID_TIPO_DE_MENSAJE   ID_TIPO_DE_MENSAJE "
-    "      ,m.ID_TIPO_DE_IMPORTANCIA"
-    "      ,m.DE_PJF"
-    "      ,m.A_PJF "
-    "      ,a.NOMBRE   A_PJF_NOMBRE "
-    "      ,m.FECHA_ENVIADO "
-    "      ,m.FECHA_LEIDO "
-    "      ,m.DELETED  FECHA_BORRADO          "
-    "      ,m.SUBJECT "
-    "      ,m.BODY "
-    "      ,CAST(coalesce(m.FECHA_ENVIADO, TIMESTAMP '1900-01-01') AS text) ORDEN "
-    "   FROM mensajes m LEFT JOIN pjf a ON M.A_PJF=A.ID_PJF");
+const QString kSelect = QStringLiteral(" SELECT   m.id_mensaje   id_mensaje "
+                                       "      ,m.ID_TIPO_DE_MENSAJE   ID_TIPO_DE_MENSAJE "
+                                       "      ,m.ID_TIPO_DE_IMPORTANCIA"
+                                       "      ,m.DE_PJF"
+                                       "      ,m.A_PJF "
+                                       "      ,a.NOMBRE   A_PJF_NOMBRE "
+                                       "      ,m.FECHA_ENVIADO "
+                                       "      ,m.FECHA_LEIDO "
+                                       "      ,m.DELETED  FECHA_BORRADO          "
+                                       "      ,m.SUBJECT "
+                                       "      ,m.BODY "
+                                       "      ,CAST(coalesce(m.FECHA_ENVIADO, TIMESTAMP '1900-01-01') AS text) ORDEN "
+                                       "   FROM mensajes m LEFT JOIN pjf a ON M.A_PJF=A.ID_PJF");
 const QString kOrderKey = QStringLiteral("coalesce(m.FECHA_ENVIADO, TIMESTAMP '1900-01-01')");
 
 QDateTime dateOrNone(const QVariant& v)
@@ -83,10 +82,10 @@ belvar::Result<QList<EventoAuditoria>> readEvents(const QString& sql, const QVar
             rows.append(readRow(q));
         return rows;
     } catch (const belvar::DbError& e) {
-        return belvar::Result<QList<EventoAuditoria>>::failure(
-            QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), Funcion:")
-                + QStringLiteral("CargareventosAuditoria"),
-            e.number());
+        return belvar::Result<QList<EventoAuditoria>>::failure(QStringLiteral(" Error ") + e.number() + QLatin1Char('(')
+                                                                   + e.description() + QStringLiteral("), Funcion:")
+                                                                   + QStringLiteral("CargareventosAuditoria"),
+                                                               e.number());
     }
 }
 
@@ -99,13 +98,13 @@ belvar::Result<QList<EventoAuditoria>> LeerPaginaAuditoria(const std::optional<P
     QVariantList values;
     if (after) {
         sql += QStringLiteral(" WHERE (") + kOrderKey + QStringLiteral(", m.id_mensaje) ")
-            + (newer ? QStringLiteral(">") : QStringLiteral("<"))
-            + QStringLiteral(" (CAST(? AS timestamp), CAST(? AS integer))");
+               + (newer ? QStringLiteral(">") : QStringLiteral("<"))
+               + QStringLiteral(" (CAST(? AS timestamp), CAST(? AS integer))");
         values << after->sentKey << after->id;
     }
     const QString direction = newer ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     sql += QStringLiteral(" ORDER BY ") + kOrderKey + direction + QStringLiteral(", m.id_mensaje") + direction
-        + QStringLiteral(" LIMIT CAST(? AS integer)");
+           + QStringLiteral(" LIMIT CAST(? AS integer)");
     values << std::max(1, limit);
     belvar::Result<QList<EventoAuditoria>> page = readEvents(sql, values);
     if (page && newer)
@@ -115,9 +114,8 @@ belvar::Result<QList<EventoAuditoria>> LeerPaginaAuditoria(const std::optional<P
 
 bool CargareventosAuditoria(QList<EventoAuditoria>& list, QString& error)
 {
-    const auto rows = readEvents(kSelect + QStringLiteral(" ORDER BY ") + kOrderKey
-                                     + QStringLiteral(" DESC, m.id_mensaje DESC"),
-                                 {});
+    const auto rows =
+        readEvents(kSelect + QStringLiteral(" ORDER BY ") + kOrderKey + QStringLiteral(" DESC, m.id_mensaje DESC"), {});
     if (!rows) {
         if (error.isEmpty())
             error = rows.text();

@@ -18,8 +18,8 @@ struct EventoAuditoria {
     std::optional<qint16> importance;
     std::optional<qint32> from;
     std::optional<qint32> to;
-    QString toName;   // empty when the addressee has no PJF row
-    QDateTime sent;   // 01/01/1900 when null
+    QString toName; // empty when the addressee has no PJF row
+    QDateTime sent; // 01/01/1900 when null
     QDateTime read;
     QDateTime deleted;
     QString subject;

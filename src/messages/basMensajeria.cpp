@@ -15,13 +15,11 @@
 namespace zat::admin {
 namespace {
 
-
-
 // " Error n(description), Funcion:" + routine, without the blank the shared shape has.
 QString routineError(const belvar::DbError& e, const QString& routine)
 {
     return QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), Funcion:")
-        + routine;
+           + routine;
 }
 
 QDateTime dateOrNone(const QVariant& v)
@@ -46,16 +44,21 @@ bool updateMessage(const QString& sql, qint32 idMensaje, QString& error, const c
 
 } // namespace
 
-QDateTime fechaNula() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
+QDateTime fechaNula()
+{
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
 
-MensajeEnviado mensajeAEnviar(qint16 type, qint16 importance, const QString& subject, const QString& body, qint32 addressee)
+MensajeEnviado mensajeAEnviar(qint16 type, qint16 importance, const QString& subject, const QString& body,
+                              qint32 addressee)
 {
     // The server writes the row: the sender is the user the connection is bound to, and an
     // audit event can only be that user's own.
     QString oneLineSubject = subject;
     oneLineSubject.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return {QStringLiteral("SELECT zat_sesion.enviar_mensaje(?, ?, ?, ?, ?)"),
-            {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body), QVariant(addressee)}};
+            {QVariant(int(type)), QVariant(int(importance)), QVariant(oneLineSubject), QVariant(body),
+             QVariant(addressee)}};
 }
 
 belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qint16 importance, const QString& subject,
@@ -64,7 +67,8 @@ belvar::Status EnviarMensaje(belvar::ClsConnection& connection, qint16 type, qin
     const MensajeEnviado m = mensajeAEnviar(type, importance, subject, body, addressee);
     try {
         if (!connection.isOpen())
-            throw belvar::DbError(QStringLiteral("3709"), QStringLiteral("La conexión con la base de datos no está abierta"));
+            throw belvar::DbError(QStringLiteral("3709"),
+                                  QStringLiteral("La conexión con la base de datos no está abierta"));
         // One round trip on the native driver (the save it records may have cost no more).
         belvar::StatementPipeline insert;
         insert.add(m.sql, m.values);
@@ -139,9 +143,10 @@ bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QSt
 
 bool RDB_MarkReadMail(qint32 idMensaje, bool read, QString& error)
 {
-    return updateMessage(read ? QStringLiteral("update mensajes set FECHA_LEIDO=localtimestamp where id_mensaje=?")
-                              : QStringLiteral("update mensajes set FECHA_LEIDO= TIMESTAMP '1900-01-01' where id_mensaje=?"),
-                         idMensaje, error, "RDB_MarkReadMail");
+    return updateMessage(
+        read ? QStringLiteral("update mensajes set FECHA_LEIDO=localtimestamp where id_mensaje=?")
+             : QStringLiteral("update mensajes set FECHA_LEIDO= TIMESTAMP '1900-01-01' where id_mensaje=?"),
+        idMensaje, error, "RDB_MarkReadMail");
 }
 
 bool RDB_DeleteMail(qint32 idMensaje, QString& error)

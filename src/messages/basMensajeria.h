@@ -47,7 +47,8 @@ struct MensajeEnviado {
     QString sql;
     QVariantList values;
 };
-MensajeEnviado mensajeAEnviar(qint16 type, qint16 importance, const QString& subject, const QString& body, qint32 addressee);
+MensajeEnviado mensajeAEnviar(qint16 type, qint16 importance, const QString& subject, const QString& body,
+                              qint32 addressee);
 
 // The mail (type 1 only) of one addressee, or of all; true when at least one row was read.
 bool CargarMensajes(qint32 idPjf, QList<Mensaje>& list, bool includeDeleted, QString& error, bool allAddressees);

@@ -100,8 +100,8 @@ bool loadExportTemplate(const QString& path, ExportTemplate* out, QString* error
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("no se puede abrir la plantilla ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
-                 + f.errorString() + QLatin1Char(')');
+        *error = QStringLiteral("no se puede abrir la plantilla ") + QDir::toNativeSeparators(path)
+                 + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
         return false;
     }
     QJsonParseError pe;
@@ -159,7 +159,8 @@ bool loadExportTemplate(const QString& path, ExportTemplate* out, QString* error
             || text.contains(QLatin1String("&[Picture]"), Qt::CaseInsensitive) || text.toUtf8().size() > 255)
             ok = false;
     if (!ok) {
-        *error = QStringLiteral("la plantilla ") + QDir::toNativeSeparators(path) + QStringLiteral(" tiene valores no válidos");
+        *error = QStringLiteral("la plantilla ") + QDir::toNativeSeparators(path)
+                 + QStringLiteral(" tiene valores no válidos");
         return false;
     }
     *out = t;
@@ -441,8 +442,8 @@ bool ExportarGrillaExcel(const QString& title, const ui::Grid* grid, const QStri
         return false;
 
     auto fail = [](const QString& description) {
-        ui::showMessage(QStringLiteral("Errores generando reporte en excel : ") + description, QStringLiteral("Reportes"),
-                        ui::PromptIcon::Critical);
+        ui::showMessage(QStringLiteral("Errores generando reporte en excel : ") + description,
+                        QStringLiteral("Reportes"), ui::PromptIcon::Critical);
         return false;
     };
     const QString path = exportFilePath(fileName);

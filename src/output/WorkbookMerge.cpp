@@ -102,14 +102,16 @@ void writePackage(const QString& path, const Package& package)
 
 QByteArray attr(const QByteArray& element, const char* name)
 {
-    const QRegularExpression re(QStringLiteral("\\s%1=\"([^\"]*)\"").arg(QRegularExpression::escape(QLatin1String(name))));
+    const QRegularExpression re(
+        QStringLiteral("\\s%1=\"([^\"]*)\"").arg(QRegularExpression::escape(QLatin1String(name))));
     const auto m = re.match(QString::fromUtf8(element));
     return m.hasMatch() ? m.captured(1).toUtf8() : QByteArray();
 }
 
 QByteArray setAttr(QByteArray element, const char* name, const QByteArray& value)
 {
-    const QRegularExpression re(QStringLiteral("\\s%1=\"[^\"]*\"").arg(QRegularExpression::escape(QLatin1String(name))));
+    const QRegularExpression re(
+        QStringLiteral("\\s%1=\"[^\"]*\"").arg(QRegularExpression::escape(QLatin1String(name))));
     QString s = QString::fromUtf8(element);
     const QString with = QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), QString::fromUtf8(value));
     if (s.contains(re))
@@ -317,7 +319,8 @@ int mergeStyles(QByteArray& existing, const QByteArray& fresh)
         QByteArray start = oldList.left(startLen);
         const bool selfClosed = start.endsWith("/>");
         const QByteArray inner =
-            selfClosed ? QByteArray() : oldList.mid(startLen, oldList.size() - startLen - (qsizetype(qstrlen(list)) + 3));
+            selfClosed ? QByteArray()
+                       : oldList.mid(startLen, oldList.size() - startLen - (qsizetype(qstrlen(list)) + 3));
         if (selfClosed)
             start = start.chopped(2) + '>';
         start = setAttr(start, "count", QByteArray::number(total));
@@ -361,7 +364,9 @@ void merge(Package& old, Package& fresh, int n, const QString& sheetName)
         for (const auto& [c, cell] : row.cells) {
             const QByteArray start = cell.left(cell.indexOf('>') + 1);
             const QByteArray s = attr(start, "s");
-            dest.cells[c] = s.isEmpty() ? cell : setAttr(start, "s", QByteArray::number(s.toInt() + xfOffset)) + cell.mid(start.size());
+            dest.cells[c] =
+                s.isEmpty() ? cell
+                            : setAttr(start, "s", QByteArray::number(s.toInt() + xfOffset)) + cell.mid(start.size());
         }
     }
     sheet.replace(oldData->first, oldData->second - oldData->first, writeRows(rows));
@@ -392,7 +397,8 @@ void merge(Package& old, Package& fresh, int n, const QString& sheetName)
         if (const auto oldFilter = span(sheet, "autoFilter"))
             sheet.replace(oldFilter->first, oldFilter->second - oldFilter->first, el);
         else
-            sheet.insert(after(sheet, {"sheetData", "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios"}), el);
+            sheet.insert(after(sheet, {"sheetData", "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios"}),
+                         el);
     }
     // Merged ranges: the fresh ones that do not cross one the sheet has.
     const auto freshMerges = span(fs, "mergeCells");
@@ -400,11 +406,13 @@ void merge(Package& old, Package& fresh, int n, const QString& sheetName)
         const auto oldMerges = span(sheet, "mergeCells");
         std::vector<std::array<int, 4>> taken;
         if (oldMerges)
-            for (const QByteArray& m : elements(sheet.mid(oldMerges->first, oldMerges->second - oldMerges->first), "mergeCell"))
+            for (const QByteArray& m :
+                 elements(sheet.mid(oldMerges->first, oldMerges->second - oldMerges->first), "mergeCell"))
                 taken.push_back(range(attr(m, "ref")));
         QByteArray addedMerges;
         int count = int(taken.size());
-        for (const QByteArray& m : elements(fs.mid(freshMerges->first, freshMerges->second - freshMerges->first), "mergeCell")) {
+        for (const QByteArray& m :
+             elements(fs.mid(freshMerges->first, freshMerges->second - freshMerges->first), "mergeCell")) {
             const auto r = range(attr(m, "ref"));
             if (std::none_of(taken.begin(), taken.end(), [&](const auto& t) { return overlap(t, r); })) {
                 addedMerges += m;
@@ -419,11 +427,13 @@ void merge(Package& old, Package& fresh, int n, const QString& sheetName)
                 QByteArray inner;
                 for (const QByteArray& m : elements(oldList, "mergeCell"))
                     inner += m;
-                sheet.replace(oldMerges->first, oldMerges->second - oldMerges->first, list + inner + addedMerges + "</mergeCells>");
+                sheet.replace(oldMerges->first, oldMerges->second - oldMerges->first,
+                              list + inner + addedMerges + "</mergeCells>");
             } else {
-                sheet.insert(after(sheet, {"sheetData", "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios",
-                                           "autoFilter", "sortState", "dataConsolidate", "customSheetViews"}),
-                             list + addedMerges + "</mergeCells>");
+                sheet.insert(
+                    after(sheet, {"sheetData", "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios",
+                                  "autoFilter", "sortState", "dataConsolidate", "customSheetViews"}),
+                    list + addedMerges + "</mergeCells>");
             }
         }
     }

@@ -1,12 +1,12 @@
 #include "pjf/PjfBilling.h"
 
 #include "core/BasTools.h"
-#include "forms/FormTools.h"
 #include "core/Globals.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/StatementPipeline.h"
-#include "dataaccess/ConnectionString.h"
 #include "dataaccess/clsRecordset.h"
+#include "forms/FormTools.h"
 #include "pjf/PjfSaveBatch.h"
 
 #include <QRegularExpression>
@@ -60,7 +60,10 @@ struct Input {
     qint16 size = 0;
 };
 
-Input num(const char* name, const QString& value) { return {name, belvar::rtNumeric, value, 0}; }
+Input num(const char* name, const QString& value)
+{
+    return {name, belvar::rtNumeric, value, 0};
+}
 
 // A statement of the billing store on SharedConnection, inputs in placeholder order. Inside a
 // batched save it is queued as the call of `packageFunction`, which writes the same row.
@@ -118,10 +121,11 @@ bool CheckEscalas(const std::vector<EscalaHonorarios>& rows, QString& text)
             return false;
         }
         if (*overlap <= 0)
-            text = QStringLiteral(" Intervalo Desde-Hasta solapado entre filas ") + QString::number(i) + QStringLiteral(" y ")
-                + QString::number(i + 1) + QStringLiteral("\r\n");
+            text = QStringLiteral(" Intervalo Desde-Hasta solapado entre filas ") + QString::number(i)
+                   + QStringLiteral(" y ") + QString::number(i + 1) + QStringLiteral("\r\n");
         if (*inverted <= 0)
-            text += QStringLiteral(" Intervalo Desde-Hasta mal definido, probablemente invertido. En fila ") + QString::number(i + 1);
+            text += QStringLiteral(" Intervalo Desde-Hasta mal definido, probablemente invertido. En fila ")
+                    + QString::number(i + 1);
     }
     return text.isEmpty();
 }
@@ -132,8 +136,8 @@ namespace {
 belvar::Result<QSqlQuery> readResult(QSqlQuery q, const char* function)
 {
     if (!q.isActive())
-        return belvar::Result<QSqlQuery>::failure(belvar::queryErrorText(q) + QStringLiteral(", Funcion:") + QLatin1String(function),
-                                                  belvar::sqlStateOf(q));
+        return belvar::Result<QSqlQuery>::failure(
+            belvar::queryErrorText(q) + QStringLiteral(", Funcion:") + QLatin1String(function), belvar::sqlStateOf(q));
     return q;
 }
 
@@ -176,24 +180,28 @@ belvar::Read escalasRead(qint32 idPjf)
 
 belvar::Read relacionadosRead(qint32 idPjf)
 {
-    return {QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, '',certificados_generales,"
-                           "certificados_oficiales,facturas_generales,facturas_oficiales,otros_generales,otros_oficiales,"
-                           "solicitudes_generales,solicitudes_oficiales,id_tipo_relacion1")
-                + QStringLiteral("   FROM inter_relaciones, pjf p1, pjf p2, tipo_inter_relaciones t") + QStringLiteral("  WHERE ")
-                + QStringLiteral("    COMPARTE_CORREO = 1 AND ") + QStringLiteral("    p1.id_pjf = id_pjf1")
-                + QStringLiteral("    AND p2.id_pjf = id_pjf2") + QStringLiteral("    AND t.id_tipo_inter_relacion = id_tipo_relacion1")
-                + QStringLiteral("    AND t.id_tipo_relacionado = id_tipo_relacion2")
-                + QStringLiteral("    AND (id_pjf1 = ? ) order by  abs(id_tipo_relacion1) ,id_tipo_relacion1 desc"),
-            {QString::number(idPjf)}};
+    return {
+        QStringLiteral(" SELECT  t.ID_TIPO_INTER_RELACION, t.descripcion ,id_pjf2, p2.nombre razon_social,0, "
+                       "'',certificados_generales,"
+                       "certificados_oficiales,facturas_generales,facturas_oficiales,otros_generales,otros_oficiales,"
+                       "solicitudes_generales,solicitudes_oficiales,id_tipo_relacion1")
+            + QStringLiteral("   FROM inter_relaciones, pjf p1, pjf p2, tipo_inter_relaciones t")
+            + QStringLiteral("  WHERE ") + QStringLiteral("    COMPARTE_CORREO = 1 AND ")
+            + QStringLiteral("    p1.id_pjf = id_pjf1") + QStringLiteral("    AND p2.id_pjf = id_pjf2")
+            + QStringLiteral("    AND t.id_tipo_inter_relacion = id_tipo_relacion1")
+            + QStringLiteral("    AND t.id_tipo_relacionado = id_tipo_relacion2")
+            + QStringLiteral("    AND (id_pjf1 = ? ) order by  abs(id_tipo_relacion1) ,id_tipo_relacion1 desc"),
+        {QString::number(idPjf)}};
 }
 
 belvar::Read flagsRead(qint32 idPjf)
 {
-    return {QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, certificados_generales, certificados_oficiales, "
-                           "facturas_generales, facturas_oficiales, otros_generales, otros_oficiales, "
-                           "solicitudes_generales, solicitudes_oficiales FROM inter_relaciones "
-                           "WHERE ? IN (id_pjf1, id_pjf2)"),
-            {idPjf}};
+    return {
+        QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, certificados_generales, certificados_oficiales, "
+                       "facturas_generales, facturas_oficiales, otros_generales, otros_oficiales, "
+                       "solicitudes_generales, solicitudes_oficiales FROM inter_relaciones "
+                       "WHERE ? IN (id_pjf1, id_pjf2)"),
+        {idPjf}};
 }
 
 belvar::Read direccionesRead(qint32 idPjf)
@@ -223,7 +231,8 @@ belvar::Result<std::optional<CondFacturacion>> condFacturacion(belvar::Result<QS
     if (!s)
         return s.status();
     while (s.value().next())
-        terms.escalas.push_back({s.value().value(1).toString(), s.value().value(2).toString(), s.value().value(3).toString()});
+        terms.escalas.push_back(
+            {s.value().value(1).toString(), s.value().value(2).toString(), s.value().value(3).toString()});
     return std::optional<CondFacturacion>(std::move(terms));
 }
 
@@ -272,7 +281,8 @@ belvar::Result<std::vector<CorreoDireccion>> correoDirecciones(belvar::Result<QS
         return q.status();
     std::vector<CorreoDireccion> list;
     while (q.value().next())
-        list.push_back({qint16(q.value().value(0).toInt()), qint16(q.value().value(1).toInt()), qint16(q.value().value(2).toInt())});
+        list.push_back({qint16(q.value().value(0).toInt()), qint16(q.value().value(1).toInt()),
+                        qint16(q.value().value(2).toInt())});
     return list;
 }
 
@@ -280,12 +290,14 @@ belvar::Result<std::vector<CorreoDireccion>> correoDirecciones(belvar::Result<QS
 
 belvar::Result<std::optional<CondFacturacion>> DB_GetCondFacturacion(qint32 idPjf)
 {
-    return condFacturacion(runRead(condRead(idPjf), "DB_GetCondFacturacion"), runRead(escalasRead(idPjf), "DB_GetCondFacturacion"));
+    return condFacturacion(runRead(condRead(idPjf), "DB_GetCondFacturacion"),
+                           runRead(escalasRead(idPjf), "DB_GetCondFacturacion"));
 }
 
 void CargarComboFormasDePago(ui::DataCombo* formaDePago)
 {
-    CargarComboFK(formaDePago, QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
+    CargarComboFK(formaDePago,
+                  QStringLiteral("Select nombre,id_tipo_forma_de_pago from TIPO_FORMAS_DE_PAGO order by nombre"));
 }
 
 void CargarCombosFacturacion(ui::DataCombo* formaDePago, ui::DataCombo* condIva, ui::DataCombo* moneda)
@@ -313,7 +325,8 @@ belvar::Result<std::vector<CorreoDireccion>> DB_GetCorreoDirecciones(qint32 idPj
 belvar::Result<MailRouting> DB_GetMailRouting(qint32 idPjf)
 {
     std::vector<QSqlQuery> q = belvar::readTogether(
-        MainConnection(), {direccionesRead(idPjf), flagsRead(idPjf), relacionadosRead(idPjf), condRead(idPjf), escalasRead(idPjf)},
+        MainConnection(),
+        {direccionesRead(idPjf), flagsRead(idPjf), relacionadosRead(idPjf), condRead(idPjf), escalasRead(idPjf)},
         QSql::HighPrecision);
     MailRouting out;
     // Told in the order the reads were made one by one.
@@ -329,7 +342,8 @@ belvar::Result<MailRouting> DB_GetMailRouting(qint32 idPjf)
     if (!related)
         return related.status();
     out.relacionados = std::move(*related);
-    auto terms = condFacturacion(readResult(std::move(q[3]), "DB_GetCondFacturacion"), readResult(std::move(q[4]), "DB_GetCondFacturacion"));
+    auto terms = condFacturacion(readResult(std::move(q[3]), "DB_GetCondFacturacion"),
+                                 readResult(std::move(q[4]), "DB_GetCondFacturacion"));
     if (!terms)
         return terms.status();
     out.terms = std::move(*terms);
@@ -338,8 +352,8 @@ belvar::Result<MailRouting> DB_GetMailRouting(qint32 idPjf)
 
 belvar::Result<QString> DB_GetDescripcionTipoRegistro(const QString& idTipoRegistro)
 {
-    auto q = runRead(QStringLiteral("  SELECT descripcion ") + QStringLiteral("    FROM TIPO_REGISTRO ") + QStringLiteral("   WHERE ")
-                         + QStringLiteral("        id_tipo_registro = ? "),
+    auto q = runRead(QStringLiteral("  SELECT descripcion ") + QStringLiteral("    FROM TIPO_REGISTRO ")
+                         + QStringLiteral("   WHERE ") + QStringLiteral("        id_tipo_registro = ? "),
                      idTipoRegistro.toInt(), "DB_GetDescripcionTipoRegistro");
     if (!q)
         return q.status();
@@ -364,25 +378,35 @@ bool DB_DeleteCondFacturacion(qint32 idPjf, QString& error)
 bool DB_AddNewFacturacion(qint32 idPjf, const CondFacturacion& terms, QString& error)
 {
     error.clear();
-    const QString vencimiento = terms.vencimiento.trimmed().isEmpty() ? QStringLiteral("30") : terms.vencimiento.trimmed();
+    const QString vencimiento =
+        terms.vencimiento.trimmed().isEmpty() ? QStringLiteral("30") : terms.vencimiento.trimmed();
     // A whole number of days; the box takes digits and points only.
-    const QString dias = vencimiento.section(QLatin1Char('.'), 0, 0).isEmpty() ? QStringLiteral("0")
-                                                                              : vencimiento.section(QLatin1Char('.'), 0, 0);
+    const QString dias = vencimiento.section(QLatin1Char('.'), 0, 0).isEmpty()
+                             ? QStringLiteral("0")
+                             : vencimiento.section(QLatin1Char('.'), 0, 0);
     const QString sql = QStringLiteral(" INSERT INTO PJF_COND_FACTURACION (") + QStringLiteral("    ID_PJF, ")
-        + QStringLiteral("    VENCIMIENTO, ") + QStringLiteral("    ID_FORMA_DE_PAGO,") + QStringLiteral("    CUIT, ")
-        + QStringLiteral("    ID_COND_IVA, ") + QStringLiteral("    ING_BRUTO, ") + QStringLiteral("    id_MONEDA,MINIMO,MAXIMO) ")
-        + QStringLiteral(" VALUES (? ,? ,? ,?, ?, ?, ?, ?, ? )");
-    const QString formaPago = terms.idFormaDePago.trimmed().isEmpty() ? QStringLiteral("0") : terms.idFormaDePago.trimmed();
+                        + QStringLiteral("    VENCIMIENTO, ") + QStringLiteral("    ID_FORMA_DE_PAGO,")
+                        + QStringLiteral("    CUIT, ") + QStringLiteral("    ID_COND_IVA, ")
+                        + QStringLiteral("    ING_BRUTO, ") + QStringLiteral("    id_MONEDA,MINIMO,MAXIMO) ")
+                        + QStringLiteral(" VALUES (? ,? ,? ,?, ?, ?, ?, ?, ? )");
+    const QString formaPago =
+        terms.idFormaDePago.trimmed().isEmpty() ? QStringLiteral("0") : terms.idFormaDePago.trimmed();
     const QString minimo = terms.minimo.trimmed().isEmpty() ? QStringLiteral("0") : terms.minimo.trimmed();
     if (!runWrite(sql,
-                  {num("ID_PJF", QString::number(idPjf)), num("VENCIMIENTO", dias), num("ID_FORMA_DE_PAGO", formaPago),
-                   {"CUIT", belvar::rtLongVarChar, terms.cuit, 20}, num("ID_COND_IVA", terms.idCondIva.trimmed()),
-                   {"ING_BRUTO", belvar::rtLongVarChar, terms.ingBruto, 20}, num("MONEDA", terms.idMoneda.trimmed()),
-                   num("MINIMO", minimo), num("MAXIMO", terms.maximo.trimmed())},
+                  {num("ID_PJF", QString::number(idPjf)),
+                   num("VENCIMIENTO", dias),
+                   num("ID_FORMA_DE_PAGO", formaPago),
+                   {"CUIT", belvar::rtLongVarChar, terms.cuit, 20},
+                   num("ID_COND_IVA", terms.idCondIva.trimmed()),
+                   {"ING_BRUTO", belvar::rtLongVarChar, terms.ingBruto, 20},
+                   num("MONEDA", terms.idMoneda.trimmed()),
+                   num("MINIMO", minimo),
+                   num("MAXIMO", terms.maximo.trimmed())},
                   error, "PKG_PJF.INSERT_COND_FACTURACION_PJF"))
         return false;
-    const QString escala = QStringLiteral(" INSERT INTO ZAT_AD.PJF_ESCALAS_HONORARIOS (") + QStringLiteral(" ID_PJF, ORDEN, DESDE,")
-        + QStringLiteral("HASTA, PORCENTUAL)") + QStringLiteral("VALUES ( ?,? ,? ,?,? )");
+    const QString escala = QStringLiteral(" INSERT INTO ZAT_AD.PJF_ESCALAS_HONORARIOS (")
+                           + QStringLiteral(" ID_PJF, ORDEN, DESDE,") + QStringLiteral("HASTA, PORCENTUAL)")
+                           + QStringLiteral("VALUES ( ?,? ,? ,?,? )");
     for (size_t n = 0; n < terms.escalas.size(); ++n) {
         const EscalaHonorarios& e = terms.escalas[n];
         if (!runWrite(escala,

@@ -54,7 +54,7 @@ void CargarComboFormasDePago(ui::DataCombo* formaDePago);
 // flags of the stored inter-relation (cg, co, fg, fo, og, oo, sg, so) and whether its boxes
 // are greyed (facturas_generales neither 2 nor 3 in absolute value).
 struct CorreoRelacionado {
-    QString idTipo;  // inter-relation type
+    QString idTipo; // inter-relation type
     QString relacion;
     qint32 idPjf = 0; // the other PJF
     QString razonSocial;

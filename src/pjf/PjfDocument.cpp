@@ -30,7 +30,8 @@ PjfSections PjfSections::forFuncType(qint16 f)
     return s;
 }
 
-void PjfDocument::setup(qint16 mode, qint16 funcType, qint32 idPjf, const QString& nombre, qint32 idRelacion, const QString& relacion)
+void PjfDocument::setup(qint16 mode, qint16 funcType, qint32 idPjf, const QString& nombre, qint32 idRelacion,
+                        const QString& relacion)
 {
     m_mode = mode;
     m_funcType = funcType;
@@ -338,18 +339,19 @@ std::optional<PjfMissing> PjfDocument::validate() const
         return PjfMissing{PjfField::Nombre, {}};
     if (!empleado() && actividades.empty())
         return PjfMissing{PjfField::Actividad, QStringLiteral("Debe asignarle al menos una actividad.")};
-    auto preferred = [](const auto& list, auto pred) {
-        return std::count_if(list.begin(), list.end(), pred);
-    };
-    const auto contactos = preferred(comunicaciones, [](const ContactoPjf& c) { return c.comunicacion_preferida == 1; });
+    auto preferred = [](const auto& list, auto pred) { return std::count_if(list.begin(), list.end(), pred); };
+    const auto contactos =
+        preferred(comunicaciones, [](const ContactoPjf& c) { return c.comunicacion_preferida == 1; });
     if (contactos != 1)
-        return PjfMissing{PjfField::Contactos, contactos == 0 ? QStringLiteral("Debe definir un contacto preferido")
-                                                              : QStringLiteral("Debe definir solo un contacto preferido")};
+        return PjfMissing{PjfField::Contactos, contactos == 0
+                                                   ? QStringLiteral("Debe definir un contacto preferido")
+                                                   : QStringLiteral("Debe definir solo un contacto preferido")};
     if (!documentos.empty()) {
         const auto n = preferred(documentos, [](const DocumentoPjf& d) { return d.id_registro_orden == 0; });
         if (n != 1)
-            return PjfMissing{PjfField::Documentos, n == 0 ? QStringLiteral("Debe definir un documento preferido")
-                                                           : QStringLiteral("Debe definir solo un documento preferido")};
+            return PjfMissing{PjfField::Documentos, n == 0
+                                                        ? QStringLiteral("Debe definir un documento preferido")
+                                                        : QStringLiteral("Debe definir solo un documento preferido")};
     }
     if (m_sections.capacitacion)
         for (size_t i = 0; i < capacitaciones.size(); ++i) {
@@ -372,11 +374,13 @@ std::optional<PjfMissing> PjfDocument::validate() const
     }
     // A client without its number cannot be invoiced; the voucher reads it from this document.
     if (m_idRelacion == kRelacionCliente && !empleado() && m_sections.correo && m_sections.documentos
-        && std::none_of(documentos.begin(), documentos.end(),
-                        [](const DocumentoPjf& d) { return d.id_tipo_registro == kTipoRegistroNroCliente && !d.valor.trimmed().isEmpty(); }))
-        return PjfMissing{PjfField::NroCliente,
-                          QStringLiteral("Falta el Nro. Cliente, que se necesita para facturarle: en \"Datos Básicos\", "
-                                         "\"Documentos\", agregue un documento del tipo \"Nro. Cliente\".")};
+        && std::none_of(documentos.begin(), documentos.end(), [](const DocumentoPjf& d) {
+               return d.id_tipo_registro == kTipoRegistroNroCliente && !d.valor.trimmed().isEmpty();
+           }))
+        return PjfMissing{
+            PjfField::NroCliente,
+            QStringLiteral("Falta el Nro. Cliente, que se necesita para facturarle: en \"Datos Básicos\", "
+                           "\"Documentos\", agregue un documento del tipo \"Nro. Cliente\".")};
     return std::nullopt;
 }
 

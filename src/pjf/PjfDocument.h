@@ -16,11 +16,11 @@ namespace zat::pjf {
 
 // What the entry form tells the mail routing about an inter-relation row.
 struct CorreoRowData {
-    QString idPjf;      // the id shown on the form ("" for a new PJF)
-    QString nombre;     // the name box
-    QString tipoId;     // address type, or inter-relation type
-    QString tipoNombre; // its name, or the relation text
-    QString direccion;  // the address as one line
+    QString idPjf;        // the id shown on the form ("" for a new PJF)
+    QString nombre;       // the name box
+    QString tipoId;       // address type, or inter-relation type
+    QString tipoNombre;   // its name, or the relation text
+    QString direccion;    // the address as one line
     qint32 otroIdPjf = 0; // inter-relations: the other PJF
     QString otroNombre;
     bool comparteCorreo = false;
@@ -28,13 +28,24 @@ struct CorreoRowData {
 
 // Which sections the function type switches on.
 struct PjfSections {
-    bool direcciones = false, correo = false, contactos = false, documentos = false, capacitacion = false, empleado = false,
-         familiares = false, estados = false, interRelaciones = false;
+    bool direcciones = false, correo = false, contactos = false, documentos = false, capacitacion = false,
+         empleado = false, familiares = false, estados = false, interRelaciones = false;
     static PjfSections forFuncType(qint16 funcType);
 };
 
 // An input the validation stopped at, with the form's message for it ("" where it has none).
-enum class PjfField { Nombre, Actividad, Contactos, Documentos, Capacitacion, FormaDePago, CondIva, Moneda, Escalas, NroCliente };
+enum class PjfField {
+    Nombre,
+    Actividad,
+    Contactos,
+    Documentos,
+    Capacitacion,
+    FormaDePago,
+    CondIva,
+    Moneda,
+    Escalas,
+    NroCliente
+};
 
 // The document type vouchers read as a client's number.
 inline constexpr qint16 kTipoRegistroNroCliente = 9;
@@ -53,7 +64,8 @@ enum class FotoCheck { Ok, NotFound, RepeatedType };
 class PjfDocument : public PjfSaveSource {
 public:
     // The window's state, as the opener sets it.
-    void setup(qint16 mode, qint16 funcType, qint32 idPjf, const QString& nombre, qint32 idRelacion, const QString& relacion);
+    void setup(qint16 mode, qint16 funcType, qint32 idPjf, const QString& nombre, qint32 idRelacion,
+               const QString& relacion);
     qint16 mode() const { return m_mode; }
     qint16 funcType() const { return m_funcType; }
     qint32 idPjf() const { return m_idPjf; }
@@ -80,13 +92,13 @@ public:
     DatosPjf datos;
     std::vector<ActividadPjf> actividades;
     std::vector<ContactoPjf> comunicaciones;
-    std::vector<DocumentoPjf> documentos; // id_registro_orden 0 = the preferred one
+    std::vector<DocumentoPjf> documentos;  // id_registro_orden 0 = the preferred one
     std::vector<DireccionPjf> direcciones; // fa/pr are the own-address mail routing
     std::vector<CorreoRelacionado> relacionados;
     CondFacturacion terms;
     // The detail sections. A section the function type does not show keeps its list as loaded.
-    EmpleadoPjf empleadoDatos;        // id_pjf above 0 once the PJF has (or gets) an employee row
-    std::vector<FotoPjf> fotos;       // path holds the full file name until the save splits it
+    EmpleadoPjf empleadoDatos;  // id_pjf above 0 once the PJF has (or gets) an employee row
+    std::vector<FotoPjf> fotos; // path holds the full file name until the save splits it
     std::vector<FamiliarPjf> familiares;
     std::vector<EstadoPjf> estados;
     std::vector<CapacitacionPjf> capacitaciones;

@@ -92,9 +92,8 @@ QString GetFotoPath(const QString& fullName)
 
 QString GetFotoFileName(const QString& fullName)
 {
-    return guarded(QStringLiteral("Errores cargando nombre de foto"), QString(), [&] {
-        return fullName.mid(lastSeparator(fullName) + 1);
-    });
+    return guarded(QStringLiteral("Errores cargando nombre de foto"), QString(),
+                   [&] { return fullName.mid(lastSeparator(fullName) + 1); });
 }
 
 void CargarComboLookup(QComboBox* combo, const LookupList& list, const QString& failureMessage)

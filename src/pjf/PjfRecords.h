@@ -14,11 +14,11 @@ namespace zat::pjf {
 
 // Relation types (table relacion, id_tipo_relacion) the client gives a meaning to.
 enum TipoRelacion : qint32 {
-    relEmpleado = 1,       // all sections of the entry form; salespeople are of department 3
-    relCliente = 2,        // billing terms, fiscal address, vouchers, account movements
-    relProveedor = 4,      // supplier list of account movements
+    relEmpleado = 1,           // all sections of the entry form; salespeople are of department 3
+    relCliente = 2,            // billing terms, fiscal address, vouchers, account movements
+    relProveedor = 4,          // supplier list of account movements
     relEmpresaMovimientos = 5, // listed with the clients when it is the signed-in company
-    relEmpresaPropia = 10, // companies offered at sign-in
+    relEmpresaPropia = 10,     // companies offered at sign-in
 };
 
 // Register types (registros_pjf.id_tipo_registro) read elsewhere.
@@ -30,11 +30,11 @@ enum TipoRegistroPjf : qint16 {
 // The core record, one per PJF being saved.
 struct DatosPjf {
     qint32 id_pjf = 0;
-    QString nombre;                       // up to 50 on screen, sent as up to 250
+    QString nombre;                          // up to 50 on screen, sent as up to 250
     QString id_perfil = QStringLiteral("0"); // user profile when the PJF has access, else "0"
-    QString clave;                        // always sent empty by the entry form
-    QString usuario;                      // user name when the PJF has access, else ""
-    qint32 id_rel = 0;                    // relation type the entry form was opened for
+    QString clave;                           // always sent empty by the entry form
+    QString usuario;                         // user name when the PJF has access, else ""
+    qint32 id_rel = 0;                       // relation type the entry form was opened for
 };
 
 // Address (list "direcciones").

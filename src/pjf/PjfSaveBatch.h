@@ -14,10 +14,10 @@
 namespace zat::pjf {
 
 struct SaveBatchEntry {
-    QString function;       // ", Funcion:" + this follows the server's message; empty = the message alone
-    QString kind;           // the list being written
+    QString function; // ", Funcion:" + this follows the server's message; empty = the message alone
+    QString kind;     // the list being written
     bool insert = false;
-    QString failurePrefix;  // set: the message is shown as this + the server's message
+    QString failurePrefix; // set: the message is shown as this + the server's message
 };
 
 class SaveBatch {
@@ -31,7 +31,7 @@ public:
 
     // Sends the batch; nothing = done, else the failed entry and the server's message.
     struct Failure {
-        const SaveBatchEntry* entry = nullptr;  // null: the batch as a whole failed
+        const SaveBatchEntry* entry = nullptr; // null: the batch as a whole failed
         QString message;
     };
     std::optional<Failure> run(belvar::ClsConnection& connection);

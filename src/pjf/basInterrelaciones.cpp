@@ -1,11 +1,11 @@
 #include "pjf/basInterrelaciones.h"
 
 #include "core/Globals.h"
-#include "dataaccess/ConnectionString.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ClsConnection.h"
+#include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/ServerError.h"
+#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/TransactionGuard.h"
 
 #include <QSqlError>
@@ -71,8 +71,7 @@ belvar::Result<std::vector<ParInterRelacion>> DB_GetParesInterRelacion()
                         + QStringLiteral("   FROM tipo_inter_relaciones d, tipo_inter_relaciones i")
                         + QStringLiteral("  WHERE (   d.id_tipo_inter_relacion = i.id_tipo_relacionado")
                         + QStringLiteral("         OR d.id_tipo_relacionado = i.id_tipo_inter_relacion")
-                        + QStringLiteral("        )")
-                        + QStringLiteral("    AND d.id_tipo_inter_relacion > 0")
+                        + QStringLiteral("        )") + QStringLiteral("    AND d.id_tipo_inter_relacion > 0")
                         + QStringLiteral("  ORDER BY d.id_tipo_inter_relacion, i.id_tipo_inter_relacion");
     if (!q.exec(sql))
         return queryFailure(q);
@@ -101,17 +100,21 @@ belvar::Result<qint32> DB_AddParInterRelacion(const ParInterRelacion& par)
         // The numbering lock of the table, as the table editors and the server's id trigger take it.
         if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock('tipo_inter_relaciones'::regclass::oid::integer)")))
             return queryFailure(q);
-        if (!run(q, QStringLiteral("select 1 from tipo_inter_relaciones where upper(trim(nombre))=upper(trim(?)) or upper(trim(nombre))=upper(trim(?))"),
+        if (!run(q,
+                 QStringLiteral("select 1 from tipo_inter_relaciones where upper(trim(nombre))=upper(trim(?)) or "
+                                "upper(trim(nombre))=upper(trim(?))"),
                  {par.nombre, par.nombreInverso}))
             return queryFailure(q);
         if (q.next())
             return belvar::Result<qint32>::failure(QStringLiteral("duplicate name"), kDuplicadoInterRelacion);
         // Above every id in use, direct or inverse.
-        if (!q.exec(QStringLiteral("select coalesce(max(abs(id_tipo_inter_relacion)),0)+1 from tipo_inter_relaciones")) || !q.next())
+        if (!q.exec(QStringLiteral("select coalesce(max(abs(id_tipo_inter_relacion)),0)+1 from tipo_inter_relaciones"))
+            || !q.next())
             return queryFailure(q);
         const qint32 n = q.value(0).toInt();
-        const QString insert = QStringLiteral("insert into tipo_inter_relaciones"
-                                              " (ID_TIPO_INTER_RELACION, nombre, descripcion, ID_TIPO_RELACIONADO) values (?, ?, ?, ?)");
+        const QString insert =
+            QStringLiteral("insert into tipo_inter_relaciones"
+                           " (ID_TIPO_INTER_RELACION, nombre, descripcion, ID_TIPO_RELACIONADO) values (?, ?, ?, ?)");
         if (!run(q, insert, {n, textOrNull(par.nombre), textOrNull(par.descripcion), -n}))
             return queryFailure(q);
         if (!run(q, insert, {-n, textOrNull(par.nombreInverso), textOrNull(par.descripcionInverso), n}))
@@ -123,7 +126,8 @@ belvar::Result<qint32> DB_AddParInterRelacion(const ParInterRelacion& par)
 belvar::Status DB_RenameParInterRelacion(const ParInterRelacion& par)
 {
     return inTransaction([&](QSqlQuery& q) -> belvar::Status {
-        const QString update = QStringLiteral("update tipo_inter_relaciones set nombre=?, descripcion=? where ID_TIPO_INTER_RELACION=?");
+        const QString update =
+            QStringLiteral("update tipo_inter_relaciones set nombre=?, descripcion=? where ID_TIPO_INTER_RELACION=?");
         if (!run(q, update, {textOrNull(par.nombre), textOrNull(par.descripcion), par.idDirecto}))
             return queryFailure(q);
         if (!run(q, update, {textOrNull(par.nombreInverso), textOrNull(par.descripcionInverso), par.idInverso}))
@@ -136,7 +140,8 @@ belvar::Status DB_DeleteParInterRelacion(qint32 idDirecto, qint32 idInverso)
 {
     try {
         QSqlQuery q(SharedConnection().session());
-        if (!run(q, QStringLiteral("delete from tipo_inter_relaciones where id_tipo_inter_relacion in (?, ?)"), {idDirecto, idInverso}))
+        if (!run(q, QStringLiteral("delete from tipo_inter_relaciones where id_tipo_inter_relacion in (?, ?)"),
+                 {idDirecto, idInverso}))
             return queryFailure(q);
         return {};
     } catch (const belvar::DbError& e) {

@@ -4,12 +4,12 @@
 #include "core/LoadApp.h"
 #include "core/ServerCalls.h"
 #include "dataaccess/CallTranslator.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ParameterValues.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QDateTime>
-#include <QSqlError>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace zat::pjf {
@@ -22,16 +22,14 @@ QString text(const QVariant& v)
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.time() == QTime(0, 0))
             return dt.toString(QStringLiteral("dd/MM/yyyy"));
         return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     }
-    default:
-        return v.toString().trimmed();
+    default: return v.toString().trimmed();
     }
 }
 
@@ -44,7 +42,10 @@ qint32 number(const QVariant& v)
     return ok ? qint32(d) : 0;
 }
 
-qint16 small(const QVariant& v) { return qint16(number(v)); }
+qint16 small(const QVariant& v)
+{
+    return qint16(number(v));
+}
 
 struct Call {
     QString routine;
@@ -148,11 +149,15 @@ bool readResultSet(const Call& c, std::vector<Item>& list, QString& error, Fill 
 
 const QString kBlankLead = QStringLiteral("ERROR Accediendo a DB, Funcion: ");
 
-QString idText(qint32 id) { return QString::number(id); }
+QString idText(qint32 id)
+{
+    return QString::number(id);
+}
 
 } // namespace
 
-QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator, const QString& limit)
+QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator,
+                          const QString& limit)
 {
     QString sql = head + (limit.isEmpty() ? QString::number(programConstants().MED_RESULTSET_VAL) : limit.trimmed());
     for (const QString& c : columns)
@@ -162,43 +167,66 @@ QString resultSetCallText(const QString& head, const QStringList& columns, const
 
 bool DB_GetDireccionesPJF(qint32 idPjf, std::vector<DireccionPjf>& list, QString& error)
 {
-    Call c{QStringLiteral("DB_GetDireccionesPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_DIRECCION_PJF(?,{resultset "),
-           {"P_ID_PJF", "P_ID_DOMICILIO_ORDEN", "P_PAIS", "P_PROVINCIA", "P_LOCALIDAD", "P_CALLE", "P_ALTURA", "P_DPTO",
-            "P_CP", "P_TIPO", "P_DIRECCION_PREFERIDA", "P_OBSERVACIONES", "P_SECTOR", "P_OFICINA", "P_DESTINATARIO",
-            "P_CAMPOS_OBLIGATORIOS", "P_ID_TIPO_DIR", "P_ID_PAIS", "P_ID_PROV", "P_ID_LOC", "P_PISO"},
+    Call c{QStringLiteral("DB_GetDireccionesPJF"),
+           QStringLiteral("{call PKG_PJF.TRAER_DATOS_DIRECCION_PJF(?,{resultset "),
+           {"P_ID_PJF",
+            "P_ID_DOMICILIO_ORDEN",
+            "P_PAIS",
+            "P_PROVINCIA",
+            "P_LOCALIDAD",
+            "P_CALLE",
+            "P_ALTURA",
+            "P_DPTO",
+            "P_CP",
+            "P_TIPO",
+            "P_DIRECCION_PREFERIDA",
+            "P_OBSERVACIONES",
+            "P_SECTOR",
+            "P_OFICINA",
+            "P_DESTINATARIO",
+            "P_CAMPOS_OBLIGATORIOS",
+            "P_ID_TIPO_DIR",
+            "P_ID_PAIS",
+            "P_ID_PROV",
+            "P_ID_LOC",
+            "P_PISO"},
            {idText(idPjf)}};
     c.separator = QStringLiteral(" ,");
-    return readResultSet(c, list, error, [](const QSqlQuery& q, DireccionPjf& d) {
-        d.id_pjf = number(q.value(0));
-        if (d.id_pjf <= 0)
-            return false;
-        d.id_domicilio_orden = small(q.value(1));
-        d.pais = text(q.value(2));
-        d.provincia = text(q.value(3));
-        d.localidad = text(q.value(4));
-        d.calle = text(q.value(5));
-        d.altura = text(q.value(6));
-        d.dpto = text(q.value(7));
-        d.cp = text(q.value(8));
-        d.tipo = text(q.value(9));
-        d.direccion_preferida = q.isNull(10) ? QStringLiteral("0") : text(q.value(10));
-        d.observaciones = text(q.value(11));
-        d.sector = text(q.value(12));
-        d.oficina = text(q.value(13));
-        d.destinatario = text(q.value(14));
-        d.campos_obligatorios = text(q.value(15));
-        d.id_tipo_dir = small(q.value(16));
-        d.id_pais = small(q.value(17));
-        d.id_prov = small(q.value(18));
-        d.id_loc = small(q.value(19));
-        d.piso = text(q.value(20));
-        return true;
-    }, true);
+    return readResultSet(
+        c, list, error,
+        [](const QSqlQuery& q, DireccionPjf& d) {
+            d.id_pjf = number(q.value(0));
+            if (d.id_pjf <= 0)
+                return false;
+            d.id_domicilio_orden = small(q.value(1));
+            d.pais = text(q.value(2));
+            d.provincia = text(q.value(3));
+            d.localidad = text(q.value(4));
+            d.calle = text(q.value(5));
+            d.altura = text(q.value(6));
+            d.dpto = text(q.value(7));
+            d.cp = text(q.value(8));
+            d.tipo = text(q.value(9));
+            d.direccion_preferida = q.isNull(10) ? QStringLiteral("0") : text(q.value(10));
+            d.observaciones = text(q.value(11));
+            d.sector = text(q.value(12));
+            d.oficina = text(q.value(13));
+            d.destinatario = text(q.value(14));
+            d.campos_obligatorios = text(q.value(15));
+            d.id_tipo_dir = small(q.value(16));
+            d.id_pais = small(q.value(17));
+            d.id_prov = small(q.value(18));
+            d.id_loc = small(q.value(19));
+            d.piso = text(q.value(20));
+            return true;
+        },
+        true);
 }
 
 bool DB_GetContactosPJF(qint32 idPjf, std::vector<ContactoPjf>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetContactosPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_COMUNICACION_PJF(?,{resultset "),
+    const Call c{QStringLiteral("DB_GetContactosPJF"),
+                 QStringLiteral("{call PKG_PJF.TRAER_DATOS_COMUNICACION_PJF(?,{resultset "),
                  {"P_ID_PJF", "P_ID_TIPO_COMUNICACION", "P_COMUNICACION_PREFERIDA", "P_DESCRIPCION", "P_CONTACTO",
                   "P_ID_COMUNICACION_ORDEN", "P_OBSERVACIONES"},
                  {idText(idPjf)}};
@@ -216,9 +244,11 @@ bool DB_GetContactosPJF(qint32 idPjf, std::vector<ContactoPjf>& list, QString& e
 
 bool DB_GetDocumentosPJF(qint32 idPjf, std::vector<DocumentoPjf>& list, QString& error)
 {
-    Call c{QStringLiteral("DB_GetDocumentosPJF"), QStringLiteral("{call PKG_PJF.TRAER_DOCUMENTOS_PJF(?,{resultset "),
+    Call c{QStringLiteral("DB_GetDocumentosPJF"),
+           QStringLiteral("{call PKG_PJF.TRAER_DOCUMENTOS_PJF(?,{resultset "),
            {"P_ID_PJF", "P_ID_REGISTRO_ORDEN", "P_DESCRIPCION", "P_VALOR", "P_ID_TIPO_REGISTRO"},
-           {idText(idPjf)}, kBlankLead};
+           {idText(idPjf)},
+           kBlankLead};
     return readResultSet(c, list, error, [](const QSqlQuery& q, DocumentoPjf& e) {
         e.id_pjf = number(q.value(0));
         if (e.id_pjf <= 0)
@@ -233,8 +263,11 @@ bool DB_GetDocumentosPJF(qint32 idPjf, std::vector<DocumentoPjf>& list, QString&
 
 bool DB_GetActividadesPJF(qint32 idPjf, std::vector<ActividadPjf>& list, QString& error)
 {
-    Call c{QStringLiteral("DB_GetActividadesPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_ACTIVIDADES_PJF(?,{resultset "),
-           {"P_ID_PJF", "P_ID_ACT", "P_DESC", "P_PREF"}, {idText(idPjf)}, kBlankLead};
+    Call c{QStringLiteral("DB_GetActividadesPJF"),
+           QStringLiteral("{call PKG_PJF.TRAER_DATOS_ACTIVIDADES_PJF(?,{resultset "),
+           {"P_ID_PJF", "P_ID_ACT", "P_DESC", "P_PREF"},
+           {idText(idPjf)},
+           kBlankLead};
     return readResultSet(c, list, error, [](const QSqlQuery& q, ActividadPjf& e) {
         e.id_pjf = number(q.value(0));
         if (e.id_pjf <= 0)
@@ -248,10 +281,12 @@ bool DB_GetActividadesPJF(qint32 idPjf, std::vector<ActividadPjf>& list, QString
 
 bool DB_GetFamiliaresPJF(qint32 idPjf, std::vector<FamiliarPjf>& list, QString& error)
 {
-    Call c{QStringLiteral("DB_GetFamiliaresPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_FAMILIARES_PJF(?,{resultset "),
-           {"P_ID_PJF", "P_DESCRIPCION", "P_APELLIDO", "P_NOMBRE", "P_FECHA_NACIMIENTO", "P_SEXO", "P_ID_FAMILIAR_ORDEN",
-            "P_ID_PJF_REL", "P_ID_TIPO_FAM", "P_ID_PAIS", "P_PAIS"},
-           {idText(idPjf)}, kBlankLead};
+    Call c{QStringLiteral("DB_GetFamiliaresPJF"),
+           QStringLiteral("{call PKG_PJF.TRAER_DATOS_FAMILIARES_PJF(?,{resultset "),
+           {"P_ID_PJF", "P_DESCRIPCION", "P_APELLIDO", "P_NOMBRE", "P_FECHA_NACIMIENTO", "P_SEXO",
+            "P_ID_FAMILIAR_ORDEN", "P_ID_PJF_REL", "P_ID_TIPO_FAM", "P_ID_PAIS", "P_PAIS"},
+           {idText(idPjf)},
+           kBlankLead};
     return readResultSet(c, list, error, [](const QSqlQuery& q, FamiliarPjf& e) {
         e.id_pjf = number(q.value(0));
         e.descripcion = text(q.value(1));
@@ -270,9 +305,11 @@ bool DB_GetFamiliaresPJF(qint32 idPjf, std::vector<FamiliarPjf>& list, QString& 
 
 bool DB_GetEmpleadosPJF(qint32 idPjf, std::vector<EmpleadoPjf>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetEmpleadosPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_EMPLEADOS_PJF(?,{resultset "),
-                 {"P_ID_PJF", "P_DESC_EST_CIVIL", "P_FECHA_NACIMIENTO", "P_SEXO", "P_FECHA_INGRESO", "P_ID_DEPARTAMENTO"},
-                 {idText(idPjf)}};
+    const Call c{
+        QStringLiteral("DB_GetEmpleadosPJF"),
+        QStringLiteral("{call PKG_PJF.TRAER_DATOS_EMPLEADOS_PJF(?,{resultset "),
+        {"P_ID_PJF", "P_DESC_EST_CIVIL", "P_FECHA_NACIMIENTO", "P_SEXO", "P_FECHA_INGRESO", "P_ID_DEPARTAMENTO"},
+        {idText(idPjf)}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, EmpleadoPjf& e) {
         e.id_pjf = number(q.value(0));
         e.desc_est_civil = text(q.value(1));
@@ -286,9 +323,11 @@ bool DB_GetEmpleadosPJF(qint32 idPjf, std::vector<EmpleadoPjf>& list, QString& e
 
 bool DB_GetEstadoCliPJF(qint32 idPjf, std::vector<EstadoPjf>& list, QString& error)
 {
-    Call c{QStringLiteral("DB_GetEstadoCliPJF"), QStringLiteral("{call PKG_PJF.TRAER_ESTADO_CLIENTES_PJF(?,{resultset "),
+    Call c{QStringLiteral("DB_GetEstadoCliPJF"),
+           QStringLiteral("{call PKG_PJF.TRAER_ESTADO_CLIENTES_PJF(?,{resultset "),
            {"P_ID_PJF", "P_NOMBRE", "P_DESC_ESTADO_CLIENTE", "P_FECHA", "P_OBSERVACIONES", "P_ID_TIPO"},
-           {idText(idPjf)}, kBlankLead};
+           {idText(idPjf)},
+           kBlankLead};
     return readResultSet(c, list, error, [](const QSqlQuery& q, EstadoPjf& e) {
         if (q.isNull(0))
             return false;
@@ -304,8 +343,10 @@ bool DB_GetEstadoCliPJF(qint32 idPjf, std::vector<EstadoPjf>& list, QString& err
 
 bool DB_GetFotosPJF(qint32 idPjf, std::vector<FotoPjf>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetFotosPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_FOTOS_PJF(?,{resultset "),
-                 {"P_ID_PJF", "P_DESCRIPCION", "P_PATH", "P_ID_TIPO_FOTO"}, {idText(idPjf)}};
+    const Call c{QStringLiteral("DB_GetFotosPJF"),
+                 QStringLiteral("{call PKG_PJF.TRAER_DATOS_FOTOS_PJF(?,{resultset "),
+                 {"P_ID_PJF", "P_DESCRIPCION", "P_PATH", "P_ID_TIPO_FOTO"},
+                 {idText(idPjf)}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, FotoPjf& e) {
         e.id_pjf = number(q.value(0));
         e.descripcion = text(q.value(1));
@@ -317,7 +358,8 @@ bool DB_GetFotosPJF(qint32 idPjf, std::vector<FotoPjf>& list, QString& error)
 
 bool DB_GetCapacitacionPJF(qint32 idPjf, std::vector<CapacitacionPjf>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetCapacitacionPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_CAPACITACION_PJF(?,{resultset "),
+    const Call c{QStringLiteral("DB_GetCapacitacionPJF"),
+                 QStringLiteral("{call PKG_PJF.TRAER_DATOS_CAPACITACION_PJF(?,{resultset "),
                  {"P_ID_PJF", "P_FECHA_ACTUALIZACION", "P_FECHA_INICIO", "P_AVANCE", "P_NOMBRE", "P_DURACION",
                   "P_TDUR_DESCRIPCION", "P_CAP_ORGANIZADOR", "P_CAP_DOMICILIO", "P_TCAP_DESCRIPCION", "P_ID_CAP",
                   "P_ID_TIPO_DUR", "P_ID_TIPO_CAP", "P_OBSERVACIONES"},
@@ -345,10 +387,12 @@ bool DB_GetCapacitacionPJF(qint32 idPjf, std::vector<CapacitacionPjf>& list, QSt
 
 bool DB_GetInterRelacionesPJF(qint32 idPjf, std::vector<InterRelacionPjf>& list, QString& error)
 {
-    Call c{QStringLiteral("DB_GetInterRelacionesPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_INTER_RELACION(?,{resultset "),
-           {"P_ID_PJF_1", "P_PJF_1_NOMBRE", "P_ID_PJF_2", "P_PJF_2_NOMBRE", "P_ID_REL_1", "P_REL_NOMBRE_1", "P_REL_DESC_1",
-            "P_ID_REL_2", "P_REL_NOMBRE_2", "P_REL_DESC_2", "P_OBSERVACIONES", "P_CORREO"},
-           {idText(idPjf)}, kBlankLead};
+    Call c{QStringLiteral("DB_GetInterRelacionesPJF"),
+           QStringLiteral("{call PKG_PJF.TRAER_DATOS_INTER_RELACION(?,{resultset "),
+           {"P_ID_PJF_1", "P_PJF_1_NOMBRE", "P_ID_PJF_2", "P_PJF_2_NOMBRE", "P_ID_REL_1", "P_REL_NOMBRE_1",
+            "P_REL_DESC_1", "P_ID_REL_2", "P_REL_NOMBRE_2", "P_REL_DESC_2", "P_OBSERVACIONES", "P_CORREO"},
+           {idText(idPjf)},
+           kBlankLead};
     return readResultSet(c, list, error, [](const QSqlQuery& q, InterRelacionPjf& e) {
         e.id_pjf1 = number(q.value(0));
         if (e.id_pjf1 <= 0)
@@ -385,21 +429,25 @@ bool readTipos(const QString& routine, const QString& head, const QStringList& c
 
 bool DB_GetTiposActividad(qint32 idTipoRelacion, std::vector<TipoItem>& list, QString& error)
 {
-    return readTipos(QStringLiteral("DB_GetTiposActividad"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset "),
+    return readTipos(QStringLiteral("DB_GetTiposActividad"),
+                     QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset "),
                      {"P_ID_RELACION", "P_NOMBRE", "P_DESCRIPCION"},
                      idTipoRelacion == 0 ? QStringLiteral("*") : idText(idTipoRelacion), list, error);
 }
 
 bool DB_GetTiposestadoPJF(const QString& idTipoRelacion, std::vector<TipoItem>& list, QString& error)
 {
-    return readTipos(QStringLiteral("DB_GetTiposestadoPJF"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_EST_CLIENTE(?,{resultset "),
+    return readTipos(QStringLiteral("DB_GetTiposestadoPJF"),
+                     QStringLiteral("{call PKG_PJF.TRAER_DATOS_TIPO_EST_CLIENTE(?,{resultset "),
                      {"P_ID", "P_NOMBRE", "P_DESCRIPCION"}, idTipoRelacion, list, error);
 }
 
 bool DB_GetCapacitaciones(const QString& filter, std::vector<CursoItem>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetCapacitaciones"), QStringLiteral("{call PKG_PJF.TRAER_CAPACITACIONES(?,{resultset "),
-                 {"P_ID_TIPO", "P_ID_CAPACITACION", "P_NOMBRE", "P_ORGANIZADOR"}, {filter}};
+    const Call c{QStringLiteral("DB_GetCapacitaciones"),
+                 QStringLiteral("{call PKG_PJF.TRAER_CAPACITACIONES(?,{resultset "),
+                 {"P_ID_TIPO", "P_ID_CAPACITACION", "P_NOMBRE", "P_ORGANIZADOR"},
+                 {filter}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, CursoItem& e) {
         if (q.isNull(0))
             return false;
@@ -413,8 +461,10 @@ bool DB_GetCapacitaciones(const QString& filter, std::vector<CursoItem>& list, Q
 
 bool DB_GetTiposInterRelacion(const QString& filter, std::vector<TipoInterRelacion>& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_GetTiposInterRelacion"), QStringLiteral("{call PKG_PJF.TRAER_TIPOS_INTER(?,{resultset "),
-                 {"P_ID_TIPO", "P_NOMBRE", "P_DESC", "P_INV"}, {filter}};
+    const Call c{QStringLiteral("DB_GetTiposInterRelacion"),
+                 QStringLiteral("{call PKG_PJF.TRAER_TIPOS_INTER(?,{resultset "),
+                 {"P_ID_TIPO", "P_NOMBRE", "P_DESC", "P_INV"},
+                 {filter}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, TipoInterRelacion& e) {
         if (q.isNull(0))
             return false;
@@ -428,8 +478,10 @@ bool DB_GetTiposInterRelacion(const QString& filter, std::vector<TipoInterRelaci
 
 bool DB_CargaProvincias(qint32 idPais, LookupList& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_CargaProvincias"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_PROVINCIAS(?, ?, {resultset "),
-                 {"P_ID_PROV", "P_ID_PAIS", "P_NOMBRE"}, {QStringLiteral("*"), idText(idPais)}};
+    const Call c{QStringLiteral("DB_CargaProvincias"),
+                 QStringLiteral("{call PKG_PJF.TRAER_DATOS_PROVINCIAS(?, ?, {resultset "),
+                 {"P_ID_PROV", "P_ID_PAIS", "P_NOMBRE"},
+                 {QStringLiteral("*"), idText(idPais)}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, LookupItem& e) {
         e.id = small(q.value(0));
         e.description = text(q.value(2));
@@ -439,7 +491,8 @@ bool DB_CargaProvincias(qint32 idPais, LookupList& list, QString& error)
 
 bool DB_CargaLocalidades(qint32 idPais, qint32 idProvincia, LookupList& list, QString& error)
 {
-    const Call c{QStringLiteral("DB_CargaLocalidades"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_LOCALIDADES(?, ?, ?, {resultset "),
+    const Call c{QStringLiteral("DB_CargaLocalidades"),
+                 QStringLiteral("{call PKG_PJF.TRAER_DATOS_LOCALIDADES(?, ?, ?, {resultset "),
                  {"P_ID_LOC", "P_ID_PROV", "P_ID_PAIS", "P_NOMBRE"},
                  {QStringLiteral("*"), idText(idPais), idText(idProvincia)}};
     return readResultSet(c, list, error, [](const QSqlQuery& q, LookupItem& e) {
@@ -456,7 +509,8 @@ bool DB_GetDepartamentos(LookupList& list, QString& error)
     list.clear();
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select ID_TIPO_DEPARTAMENTO,nombre from tipo_departamentoS order by ID_TIPO_DEPARTAMENTO"))) {
+    if (!q.exec(QStringLiteral(
+            "select ID_TIPO_DEPARTAMENTO,nombre from tipo_departamentoS order by ID_TIPO_DEPARTAMENTO"))) {
         error = platformErrorText(q, routine);
         return false;
     }
@@ -478,10 +532,11 @@ bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error)
     error.clear();
     list.clear();
     list.reserve(size_t(programConstants().MED_RESULTSET_VAL) + 1);
-    const QString sql = QStringLiteral(" SELECT distinct id_pjf,id_modulo, id_perfil, modulo, ")
-                        + QStringLiteral("        perfil,estado_perfil,estado_modulo")
-                        + QStringLiteral("   FROM vw_perfil_usuario where id_pjf=? and estado_modulo=1 and estado_perfil=1")
-                        + QStringLiteral("   order by 2,3");
+    const QString sql =
+        QStringLiteral(" SELECT distinct id_pjf,id_modulo, id_perfil, modulo, ")
+        + QStringLiteral("        perfil,estado_perfil,estado_modulo")
+        + QStringLiteral("   FROM vw_perfil_usuario where id_pjf=? and estado_modulo=1 and estado_perfil=1")
+        + QStringLiteral("   order by 2,3");
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
     belvar::readInOneTrip(q);
@@ -517,15 +572,17 @@ QString FastSearchFilter(qint32 presetNumber, qint16 idTipoRelacion, const QStri
     // A pasted quote would make the server refuse the condition: the key filter's rule holds here too.
     QString frag = fragment;
     frag.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-    return QStringLiteral("ID_TIPO_RELACION = ") + QString::number(idTipoRelacion) + QStringLiteral(" AND UPPER(NOMBRE_CLIENTE) LIKE '%")
-           + frag.toUpper().trimmed() + QStringLiteral("%'");
+    return QStringLiteral("ID_TIPO_RELACION = ") + QString::number(idTipoRelacion)
+           + QStringLiteral(" AND UPPER(NOMBRE_CLIENTE) LIKE '%") + frag.toUpper().trimmed() + QStringLiteral("%'");
 }
 
-bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion, const QString& fragment,
-                        QString& error)
+bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion,
+                        const QString& fragment, QString& error)
 {
-    Call c{QStringLiteral("DB_GetDatosPJFFast"), QStringLiteral("{call PKG_PJF.TRAER_DATOS_PJF_FAST(?, {resultset "),
-           {"P_ID_PJF", "P_NAME", "P_NOM_TIPO_RELACION"}, {FastSearchFilter(presetNumber, idTipoRelacion, fragment)}};
+    Call c{QStringLiteral("DB_GetDatosPJFFast"),
+           QStringLiteral("{call PKG_PJF.TRAER_DATOS_PJF_FAST(?, {resultset "),
+           {"P_ID_PJF", "P_NAME", "P_NOM_TIPO_RELACION"},
+           {FastSearchFilter(presetNumber, idTipoRelacion, fragment)}};
     c.limit = QString::number(kFastSearchLimit);
     // The server answers "no match" with a status row that carries no PJF.
     return readResultSet(c, rows, error, [](const QSqlQuery& q, PjfFastRow& e) {
@@ -540,8 +597,10 @@ bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint
 
 bool DB_GetIdsMuestraPJF(qint32 idPjf, std::vector<MuestraIdRow>& rows, QString& error)
 {
-    Call c{QStringLiteral("DB_GetIdsMuestraPJF"), QStringLiteral("{call PKG_MUESTRAS.TRAER_DATOS_ID_X_PJF(?, {resultset "),
-           {"P_ID_SOL", "P_ID_MUESTRA", "P_ID_VERSION", "P_NOM_1", "P_DATO_1", "P_NOM_2", "P_DATO_2", "P_NOM_3", "P_DATO_3"},
+    Call c{QStringLiteral("DB_GetIdsMuestraPJF"),
+           QStringLiteral("{call PKG_MUESTRAS.TRAER_DATOS_ID_X_PJF(?, {resultset "),
+           {"P_ID_SOL", "P_ID_MUESTRA", "P_ID_VERSION", "P_NOM_1", "P_DATO_1", "P_NOM_2", "P_DATO_2", "P_NOM_3",
+            "P_DATO_3"},
            {idText(idPjf)}};
     c.limit = QString::number(programConstants().MIN_RESULTSET_VAL);
     return readResultSet(c, rows, error, [](const QSqlQuery& q, MuestraIdRow& e) {
@@ -560,8 +619,9 @@ bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error)
     list.clear();
     QSqlQuery q(MainConnection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(" select p.nombre, p.id_pjf from pjf p ,relacion r ,empleados e where p.id_pjf=r.id_pjf and "
-                               "r.id_tipo_relacion=1 and e.id_pjf=p.id_pjf and e.ID_TIPO_DEPARTAMENTO=3  order by 1"))) {
+    if (!q.exec(
+            QStringLiteral(" select p.nombre, p.id_pjf from pjf p ,relacion r ,empleados e where p.id_pjf=r.id_pjf and "
+                           "r.id_tipo_relacion=1 and e.id_pjf=p.id_pjf and e.ID_TIPO_DEPARTAMENTO=3  order by 1"))) {
         error = platformErrorText(q, routine);
         return false;
     }

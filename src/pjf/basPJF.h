@@ -44,8 +44,8 @@ bool DB_GetPerfilPJF(qint32 idPjf, std::vector<PerfilPjf>& list, QString& error)
 
 // The command text of a result-set loader: head, row limit, ",COL" pieces (" ,COL" for the
 // address loader), ",ERR_STATUS,ERRMSG})}".
-QString resultSetCallText(const QString& head, const QStringList& columns, const QString& separator = QStringLiteral(","),
-                          const QString& limit = {});
+QString resultSetCallText(const QString& head, const QStringList& columns,
+                          const QString& separator = QStringLiteral(","), const QString& limit = {});
 
 // ---- quick search and sample ids (both on MainConnection)
 
@@ -67,8 +67,8 @@ struct MuestraIdRow {
 // 0, else by relation type and name fragment (upper-cased, trimmed, without quotes).
 QString FastSearchFilter(qint32 presetNumber, qint16 idTipoRelacion, const QString& fragment);
 // Rows found, without the server's "no match" status row; false with the error text on failure.
-bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion, const QString& fragment,
-                        QString& error);
+bool DB_GetDatosPJFFast(qint32 presetNumber, std::vector<PjfFastRow>& rows, qint16 idTipoRelacion,
+                        const QString& fragment, QString& error);
 bool DB_GetIdsMuestraPJF(qint32 idPjf, std::vector<MuestraIdRow>& rows, QString& error);
 // The salespeople a voucher can name: employees of department 3, by name (tipoRelacion empty).
 bool DB_GetVendedores(std::vector<PjfFastRow>& list, QString& error);

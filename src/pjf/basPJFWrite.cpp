@@ -2,13 +2,13 @@
 
 #include "pjf/PjfSaveBatch.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/ServerError.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
-#include "dataaccess/ServerError.h"
+#include "messages/basMensajeria.h"
 #include "ui/Prompt.h"
 
 namespace zat::pjf {
@@ -28,7 +28,10 @@ QString blankToSpace(const QString& s)
     return t.isEmpty() ? QStringLiteral(" ") : t;
 }
 
-QString num(qint64 v) { return QString::number(v); }
+QString num(qint64 v)
+{
+    return QString::number(v);
+}
 
 // One call of a function with status: "BEGIN " + head + placeholders + "END; ", the return
 // value first, the inputs in order, P_ERROR last.
@@ -37,12 +40,19 @@ public:
     StatusCall(const QString& head, const QString& placeholders, bool tightEnd = false)
     {
         m_rs.setConnection(&SharedConnection());
-        m_rs.setSql(QStringLiteral("BEGIN ") + head + placeholders + (tightEnd ? QStringLiteral("END;") : QStringLiteral("END; ")));
+        m_rs.setSql(QStringLiteral("BEGIN ") + head + placeholders
+                    + (tightEnd ? QStringLiteral("END;") : QStringLiteral("END; ")));
         m_rs.AddParameter(QStringLiteral("Ejecuto_Correctamente"), belvar::rtNumeric, belvar::rtParamReturnValue);
     }
     StatusCall& number(const char* name, qint64 value) { return input(name, belvar::rtNumeric, num(value), 0); }
-    StatusCall& number(const char* name, const QString& value) { return input(name, belvar::rtNumeric, value.trimmed(), 0); }
-    StatusCall& text(const char* name, qint16 size, const QString& value) { return input(name, belvar::rtVarChar, value, size); }
+    StatusCall& number(const char* name, const QString& value)
+    {
+        return input(name, belvar::rtNumeric, value.trimmed(), 0);
+    }
+    StatusCall& text(const char* name, qint16 size, const QString& value)
+    {
+        return input(name, belvar::rtVarChar, value, size);
+    }
     StatusCall& input(const char* name, DtType type, const QString& value, qint16 size)
     {
         // The value goes in by position: a parameter with a size ignores one given here.
@@ -68,13 +78,15 @@ public:
             }
             const QVariant result = m_rs.GetParameter(0);
             if (result.isNull() || result.toInt() == ek_FALSE) {
-                error = m_rs.GetParameter(qint16(m_rs.parameterCount() - 1)).toString() + QStringLiteral(", Funcion:") + function;
+                error = m_rs.GetParameter(qint16(m_rs.parameterCount() - 1)).toString() + QStringLiteral(", Funcion:")
+                        + function;
                 return std::nullopt;
             }
             m_rs.CloseRecordset();
             return result;
         } catch (const belvar::DbError& e) {
-            error = QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), Funcion:") + function;
+            error = QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description()
+                    + QStringLiteral("), Funcion:") + function;
             return std::nullopt;
         }
     }
@@ -87,7 +99,8 @@ private:
 bool deleteList(const char* procedure, const char* function, qint32 idPjf, QString& error)
 {
     error.clear();
-    return StatusCall(QStringLiteral("? := PKG_PJF.") + QLatin1String(procedure) + QStringLiteral("( "), QStringLiteral("?, ? ); "))
+    return StatusCall(QStringLiteral("? := PKG_PJF.") + QLatin1String(procedure) + QStringLiteral("( "),
+                      QStringLiteral("?, ? ); "))
         .number("ID_PJF", idPjf)
         .ok(QLatin1String(function), error);
 }
@@ -107,14 +120,19 @@ bool forEachElement(const List& list, QString& error, Call call)
 
 // ---- transactions
 
-bool DB_BeginTransaction() { return SharedConnection().BeginTransaction(); }
-bool DB_CommitTransaction() { return SharedConnection().CommitTransaction(); }
+bool DB_BeginTransaction()
+{
+    return SharedConnection().BeginTransaction();
+}
+bool DB_CommitTransaction()
+{
+    return SharedConnection().CommitTransaction();
+}
 void DB_RollbackTransaction()
 {
     try {
         SharedConnection().RollBackTransaction();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // ---- single calls
@@ -196,13 +214,34 @@ bool DB_UpdEmpleadoPJF(qint32 idPjf, const EmpleadoPjf& e, QString& error)
 
 // ---- replace-list deletes
 
-bool DB_DeleteContactosPjf(qint32 id, QString& e) { return deleteList("DELETE_CONTACTOS_PJF", "DB_DeleteContactosPjf", id, e); }
-bool DB_DeleteActividadesPJF(qint32 id, QString& e) { return deleteList("DELETE_ACTIVIDADES_PJF", "DB_DeleteActividadesPJF", id, e); }
-bool DB_DeleteDirecciones(qint32 id, QString& e) { return deleteList("DELETE_DIRECCIONES_PJF", "DB_DeleteDirecciones", id, e); }
-bool DB_DeleteDocumentos(qint32 id, QString& e) { return deleteList("DELETE_DOCUMENTOS_PJF", "DB_DeleteDocumentos", id, e); }
-bool DB_DeleteFotos(qint32 id, QString& e) { return deleteList("DELETE_FOTOS_PJF", "DB_DeleteFotos", id, e); }
-bool DB_DeleteFamiliares(qint32 id, QString& e) { return deleteList("DELETE_FAMILIARES_PJF", "DB_DeleteFamiliares", id, e); }
-bool DB_DeleteEstadosPJF(qint32 id, QString& e) { return deleteList("DELETE_ESTADOS_PJF", "DB_DeleteEstadosPJF", id, e); }
+bool DB_DeleteContactosPjf(qint32 id, QString& e)
+{
+    return deleteList("DELETE_CONTACTOS_PJF", "DB_DeleteContactosPjf", id, e);
+}
+bool DB_DeleteActividadesPJF(qint32 id, QString& e)
+{
+    return deleteList("DELETE_ACTIVIDADES_PJF", "DB_DeleteActividadesPJF", id, e);
+}
+bool DB_DeleteDirecciones(qint32 id, QString& e)
+{
+    return deleteList("DELETE_DIRECCIONES_PJF", "DB_DeleteDirecciones", id, e);
+}
+bool DB_DeleteDocumentos(qint32 id, QString& e)
+{
+    return deleteList("DELETE_DOCUMENTOS_PJF", "DB_DeleteDocumentos", id, e);
+}
+bool DB_DeleteFotos(qint32 id, QString& e)
+{
+    return deleteList("DELETE_FOTOS_PJF", "DB_DeleteFotos", id, e);
+}
+bool DB_DeleteFamiliares(qint32 id, QString& e)
+{
+    return deleteList("DELETE_FAMILIARES_PJF", "DB_DeleteFamiliares", id, e);
+}
+bool DB_DeleteEstadosPJF(qint32 id, QString& e)
+{
+    return deleteList("DELETE_ESTADOS_PJF", "DB_DeleteEstadosPJF", id, e);
+}
 bool DB_DeleteCapacitacionesPJF(qint32 id, QString& e)
 {
     return deleteList("DELETE_CAPACITACIONES_PJF", "DB_DeleteCapacitacionesPJF", id, e);
@@ -228,7 +267,8 @@ bool DB_AddNewActividades(qint32 idPjf, const std::vector<ActividadPjf>& list, Q
 bool DB_AddNewContactos(qint32 idPjf, const std::vector<ContactoPjf>& list, QString& error)
 {
     return forEachElement(list, error, [&](const ContactoPjf& c, size_t) {
-        return StatusCall(QStringLiteral("? := PKG_PJF.INSERT_COMUNICACIONES_PJF( "), QStringLiteral("?, ?, ?, ?, ?, ?, ?); "))
+        return StatusCall(QStringLiteral("? := PKG_PJF.INSERT_COMUNICACIONES_PJF( "),
+                          QStringLiteral("?, ?, ?, ?, ?, ?, ?); "))
             .number("ID_PJF", idPjf)
             .number("ID_COMUNICACION_ORDEN", c.id_comunicacion_orden)
             .number("ID_TIPO_COMUNICACION", c.id_tipo_comunicacion)
@@ -283,7 +323,8 @@ bool DB_AddNewDirecciones(qint32 idPjf, const std::vector<DireccionPjf>& list, Q
 bool DB_AddNewFamiliares(qint32 idPjf, const std::vector<FamiliarPjf>& list, QString& error)
 {
     return forEachElement(list, error, [&](const FamiliarPjf& f, size_t) {
-        return StatusCall(QStringLiteral("? := PKG_PJF.INSERT_FAMILIARES_PJF( "), QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ? ); "))
+        return StatusCall(QStringLiteral("? := PKG_PJF.INSERT_FAMILIARES_PJF( "),
+                          QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ? ); "))
             .number("ID_PJF", idPjf)
             .number("ID_TIPO_FAMILIAR", f.id_tipo_fam)
             .number("ID_PAIS", f.id_pais)
@@ -327,7 +368,8 @@ bool DB_AddNewCapacitacion(qint32 idPjf, const std::vector<CapacitacionPjf>& lis
     return forEachElement(list, error, [&](const CapacitacionPjf& c, size_t index) {
         // A whole number of progress; the validation has made sure it is numeric.
         const QString avance = c.avance.trimmed().section(QLatin1Char('.'), 0, 0);
-        return StatusCall(QStringLiteral("? := PKG_PJF.INSERT_CAPACITACIONES_PJF( "), QStringLiteral("?, ?, ?, ?, ?, ?, ?, ? ); "))
+        return StatusCall(QStringLiteral("? := PKG_PJF.INSERT_CAPACITACIONES_PJF( "),
+                          QStringLiteral("?, ?, ?, ?, ?, ?, ?, ? ); "))
             .number("P_ID_PJF", idPjf)
             .number("P_ID_CAPACITACION_EMPLEADO", qint64(index))
             .input("P_FECHA_ACTUALIZACION", belvar::rtDBDate, c.fecha_actualizacion.trimmed(), 0)
@@ -382,9 +424,10 @@ bool DB_AddNewInterRelacionPJF(qint32 idPjf, const std::vector<InterRelacionPjf>
 
 QString deletedReferenceMessage(const QString& what)
 {
-    return QStringLiteral("Se intenta dar de alta un registro cuyo ") + what + QStringLiteral(" fue borrado.") + QStringLiteral("\r\n")
-        + QStringLiteral("No se guardó ningún cambio realizado") + QStringLiteral("\r\n")
-        + QStringLiteral("Revise si borró algún regisro de la tabla de referencia o elimine el ") + what + QStringLiteral(" ingresado");
+    return QStringLiteral("Se intenta dar de alta un registro cuyo ") + what + QStringLiteral(" fue borrado.")
+           + QStringLiteral("\r\n") + QStringLiteral("No se guardó ningún cambio realizado") + QStringLiteral("\r\n")
+           + QStringLiteral("Revise si borró algún regisro de la tabla de referencia o elimine el ") + what
+           + QStringLiteral(" ingresado");
 }
 
 bool WritePjfSaveAudit(const QString& subject, QString& error)
@@ -402,7 +445,9 @@ bool WritePjfSaveAudit(const QString& subject, QString& error)
             .number("A_PJF", LoginInfo.IdPjf)
             .ok(QString(), error);
     }
-    return admin::RDB_SendMail(SharedConnection(), admin::tmAuditoria, 1, subject, QStringLiteral(" "), LoginInfo.IdPjf, error) == 1;
+    return admin::RDB_SendMail(SharedConnection(), admin::tmAuditoria, 1, subject, QStringLiteral(" "), LoginInfo.IdPjf,
+                               error)
+           == 1;
 }
 
 namespace {
@@ -410,7 +455,7 @@ namespace {
 // Where a save stands: the text of the failure and the list being inserted when it came.
 struct SaveRun {
     QString error;
-    QString kind;        // names the list in the message for a deleted referenced row
+    QString kind; // names the list in the message for a deleted referenced row
     bool inInsert = false;
 
     size_t marked = 0;
@@ -438,8 +483,7 @@ QString transactionText(const belvar::Status& s)
 // client transaction. A batch is one statement, so it is its own transaction.
 class SaveScope {
 public:
-    explicit SaveScope(SaveRun& run, PjfSaveSource& source)
-        : m_run(run), m_source(source)
+    explicit SaveScope(SaveRun& run, PjfSaveSource& source) : m_run(run), m_source(source)
     {
         if (g_saveAsBatch) {
             m_batch.emplace();
@@ -607,7 +651,8 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
     const bool direcciones = holdsElements(l.direcciones, byId);
     if (direcciones)
         source.prepareAddresses(id, l.direcciones);
-    if (!replace(DB_DeleteDirecciones, DB_AddNewDirecciones, l.direcciones, direcciones, QStringLiteral("Tipo de Dirección")))
+    if (!replace(DB_DeleteDirecciones, DB_AddNewDirecciones, l.direcciones, direcciones,
+                 QStringLiteral("Tipo de Dirección")))
         return false;
     if (!replace(DB_DeleteDocumentos, DB_AddNewDocumentos, l.documentos, holdsElements(l.documentos, byId),
                  QStringLiteral("Tipo de Registro")))
@@ -617,14 +662,16 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
         if (!run.step(DB_UpdEmpleadoPJF(id, emp, e), false))
             return false;
     if (!replace(DB_DeleteFotos, DB_AddNewFotosEmpleado, l.fotos,
-                 holdsElements(l.fotos, [](const FotoPjf& f) { return f.id_tipo_foto >= 1; }), QStringLiteral("Tipo de Foto")))
+                 holdsElements(l.fotos, [](const FotoPjf& f) { return f.id_tipo_foto >= 1; }),
+                 QStringLiteral("Tipo de Foto")))
         return false;
     if (!replace(DB_DeleteFamiliares, DB_AddNewFamiliares, l.familiares,
                  holdsElements(l.familiares, [](const FamiliarPjf& f) { return f.id_tipo_fam >= 1; }),
                  QStringLiteral("Tipo de Familiar")))
         return false;
     if (!replace(DB_DeleteEstadosPJF, DB_AddNewEstados, l.estados,
-                 holdsElements(l.estados, [](const EstadoPjf& s) { return s.id_tipo >= 1; }), QStringLiteral("Tipo de Estado")))
+                 holdsElements(l.estados, [](const EstadoPjf& s) { return s.id_tipo >= 1; }),
+                 QStringLiteral("Tipo de Estado")))
         return false;
     if (!replace(DB_DeleteCapacitacionesPJF, DB_AddNewCapacitacion, l.capacitaciones,
                  holdsElements(l.capacitaciones, [](const CapacitacionPjf& c) { return c.id_cap >= 1; }),
@@ -645,9 +692,15 @@ bool saveModification(qint32 id, PjfSaveSource& source, SaveRun& run)
 
 } // namespace
 
-void SetSaveAsBatch(bool batch) { g_saveAsBatch = batch; }
+void SetSaveAsBatch(bool batch)
+{
+    g_saveAsBatch = batch;
+}
 
-SaveBatch* CurrentSaveBatch() { return g_batch; }
+SaveBatch* CurrentSaveBatch()
+{
+    return g_batch;
+}
 
 bool SaveBatch::queue(belvar::clsRecordset& call, const QString& function, QString& error)
 {
@@ -696,15 +749,17 @@ bool SaveData(qint16 mode, qint16 funcType, qint32 shownId, PjfSaveSource& sourc
         }
     } catch (const belvar::DbError& e) {
         // A lost connection can surface as a throw from the connection itself.
-        run.error = QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description() + QStringLiteral("), Funcion:SaveData");
+        run.error = QStringLiteral(" Error ") + e.number() + QLatin1Char('(') + e.description()
+                    + QStringLiteral("), Funcion:SaveData");
         ok = false;
     }
     if (ok)
         return true;
     // The guard has rolled back by now. A referenced row that no longer exists shows on an
     // insert as a foreign-key violation (SQLSTATE 23503).
-    const bool missingReference
-        = run.inInsert && belvar::classifySqlState(belvar::sqlStateInText(run.error)) == belvar::ServerErrorKind::ForeignKey;
+    const bool missingReference =
+        run.inInsert
+        && belvar::classifySqlState(belvar::sqlStateInText(run.error)) == belvar::ServerErrorKind::ForeignKey;
     if (missingReference)
         ui::showMessage(deletedReferenceMessage(run.kind), source.saveTitle(), ui::PromptIcon::Information);
     else if (!run.error.isEmpty())

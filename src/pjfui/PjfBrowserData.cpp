@@ -4,11 +4,11 @@
 #include "core/ServerCalls.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/ConnectionString.h"
-#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/RowText.h"
 #include "dataaccess/ServerError.h"
+#include "dataaccess/StatementPipeline.h"
+#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
 #include "forms/GridStream.h"
 #include "security/basSecurity.h"
@@ -66,7 +66,10 @@ const QString kModo = QStringLiteral("LAST_WHERE_MODE");
 const QString kCampo = QStringLiteral("LAST_WHERE_COL");
 const QString kValor = QStringLiteral("LAST_WHERE_VALUE");
 
-QString querysSection(const QString& internalName) { return SeccionUsuario(internalName, QStringLiteral("Querys")); }
+QString querysSection(const QString& internalName)
+{
+    return SeccionUsuario(internalName, QStringLiteral("Querys"));
+}
 
 const ColumnaGrilla* findColumn(const QList<ColumnaGrilla>& columnas, const QString& campo)
 {
@@ -95,7 +98,8 @@ QString sqlError(const QSqlError& e, const QString& routine)
 
 } // namespace
 
-QList<ColumnaGrilla> DefinirColumnas(const std::function<QString(int)>& titulo, const std::function<QString(int)>& tooltip)
+QList<ColumnaGrilla> DefinirColumnas(const std::function<QString(int)>& titulo,
+                                     const std::function<QString(int)>& tooltip)
 {
     QList<ColumnaGrilla> out;
     qint16 n = 0;
@@ -142,9 +146,8 @@ bool condicionSql(const CriterioBusqueda& c, const QList<ColumnaGrilla>& columna
     if (!col || col->tecnica == -1)
         return false;
     // The view's numbers and dates compare as the text the grid shows.
-    const QString expr = col->tipo == 2
-                             ? QStringLiteral("UPPER(to_char(%1, 'DD/MM/YYYY HH24:MI:SS'))").arg(col->campo)
-                             : QStringLiteral("UPPER(CAST(%1 AS text))").arg(col->campo);
+    const QString expr = col->tipo == 2 ? QStringLiteral("UPPER(to_char(%1, 'DD/MM/YYYY HH24:MI:SS'))").arg(col->campo)
+                                        : QStringLiteral("UPPER(CAST(%1 AS text))").arg(col->campo);
     const QString t = c.valor.trimmed().toUpper();
     if (c.modo == QLatin1String("Contenga")) {
         sql = expr + QStringLiteral(" LIKE ") + kValorBusqueda;
@@ -197,9 +200,8 @@ void GuardarUltimaBusqueda(const QString& internalName, const CriterioBusqueda& 
 }
 
 belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas,
-                                               CriterioBusqueda condicion, QString orden,
-                                               qint32 mandatoryTipoRelacion, const QString& internalName,
-                                               const std::function<void()>& firstRows)
+                                               CriterioBusqueda condicion, QString orden, qint32 mandatoryTipoRelacion,
+                                               const QString& internalName, const std::function<void()>& firstRows)
 {
     const QString routine = QStringLiteral("DB_GetDataPJF");
     QStringList campos;
@@ -232,8 +234,9 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
         condicion.campo.clear();
         condicion.valor.clear();
     }
-    sql += mandatoryTipoRelacion != 0 ? QStringLiteral(" and ID_TIPO_RELACION = ") + QString::number(mandatoryTipoRelacion)
-                                      : QStringLiteral(" ");
+    sql += mandatoryTipoRelacion != 0
+               ? QStringLiteral(" and ID_TIPO_RELACION = ") + QString::number(mandatoryTipoRelacion)
+               : QStringLiteral(" ");
     if (hasValue)
         sql += QStringLiteral(" AND ") + piece;
     if (!orden.isEmpty()) {
@@ -260,8 +263,8 @@ belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<Colum
         db = conn.session();
     } catch (const belvar::DbError& e) {
         const belvar::Status began = belvar::Status::failure(belvar::errorOf(e));
-        return belvar::Result<ResultadoConsulta>::failure(platformErrorText(began.code(), began.text().trimmed(), routine),
-                                                          began.code());
+        return belvar::Result<ResultadoConsulta>::failure(
+            platformErrorText(began.code(), began.text().trimmed(), routine), began.code());
     }
     std::vector<belvar::Read> before;
     if (hasValue) {
@@ -325,8 +328,8 @@ bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, Criteri
                    qint32 mandatoryTipoRelacion, const QString& internalName, QString& error,
                    const std::function<void()>& firstRows)
 {
-    const belvar::Result<ResultadoConsulta> r
-        = ConsultarPJF(grid, columnas, std::move(condicion), std::move(orden), mandatoryTipoRelacion, internalName, firstRows);
+    const belvar::Result<ResultadoConsulta> r = ConsultarPJF(grid, columnas, std::move(condicion), std::move(orden),
+                                                             mandatoryTipoRelacion, internalName, firstRows);
     error = r.text();
     return r.ok();
 }
@@ -366,13 +369,12 @@ bool PJFUserMode(qint32 idPjf, int& mode, QString& userName, bool& found, QStrin
 {
     error.clear();
     found = false;
-    const QString sql = QStringLiteral(" SELECT pjf.usuario, habilitados, deshabilitados")
-                        + QStringLiteral("   FROM pjf,")
-                        + QStringLiteral("        (SELECT COALESCE (SUM (CASE WHEN estado = 0 THEN 1 END), 0) deshabilitados,")
-                        + QStringLiteral("                COALESCE (SUM (CASE WHEN estado = 1 THEN 1 END), 0) habilitados")
-                        + QStringLiteral("           FROM perfiles_por_usuario")
-                        + QStringLiteral("          WHERE id_pjf = ?) perfiles")
-                        + QStringLiteral("  WHERE id_pjf = ?");
+    const QString sql =
+        QStringLiteral(" SELECT pjf.usuario, habilitados, deshabilitados") + QStringLiteral("   FROM pjf,")
+        + QStringLiteral("        (SELECT COALESCE (SUM (CASE WHEN estado = 0 THEN 1 END), 0) deshabilitados,")
+        + QStringLiteral("                COALESCE (SUM (CASE WHEN estado = 1 THEN 1 END), 0) habilitados")
+        + QStringLiteral("           FROM perfiles_por_usuario")
+        + QStringLiteral("          WHERE id_pjf = ?) perfiles") + QStringLiteral("  WHERE id_pjf = ?");
     QSqlQuery q(MainConnection());
     if (!execBound(q, sql, {idPjf, idPjf})) {
         error = QStringLiteral(" Consulta si es o no usuario del sistema para pjf= ") + QString::number(idPjf);
@@ -404,8 +406,7 @@ bool CargarPerfilesModulo(qint32 idPjf, QStringList& rows, QString& error)
                         + QStringLiteral("    WHERE pu.id_modulo = p.id_modulo")
                         + QStringLiteral("         AND m.id_modulo=p.id_modulo       ")
                         + QStringLiteral("      AND pu.id_perfil = p.id_perfil")
-                        + QStringLiteral("      AND pu.id_pjf = ?")
-                        + QStringLiteral("      AND pu.estado = 1")
+                        + QStringLiteral("      AND pu.id_pjf = ?") + QStringLiteral("      AND pu.estado = 1")
                         + QStringLiteral(" ORDER BY 1,2");
     QSqlQuery q(MainConnection());
     if (!execBound(q, sql, {idPjf})) {

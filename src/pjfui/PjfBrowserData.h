@@ -23,7 +23,7 @@ struct ColumnaGrilla {
     QString vista = QStringLiteral("VW_PJF");
     QString titulo;
     QString tooltip;
-    qint16 tipo = 1;     // 0 number, 1 text, 2 date
+    qint16 tipo = 1; // 0 number, 1 text, 2 date
     qint16 ancho = 0;
     qint16 visible = -1; // -1 shown, 0 hidden by the user
     qint16 tecnica = 0;  // -1: never offered for search, filter or order
@@ -78,8 +78,8 @@ struct ResultadoConsulta {
 // listed in PJF order. Both are saved afterwards. The grid keeps its rows when the query
 // fails. `firstRows` is called once the first rows are in.
 belvar::Result<ResultadoConsulta> ConsultarPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas,
-                                               CriterioBusqueda condicion, QString orden,
-                                               qint32 mandatoryTipoRelacion, const QString& internalName,
+                                               CriterioBusqueda condicion, QString orden, qint32 mandatoryTipoRelacion,
+                                               const QString& internalName,
                                                const std::function<void()>& firstRows = {});
 bool DB_GetDataPJF(ui::Grid* grid, const QList<ColumnaGrilla>& columnas, CriterioBusqueda condicion, QString orden,
                    qint32 mandatoryTipoRelacion, const QString& internalName, QString& error,

@@ -9,8 +9,8 @@
 #include "pjf/basPJF.h"
 #include "pjfui/frmIngresoPJFCorreo.h"
 #include "pjfui/frmIngresoPJFDetalle.h"
-#include "pjfui/frmPJFFastSearch.h"
 #include "pjfui/frmIngresoPJFInput.h"
+#include "pjfui/frmPJFFastSearch.h"
 #include "ui/Colors.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
@@ -20,21 +20,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
-#include <QScreen>
-#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -42,7 +42,6 @@
 namespace zat::pjf {
 
 namespace {
-
 
 // Lists show at least this many rows however short the screen.
 constexpr int kListRows = 8;
@@ -53,10 +52,31 @@ constexpr int kDireccionLength[9] = {250, 250, 250, 250, 250, 250, 50, 100, 100}
 enum { cContacto = 0, cValor, cObservaciones, cId };
 enum { dTipo = 0, dNumero, dId };
 // Address grid: the numbering of the columns 1..18 less one.
-enum { aTipo = 0, aPais, aProvincia, aLocalidad, aCalle, aAltura, aPiso, aDto, aCp, aObs, aSector, aOficina, aDestinatario,
-       aCampos, aIdTipo, aIdPais, aIdProv, aIdLoc };
+enum {
+    aTipo = 0,
+    aPais,
+    aProvincia,
+    aLocalidad,
+    aCalle,
+    aAltura,
+    aPiso,
+    aDto,
+    aCp,
+    aObs,
+    aSector,
+    aOficina,
+    aDestinatario,
+    aCampos,
+    aIdTipo,
+    aIdPais,
+    aIdProv,
+    aIdLoc
+};
 
-ui::GridColumn col(const char* header, int width, bool visible = true) { return gridColumn(header, width, visible); }
+ui::GridColumn col(const char* header, int width, bool visible = true)
+{
+    return gridColumn(header, width, visible);
+}
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent, const QString& tip = {})
 {
@@ -82,10 +102,16 @@ W* named(W* w, const QString& name)
     return w;
 }
 
-QString comboId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toString() : QString(); }
+QString comboId(const QComboBox* c)
+{
+    return c->currentIndex() >= 0 ? c->currentData().toString() : QString();
+}
 
 // Selects the entry whose text is given; none when no entry has it.
-void selectByText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text.trimmed())); }
+void selectByText(QComboBox* c, const QString& text)
+{
+    c->setCurrentIndex(c->findText(text.trimmed()));
+}
 
 } // namespace
 
@@ -100,7 +126,8 @@ frmIngresoPJF::frmIngresoPJF(QWidget* parent)
 
 frmIngresoPJF::~frmIngresoPJF() = default;
 
-void frmIngresoPJF::SetIDPjf(qint32 idPjf, const QString& nombre, qint32 idRelacion, const QString& relacion, const QString& actividad)
+void frmIngresoPJF::SetIDPjf(qint32 idPjf, const QString& nombre, qint32 idRelacion, const QString& relacion,
+                             const QString& actividad)
 {
     m_idPjf = idPjf;
     m_nombre = nombre;
@@ -137,7 +164,8 @@ void frmIngresoPJF::buildPanels()
     m_actMuestras->setToolTip(QStringLiteral("Solicitudes, muestras y versiones de la PJF"));
     connect(m_actMuestras, &QAction::triggered, this, [this] {
         frmDatosIDPjf w(this);
-        w.SetEsteticaFont(qint32(ui::colorToBgr(m_back)), qint32(ui::colorToBgr(m_text)), qint32(ui::colorToBgr(m_base)));
+        w.SetEsteticaFont(qint32(ui::colorToBgr(m_back)), qint32(ui::colorToBgr(m_text)),
+                          qint32(ui::colorToBgr(m_base)));
         w.SetFormTitle(QStringLiteral("Muestras de ") + m_nombre.trimmed());
         w.SetIDPjf(m_idPjf);
         ui::execModal(&w);
@@ -206,8 +234,10 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_txtContactos1->setMaximumHeight(48);
     // Tab walks on to the buttons, as in every other field of the form.
     m_txtContactos1->setTabChangesFocus(true);
-    auto* addCont = button(QStringLiteral("+"), "cmdAddCont", com, QStringLiteral("Agrega a la grilla los datos ingresados"));
-    m_cmdRemCont = button(QStringLiteral("-"), "cmdRemCont", com, QString::fromUtf8("Elimina la comunicación de la grilla"));
+    auto* addCont =
+        button(QStringLiteral("+"), "cmdAddCont", com, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    m_cmdRemCont =
+        button(QStringLiteral("-"), "cmdRemCont", com, QString::fromUtf8("Elimina la comunicación de la grilla"));
     auto* abm1 = button(QStringLiteral("..."), "cmdABM_1", com, QString::fromUtf8("Edición de tipos de comunicación"));
     addInRow(cl, 0, {m_cmbContactos, m_txtContactos0, m_txtContactos1, addCont, m_cmdRemCont, abm1});
     cl->addWidget(m_grdContactos, 1, 0, 1, 6);
@@ -220,7 +250,8 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     m_cmbDocumento = named(new QComboBox(doc), QStringLiteral("cmbDocumento"));
     m_lblDescDocumento = named(new QLabel(doc), QStringLiteral("lblDescDocumento"));
     m_txtDocumento = named(new QLineEdit(doc), QStringLiteral("txtDocumento"));
-    auto* addDoc = button(QStringLiteral("+"), "cmdAddDoc", doc, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    auto* addDoc =
+        button(QStringLiteral("+"), "cmdAddDoc", doc, QStringLiteral("Agrega a la grilla los datos ingresados"));
     m_cmdRemDoc = button(QStringLiteral("-"), "cmdRemDoc", doc, QStringLiteral("Elimina el documento de la grilla"));
     auto* abm2 = button(QStringLiteral("..."), "cmdABM_2", doc, QString::fromUtf8("Edición de tipos de documento"));
     addInRow(dl, 0, {m_cmbDocumento, m_lblDescDocumento, m_txtDocumento, addDoc, m_cmdRemDoc, abm2});
@@ -255,7 +286,8 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
     connect(m_cmdRemDoc, &QPushButton::clicked, this, &frmIngresoPJF::removeDocumento);
     for (auto [b, i] : {std::pair{abm0, 0}, {abm1, 1}, {abm2, 2}})
         connect(b, &QPushButton::clicked, this, [this, i = i] { openEditor(i); });
-    connect(user->findChild<QPushButton*>(QStringLiteral("cmdABM_3")), &QPushButton::clicked, this, [this] { openEditor(3); });
+    connect(user->findChild<QPushButton*>(QStringLiteral("cmdABM_3")), &QPushButton::clicked, this,
+            [this] { openEditor(3); });
 
     installDatosBasicosKeys();
     return panel;
@@ -266,17 +298,33 @@ QWidget* frmIngresoPJF::buildDatosBasicos()
 void frmIngresoPJF::installDatosBasicosKeys()
 {
     const auto mark = [this] { markModified(); };
-    installKeyRules(m_txtId1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 50, .onEnter = [this] { m_cmbActividad->setFocus(); },
+    installKeyRules(m_txtId1, {.discardQuotes = true,
+                               .selectAllOnFocus = true,
+                               .maxLength = 50,
+                               .onEnter = [this] { m_cmbActividad->setFocus(); },
                                .onKey = mark});
-    installKeyRules(m_cmbActividad, {.onEnter = [this] { addActividad(); m_cmbContactos->setFocus(); }});
+    installKeyRules(m_cmbActividad, {.onEnter = [this] {
+                        addActividad();
+                        m_cmbContactos->setFocus();
+                    }});
     installKeyRules(m_cmbContactos, {.onEnter = [this] { m_txtContactos0->setFocus(); }});
-    installKeyRules(m_txtContactos0, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 250,
-                                      .onEnter = [this] { takeContacto(false, false); }, .onKey = mark});
-    installKeyRules(m_txtContactos1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 2000,
-                                      .onEnter = [this] { takeContacto(true, false); }, .onKey = mark});
+    installKeyRules(m_txtContactos0, {.discardQuotes = true,
+                                      .selectAllOnFocus = true,
+                                      .maxLength = 250,
+                                      .onEnter = [this] { takeContacto(false, false); },
+                                      .onKey = mark});
+    installKeyRules(m_txtContactos1, {.discardQuotes = true,
+                                      .selectAllOnFocus = true,
+                                      .maxLength = 2000,
+                                      .onEnter = [this] { takeContacto(true, false); },
+                                      .onKey = mark});
     installKeyRules(m_cmbDocumento, {.onEnter = [this] { m_txtDocumento->setFocus(); }});
-    installKeyRules(m_txtDocumento, {.discardQuotes = true, .numeric = true, .selectAllOnFocus = true, .maxLength = 250,
-                                     .onEnter = [this] { takeDocumento(false); }, .onKey = mark});
+    installKeyRules(m_txtDocumento, {.discardQuotes = true,
+                                     .numeric = true,
+                                     .selectAllOnFocus = true,
+                                     .maxLength = 250,
+                                     .onEnter = [this] { takeDocumento(false); },
+                                     .onKey = mark});
 
     wireListGrid(m_grdContactos, &frmIngresoPJF::showContacto, {m_txtContactos0, m_txtContactos1}, m_cmdRemCont);
     wireListGrid(m_grdDocumento, &frmIngresoPJF::showDocumento, {m_txtDocumento}, m_cmdRemDoc);
@@ -320,8 +368,10 @@ QWidget* frmIngresoPJF::buildDireccion()
             g->addWidget(label, 2 + (i / 4) * 2, i % 4);
         } else {
             // Sector, Oficina and Destinatario carry their "Campos Obligatorios" mark beside the label.
-            auto* chk = named(new QCheckBox(QStringLiteral("obligatorio"), frame), QStringLiteral("ChkDireccion_%1").arg(i));
-            chk->setToolTip(QString::fromUtf8("Marca el campo %1 como obligatorio").arg(QString::fromUtf8(boxLabels[i])));
+            auto* chk =
+                named(new QCheckBox(QStringLiteral("obligatorio"), frame), QStringLiteral("ChkDireccion_%1").arg(i));
+            chk->setToolTip(
+                QString::fromUtf8("Marca el campo %1 como obligatorio").arg(QString::fromUtf8(boxLabels[i])));
             chk->setChecked(true);
             m_chkDireccion << chk;
             auto* row = new QHBoxLayout;
@@ -331,14 +381,19 @@ QWidget* frmIngresoPJF::buildDireccion()
             g->addLayout(row, 2 + (i / 4) * 2, i % 4);
         }
         g->addWidget(box, 3 + (i / 4) * 2, i % 4);
-        installKeyRules(box, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = kDireccionLength[i],
+        installKeyRules(box, {.discardQuotes = true,
+                              .selectAllOnFocus = true,
+                              .maxLength = kDireccionLength[i],
                               .onEnter = [this, i] { direccionEnter(i); },
                               .onKey = [this] { markModified(); }});
     }
-    auto* add = button(QStringLiteral("+"), "cmdAddDir", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
-    m_cmdRemDir = button(QStringLiteral("-"), "cmdRemDir", frame, QString::fromUtf8("Elimina la dirección de la grilla"));
+    auto* add =
+        button(QStringLiteral("+"), "cmdAddDir", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    m_cmdRemDir =
+        button(QStringLiteral("-"), "cmdRemDir", frame, QString::fromUtf8("Elimina la dirección de la grilla"));
     auto* abm8 = button(QStringLiteral("..."), "cmdABM_8", frame, QString::fromUtf8("Edición de tipos de dirección"));
-    auto* abm11 = button(QStringLiteral("..."), "cmdABM_11", frame, QStringLiteral("Acceso a altas y bajas de Paises Provincias y localidades"));
+    auto* abm11 = button(QStringLiteral("..."), "cmdABM_11", frame,
+                         QStringLiteral("Acceso a altas y bajas de Paises Provincias y localidades"));
     auto* bl = new QHBoxLayout;
     for (QPushButton* b : {add, m_cmdRemDir, abm8, abm11})
         bl->addWidget(b);
@@ -391,8 +446,10 @@ void frmIngresoPJF::buildExplorerBar()
         {"secEBar_Correo", "Pa&rámetros de Facturación y opciones de Correo", "", m_doc.sections().correo},
         {"secEBar_Familiares", "&Familiares", "Ingreso de Datos de familiares de una PJF", m_doc.sections().familiares},
         {"secEBar_EstadoPjf", "Estados &PJF", "Estados asignados a la PJF", m_doc.sections().estados},
-        {"secEBar_Capacitacion", "&Capacitación", "Datos de capacitación asociados a la PJF", m_doc.sections().capacitacion},
-        {"secEBar_InterRelacion", "&Inter Relaciones", "Datos de Inter Relacion entre PJF's", m_doc.sections().interRelaciones},
+        {"secEBar_Capacitacion", "&Capacitación", "Datos de capacitación asociados a la PJF",
+         m_doc.sections().capacitacion},
+        {"secEBar_InterRelacion", "&Inter Relaciones", "Datos de Inter Relacion entre PJF's",
+         m_doc.sections().interRelaciones},
     };
     for (const Section& s : sections) {
         const QString key = QLatin1String(s.key);
@@ -465,13 +522,11 @@ QString frmIngresoPJF::titleText() const
 {
     switch (m_mode) {
     case 1:
-        return QString::fromUtf8("Modificación de Persona Jurídica Física - ") + m_relacion + QStringLiteral(": ") + m_nombre.trimmed();
-    case 2:
-        return QString::fromUtf8("Baja de Persona Jurídica Física - ") + m_relacion;
-    case 3:
-        return QString::fromUtf8("Consulta de datos de Persona Jurídica Física - ") + m_relacion;
-    default:
-        return QString::fromUtf8("Alta de nueva Persona Jurídica Física - ") + m_relacion;
+        return QString::fromUtf8("Modificación de Persona Jurídica Física - ") + m_relacion + QStringLiteral(": ")
+               + m_nombre.trimmed();
+    case 2: return QString::fromUtf8("Baja de Persona Jurídica Física - ") + m_relacion;
+    case 3: return QString::fromUtf8("Consulta de datos de Persona Jurídica Física - ") + m_relacion;
+    default: return QString::fromUtf8("Alta de nueva Persona Jurídica Física - ") + m_relacion;
     }
 }
 
@@ -539,14 +594,16 @@ void frmIngresoPJF::resetPanels()
     m_lblDescDocumento->clear();
 
     if (m_grdContactos->gridModel()->columnCountRaw() == 0)
-        m_grdContactos->setColumns({col("Contacto", 60 * 2), col("Valor", 115 * 2), col("Observaciones", 115 * 2), col("ID", 0, false)});
+        m_grdContactos->setColumns(
+            {col("Contacto", 60 * 2), col("Valor", 115 * 2), col("Observaciones", 115 * 2), col("ID", 0, false)});
     if (m_grdDocumento->gridModel()->columnCountRaw() == 0)
         m_grdDocumento->setColumns({col("Tipo Doc", 60 * 2), col("Número", 115 * 2), col("ID", 0, false)});
     if (m_grdDireccion->gridModel()->columnCountRaw() == 0)
-        m_grdDireccion->setColumns({col("Tipo Dirección", 80), col("País", 80), col("Provincia", 80), col("Localidad", 80),
-                                    col("Calle", 130), col("Altura", 50), col("Piso", 50), col("Dto", 50), col("CP", 50),
-                                    col("Obs", 215), col("Sector", 215), col("Oficina", 215), col("Destinatario", 215),
-                                    col("Campos Obligatorios", 215), col("ID_TIPO_DIR", 0, false), col("ID_PAIS", 0, false),
+        m_grdDireccion->setColumns({col("Tipo Dirección", 80), col("País", 80), col("Provincia", 80),
+                                    col("Localidad", 80), col("Calle", 130), col("Altura", 50), col("Piso", 50),
+                                    col("Dto", 50), col("CP", 50), col("Obs", 215), col("Sector", 215),
+                                    col("Oficina", 215), col("Destinatario", 215), col("Campos Obligatorios", 215),
+                                    col("ID_TIPO_DIR", 0, false), col("ID_PAIS", 0, false),
                                     col("ID_PROVINCIA", 0, false), col("ID_LOCALIDAD", 0, false)});
     for (ui::Grid* g : {m_grdContactos, m_grdDocumento, m_grdDireccion}) {
         g->setProperty("tag", QString());
@@ -615,7 +672,8 @@ void frmIngresoPJF::loadPjf()
     m_correo->renderFacturacion();
     m_loading = false;
     if (!loaded)
-        ui::showMessage(QStringLiteral("Errores cargando datos de la PJF ") + loaded.text(), windowTitle(), ui::PromptIcon::Critical);
+        ui::showMessage(QStringLiteral("Errores cargando datos de la PJF ") + loaded.text(), windowTitle(),
+                        ui::PromptIcon::Critical);
 }
 
 // ---- the views over the document
@@ -644,7 +702,8 @@ void frmIngresoPJF::renderContactos()
 {
     m_grdContactos->clearRows();
     for (const ContactoPjf& c : m_doc.comunicaciones) {
-        const int row = m_grdContactos->addRow({c.descripcion, c.contacto, c.observaciones, QString::number(c.id_tipo_comunicacion)});
+        const int row = m_grdContactos->addRow(
+            {c.descripcion, c.contacto, c.observaciones, QString::number(c.id_tipo_comunicacion)});
         setPreferred(m_grdContactos, row, c.comunicacion_preferida == 1);
     }
 }
@@ -663,10 +722,10 @@ void frmIngresoPJF::renderDirecciones()
 {
     m_grdDireccion->clearRows();
     for (const DireccionPjf& d : m_doc.direcciones) {
-        const int row = m_grdDireccion->addRow({d.tipo, d.pais, d.provincia, d.localidad, d.calle, d.altura, d.piso, d.dpto, d.cp,
-                                                d.observaciones, d.sector, d.oficina, d.destinatario, d.campos_obligatorios,
-                                                QString::number(d.id_tipo_dir), QString::number(d.id_pais),
-                                                QString::number(d.id_prov), QString::number(d.id_loc)});
+        const int row = m_grdDireccion->addRow(
+            {d.tipo, d.pais, d.provincia, d.localidad, d.calle, d.altura, d.piso, d.dpto, d.cp, d.observaciones,
+             d.sector, d.oficina, d.destinatario, d.campos_obligatorios, QString::number(d.id_tipo_dir),
+             QString::number(d.id_pais), QString::number(d.id_prov), QString::number(d.id_loc)});
         setPreferred(m_grdDireccion, row, d.direccion_preferida.trimmed().toInt() == 1);
     }
     m_correo->renderMailGrids();
@@ -674,7 +733,8 @@ void frmIngresoPJF::renderDirecciones()
 
 // ---- preferred rows and grid modes
 
-void frmIngresoPJF::wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*showRow)(int), const QList<QWidget*>& boxes, QPushButton* remove)
+void frmIngresoPJF::wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*showRow)(int), const QList<QWidget*>& boxes,
+                                 QPushButton* remove)
 {
     connect(grid, &ui::Grid::rowSelected, this, showRow);
     // Right click shows the row and makes it the preferred one; a double click enters modify mode.
@@ -701,7 +761,8 @@ void frmIngresoPJF::setPreferred(ui::Grid* grid, int row, bool preferred)
 {
     const int r = grid->toModelRow(row);
     grid->gridModel()->setRowForeColor(r, m_text.isValid() ? std::optional<QColor>(m_text) : std::nullopt);
-    grid->gridModel()->setCellForeColor(r, 0, preferred ? std::optional<QColor>(m_base) : std::optional<QColor>(m_text));
+    grid->gridModel()->setCellForeColor(r, 0,
+                                        preferred ? std::optional<QColor>(m_base) : std::optional<QColor>(m_text));
 }
 
 // The right-clicked row becomes the only preferred one, in the records and on screen.
@@ -743,7 +804,8 @@ void frmIngresoPJF::takeContacto(bool fromObservations, bool fromButton)
         c.comunicacion_preferida = list[size_t(selected - 1)].comunicacion_preferida;
         list[size_t(selected - 1)] = c;
     } else {
-        const bool any = std::any_of(list.begin(), list.end(), [](const ContactoPjf& x) { return x.comunicacion_preferida == 1; });
+        const bool any =
+            std::any_of(list.begin(), list.end(), [](const ContactoPjf& x) { return x.comunicacion_preferida == 1; });
         c.comunicacion_preferida = any ? 0 : 1;
         list.push_back(c);
     }
@@ -777,7 +839,8 @@ void frmIngresoPJF::removeContacto()
         return;
     list.erase(list.begin() + (row - 1));
     // With three rows or more left, the row before the last takes the preference.
-    const bool any = std::any_of(list.begin(), list.end(), [](const ContactoPjf& x) { return x.comunicacion_preferida == 1; });
+    const bool any =
+        std::any_of(list.begin(), list.end(), [](const ContactoPjf& x) { return x.comunicacion_preferida == 1; });
     if (!any && list.size() >= 3)
         list[list.size() - 2].comunicacion_preferida = 1;
     renderContactos();
@@ -799,9 +862,11 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
     auto& list = m_doc.documentos;
     const int selected = m_grdDocumento->selectedRow();
     const bool modify = gridInModifyMode(m_grdDocumento) && selected >= 1 && size_t(selected) <= list.size();
-    if (!modify && std::any_of(list.begin(), list.end(), [&](const DocumentoPjf& d) { return QString::number(d.id_tipo_registro) == id; })) {
-        ui::showMessage(QStringLiteral("No puede cargar dos tipos de documentos iguales para el mismo pjf"), QString::fromUtf8("Validación"),
-                        ui::PromptIcon::Critical);
+    if (!modify && std::any_of(list.begin(), list.end(), [&](const DocumentoPjf& d) {
+            return QString::number(d.id_tipo_registro) == id;
+        })) {
+        ui::showMessage(QStringLiteral("No puede cargar dos tipos de documentos iguales para el mismo pjf"),
+                        QString::fromUtf8("Validación"), ui::PromptIcon::Critical);
         return;
     }
     DocumentoPjf d;
@@ -813,7 +878,8 @@ void frmIngresoPJF::takeDocumento(bool fromButton)
         d.id_registro_orden = list[size_t(selected - 1)].id_registro_orden;
         list[size_t(selected - 1)] = d;
     } else {
-        const bool any = std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
+        const bool any =
+            std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
         d.id_registro_orden = any ? m_doc.nextDocumentoOrden() : 0;
         list.push_back(d);
     }
@@ -840,7 +906,8 @@ void frmIngresoPJF::removeDocumento()
     if (row < 1 || size_t(row) > list.size())
         return;
     list.erase(list.begin() + (row - 1));
-    const bool any = std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
+    const bool any =
+        std::any_of(list.begin(), list.end(), [](const DocumentoPjf& x) { return x.id_registro_orden == 0; });
     if (!any && list.size() >= 3)
         m_doc.setDocumentoPreferido(list.size() - 2);
     renderDocumentos();
@@ -871,7 +938,8 @@ void frmIngresoPJF::addActividad()
     const qint32 id = m_cmbActividad->currentData().toInt();
     for (const ActividadPjf& a : m_doc.actividades)
         if (a.id_act == id) {
-            ui::showMessage(QStringLiteral("La Actividad Seleccionada ya existe en la lista"), windowTitle(), ui::PromptIcon::Warning);
+            ui::showMessage(QStringLiteral("La Actividad Seleccionada ya existe en la lista"), windowTitle(),
+                            ui::PromptIcon::Warning);
             return;
         }
     ActividadPjf a;
@@ -929,7 +997,8 @@ void frmIngresoPJF::provinciaChosen()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LookupList list;
     QString error;
-    const bool ok = DB_CargaLocalidades(m_cmbPais->currentData().toInt(), m_cmbProvincia->currentData().toInt(), list, error);
+    const bool ok =
+        DB_CargaLocalidades(m_cmbPais->currentData().toInt(), m_cmbProvincia->currentData().toInt(), list, error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         ui::showMessage(error, windowTitle(), ui::PromptIcon::Critical);
@@ -946,7 +1015,8 @@ DireccionPjf frmIngresoPJF::direccionFromInputs() const
     d.pais = m_cmbPais->currentText();
     d.provincia = m_cmbProvincia->currentText();
     d.localidad = m_cmbLocalidad->currentText();
-    QString* boxes[] = {&d.calle, &d.altura, &d.piso, &d.dpto, &d.cp, &d.observaciones, &d.sector, &d.oficina, &d.destinatario};
+    QString* boxes[] = {&d.calle,         &d.altura, &d.piso,    &d.dpto,        &d.cp,
+                        &d.observaciones, &d.sector, &d.oficina, &d.destinatario};
     for (int i = 0; i < 9; ++i)
         *boxes[i] = inputText(m_txtDireccion[i]);
     for (QCheckBox* c : m_chkDireccion)
@@ -967,10 +1037,12 @@ void frmIngresoPJF::direccionEnter(int box)
         const QString tipo = comboId(m_cmbDirecciones);
         for (const DireccionPjf& d : m_doc.direcciones)
             if (QString::number(d.id_tipo_dir) == tipo) {
-                const QString q = QStringLiteral(
-                                      "Atención, ya existe un tipo de dirección en la grilla como la que intenta agregar ahora.")
+                const QString q =
+                    QStringLiteral(
+                        "Atención, ya existe un tipo de dirección en la grilla como la que intenta agregar ahora.")
                     + QStringLiteral("\r\n")
-                    + QStringLiteral("Si se trata de una direccion fiscal (para cliente) puede haber inconsistencias para organizar el correo.")
+                    + QStringLiteral("Si se trata de una direccion fiscal (para cliente) puede haber inconsistencias "
+                                     "para organizar el correo.")
                     + QStringLiteral("\r\n") + QString::fromUtf8("¿Esta seguro que desea hacer esto?");
                 if (ui::showMessage(q, QStringLiteral("Cuidado!"), ui::PromptIcon::Question, ui::PromptButtons::YesNo,
                                     ui::PromptAnswer::No)
@@ -1022,7 +1094,8 @@ void frmIngresoPJF::showDireccion(int row)
     selectByText(m_cmbProvincia, d.provincia);
     provinciaChosen();
     selectByText(m_cmbLocalidad, d.localidad);
-    const QString boxes[] = {d.calle, d.altura, d.piso, d.dpto, d.cp, d.observaciones, d.sector, d.oficina, d.destinatario};
+    const QString boxes[] = {d.calle,         d.altura, d.piso,    d.dpto,        d.cp,
+                             d.observaciones, d.sector, d.oficina, d.destinatario};
     for (int i = 0; i < 9; ++i)
         setInputText(m_txtDireccion[i], boxes[i]);
     for (int i = 0; i < 3; ++i)
@@ -1077,8 +1150,8 @@ void frmIngresoPJF::openEditor(int index)
                 args[QStringLiteral("Alto")] = e.index == 8 || e.index == 12 ? 3000 : 5000;
             }
             if (!openWindow(QLatin1String(e.window), args)) {
-                ui::showMessage(QString::fromUtf8("Esta función todavía no está disponible en esta versión."), windowTitle(),
-                                ui::PromptIcon::Information);
+                ui::showMessage(QString::fromUtf8("Esta función todavía no está disponible en esta versión."),
+                                windowTitle(), ui::PromptIcon::Information);
                 return;
             }
         }
@@ -1136,18 +1209,10 @@ void frmIngresoPJF::focusMissing(const PjfMissing& missing)
         m_detalle->focusCapacitacion(missing.row, missing.fechas);
         target = focusWidget();
         break;
-    case PjfField::Nombre:
-        target = m_txtId1;
-        break;
-    case PjfField::Actividad:
-        target = m_cmbActividad;
-        break;
-    case PjfField::Contactos:
-        target = m_grdContactos;
-        break;
-    case PjfField::Documentos:
-        target = m_grdDocumento;
-        break;
+    case PjfField::Nombre: target = m_txtId1; break;
+    case PjfField::Actividad: target = m_cmbActividad; break;
+    case PjfField::Contactos: target = m_grdContactos; break;
+    case PjfField::Documentos: target = m_grdDocumento; break;
     case PjfField::NroCliente:
         // The document type is chosen for the person: only the number is left to type.
         if (const int i = m_cmbDocumento->findData(int(kTipoRegistroNroCliente)); i >= 0)
@@ -1162,7 +1227,7 @@ void frmIngresoPJF::focusMissing(const PjfMissing& missing)
         break;
     }
     const bool basicos = field == PjfField::Nombre || field == PjfField::Contactos || field == PjfField::Documentos
-        || field == PjfField::NroCliente;
+                         || field == PjfField::NroCliente;
     if (basicos)
         expandSection(QStringLiteral("secEBar_DatosPersonales"));
     if (target && (field <= PjfField::Documentos || field == PjfField::NroCliente))
@@ -1196,7 +1261,8 @@ void frmIngresoPJF::grabar()
         return;
     }
     if (!ValidateData()) {
-        ui::showMessage(QStringLiteral("Complete los datos obligatorios que faltan cargarse"), windowTitle(), ui::PromptIcon::Warning);
+        ui::showMessage(QStringLiteral("Complete los datos obligatorios que faltan cargarse"), windowTitle(),
+                        ui::PromptIcon::Warning);
         // After the message the focus goes (back) to the input the check stopped at.
         if (const std::optional<PjfMissing> missing = m_doc.validate())
             focusMissing(*missing);
@@ -1218,9 +1284,10 @@ void frmIngresoPJF::grabar()
     }
     m_savedId = id;
     if (m_funcType == 0 || m_funcType == 1 || m_funcType == 2) {
-        const QString q = QString::fromUtf8("PJF Nº: ") + QString::number(id) + QStringLiteral(": ") + m_txtId1->text().trimmed()
-            + QStringLiteral("\r\r") + QStringLiteral("Ingresado correctamente al sistema.") + QStringLiteral("\r\r")
-            + QStringLiteral("Desea realizar otra alta de ") + m_relacion + QStringLiteral(" ?");
+        const QString q = QString::fromUtf8("PJF Nº: ") + QString::number(id) + QStringLiteral(": ")
+                          + m_txtId1->text().trimmed() + QStringLiteral("\r\r")
+                          + QStringLiteral("Ingresado correctamente al sistema.") + QStringLiteral("\r\r")
+                          + QStringLiteral("Desea realizar otra alta de ") + m_relacion + QStringLiteral(" ?");
         if (ui::showMessage(q, windowTitle(), ui::PromptIcon::Warning, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
             != ui::PromptAnswer::No) {
             m_loading = true;
@@ -1240,7 +1307,8 @@ void frmIngresoPJF::cancelar()
         return;
     const QScopedValueRollback<bool> asking(m_asking, true);
     if (m_modified) {
-        const QString q = QStringLiteral("Hay modificaciones sin grabar. ") + QStringLiteral("\r") + QStringLiteral("Desea salir de todas formas ?");
+        const QString q = QStringLiteral("Hay modificaciones sin grabar. ") + QStringLiteral("\r")
+                          + QStringLiteral("Desea salir de todas formas ?");
         if (ui::showMessage(q, windowTitle(), ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
             != ui::PromptAnswer::Yes)
             return;
@@ -1262,9 +1330,12 @@ int openFrmIngresoPJF(const QVariantMap& a)
     frm.SetIDPjf(a.value(QStringLiteral("IdPjf")).toInt(), a.value(QStringLiteral("Nombre")).toString(),
                  a.value(QStringLiteral("IdRelacion")).toInt(), a.value(QStringLiteral("Relacion")).toString(),
                  a.value(QStringLiteral("Actividad")).toString());
-    frm.SetTipoFunc(qint16(a.value(QStringLiteral("Modo")).toInt()), qint16(a.value(QStringLiteral("TipoFunc")).toInt()));
-    frm.SetEsteticaForm(a.value(QStringLiteral("ColorFondo"), 0xC0C0C0).toInt(), a.value(QStringLiteral("ColorTexto"), 0x808080).toInt(),
-                        a.value(QStringLiteral("ColorBase"), 0x808000).toInt(), a.value(QStringLiteral("ColorObligatorio"), 0xFF).toInt());
+    frm.SetTipoFunc(qint16(a.value(QStringLiteral("Modo")).toInt()),
+                    qint16(a.value(QStringLiteral("TipoFunc")).toInt()));
+    frm.SetEsteticaForm(a.value(QStringLiteral("ColorFondo"), 0xC0C0C0).toInt(),
+                        a.value(QStringLiteral("ColorTexto"), 0x808080).toInt(),
+                        a.value(QStringLiteral("ColorBase"), 0x808000).toInt(),
+                        a.value(QStringLiteral("ColorObligatorio"), 0xFF).toInt());
     frm.loadWindow();
     return ui::execModal(&frm);
 }

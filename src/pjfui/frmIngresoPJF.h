@@ -47,7 +47,8 @@ public:
     explicit frmIngresoPJF(QWidget* parent = nullptr);
     ~frmIngresoPJF() override;
 
-    void SetIDPjf(qint32 idPjf, const QString& nombre, qint32 idRelacion, const QString& relacion, const QString& actividad);
+    void SetIDPjf(qint32 idPjf, const QString& nombre, qint32 idRelacion, const QString& relacion,
+                  const QString& actividad);
     void SetTipoFunc(qint16 mode, qint16 funcType);
     void SetEsteticaForm(qint32 background, qint32 textColour, qint32 baseColour, qint32 mandatoryColour);
 
@@ -99,7 +100,8 @@ private:
     QString titleText() const;
 
     // Grids
-    void wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes, QPushButton* remove);
+    void wireListGrid(ui::Grid* grid, void (frmIngresoPJF::*show)(int), const QList<QWidget*>& boxes,
+                      QPushButton* remove);
     void setPreferred(ui::Grid* grid, int row, bool preferred);
     void makeOnlyPreferred(ui::Grid* grid, int row);
 
@@ -121,7 +123,11 @@ private:
     void openEditor(int index);
     DireccionPjf direccionFromInputs() const;
 
-    void markModified() { if (!m_loading) m_modified = true; }
+    void markModified()
+    {
+        if (!m_loading)
+            m_modified = true;
+    }
 
     // Window state
     qint16 m_mode = 0;
@@ -166,7 +172,7 @@ private:
     QComboBox* m_cmbPais = nullptr;
     QComboBox* m_cmbProvincia = nullptr;
     QComboBox* m_cmbLocalidad = nullptr;
-    QList<QWidget*> m_txtDireccion; // 0..8
+    QList<QWidget*> m_txtDireccion;   // 0..8
     QList<QCheckBox*> m_chkDireccion; // Sector, Oficina, Destinatario (6, 7, 8)
     QPushButton* m_cmdRemDir = nullptr;
     frmIngresoPJFCorreo* m_correo = nullptr;

@@ -16,17 +16,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace zat::pjf {
 
 namespace {
 
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t)
+{
+    return t / 15;
+}
 
-ui::GridColumn column(const char* header, int widthTwips, ui::GridCellKind kind = ui::GridCellKind::Text, bool editable = false)
+ui::GridColumn column(const char* header, int widthTwips, ui::GridCellKind kind = ui::GridCellKind::Text,
+                      bool editable = false)
 {
     ui::GridColumn c;
     c.header = QString::fromUtf8(header);
@@ -41,12 +45,14 @@ enum { pId = 0, pRazon, pOrden, pTipoId, pTipo, pDireccion, pFacturas, pPresupue
 // Related grid columns.
 enum { iTipo = 0, iRelacion, iIdPjf, iRazon, iOrden, iDireccion, iFacturas, iPresupuestos };
 
-QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+QLabel* label(const char* text, QWidget* parent)
+{
+    return new QLabel(QString::fromUtf8(text), parent);
+}
 
 } // namespace
 
-frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent)
-    : QWidget(parent)
+frmIngresoPJFCorreo::frmIngresoPJFCorreo(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -66,8 +72,8 @@ QWidget* frmIngresoPJFCorreo::buildDestinos()
     auto* dl = new QVBoxLayout(destinos);
     m_propias = new ui::Grid(destinos, ui::GridKind::HeaderRow);
     m_propias->setObjectName(QStringLiteral("grdDireccionesPropias"));
-    m_propias->setColumns({column("id_pjf", 795), column("Razon Social", 1410), column("Orden", 795), column("Tipo", 795),
-                           column("Tipo", 1980), column("Direccion", 3480),
+    m_propias->setColumns({column("id_pjf", 795), column("Razon Social", 1410), column("Orden", 795),
+                           column("Tipo", 795), column("Tipo", 1980), column("Direccion", 3480),
                            column("Facturas", 1100, ui::GridCellKind::CheckBox, true),
                            column("Presupuestos", 1100, ui::GridCellKind::CheckBox, true)});
     for (int c : {pId, pOrden, pTipoId})
@@ -92,25 +98,28 @@ QWidget* frmIngresoPJFCorreo::buildDestinos()
 // Ticks go to the records; a greyed related row keeps its boxes clear.
 void frmIngresoPJFCorreo::connectMailGrids()
 {
-    connect(m_propias->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-        if (m_rendering || !m_doc)
-            return;
-        for (int r = tl.row(); r <= br.row() && r < int(m_doc->direcciones.size()); ++r) {
-            m_doc->direcciones[size_t(r)].fa = m_propias->gridModel()->isChecked(r, pFacturas) ? 1 : 0;
-            m_doc->direcciones[size_t(r)].pr = m_propias->gridModel()->isChecked(r, pPresupuestos) ? 1 : 0;
-        }
-    });
-    connect(m_indirectas->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-        if (m_rendering || !m_doc)
-            return;
-        ui::GridModel* m = m_indirectas->gridModel();
-        for (int r = tl.row(); r <= br.row(); ++r)
-            for (int c = std::max(tl.column(), int(iFacturas)); c <= std::min(br.column(), int(iPresupuestos)); ++c)
-                if (!m_doc->setRelacionadoFlag(size_t(r), c == iFacturas, m->isChecked(r, c))) {
-                    const QScopedValueRollback<bool> guard(m_rendering, true);
-                    m->setText(r, c, QStringLiteral("0"));
+    connect(m_propias->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+                if (m_rendering || !m_doc)
+                    return;
+                for (int r = tl.row(); r <= br.row() && r < int(m_doc->direcciones.size()); ++r) {
+                    m_doc->direcciones[size_t(r)].fa = m_propias->gridModel()->isChecked(r, pFacturas) ? 1 : 0;
+                    m_doc->direcciones[size_t(r)].pr = m_propias->gridModel()->isChecked(r, pPresupuestos) ? 1 : 0;
                 }
-    });
+            });
+    connect(m_indirectas->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+                if (m_rendering || !m_doc)
+                    return;
+                ui::GridModel* m = m_indirectas->gridModel();
+                for (int r = tl.row(); r <= br.row(); ++r)
+                    for (int c = std::max(tl.column(), int(iFacturas)); c <= std::min(br.column(), int(iPresupuestos));
+                         ++c)
+                        if (!m_doc->setRelacionadoFlag(size_t(r), c == iFacturas, m->isChecked(r, c))) {
+                            const QScopedValueRollback<bool> guard(m_rendering, true);
+                            m->setText(r, c, QStringLiteral("0"));
+                        }
+            });
 }
 
 // "Parámetros de Facturación"
@@ -218,9 +227,11 @@ void frmIngresoPJFCorreo::connectFacturacion()
     installKeyRules(m_vencimiento, {.numeric = true, .maxLength = 9});
     for (QLineEdit* box : {m_minimo, m_maximo})
         installKeyRules(box, {.numeric = true, .maxLength = 15});
-    const std::pair<QLineEdit*, QString CondFacturacion::*> boxes[] = {
-        {m_vencimiento, &CondFacturacion::vencimiento}, {m_cuit, &CondFacturacion::cuit}, {m_ingBruto, &CondFacturacion::ingBruto},
-        {m_minimo, &CondFacturacion::minimo}, {m_maximo, &CondFacturacion::maximo}};
+    const std::pair<QLineEdit*, QString CondFacturacion::*> boxes[] = {{m_vencimiento, &CondFacturacion::vencimiento},
+                                                                       {m_cuit, &CondFacturacion::cuit},
+                                                                       {m_ingBruto, &CondFacturacion::ingBruto},
+                                                                       {m_minimo, &CondFacturacion::minimo},
+                                                                       {m_maximo, &CondFacturacion::maximo}};
     for (auto [box, field] : boxes)
         connect(box, &QLineEdit::textChanged, this, [this, field = field](const QString& text) {
             if (!m_rendering && m_doc)
@@ -229,14 +240,16 @@ void frmIngresoPJFCorreo::connectFacturacion()
     comboChosen(m_formaPago, &CondFacturacion::idFormaDePago);
     comboChosen(m_condIva, &CondFacturacion::idCondIva);
     comboChosen(m_moneda, &CondFacturacion::idMoneda);
-    connect(m_escala->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-        if (m_rendering || !m_doc)
-            return;
-        for (int r = tl.row(); r <= br.row() && r < int(m_doc->terms.escalas.size()); ++r) {
-            EscalaHonorarios& e = m_doc->terms.escalas[size_t(r)];
-            e = {m_escala->gridModel()->text(r, 1), m_escala->gridModel()->text(r, 2), m_escala->gridModel()->text(r, 3)};
-        }
-    });
+    connect(m_escala->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+                if (m_rendering || !m_doc)
+                    return;
+                for (int r = tl.row(); r <= br.row() && r < int(m_doc->terms.escalas.size()); ++r) {
+                    EscalaHonorarios& e = m_doc->terms.escalas[size_t(r)];
+                    e = {m_escala->gridModel()->text(r, 1), m_escala->gridModel()->text(r, 2),
+                         m_escala->gridModel()->text(r, 3)};
+                }
+            });
 }
 
 void frmIngresoPJFCorreo::comboChosen(ui::DataCombo* combo, QString CondFacturacion::*field)
@@ -258,18 +271,10 @@ void frmIngresoPJFCorreo::focusMissing(PjfField field)
 {
     m_tabs->setCurrentIndex(1);
     switch (field) {
-    case PjfField::FormaDePago:
-        m_formaPago->setFocus();
-        break;
-    case PjfField::CondIva:
-        m_condIva->setFocus();
-        break;
-    case PjfField::Moneda:
-        m_moneda->setFocus();
-        break;
-    default:
-        m_escala->setFocus();
-        break;
+    case PjfField::FormaDePago: m_formaPago->setFocus(); break;
+    case PjfField::CondIva: m_condIva->setFocus(); break;
+    case PjfField::Moneda: m_moneda->setFocus(); break;
+    default: m_escala->setFocus(); break;
     }
 }
 
@@ -284,7 +289,8 @@ void frmIngresoPJFCorreo::setColors(const QColor& background, const QColor& text
 
 void frmIngresoPJFCorreo::SeteFrameFacturacion()
 {
-    m_escala->setColumns({column(" ", 500, ui::GridCellKind::CheckBox, true), column("Desde $", 900, ui::GridCellKind::Text, true),
+    m_escala->setColumns({column(" ", 500, ui::GridCellKind::CheckBox, true),
+                          column("Desde $", 900, ui::GridCellKind::Text, true),
                           column("Hasta $", 900, ui::GridCellKind::Text, true),
                           column("Porcentual", 900, ui::GridCellKind::Text, true)});
     fitColumnsToHeaders(m_escala);
@@ -325,7 +331,8 @@ void frmIngresoPJFCorreo::renderEscalas()
     const QScopedValueRollback<bool> guard(m_rendering, true);
     m_escala->clearRows();
     for (const EscalaHonorarios& e : m_doc->terms.escalas)
-        m_escala->addItem(QStringLiteral("0|") + e.desde + QLatin1Char('|') + e.hasta + QLatin1Char('|') + e.porcentual);
+        m_escala->addItem(QStringLiteral("0|") + e.desde + QLatin1Char('|') + e.hasta + QLatin1Char('|')
+                          + e.porcentual);
     fitColumnsToContents(m_escala);
 }
 
@@ -339,8 +346,9 @@ void frmIngresoPJFCorreo::renderMailGrids()
     for (size_t i = 0; i < m_doc->direcciones.size(); ++i) {
         const DireccionPjf& d = m_doc->direcciones[i];
         m_propias->addRow({stored ? QString::number(m_doc->idPjf()) : QStringLiteral("0"),
-                           stored ? m_doc->datos.nombre : QStringLiteral("-"), QString::number(i), QString::number(d.id_tipo_dir),
-                           d.tipo, lineaDireccion(d.calle, d.altura, d.dpto, d.localidad), QString::number(d.fa),
+                           stored ? m_doc->datos.nombre : QStringLiteral("-"), QString::number(i),
+                           QString::number(d.id_tipo_dir), d.tipo,
+                           lineaDireccion(d.calle, d.altura, d.dpto, d.localidad), QString::number(d.fa),
                            QString::number(d.pr)});
     }
     m_indirectas->clearRows();
@@ -348,17 +356,19 @@ void frmIngresoPJFCorreo::renderMailGrids()
     for (const CorreoRelacionado& c : m_doc->relacionados) {
         const int r = rel->addRow({c.idTipo, c.relacion, QString::number(c.idPjf), c.razonSocial, c.orden, c.direccion,
                                    QString::number(c.flags[0]), QString::number(c.flags[1])});
-        rel->setRowBackColor(r, c.greyed ? std::optional<QColor>(palette().color(QPalette::Button)) : std::optional<QColor>(Qt::white));
+        rel->setRowBackColor(r, c.greyed ? std::optional<QColor>(palette().color(QPalette::Button))
+                                         : std::optional<QColor>(Qt::white));
     }
     fitColumnsToContents(m_propias);
     fitColumnsToContents(m_indirectas);
 }
 
-QString frmIngresoPJFCorreo::lineaDireccion(const QString& calle, const QString& altura, const QString& dpto, const QString& localidad)
+QString frmIngresoPJFCorreo::lineaDireccion(const QString& calle, const QString& altura, const QString& dpto,
+                                            const QString& localidad)
 {
     auto orDash = [](const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("-") : s; };
     return calle + QLatin1Char(' ') + orDash(altura) + QLatin1Char('-') + orDash(dpto)
-        + (localidad.trimmed().isEmpty() ? QStringLiteral(" ") : QLatin1Char('(') + localidad + QLatin1Char(')'));
+           + (localidad.trimmed().isEmpty() ? QStringLiteral(" ") : QLatin1Char('(') + localidad + QLatin1Char(')'));
 }
 
 void frmIngresoPJFCorreo::ActualizarDatosGrdCorreo(qint16 action, int row, const CorreoRowData& d)
@@ -367,15 +377,9 @@ void frmIngresoPJFCorreo::ActualizarDatosGrdCorreo(qint16 action, int row, const
         return;
     const size_t index = size_t(std::max(0, row - 1));
     switch (action) {
-    case InterRelacionAgregada:
-        m_doc->addRelacionado(d, row);
-        break;
-    case InterRelacionModificada:
-        m_doc->modifyRelacionado(index, d);
-        break;
-    case InterRelacionQuitada:
-        m_doc->removeRelacionado(index);
-        break;
+    case InterRelacionAgregada: m_doc->addRelacionado(d, row); break;
+    case InterRelacionModificada: m_doc->modifyRelacionado(index, d); break;
+    case InterRelacionQuitada: m_doc->removeRelacionado(index); break;
     default:
         // Address actions: the own-address rows are the address records themselves.
         break;

@@ -55,7 +55,8 @@ public:
     bool checkEscalas(QString& text) const;
 
     // street + " " + number + "-" + flat + "(" + locality + ")", with the blanks of the routing.
-    static QString lineaDireccion(const QString& calle, const QString& altura, const QString& dpto, const QString& localidad);
+    static QString lineaDireccion(const QString& calle, const QString& altura, const QString& dpto,
+                                  const QString& localidad);
 
     ui::Grid* grdDireccionesPropias() const { return m_propias; }
     ui::Grid* grdDireccionesIndirectas() const { return m_indirectas; }

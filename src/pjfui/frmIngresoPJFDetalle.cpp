@@ -19,17 +19,17 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QEvent>
-#include <QSignalBlocker>
-#include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace zat::pjf {
@@ -44,7 +44,10 @@ constexpr qint64 kMaxFotoBytes = 20 * 1024 * 1024;
 enum { fTipo = 0, fPais, fApellido, fNombre, fFecha, fSexo, fIdTipo, fIdPais };
 enum { iRelacion = 0, iConPjf, iInversa, iObs, iIdPjf, iIdRel, iIdRel2, iCorreo };
 
-ui::GridColumn col(const char* header, int width, bool visible = true) { return gridColumn(header, width, visible); }
+ui::GridColumn col(const char* header, int width, bool visible = true)
+{
+    return gridColumn(header, width, visible);
+}
 
 template <typename W>
 W* named(W* w, const char* name)
@@ -80,17 +83,32 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
     return l;
 }
 
-QString dateText(const QDateEdit* d) { return d->date().toString(kDate); }
+QString dateText(const QDateEdit* d)
+{
+    return d->date().toString(kDate);
+}
 void setDateText(QDateEdit* d, const QString& text)
 {
     const QDate date = QDate::fromString(text.trimmed().left(10), kDate);
     d->setDate(date.isValid() ? date : QDate::currentDate());
 }
 
-QString comboText(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText().trimmed() : QString(); }
-qint16 comboId(const QComboBox* c) { return c->currentIndex() >= 0 ? qint16(c->currentData().toInt()) : qint16(0); }
-void selectByText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text.trimmed())); }
-void selectById(QComboBox* c, int id) { c->setCurrentIndex(c->findData(id)); }
+QString comboText(const QComboBox* c)
+{
+    return c->currentIndex() >= 0 ? c->currentText().trimmed() : QString();
+}
+qint16 comboId(const QComboBox* c)
+{
+    return c->currentIndex() >= 0 ? qint16(c->currentData().toInt()) : qint16(0);
+}
+void selectByText(QComboBox* c, const QString& text)
+{
+    c->setCurrentIndex(c->findText(text.trimmed()));
+}
+void selectById(QComboBox* c, int id)
+{
+    c->setCurrentIndex(c->findData(id));
+}
 
 // Entry 0 is the one whose text begins with "M"; a stored "M" selects it, anything else entry 1.
 const LookupList& sexos()
@@ -106,7 +124,10 @@ QString sexoTexto(const QString& stored)
     return stored.trimmed() == QLatin1String("M") ? s.at(0).description : s.at(1).description;
 }
 
-QString timeStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+QString timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
 
 // The record index of a grid row (rows from 1), -1 when the row holds no record of the list.
 int recordIndex(const ui::Grid* grid, int row, size_t size)
@@ -148,11 +169,8 @@ const LookupList& SharedCodeList(int kind, const QString& filter, const QString&
 }
 
 frmIngresoPJFDetalle::frmIngresoPJFDetalle(Host host)
-    : QObject(host.window)
-    , m_host(std::move(host))
-    , m_doc(*m_host.document)
-{
-}
+    : QObject(host.window), m_host(std::move(host)), m_doc(*m_host.document)
+{ }
 
 QWidget* frmIngresoPJFDetalle::panel(const QString& key)
 {
@@ -199,7 +217,8 @@ QWidget* frmIngresoPJFDetalle::buildEmpleado()
     ui::keepRowsShown(lstFotos, 8);
     cmbTipoFoto = named(new QComboBox(frame), "cmbTipoFoto");
     auto* add = button(QStringLiteral("+"), "cmdAddEmp", frame, QStringLiteral("Agrega foto del empleado "));
-    auto* rem = button(QStringLiteral("-"), "cmdRemEmp", frame, QStringLiteral("Elimina foto seleccionada del empleado"));
+    auto* rem =
+        button(QStringLiteral("-"), "cmdRemEmp", frame, QStringLiteral("Elimina foto seleccionada del empleado"));
     imgFoto = named(new QLabel(frame), "imgFoto");
     imgFoto->setFixedSize(160, 160);
     imgFoto->setScaledContents(true);
@@ -258,13 +277,16 @@ QWidget* frmIngresoPJFDetalle::buildFamiliares()
     txtFam0 = named(new QLineEdit(frame), "txtFam_0");
     txtFam1 = named(new QLineEdit(frame), "txtFam_1");
     dtFechaNacFam = datePicker("dtFechaNacFam", frame);
-    auto* add = button(QStringLiteral("+"), "cmdAddFam", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    auto* add =
+        button(QStringLiteral("+"), "cmdAddFam", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     cmdRemFam = button(QStringLiteral("-"), "cmdRemFam", frame, QStringLiteral("Elimina el familiar de la grilla"));
     auto* abmTipo = button(QStringLiteral("..."), "cmdABM_5", frame, QStringLiteral("Tipos de familiar"));
-    auto* abmPais = button(QStringLiteral("..."), "cmdABM_6", frame, QStringLiteral("Acceso a altas y bajas de Paises Provincias y localidades"));
+    auto* abmPais = button(QStringLiteral("..."), "cmdABM_6", frame,
+                           QStringLiteral("Acceso a altas y bajas de Paises Provincias y localidades"));
     grdFam = named(new ui::Grid(frame, ui::GridKind::HeaderRow), "grdFam");
-    grdFam->setColumns({col("Tipo Familiar", 120), col("País", 115), col("Apellido", 150), col("Nombre", 150), col("Fecha Nac", 100),
-                        col("Sexo", 100), col("ID_TIPO_FAM", 0, false), col("ID_PAIS", 0, false)});
+    grdFam->setColumns({col("Tipo Familiar", 120), col("País", 115), col("Apellido", 150), col("Nombre", 150),
+                        col("Fecha Nac", 100), col("Sexo", 100), col("ID_TIPO_FAM", 0, false),
+                        col("ID_PAIS", 0, false)});
     fitColumnsToHeaders(grdFam);
     ui::keepRowsShown(grdFam, 8);
 
@@ -296,10 +318,16 @@ QWidget* frmIngresoPJFDetalle::buildFamiliares()
     installKeyRules(cmbFam, {.onEnter = [this] { cmbPaisFam->setFocus(); }});
     installKeyRules(cmbPaisFam, {.onEnter = [this] { cmbSexoFam->setFocus(); }});
     installKeyRules(cmbSexoFam, {.onEnter = [this] { txtFam0->setFocus(); }});
-    installKeyRules(txtFam0, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 100,
-                              .onEnter = [this, nameEnter] { nameEnter(txtFam1); }, .onKey = [this] { mark(); }});
-    installKeyRules(txtFam1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 100,
-                              .onEnter = [this, nameEnter] { nameEnter(dtFechaNacFam); }, .onKey = [this] { mark(); }});
+    installKeyRules(txtFam0, {.discardQuotes = true,
+                              .selectAllOnFocus = true,
+                              .maxLength = 100,
+                              .onEnter = [this, nameEnter] { nameEnter(txtFam1); },
+                              .onKey = [this] { mark(); }});
+    installKeyRules(txtFam1, {.discardQuotes = true,
+                              .selectAllOnFocus = true,
+                              .maxLength = 100,
+                              .onEnter = [this, nameEnter] { nameEnter(dtFechaNacFam); },
+                              .onKey = [this] { mark(); }});
     installKeyRules(dtFechaNacFam, {.onEnter = [this] { takeFamiliar(false); }});
     connect(add, &QPushButton::clicked, this, [this] { takeFamiliar(true); });
     connect(cmdRemFam, &QPushButton::clicked, this, &frmIngresoPJFDetalle::removeFamiliar);
@@ -308,14 +336,16 @@ QWidget* frmIngresoPJFDetalle::buildFamiliares()
         if (m_host.openEditor)
             m_host.openEditor(5);
         SharedLookupTables().byKind[lkFamiliar].clear();
-        CargarComboLookup(cmbFam, SharedCodeList(lkFamiliar, QStringLiteral("*"), QStringLiteral("Errores cargando datos")),
+        CargarComboLookup(cmbFam,
+                          SharedCodeList(lkFamiliar, QStringLiteral("*"), QStringLiteral("Errores cargando datos")),
                           QStringLiteral("Errores cargando datos"));
     });
     connect(abmPais, &QPushButton::clicked, this, [this] {
         if (m_host.openEditor)
             m_host.openEditor(6);
         SharedLookupTables().byKind[lkPaises].clear();
-        CargarComboLookup(cmbPaisFam, SharedCodeList(lkPaises, QStringLiteral("*"), QStringLiteral("Errores cargando datos")),
+        CargarComboLookup(cmbPaisFam,
+                          SharedCodeList(lkPaises, QStringLiteral("*"), QStringLiteral("Errores cargando datos")),
                           QStringLiteral("Errores cargando datos"));
     });
     return frame;
@@ -330,7 +360,8 @@ QWidget* frmIngresoPJFDetalle::buildEstados()
     txtEst1->setReadOnly(true);
     txtEst1->setFocusPolicy(Qt::NoFocus);
     txtEst0 = named(new QLineEdit(frame), "txtEst_0");
-    auto* add = button(QStringLiteral("+"), "cmdAddEst", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    auto* add =
+        button(QStringLiteral("+"), "cmdAddEst", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     cmdRemEst = button(QStringLiteral("-"), "cmdRemEst", frame, QStringLiteral("Elimina el estado de la grilla"));
     grdEstado = named(new ui::Grid(frame, ui::GridKind::HeaderRow), "grdEstado");
     grdEstado->setColumns({col("Estado", 120), col("Descripción", 200), col("Fecha", 150), col("Observaciones", 300),
@@ -349,7 +380,10 @@ QWidget* frmIngresoPJFDetalle::buildEstados()
     g->setColumnStretch(2, 2);
 
     installKeyRules(cmbEst, {.onEnter = [this] { txtEst0->setFocus(); }, .onKey = [this] { estadoChosen(); }});
-    installKeyRules(txtEst0, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 2000, .onEnter = [this] { takeEstado(); },
+    installKeyRules(txtEst0, {.discardQuotes = true,
+                              .selectAllOnFocus = true,
+                              .maxLength = 2000,
+                              .onEnter = [this] { takeEstado(); },
                               .onKey = [this] { mark(); }});
     connect(cmbEst, qOverload<int>(&QComboBox::activated), this, [this] { estadoChosen(); });
     connect(txtEst0, &QLineEdit::textChanged, this, [this] { estadoInputsChanged(); });
@@ -374,12 +408,13 @@ QWidget* frmIngresoPJFDetalle::buildCapacitacion()
     txtCap0 = named(new QLineEdit(frame), "txtCap_0");
     cmbCapAvance = named(new QComboBox(frame), "cmbCapAvance");
     txtCap1 = named(new QLineEdit(frame), "txtCap_1");
-    auto* add = button(QStringLiteral("+"), "cmdAddCap", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    auto* add =
+        button(QStringLiteral("+"), "cmdAddCap", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     auto* rem = button(QStringLiteral("-"), "cmdRemCap", frame, QStringLiteral("Elimina capacitacion de la grilla"));
     grdCap = named(new ui::Grid(frame, ui::GridKind::HeaderRow), "grdCap");
-    grdCap->setColumns({col("Actualización", 100), col("Inicio", 100), col("Capacitación", 260), col("Avance", 70), col("En", 90),
-                        col("Tipo Curso", 120), col("Obs.", 150), col("ID_CAP", 0, false), col("ID_TIPO_DUR", 0, false),
-                        col("ID_TIPO_CAP", 0, false)});
+    grdCap->setColumns({col("Actualización", 100), col("Inicio", 100), col("Capacitación", 260), col("Avance", 70),
+                        col("En", 90), col("Tipo Curso", 120), col("Obs.", 150), col("ID_CAP", 0, false),
+                        col("ID_TIPO_DUR", 0, false), col("ID_TIPO_CAP", 0, false)});
     fitColumnsToHeaders(grdCap);
     ui::keepRowsShown(grdCap, 8);
     g->addWidget(caption(QString::fromUtf8("Actualización"), dtCapAct, frame), 0, 0);
@@ -404,16 +439,22 @@ QWidget* frmIngresoPJFDetalle::buildCapacitacion()
     installKeyRules(dtCapAct, {.onEnter = [this] { dtCapInicio->setFocus(); }});
     installKeyRules(dtCapInicio, {.onEnter = [this] { cmbCapCurso->setFocus(); }});
     installKeyRules(cmbCapCurso, {.onEnter = [this] { txtCap0->setFocus(); }});
-    installKeyRules(txtCap0, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 12,
-                              .onEnter = [this] {
-                                  if (!txtCap0->text().trimmed().isEmpty())
-                                      cmbCapTipoCurso->setFocus();
-                              },
+    installKeyRules(txtCap0, {.discardQuotes = true,
+                              .selectAllOnFocus = true,
+                              .maxLength = 12,
+                              .onEnter =
+                                  [this] {
+                                      if (!txtCap0->text().trimmed().isEmpty())
+                                          cmbCapTipoCurso->setFocus();
+                                  },
                               .onKey = [this] { mark(); }});
     installKeyRules(cmbCapTipoCurso, {.onEnter = [this] { cmbCapAvance->setFocus(); }});
     installKeyRules(cmbCapAvance, {.onEnter = [this] { txtCap1->setFocus(); }});
-    installKeyRules(txtCap1, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 2000,
-                              .onEnter = [this] { takeCapacitacion(false); }, .onKey = [this] { mark(); }});
+    installKeyRules(txtCap1, {.discardQuotes = true,
+                              .selectAllOnFocus = true,
+                              .maxLength = 2000,
+                              .onEnter = [this] { takeCapacitacion(false); },
+                              .onKey = [this] { mark(); }});
     connect(cmbCapTipoCurso, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cursoTipoChosen(); });
     connect(add, &QPushButton::clicked, this, [this] { takeCapacitacion(true); });
     connect(rem, &QPushButton::clicked, this, &frmIngresoPJFDetalle::removeCapacitacion);
@@ -428,19 +469,23 @@ QWidget* frmIngresoPJFDetalle::buildInterRelaciones()
     cmbInter = named(new QComboBox(frame), "cmbInter");
     txtInter0 = named(new QLineEdit(frame), "txtInter_0");
     txtInter0->setReadOnly(true);
-    cmdSearchInter = button(QStringLiteral("?"), "cmdSearchInter", frame, QString::fromUtf8("Búsqueda de PJF para Inter Relación"));
+    cmdSearchInter =
+        button(QStringLiteral("?"), "cmdSearchInter", frame, QString::fromUtf8("Búsqueda de PJF para Inter Relación"));
     txtInter1 = named(new QLineEdit(frame), "txtInter_1");
     txtInter1->setReadOnly(true);
     txtInter1->setFocusPolicy(Qt::NoFocus);
     txtInter2 = named(new QLineEdit(frame), "txtInter_2");
-    chkComparteCorreo = named(new QCheckBox(QString::fromUtf8("Recepción de Correspondencia Compartida"), frame), "chkComparteCorreo");
-    auto* add = button(QStringLiteral("+"), "cmdAddInter", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
+    chkComparteCorreo =
+        named(new QCheckBox(QString::fromUtf8("Recepción de Correspondencia Compartida"), frame), "chkComparteCorreo");
+    auto* add =
+        button(QStringLiteral("+"), "cmdAddInter", frame, QStringLiteral("Agrega a la grilla los datos ingresados"));
     cmdRemInter = button(QStringLiteral("-"), "cmdRemInter", frame, QString::fromUtf8("Elimina relación de la grilla"));
     auto* abm = button(QStringLiteral("..."), "cmdABM_4", frame, QString::fromUtf8("Edición de Interrelaciones"));
     auto* note = new QLabel(QString::fromUtf8("Relación funcional entre dos PJF"), frame);
     grdInter = named(new ui::Grid(frame, ui::GridKind::HeaderRow), "grdInter");
-    grdInter->setColumns({col("Relación", 200), col("Con PJF", 240), col("Relacion Inv.", 200), col("Obs", 200), col("ID_PJF", 0, false),
-                          col("ID_REL", 0, false), col("ID_REL_2", 0, false), col("COMPARTE_CORREO", 0, false)});
+    grdInter->setColumns({col("Relación", 200), col("Con PJF", 240), col("Relacion Inv.", 200), col("Obs", 200),
+                          col("ID_PJF", 0, false), col("ID_REL", 0, false), col("ID_REL_2", 0, false),
+                          col("COMPARTE_CORREO", 0, false)});
     fitColumnsToHeaders(grdInter);
     ui::keepRowsShown(grdInter, 8);
 
@@ -464,8 +509,11 @@ QWidget* frmIngresoPJFDetalle::buildInterRelaciones()
     g->setColumnStretch(4, 1);
 
     installKeyRules(cmbInter, {.onEnter = [this] { interChosen(); }});
-    installKeyRules(txtInter2, {.discardQuotes = true, .selectAllOnFocus = true, .maxLength = 2000,
-                                .onEnter = [this] { takeInter(false); }, .onKey = [this] { mark(); }});
+    installKeyRules(txtInter2, {.discardQuotes = true,
+                                .selectAllOnFocus = true,
+                                .maxLength = 2000,
+                                .onEnter = [this] { takeInter(false); },
+                                .onKey = [this] { mark(); }});
     connect(cmbInter, qOverload<int>(&QComboBox::activated), this, [this] { interChosen(); });
     connect(cmdSearchInter, &QPushButton::clicked, this, &frmIngresoPJFDetalle::searchInter);
     txtInter0->installEventFilter(this);
@@ -503,10 +551,11 @@ void frmIngresoPJFDetalle::reset(qint32 idRelacion, const QColor& background, co
         imgFoto->clear();
         stFoto->clear();
     }
-    for (auto [grid, boxes, remove] : {std::tuple{grdFam, QList<QWidget*>{txtFam0, txtFam1}, cmdRemFam},
-                                       std::tuple{grdEstado, QList<QWidget*>{txtEst0, txtEst1}, cmdRemEst},
-                                       std::tuple{grdCap, QList<QWidget*>{txtCap0, txtCap1}, static_cast<QPushButton*>(nullptr)},
-                                       std::tuple{grdInter, QList<QWidget*>{txtInter0, txtInter1, txtInter2}, cmdRemInter}})
+    for (auto [grid, boxes, remove] :
+         {std::tuple{grdFam, QList<QWidget*>{txtFam0, txtFam1}, cmdRemFam},
+          std::tuple{grdEstado, QList<QWidget*>{txtEst0, txtEst1}, cmdRemEst},
+          std::tuple{grdCap, QList<QWidget*>{txtCap0, txtCap1}, static_cast<QPushButton*>(nullptr)},
+          std::tuple{grdInter, QList<QWidget*>{txtInter0, txtInter1, txtInter2}, cmdRemInter}})
         if (grid)
             setGridModifyMode(grid, false, boxes, remove);
     m_rendering = false;
@@ -642,8 +691,8 @@ void frmIngresoPJFDetalle::renderFamiliares()
         return;
     grdFam->clearRows();
     for (const FamiliarPjf& f : m_doc.familiares)
-        grdFam->addRow({f.descripcion, f.pais, f.apellido, f.nombre, f.fecha_nacimiento, sexoTexto(f.sexo), QString::number(f.id_tipo_fam),
-                        QString::number(f.id_pais)});
+        grdFam->addRow({f.descripcion, f.pais, f.apellido, f.nombre, f.fecha_nacimiento, sexoTexto(f.sexo),
+                        QString::number(f.id_tipo_fam), QString::number(f.id_pais)});
 }
 
 void frmIngresoPJFDetalle::renderEstados()
@@ -661,8 +710,8 @@ void frmIngresoPJFDetalle::renderCapacitaciones()
         return;
     grdCap->clearRows();
     for (const CapacitacionPjf& c : m_doc.capacitaciones)
-        grdCap->addRow({c.fecha_actualizacion, c.fecha_inicio, c.nombre + QStringLiteral(" - ") + c.organizador, c.avance,
-                        c.tdur_descripcion, c.tcap_descripcion, c.observaciones, QString::number(c.id_cap),
+        grdCap->addRow({c.fecha_actualizacion, c.fecha_inicio, c.nombre + QStringLiteral(" - ") + c.organizador,
+                        c.avance, c.tdur_descripcion, c.tcap_descripcion, c.observaciones, QString::number(c.id_cap),
                         QString::number(c.id_tipo_dur), QString::number(c.id_tipo_cap)});
 }
 
@@ -672,8 +721,9 @@ void frmIngresoPJFDetalle::renderInterRelaciones()
         return;
     grdInter->clearRows();
     for (const InterRelacionPjf& r : m_doc.interRelaciones)
-        grdInter->addRow({r.rel1_desc.trimmed(), r.pjf2_nombre, r.rel2_desc, r.observaciones, QString::number(r.id_pjf2),
-                          QString::number(r.id_rel1), QString::number(r.id_rel2), QString::number(r.correo == 1 ? 1 : 0)});
+        grdInter->addRow({r.rel1_desc.trimmed(), r.pjf2_nombre, r.rel2_desc, r.observaciones,
+                          QString::number(r.id_pjf2), QString::number(r.id_rel1), QString::number(r.id_rel2),
+                          QString::number(r.correo == 1 ? 1 : 0)});
 }
 
 // ---- employee and photos
@@ -696,8 +746,9 @@ void frmIngresoPJFDetalle::empleadoFromInputs()
 
 void frmIngresoPJFDetalle::addFoto()
 {
-    const std::optional<QString> file = ui::askOpenFile(QString::fromUtf8("Fotografía"), QDir::homePath(),
-                                                        QString::fromUtf8("Fotografía (*.jpg *.JPG);;GIF (*.gif *.GIF);;Todos los archivos (*)"));
+    const std::optional<QString> file =
+        ui::askOpenFile(QString::fromUtf8("Fotografía"), QDir::homePath(),
+                        QString::fromUtf8("Fotografía (*.jpg *.JPG);;GIF (*.gif *.GIF);;Todos los archivos (*)"));
     if (!file)
         return;
     mark();
@@ -705,13 +756,13 @@ void frmIngresoPJFDetalle::addFoto()
     const QString title = m_host.title ? m_host.title() : QString();
     switch (m_doc.addFoto(name, comboId(cmbTipoFoto), comboText(cmbTipoFoto))) {
     case FotoCheck::NotFound:
-        ui::showMessage(QStringLiteral("Archivo no encontrado!") + QStringLiteral("\n\n") + name.trimmed(), title, ui::PromptIcon::Warning);
+        ui::showMessage(QStringLiteral("Archivo no encontrado!") + QStringLiteral("\n\n") + name.trimmed(), title,
+                        ui::PromptIcon::Warning);
         return;
     case FotoCheck::RepeatedType:
         ui::showMessage(QStringLiteral("Tipo de foto repetida!"), title, ui::PromptIcon::Warning);
         return;
-    case FotoCheck::Ok:
-        break;
+    case FotoCheck::Ok: break;
     }
     renderFotos();
 }
@@ -824,7 +875,9 @@ void frmIngresoPJFDetalle::estadoInputsChanged()
     m_doc.estadoInputs.reset();
     txtEst1->clear();
     // A relation type without state types gives no state.
-    const qint16 id = cmbEst->currentIndex() >= 0 ? comboId(cmbEst) : (m_tiposEstado.empty() ? qint16(0) : qint16(m_tiposEstado.front().id));
+    const qint16 id = cmbEst->currentIndex() >= 0
+                          ? comboId(cmbEst)
+                          : (m_tiposEstado.empty() ? qint16(0) : qint16(m_tiposEstado.front().id));
     for (const TipoItem& t : m_tiposEstado)
         if (t.id == id && id > 0) {
             txtEst1->setText(t.descripcion);
@@ -979,13 +1032,15 @@ void frmIngresoPJFDetalle::interChosen()
             cmdSearchInter->setFocus();
     }
     m_inversoId = 0;
-    txtInter1->setText(cmbInter->currentIndex() >= 0 ? GetInverseInterRelacion(comboId(cmbInter), m_inversoId) : QString());
+    txtInter1->setText(cmbInter->currentIndex() >= 0 ? GetInverseInterRelacion(comboId(cmbInter), m_inversoId)
+                                                     : QString());
 }
 
 void frmIngresoPJFDetalle::searchInter()
 {
     frmPJFFastSearch search(m_host.window);
-    search.SetEsteticaFont(qint32(ui::colorToBgr(m_background)), qint32(ui::colorToBgr(m_text)), qint32(ui::colorToBgr(m_base)));
+    search.SetEsteticaFont(qint32(ui::colorToBgr(m_background)), qint32(ui::colorToBgr(m_text)),
+                           qint32(ui::colorToBgr(m_base)));
     search.SetFormTitle(QString::fromUtf8("Búsqueda de PJF para Inter Relación"));
     ui::execModal(&search);
     // Closed without a choice: the PJF chosen before stays.
@@ -1023,7 +1078,8 @@ void frmIngresoPJFDetalle::takeInter(bool fromButton)
     if (modify) {
         // Stored mail flags of the row stay with it.
         const InterRelacionPjf& old = m_doc.interRelaciones[size_t(index)];
-        r.cg = old.cg, r.co = old.co, r.fg = old.fg, r.fo = old.fo, r.og = old.og, r.oo = old.oo, r.sg = old.sg, r.so = old.so;
+        r.cg = old.cg, r.co = old.co, r.fg = old.fg, r.fo = old.fo, r.og = old.og, r.oo = old.oo, r.sg = old.sg,
+        r.so = old.so;
         std::copy(std::begin(old.flags_inversos), std::end(old.flags_inversos), r.flags_inversos);
         m_doc.modifyInterRelacion(size_t(index), r);
     } else {

@@ -32,7 +32,7 @@ class frmIngresoPJFDetalle : public QObject {
     Q_OBJECT
 public:
     struct Host {
-        QWidget* window = nullptr;           // parent of the panels and of the dialogs they open
+        QWidget* window = nullptr; // parent of the panels and of the dialogs they open
         PjfDocument* document = nullptr;
         frmIngresoPJFCorreo* correo = nullptr; // the mail routing told of inter-relation rows
         std::function<bool()> loading;
@@ -139,7 +139,11 @@ private:
     void fillTiposInterRelacion();
     void empleadoFromInputs();
     void estadoInputsChanged();
-    void mark() { if (m_host.markModified) m_host.markModified(); }
+    void mark()
+    {
+        if (m_host.markModified)
+            m_host.markModified();
+    }
     bool loading() const { return m_rendering || (m_host.loading && m_host.loading()); }
 
     Host m_host;

@@ -34,10 +34,8 @@ bool selectsOnFocus(const QFocusEvent* event)
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::MouseFocusReason:
-    case Qt::ShortcutFocusReason:
-        return true;
-    default:
-        return false;
+    case Qt::ShortcutFocusReason: return true;
+    default: return false;
     }
 }
 
@@ -87,11 +85,12 @@ void enforceText(QWidget* widget, const KeyRules& rules)
 
 class KeyRulesFilter : public QObject {
 public:
-    KeyRulesFilter(QObject* parent, KeyRules rules) : QObject(parent), m_rules(std::move(rules)) {}
+    KeyRulesFilter(QObject* parent, KeyRules rules) : QObject(parent), m_rules(std::move(rules)) { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && m_rules.selectAllOnFocus && selectsOnFocus(static_cast<QFocusEvent*>(event))) {
+        if (event->type() == QEvent::FocusIn && m_rules.selectAllOnFocus
+            && selectsOnFocus(static_cast<QFocusEvent*>(event))) {
             // After the focus change has settled, or the click would undo the selection.
             if (auto* line = qobject_cast<QLineEdit*>(watched))
                 QTimer::singleShot(0, line, [line] { line->selectAll(); });
@@ -161,7 +160,8 @@ void fitColumnsToHeaders(ui::Grid* grid)
         if (grid->isColumnHidden(c))
             continue;
         const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
-        const int wanted = std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(title) + 2 * metrics.averageCharWidth() + 8);
+        const int wanted =
+            std::max(header->sectionSizeHint(c), metrics.horizontalAdvance(title) + 2 * metrics.averageCharWidth() + 8);
         // Kept in the column itself, which the grid applies again whenever its rows are reset.
         ui::GridColumn& column = grid->gridModel()->columnRef(c);
         column.width = std::max(column.width, wanted);
@@ -207,6 +207,9 @@ void setGridModifyMode(ui::Grid* grid, bool on, const QList<QWidget*>& boxes, QP
         remove->setEnabled(!on);
 }
 
-bool gridInModifyMode(const ui::Grid* grid) { return grid->property("tag").toString() == QLatin1String("M"); }
+bool gridInModifyMode(const ui::Grid* grid)
+{
+    return grid->property("tag").toString() == QLatin1String("M");
+}
 
 } // namespace zat::pjf

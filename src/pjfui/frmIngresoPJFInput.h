@@ -11,15 +11,15 @@ class QWidget;
 namespace zat::ui {
 class Grid;
 struct GridColumn;
-}
+} // namespace zat::ui
 
 // Key rules shared by the inputs of the PJF entry form: the quote characters discarded, the
 // numeric filter, Enter handed to the form and every key marking the form modified.
 namespace zat::pjf {
 
 struct KeyRules {
-    bool discardQuotes = false;    // typed, pasted, dropped or set: ' and " never stay
-    bool numeric = false;          // keys pass through SoloNumericos
+    bool discardQuotes = false; // typed, pasted, dropped or set: ' and " never stay
+    bool numeric = false;       // keys pass through SoloNumericos
     // The whole text is selected when the person moves into the box (Tab, click, shortcut),
     // never when the window merely becomes active again or the program moves the focus.
     bool selectAllOnFocus = false;

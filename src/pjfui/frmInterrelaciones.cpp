@@ -51,7 +51,8 @@ frmInterrelaciones::frmInterrelaciones(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    m_cmdConfirmarAlta = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("C&onfirmar"), this);
+    m_cmdConfirmarAlta =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("C&onfirmar"), this);
     m_cmdConfirmarAlta->setObjectName(QStringLiteral("cmdConfirmarAlta"));
     m_cmdConfirmarAlta->setToolTip(QString::fromUtf8("Confirma la operación en curso"));
     m_cmdCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), this);
@@ -97,11 +98,12 @@ frmInterrelaciones::frmInterrelaciones(QWidget* parent)
     connect(m_cmdConfirmarAlta, &QPushButton::clicked, this, &frmInterrelaciones::confirm);
     connect(m_cmdCancelar, &QPushButton::clicked, this, &frmInterrelaciones::cancel);
     connect(m_grid, &ui::Grid::cellDoubleClicked, this, [this](int row, int) { edit(m_grid->toModelRow(row)); });
-    connect(m_grid->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-        for (int r = tl.row(); r <= br.row(); ++r)
-            for (int c = tl.column(); c <= br.column(); ++c)
-                cellEdited(r, c);
-    });
+    connect(m_grid->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+                for (int r = tl.row(); r <= br.row(); ++r)
+                    for (int c = tl.column(); c <= br.column(); ++c)
+                        cellEdited(r, c);
+            });
 
     reload();
     int width = 0;
@@ -143,9 +145,9 @@ void frmInterrelaciones::render()
         const ParInterRelacion& p = m_pares[i];
         const bool adding = m_mode == Mode::Adding || m_mode == Mode::Refused;
         const bool isNew = adding && int(i) == m_pendingIndex;
-        const int row = m_grid->toModelRow(m_grid->addRow({isNew ? QString() : QString::number(p.idDirecto), p.nombre, p.descripcion,
-                                                           isNew ? QString() : QString::number(p.idInverso), p.nombreInverso,
-                                                           p.descripcionInverso}));
+        const int row = m_grid->toModelRow(
+            m_grid->addRow({isNew ? QString() : QString::number(p.idDirecto), p.nombre, p.descripcion,
+                            isNew ? QString() : QString::number(p.idInverso), p.nombreInverso, p.descripcionInverso}));
         QColor back = kStored;
         if (int(i) == m_pendingIndex)
             back = adding ? kAdding : kEditing;
@@ -223,7 +225,8 @@ void frmInterrelaciones::edit(int row)
     m_grid->gridModel()->columnChanged(cNombre);
     render();
     setPendingUi(true);
-    m_lblEdicion->setText(QString::fromUtf8("Edición de interrelación (") + m_pares[size_t(row)].nombre + QLatin1Char(')'));
+    m_lblEdicion->setText(QString::fromUtf8("Edición de interrelación (") + m_pares[size_t(row)].nombre
+                          + QLatin1Char(')'));
 }
 
 void frmInterrelaciones::confirm()
@@ -236,8 +239,8 @@ void frmInterrelaciones::confirm()
         m_mode = Mode::None;
         const belvar::Status done = DB_RenameParInterRelacion(pair);
         if (!done)
-            ui::showMessage(QString::fromUtf8("Error renombrando una interrelación: ") + done.text(), QStringLiteral("Error"),
-                            ui::PromptIcon::Critical);
+            ui::showMessage(QString::fromUtf8("Error renombrando una interrelación: ") + done.text(),
+                            QStringLiteral("Error"), ui::PromptIcon::Critical);
         reload();
         return;
     }
@@ -251,14 +254,17 @@ void frmInterrelaciones::confirm()
     setPendingUi(false);
     m_cmdCancelar->setVisible(true);
     if (added.code() == kDuplicadoInterRelacion)
-        ui::showMessage(QString::fromUtf8("Se encontró una interrelación con el mismo nombre"), QStringLiteral("Alta de interrelaciones"),
-                        ui::PromptIcon::Warning);
+        ui::showMessage(QString::fromUtf8("Se encontró una interrelación con el mismo nombre"),
+                        QStringLiteral("Alta de interrelaciones"), ui::PromptIcon::Warning);
     else
-        ui::showMessage(QString::fromUtf8("Error dando de alta una nueva interrelación: ") + added.text(), kTitleEdicion,
-                        ui::PromptIcon::Critical);
+        ui::showMessage(QString::fromUtf8("Error dando de alta una nueva interrelación: ") + added.text(),
+                        kTitleEdicion, ui::PromptIcon::Critical);
 }
 
-void frmInterrelaciones::cancel() { reload(); }
+void frmInterrelaciones::cancel()
+{
+    reload();
+}
 
 void frmInterrelaciones::remove()
 {
@@ -273,19 +279,20 @@ void frmInterrelaciones::remove()
         return;
     }
     const ParInterRelacion p = m_pares[size_t(row)];
-    const auto answer = ui::showMessage(QString::fromUtf8("¿Esta Ud. Seguro de Borrar la interrelacion ") + p.descripcion + QStringLiteral(" y ")
-                                            + p.nombreInverso + QStringLiteral(" ?"),
-                                        QStringLiteral("Interrelaciones"), ui::PromptIcon::Warning, ui::PromptButtons::YesNo,
-                                        ui::PromptAnswer::No);
+    const auto answer = ui::showMessage(
+        QString::fromUtf8("¿Esta Ud. Seguro de Borrar la interrelacion ") + p.descripcion + QStringLiteral(" y ")
+            + p.nombreInverso + QStringLiteral(" ?"),
+        QStringLiteral("Interrelaciones"), ui::PromptIcon::Warning, ui::PromptButtons::YesNo, ui::PromptAnswer::No);
     if (answer != ui::PromptAnswer::Yes)
         return;
     const belvar::Status done = DB_DeleteParInterRelacion(p.idDirecto, p.idInverso);
     if (!done) {
         if (done.code() == kInterRelacionEnUso)
-            ui::showMessage(QString::fromUtf8("No puede borrar esta interrelación. Posee datos asociados."), kTitleEdicion,
-                            ui::PromptIcon::Information);
+            ui::showMessage(QString::fromUtf8("No puede borrar esta interrelación. Posee datos asociados."),
+                            kTitleEdicion, ui::PromptIcon::Information);
         else
-            ui::showMessage(QString::fromUtf8("Error Borrando interrelación: ") + done.text(), kTitleEdicion, ui::PromptIcon::Critical);
+            ui::showMessage(QString::fromUtf8("Error Borrando interrelación: ") + done.text(), kTitleEdicion,
+                            ui::PromptIcon::Critical);
         return;
     }
     reload();

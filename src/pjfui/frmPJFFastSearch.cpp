@@ -49,7 +49,10 @@ void applyBackground(QWidget* w, const QColor& back)
     w->setAutoFillBackground(true);
 }
 
-void waitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void waitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
 // The window's caption table from its language file; a missing entry or file has been told.
 bool loadCaptions(const QString& windowName, CaptionTable& table)
@@ -83,7 +86,8 @@ frmPJFFastSearch::frmPJFFastSearch(QWidget* parent)
     m_txtData->setObjectName(QStringLiteral("txtData"));
     m_txtData->setToolTip(QString::fromUtf8("Parte del nombre; Intro busca"));
     m_txtData->setMaxLength(250);
-    m_cmdExecuteQuery = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("&Buscar"), this);
+    m_cmdExecuteQuery =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("&Buscar"), this);
     m_cmdExecuteQuery->setObjectName(QStringLiteral("cmdExecuteQuery_1"));
     m_cmdExecuteQuery->setAutoDefault(true);
     m_grid = new ui::Grid(this);
@@ -195,7 +199,8 @@ void frmPJFFastSearch::search()
     if (m_rows.empty())
         m_lblLimite->setText(QString::fromUtf8("No se encontraron PJF con esos datos."));
     else if (int(m_rows.size()) >= kFastSearchLimit)
-        m_lblLimite->setText(QString::fromUtf8("Se muestran las primeras %1 coincidencias: precise la búsqueda.").arg(kFastSearchLimit));
+        m_lblLimite->setText(
+            QString::fromUtf8("Se muestran las primeras %1 coincidencias: precise la búsqueda.").arg(kFastSearchLimit));
     else
         m_lblLimite->clear();
     if (!m_rows.empty())
@@ -261,7 +266,10 @@ bool frmDatosIDPjf::loadWindow()
     return true;
 }
 
-QString frmDatosIDPjf::GetCaption(qint16 entry) const { return captionText(m_captions, entry); }
+QString frmDatosIDPjf::GetCaption(qint16 entry) const
+{
+    return captionText(m_captions, entry);
+}
 
 void frmDatosIDPjf::SetEsteticaFont(qint32 background, qint32, qint32)
 {

@@ -1,7 +1,5 @@
 #include "pjfui/frmPjf.h"
 
-#include "messages/basMensajeria.h"
-#include "output/ModPrint.h"
 #include "core/BasTools.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
@@ -9,6 +7,8 @@
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
 #include "forms/FormTools.h"
+#include "messages/basMensajeria.h"
+#include "output/ModPrint.h"
 #include "pjf/PjfLookup.h"
 #include "pjf/basPJF.h"
 #include "pjf/basPJFWrite.h"
@@ -21,11 +21,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -196,8 +196,7 @@ QString localPhotoPath(const QString& stored)
 
 } // namespace
 
-frmPjf::frmPjf(QWidget* parent)
-    : QWidget(parent)
+frmPjf::frmPjf(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPjf"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -283,7 +282,9 @@ void frmPjf::buildControls()
         ui::GridColumn g = col(c.titulo, c.ancho);
         g.key = c.campo;
         g.visible = c.tecnica != -1;
-        g.sortType = c.tipo == 0 ? ui::GridSortType::Numeric : c.tipo == 2 ? ui::GridSortType::DateTime : ui::GridSortType::Text;
+        g.sortType = c.tipo == 0   ? ui::GridSortType::Numeric
+                     : c.tipo == 2 ? ui::GridSortType::DateTime
+                                   : ui::GridSortType::Text;
         cols << g;
     }
     grdData->setColumns(cols);
@@ -333,7 +334,8 @@ void frmPjf::buildControls()
     txtDatoBusqueda->setObjectName(QStringLiteral("txtDatoBusqueda"));
     txtDatoBusqueda->setToolTip(GetCaption(cTxtDatoBusquedaTip));
     // Quotes cannot be typed into the search text.
-    txtDatoBusqueda->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"]*")), txtDatoBusqueda));
+    txtDatoBusqueda->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^'\"]*")), txtDatoBusqueda));
     sl->addWidget(txtDatoBusqueda, 2, 0, 1, 2);
     cmdExecuteQuery = new QPushButton(GetCaption(cCmdExecuteQuery), search);
     cmdExecuteQuery->setObjectName(QStringLiteral("cmdExecuteQuery"));
@@ -394,10 +396,12 @@ void frmPjf::buildControls()
     modif->addItem(QStringLiteral("itemEBar_Borrar"), GetCaption(cItemBorrar));
     ui::ExplorerBarSection* busq = vEBarMain->addSection(QStringLiteral("secEBar_Busqueda"), GetCaption(cSecBusqueda));
     busq->addItem(QStringLiteral("itemEBar_BusquedaCriterio"), QString())->setControl(search);
-    ui::ExplorerBarSection* filt = vEBarMain->addSection(QStringLiteral("secEBar_FiltrosCol"), GetCaption(cSecFiltrosCol));
+    ui::ExplorerBarSection* filt =
+        vEBarMain->addSection(QStringLiteral("secEBar_FiltrosCol"), GetCaption(cSecFiltrosCol));
     filt->addItem(QStringLiteral("itemEBar_FiltrosCol"), QString())->setControl(filters);
     filt->setExpanded(false);
-    ui::ExplorerBarSection* adic = vEBarMain->addSection(QStringLiteral("secEBar_DatosAdic"), GetCaption(cSecDatosAdic));
+    ui::ExplorerBarSection* adic =
+        vEBarMain->addSection(QStringLiteral("secEBar_DatosAdic"), GetCaption(cSecDatosAdic));
     adic->addItem(QStringLiteral("itemEBar_DatosPers"), GetCaption(cItemDatosPers));
     adic->addItem(QStringLiteral("itemEBar_Familiares"), GetCaption(cItemFamiliares));
     adic->addItem(QStringLiteral("itemEBar_Capacitación"), GetCaption(cItemCapacitacion));
@@ -412,7 +416,8 @@ void frmPjf::buildControls()
     // margins of bar, section and item and the room of its scroll bar, so nothing is cut.
     {
         const int panel = std::max(search->sizeHint().width(), filters->sizeHint().width());
-        const int chrome = 2 * (8 + 2 + 6) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * vEBarMain->frameWidth() + 4;
+        const int chrome =
+            2 * (8 + 2 + 6) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * vEBarMain->frameWidth() + 4;
         vEBarMain->setMinimumWidth(std::max(240, panel + chrome));
     }
 
@@ -435,7 +440,8 @@ void frmPjf::buildControls()
     vEBarContactos->addSection(QStringLiteral("secEBar_Contactos"), GetCaption(cSecContactos));
     grdContactos = new ui::Grid(details);
     grdContactos->setObjectName(QStringLiteral("grdContactos"));
-    grdContactos->setColumns({col(GetCaption(cContTipo), 100), col(GetCaption(cContValor), 160), col(GetCaption(cObservaciones), 140)});
+    grdContactos->setColumns(
+        {col(GetCaption(cContTipo), 100), col(GetCaption(cContValor), 160), col(GetCaption(cObservaciones), 140)});
     grdDocumentos = new ui::Grid(details);
     grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
     grdDocumentos->setColumns({col(GetCaption(cDocTipo), 100), col(GetCaption(cDocNumero), 140)});
@@ -453,9 +459,9 @@ void frmPjf::buildControls()
                               col(GetCaption(cEstFecha), 130), col(GetCaption(cObservaciones), 140)});
     vEBarCondiciones = new ui::ExplorerBar(details);
     vEBarCondiciones->setObjectName(QStringLiteral("vEBarCondiciones"));
-    ui::ExplorerBarSection* cond = vEBarCondiciones->addSection(QStringLiteral("secEBar_Condiciones"),
-                                                               QStringLiteral("Datos de Facturación"),
-                                                               QStringLiteral("Datos y condiciones de facturación"));
+    ui::ExplorerBarSection* cond =
+        vEBarCondiciones->addSection(QStringLiteral("secEBar_Condiciones"), QStringLiteral("Datos de Facturación"),
+                                     QStringLiteral("Datos y condiciones de facturación"));
     auto* condBody = new QWidget;
     auto* cl = new QVBoxLayout(condBody);
     lblCondifionIVA = new QLabel(condBody);
@@ -485,8 +491,9 @@ void frmPjf::buildControls()
 
     grdFamiliares = new ui::Grid;
     grdFamiliares->setObjectName(QStringLiteral("grdFamiliares"));
-    grdFamiliares->setColumns({col(GetCaption(cFamTipo), 100), col(GetCaption(cFamNombre), 140), col(GetCaption(cFamApellido), 140),
-                               col(GetCaption(cFamSexo), 50), col(GetCaption(cFamNacimiento), 110)});
+    grdFamiliares->setColumns({col(GetCaption(cFamTipo), 100), col(GetCaption(cFamNombre), 140),
+                               col(GetCaption(cFamApellido), 140), col(GetCaption(cFamSexo), 50),
+                               col(GetCaption(cFamNacimiento), 110)});
     fraFamiliares = buildPanel(QStringLiteral("fraFamiliares"), grdFamiliares);
 
     grdCapacitacion = new ui::Grid;
@@ -532,8 +539,9 @@ void frmPjf::buildControls()
 
     grdInter = new ui::Grid;
     grdInter->setObjectName(QStringLiteral("grdInter"));
-    grdInter->setColumns({col(GetCaption(cIntRelacion), 140), col(GetCaption(cIntOtra), 180), col(GetCaption(cIntInversa), 140),
-                          col(GetCaption(cObservaciones), 160), col(GetCaption(cIntCorreo), 90)});
+    grdInter->setColumns({col(GetCaption(cIntRelacion), 140), col(GetCaption(cIntOtra), 180),
+                          col(GetCaption(cIntInversa), 140), col(GetCaption(cObservaciones), 160),
+                          col(GetCaption(cIntCorreo), 90)});
     fraInter = buildPanel(QStringLiteral("fraInter"), grdInter);
 
     grdActividad = new ui::Grid;
@@ -578,7 +586,8 @@ void frmPjf::buildControls()
     connect(cmdPerfilUsuario, &QPushButton::clicked, this, [this] { seguro([this] { cmdPerfilUsuario_Click(); }); });
     fraPerfilUsr = buildPanel(QStringLiteral("fraPerfilUsr"), usr);
 
-    for (ui::Grid* g : {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdInter, grdActividad})
+    for (ui::Grid* g :
+         {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdInter, grdActividad})
         cabecerasEnteras(g);
     panels->hide();
 }
@@ -589,7 +598,8 @@ QWidget* frmPjf::buildPanel(const QString& name, QWidget* body)
     panel->setObjectName(name);
     auto* l = new QVBoxLayout(panel);
     l->setContentsMargins(2, 2, 2, 2);
-    auto* volver = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(GetCaption(cLblVolver).toHtmlEscaped()), panel);
+    auto* volver =
+        new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(GetCaption(cLblVolver).toHtmlEscaped()), panel);
     volver->setObjectName(QStringLiteral("lblVolver"));
     connect(volver, &QLabel::linkActivated, this, [this] { mostrarPanel(fraData); });
     if (name != QLatin1String("fraData"))
@@ -640,8 +650,8 @@ void frmPjf::cargarTablas()
         failed << QString::number(kind);
     // The reader shows nothing itself; a table that could not be read is told once for all.
     if (!failed.isEmpty())
-        showError(QStringLiteral("ERROR Accediendo a DB, Funcion: DB_CargaLookUpTables (") + failed.join(QStringLiteral(", "))
-                  + QLatin1Char(')'));
+        showError(QStringLiteral("ERROR Accediendo a DB, Funcion: DB_CargaLookUpTables (")
+                  + failed.join(QStringLiteral(", ")) + QLatin1Char(')'));
     const QString a = GetCaption(cSexo0), b = GetCaption(cSexo1);
     const bool aFirst = a.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
     shared.sexos = {LookupItem{0, aFirst ? a : b}, LookupItem{1, aFirst ? b : a}};
@@ -675,7 +685,8 @@ void frmPjf::aplicarConfiguracion()
             cmbOrderBy->setCurrentIndex(i);
     }
     criterioCambiado();
-    connect(cmbBusquedaCriterio, &QComboBox::currentIndexChanged, this, [this] { seguro([this] { criterioCambiado(); }); });
+    connect(cmbBusquedaCriterio, &QComboBox::currentIndexChanged, this,
+            [this] { seguro([this] { criterioCambiado(); }); });
 }
 
 void frmPjf::criterioCambiado()
@@ -701,7 +712,8 @@ void frmPjf::cmdGuardaFiltrosCol_Click()
     const QString section = SeccionUsuario(m_internalName, QStringLiteral("FiltrosCols"));
     for (QCheckBox* box : chkCols) {
         const int i = box->property("columna").toInt();
-        SaveUserSetting(section, QString::number(m_columnas[i].numero), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        SaveUserSetting(section, QString::number(m_columnas[i].numero),
+                        box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     SaveUserSetting(section, cmbOrderBy->objectName(), cmbOrderBy->currentText());
 }
@@ -733,10 +745,11 @@ bool frmPjf::EjecutarConsulta()
         cond = ArmarCondicion(cmbBusquedaCriterio->currentText(), m_columnas.value(c).campo, txtDatoBusqueda->text());
     }
     const QString order = cmbOrderBy->currentData().toString();
-    const belvar::Result<ResultadoConsulta> r = ConsultarPJF(grdData, m_columnas, cond, order, m_tipoRelacion, m_internalName, [this] {
-        stEstadoFilas->setText(QString::number(grdData->dataRowCount()));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const belvar::Result<ResultadoConsulta> r =
+        ConsultarPJF(grdData, m_columnas, cond, order, m_tipoRelacion, m_internalName, [this] {
+            stEstadoFilas->setText(QString::number(grdData->dataRowCount()));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     if (!r) {
         stEstadoTexto->clear();
         showError(r.text());
@@ -802,8 +815,8 @@ void frmPjf::limpiarDetalles()
 
 void frmPjf::vaciarPaneles()
 {
-    for (ui::Grid* g : {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdEmpleados, grdInter,
-                        grdActividad, itPerfiles})
+    for (ui::Grid* g : {grdContactos, grdDocumentos, grdEstadoCli, grdFamiliares, grdCapacitacion, grdEmpleados,
+                        grdInter, grdActividad, itPerfiles})
         g->clearRows();
     vEBarDatosPersonales->clear();
     picDirecciones->clear();
@@ -836,12 +849,14 @@ bool frmPjf::GetDatosAdic()
     PjfHandOver d;
     const qint32 id = m_idPjf;
     // The lists travel together; the profiles' read is a plain one.
-    const bool ok = ReadPjfTogether([&] {
-        return DB_GetDireccionesPJF(id, d.direcciones, error) && DB_GetContactosPJF(id, d.comunicaciones, error)
-               && DB_GetCapacitacionPJF(id, d.capacitaciones, error) && DB_GetEmpleadosPJF(id, d.empleados, error)
-               && DB_GetFotosPJF(id, d.fotos, error) && DB_GetFamiliaresPJF(id, d.familiares, error)
-               && DB_GetEstadoCliPJF(id, d.estados, error) && DB_GetDocumentosPJF(id, d.documentos, error);
-    }) && DB_GetPerfilPJF(id, perfiles, error);
+    const bool ok =
+        ReadPjfTogether([&] {
+            return DB_GetDireccionesPJF(id, d.direcciones, error) && DB_GetContactosPJF(id, d.comunicaciones, error)
+                   && DB_GetCapacitacionPJF(id, d.capacitaciones, error) && DB_GetEmpleadosPJF(id, d.empleados, error)
+                   && DB_GetFotosPJF(id, d.fotos, error) && DB_GetFamiliaresPJF(id, d.familiares, error)
+                   && DB_GetEstadoCliPJF(id, d.estados, error) && DB_GetDocumentosPJF(id, d.documentos, error);
+        })
+        && DB_GetPerfilPJF(id, perfiles, error);
     detalles = std::move(d);
     if (!ok) {
         showError(error);
@@ -874,7 +889,8 @@ void frmPjf::refrescarPaneles()
     // Addresses.
     try {
         vEBarDatosPersonales->clear();
-        ui::ExplorerBarSection* s = vEBarDatosPersonales->addSection(QStringLiteral("secEBar_Direcciones"), GetCaption(cSecDirecciones));
+        ui::ExplorerBarSection* s =
+            vEBarDatosPersonales->addSection(QStringLiteral("secEBar_Direcciones"), GetCaption(cSecDirecciones));
         const int preferida = GetDireccionPreferida(detalles.direcciones);
         bool first = true;
         for (int i = 0; i < int(detalles.direcciones.size()); ++i) {
@@ -891,7 +907,8 @@ void frmPjf::refrescarPaneles()
         }
         mostrarDireccion(preferida);
     } catch (const std::exception& e) {
-        ui::showMessage(QString::fromLocal8Bit(e.what()), QStringLiteral("RefreshBarraDataAdic"), ui::PromptIcon::Critical);
+        ui::showMessage(QString::fromLocal8Bit(e.what()), QStringLiteral("RefreshBarraDataAdic"),
+                        ui::PromptIcon::Critical);
     }
     // Communications and documents.
     for (const ContactoPjf& c : detalles.comunicaciones) {
@@ -915,7 +932,8 @@ void frmPjf::refrescarPaneles()
             if (valid(e.id_pjf))
                 grdEstadoCli->addRow({e.nombre, e.descripcion, e.fecha, e.observaciones});
     } catch (const std::exception& e) {
-        ui::showMessage(QString::fromLocal8Bit(e.what()), QStringLiteral("Error RefreshBarraEstadoCli"), ui::PromptIcon::Critical);
+        ui::showMessage(QString::fromLocal8Bit(e.what()), QStringLiteral("Error RefreshBarraEstadoCli"),
+                        ui::PromptIcon::Critical);
     }
     // Family, training.
     for (const FamiliarPjf& f : detalles.familiares)
@@ -923,8 +941,9 @@ void frmPjf::refrescarPaneles()
             grdFamiliares->addRow({f.descripcion, f.nombre, f.apellido, f.sexo, f.fecha_nacimiento});
     for (const CapacitacionPjf& c : detalles.capacitaciones)
         if (valid(c.id_pjf))
-            grdCapacitacion->addRow({c.fecha_actualizacion, c.fecha_inicio, c.avance, c.nombre, c.duracion, c.tdur_descripcion,
-                                     c.organizador, c.domicilio, c.tcap_descripcion, c.observaciones});
+            grdCapacitacion->addRow({c.fecha_actualizacion, c.fecha_inicio, c.avance, c.nombre, c.duracion,
+                                     c.tdur_descripcion, c.organizador, c.domicilio, c.tcap_descripcion,
+                                     c.observaciones});
     // Employee and photos.
     bool esEmpleado = false;
     for (const EmpleadoPjf& e : detalles.empleados) {
@@ -999,7 +1018,8 @@ void frmPjf::mostrarFoto(int comboIndex)
         stFoto->setText(full + QStringLiteral(" - ") + GetCaption(cFotoSinArchivo));
         return;
     }
-    picFoto->setPixmap(pix.scaled(picFoto->size().expandedTo(QSize(160, 160)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picFoto->setPixmap(
+        pix.scaled(picFoto->size().expandedTo(QSize(160, 160)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void frmPjf::cargarPerfilUsuario()
@@ -1059,7 +1079,8 @@ void frmPjf::ajustarBarra(ui::ExplorerBar* bar)
     const QSize size = contenidoBarra(bar);
     if (bar == vEBarDatosPersonales) {
         // Addresses may be many: room for the title and three of them, the rest scrolls.
-        bar->setMinimumHeight(std::min(size.height(), 2 * 8 + 2 * bar->frameWidth() + 4 * (fontMetrics().height() + 10)));
+        bar->setMinimumHeight(
+            std::min(size.height(), 2 * 8 + 2 * bar->frameWidth() + 4 * (fontMetrics().height() + 10)));
         return;
     }
     bar->setFixedHeight(size.height());
@@ -1127,7 +1148,8 @@ void frmPjf::ItemClick(const QString& key)
         mostrarPanel(panel);
 }
 
-void frmPjf::abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo, qint16 tipoFunc)
+void frmPjf::abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo,
+                          qint16 tipoFunc)
 {
     DB_CargaLookUpTables(SharedLookupTables().byKind[3], 3, QString::number(rel));
     const auto bgr = [](const QColor& c) { return int(c.red() | (c.green() << 8) | (c.blue() << 16)); };
@@ -1201,9 +1223,10 @@ void frmPjf::ImprimirGrilla()
         return;
     try {
         int row = 2, col = 0;
-        const QString name = QStringLiteral("Lista_PJF_") + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"));
-        billing::ExportarGrillaExcel(QStringLiteral("Listado de PJF"), grdData, name, 1, QStringLiteral("Listado de PJF"),
-                                     QString(), row, col, 0);
+        const QString name =
+            QStringLiteral("Lista_PJF_") + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss"));
+        billing::ExportarGrillaExcel(QStringLiteral("Listado de PJF"), grdData, name, 1,
+                                     QStringLiteral("Listado de PJF"), QString(), row, col, 0);
     } catch (const std::exception& e) {
         ui::showMessage(QStringLiteral("Error al imprimir la grilla: ") + QString::fromLocal8Bit(e.what()),
                         QStringLiteral("Impresión"), ui::PromptIcon::Critical);
@@ -1226,8 +1249,9 @@ void frmPjf::cmdSetUsr_Click()
 {
     if (!m_puedeAdministrar || m_idPjf <= 0)
         return;
-    if (ui::showMessage(GetCaption(cMsgConfirmaUsuario) + QLatin1Char(' ') + m_nombre + QStringLiteral("?"), GetCaption(cTitUsuario),
-                        ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+    if (ui::showMessage(GetCaption(cMsgConfirmaUsuario) + QLatin1Char(' ') + m_nombre + QStringLiteral("?"),
+                        GetCaption(cTitUsuario), ui::PromptIcon::Question, ui::PromptButtons::YesNo,
+                        ui::PromptAnswer::No)
         != ui::PromptAnswer::Yes)
         return;
     QString name;
@@ -1252,7 +1276,8 @@ void frmPjf::cmdSetUsr_Click()
     if (!stored)
         showError(stored.text());
     else
-        ui::showMessage(GetCaption(cMsgUsuarioGrabado) + QLatin1Char(' ') + name, GetCaption(cTitUsuario), ui::PromptIcon::Information);
+        ui::showMessage(GetCaption(cMsgUsuarioGrabado) + QLatin1Char(' ') + name, GetCaption(cTitUsuario),
+                        ui::PromptIcon::Information);
     if (GetDatosAdic())
         refrescarPaneles();
 }
@@ -1262,8 +1287,9 @@ void frmPjf::cmdRevoke_Click(qint16 temporal)
     if (!m_puedeAdministrar || m_idPjf <= 0)
         return;
     const int q = temporal == 0 ? cMsgConfirmaRevocar : cMsgConfirmaSuspender;
-    if (ui::showMessage(GetCaption(q) + QLatin1Char(' ') + lblUsername->text() + QStringLiteral("?"), GetCaption(cTitUsuario),
-                        ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+    if (ui::showMessage(GetCaption(q) + QLatin1Char(' ') + lblUsername->text() + QStringLiteral("?"),
+                        GetCaption(cTitUsuario), ui::PromptIcon::Question, ui::PromptButtons::YesNo,
+                        ui::PromptAnswer::No)
         != ui::PromptAnswer::Yes)
         return;
     QString error;
@@ -1280,7 +1306,8 @@ void frmPjf::cmdBlankPass_Click()
     if (m_idPjf <= 0 || !(m_puedeAdministrar || m_idPjf == LoginInfo.IdPjf))
         return;
     if (ui::showMessage(GetCaption(cMsgConfirmaBlanqueo) + QLatin1Char(' ') + lblUsername->text() + QStringLiteral("?"),
-                        GetCaption(cTitUsuario), ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No)
+                        GetCaption(cTitUsuario), ui::PromptIcon::Question, ui::PromptButtons::YesNo,
+                        ui::PromptAnswer::No)
         != ui::PromptAnswer::Yes)
         return;
     QString error;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Language.h"
-#include "pjfui/PjfBrowserData.h"
 #include "pjf/PjfRecords.h"
+#include "pjfui/PjfBrowserData.h"
 
 #include <QColor>
 #include <QList>
@@ -148,7 +148,8 @@ private:
     void mostrarBusqueda(const CriterioBusqueda& c, const QString& orden);
     void showError(const QString& text);
     void seguro(const std::function<void()>& action);
-    void abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo, qint16 tipoFunc);
+    void abrirIngreso(qint32 id, const QString& nombre, qint32 rel, const QString& relNombre, qint16 modo,
+                      qint16 tipoFunc);
     QMdiSubWindow* subWindow() const;
 
     QSplitter* m_splitRight = nullptr;

@@ -15,8 +15,7 @@
 
 namespace zat::pjf {
 
-frmSplash_Ok_Cancel::frmSplash_Ok_Cancel(QWidget* parent)
-    : QDialog(parent)
+frmSplash_Ok_Cancel::frmSplash_Ok_Cancel(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSplash_Ok_Cancel"));
     setWindowTitle(QStringLiteral("Baja de PJF"));
@@ -81,7 +80,10 @@ void frmSplash_Ok_Cancel::SetDatos(const QString& message, qint32 idPjf, const Q
     txtMotivo->setFocus();
 }
 
-QString frmSplash_Ok_Cancel::GetMotivo() const { return txtMotivo->text().trimmed(); }
+QString frmSplash_Ok_Cancel::GetMotivo() const
+{
+    return txtMotivo->text().trimmed();
+}
 
 void frmSplash_Ok_Cancel::cmdOk_Click()
 {

@@ -55,7 +55,8 @@ ControlFactory* findFactory(const QString& progId, QString* error)
             const QJsonObject meta = loader.metaData();
             if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ZatControlFactory_iid))
                 continue;
-            const QJsonArray ids = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("progIds")).toArray();
+            const QJsonArray ids =
+                meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("progIds")).toArray();
             bool offers = false;
             for (const auto& id : ids)
                 offers = offers || id.toString().toUpper() == key;
@@ -88,7 +89,6 @@ QStringList pluginFolders()
     out << QDir(app).filePath(QStringLiteral("plugins")) << QDir(app).filePath(QStringLiteral("../lib"));
     return out;
 }
-
 
 QWidget* createControl(const QString& progId, QWidget* parent, QString* error)
 {

@@ -181,8 +181,8 @@ bool DBReport::Connect(QString DSNName, QString DBUser, QString DBPass)
         }
         if (!m_report)
             return true;
-        const QString connect = QStringLiteral("ODBC;DSN=") + DSNName + QStringLiteral(";UID=") + DBUser
-                              + QStringLiteral(";PWD=") + DBPass;
+        const QString connect =
+            QStringLiteral("ODBC;DSN=") + DSNName + QStringLiteral(";UID=") + DBUser + QStringLiteral(";PWD=") + DBPass;
         for (zat::report::Table& t : m_report->tables())
             t.setTableLocation(QString(), QString(), connect);
         for (zat::report::Report* sub : m_report->subreports()) {
@@ -232,7 +232,8 @@ bool DBReport::SetSQLString(const QString& sql, const QString& DSNName, const QS
         return false;
     } catch (const DBReportError& e) {
         if (m_host)
-            m_host->showError(m_reportName + QStringLiteral(": ") + QString::fromStdString(e.what()) + QLatin1Char('\n') + sql,
+            m_host->showError(m_reportName + QStringLiteral(": ") + QString::fromStdString(e.what()) + QLatin1Char('\n')
+                                  + sql,
                               QStringLiteral("SQLSetString"));
         return false;
     }
@@ -316,9 +317,8 @@ bool DBReport::PrinterSetup(QWidget* w)
 {
     try {
         zat::report::Report& r = openReport();
-        const auto chosen = zat::report::choosePrinter(w, m_printerName, [this](QDialog* d) {
-            return m_host ? m_host->execModal(d) : int(QDialog::Rejected);
-        });
+        const auto chosen = zat::report::choosePrinter(
+            w, m_printerName, [this](QDialog* d) { return m_host ? m_host->execModal(d) : int(QDialog::Rejected); });
         if (chosen)
             r.setPrinterName(*chosen);
         m_printerName = r.printerName().isEmpty() ? m_printerName : r.printerName();

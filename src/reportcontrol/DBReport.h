@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
-namespace zat::report { class ReportViewer; }
+namespace zat::report {
+class ReportViewer;
+}
 
 namespace zat::tarvo {
 

@@ -8,7 +8,11 @@
 
 class QWidget;
 #include "dataaccess/Fwd.h"
-namespace zat::report { class Report; class DataCursor; class ReportViewer; }
+namespace zat::report {
+class Report;
+class DataCursor;
+class ReportViewer;
+} // namespace zat::report
 
 // The report control DBReport ("DBReports.DBReport") as hosts see it: create it through the
 // control registry and qobject_cast the widget to IDBReport.
@@ -49,7 +53,8 @@ public:
     virtual bool DestFileName(const QString& DestName) = 0;
     // The recordset is read when the report runs; it must stay open until then.
     virtual bool SetDataSource(belvar::clsRecordset* DS, const QString& SubReportName = {}) = 0;
-    virtual bool SetDataSourceCursor(std::shared_ptr<zat::report::DataCursor> DS, const QString& SubReportName = {}) = 0;
+    virtual bool SetDataSourceCursor(std::shared_ptr<zat::report::DataCursor> DS,
+                                     const QString& SubReportName = {}) = 0;
     virtual bool SetDataFile(const QString& S) = 0;
     virtual bool SetAddditionalExportTypes(const QString& ExpType, QString& sErr) = 0;
 

@@ -9,7 +9,7 @@ namespace zat::tarvo {
 // A recordset the host opened, read forward from its first row as a report's data.
 class RecordsetCursor : public zat::report::DataCursor {
 public:
-    explicit RecordsetCursor(belvar::clsRecordset* rs) : m_rs(rs) {}
+    explicit RecordsetCursor(belvar::clsRecordset* rs) : m_rs(rs) { }
     bool open(QString* error) override;
     bool next() override;
     QStringList columns() const override { return m_columns; }

@@ -114,7 +114,10 @@ bool CsvCursor::open(QString* error)
         } else if (fields.size() != m_columns.size()) {
             if (error)
                 *error = QStringLiteral("%1, line %2: %3 fields where the header names %4")
-                             .arg(m_path).arg(lineNo).arg(fields.size()).arg(m_columns.size());
+                             .arg(m_path)
+                             .arg(lineNo)
+                             .arg(fields.size())
+                             .arg(m_columns.size());
             m_columns.clear();
             m_rows.clear();
             return false;
@@ -133,7 +136,10 @@ bool CsvCursor::open(QString* error)
     return true;
 }
 
-bool CsvCursor::next() { return ++m_pos < qsizetype(m_rows.size()); }
+bool CsvCursor::next()
+{
+    return ++m_pos < qsizetype(m_rows.size());
+}
 
 Value CsvCursor::value(int column) const
 {
@@ -147,8 +153,7 @@ Value CsvCursor::value(int column) const
     return t;
 }
 
-SqlCursor::SqlCursor(QSqlDatabase db, QString sql, Binder binder)
-    : m_db(std::move(db)), m_binder(std::move(binder))
+SqlCursor::SqlCursor(QSqlDatabase db, QString sql, Binder binder) : m_db(std::move(db)), m_binder(std::move(binder))
 {
     m_sql = translate(sql, &m_parameters);
 }
@@ -319,8 +324,14 @@ QString& driverStorage()
 }
 } // namespace
 
-void setDefaultDriver(const QString& driverName) { driverStorage() = driverName; }
-QString defaultDriver() { return driverStorage(); }
+void setDefaultDriver(const QString& driverName)
+{
+    driverStorage() = driverName;
+}
+QString defaultDriver()
+{
+    return driverStorage();
+}
 
 QString programConnectionString(const ConnectInfo& info)
 {

@@ -29,8 +29,13 @@ public:
 class RowsCursor : public DataCursor {
 public:
     RowsCursor(QStringList columns, std::vector<std::vector<Value>> rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
-    bool open(QString*) override { m_pos = -1; return true; }
+        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    { }
+    bool open(QString*) override
+    {
+        m_pos = -1;
+        return true;
+    }
     bool next() override { return ++m_pos < qsizetype(m_rows.size()); }
     QStringList columns() const override { return m_columns; }
     Value value(int column) const override;
@@ -45,8 +50,12 @@ private:
 class GeneratedCursor : public DataCursor {
 public:
     using Generator = std::function<bool(qint64 row, std::vector<Value>* out)>;
-    GeneratedCursor(QStringList columns, Generator gen) : m_columns(std::move(columns)), m_gen(std::move(gen)) {}
-    bool open(QString*) override { m_pos = -1; return true; }
+    GeneratedCursor(QStringList columns, Generator gen) : m_columns(std::move(columns)), m_gen(std::move(gen)) { }
+    bool open(QString*) override
+    {
+        m_pos = -1;
+        return true;
+    }
     bool next() override;
     QStringList columns() const override { return m_columns; }
     Value value(int column) const override;
@@ -62,7 +71,7 @@ private:
 // quoted with '"' (a doubled quote inside stands for one). Numbers stay text unless they parse.
 class CsvCursor : public DataCursor {
 public:
-    explicit CsvCursor(QString path) : m_path(std::move(path)) {}
+    explicit CsvCursor(QString path) : m_path(std::move(path)) { }
     bool open(QString* error) override;
     bool next() override;
     QStringList columns() const override { return m_columns; }

@@ -20,10 +20,10 @@ struct Primitive {
     // Texts holding kPageNumberMark / kPageCountMark get the page's number / the page count
     // once they are known.
     quint8 marks = 0;
-    qint16 font = -1;            // index into Document::fonts
-    qint32 image = -1;           // index into Document::images
-    int flags = 0;               // Qt::Alignment | Qt::TextWordWrap for texts
-    QRectF rect;                 // lines run from topLeft to bottomRight
+    qint16 font = -1;  // index into Document::fonts
+    qint32 image = -1; // index into Document::images
+    int flags = 0;     // Qt::Alignment | Qt::TextWordWrap for texts
+    QRectF rect;       // lines run from topLeft to bottomRight
     QString text;
     QColor color;
     QColor fill;
@@ -46,7 +46,10 @@ struct Document {
     std::vector<Page> pages;
 };
 
-inline double mmToPt(double mm) { return mm * 72.0 / 25.4; }
+inline double mmToPt(double mm)
+{
+    return mm * 72.0 / 25.4;
+}
 
 // Draws one page. `pixelsPerPoint` maps points to device pixels; `zoom` scales the fonts
 // beyond the device's own resolution (the viewer's zoom; 1 for printers and PDF files).

@@ -27,7 +27,7 @@ struct SyntaxError {
 
 class ExprParser {
 public:
-    explicit ExprParser(const QString& t) : m_t(t) {}
+    explicit ExprParser(const QString& t) : m_t(t) { }
 
     std::unique_ptr<ExprNode> parseAll()
     {
@@ -206,9 +206,10 @@ private:
                 error(QStringLiteral("unknown word \"%1\"").arg(word));
             n->kind = NodeKind::Call;
             n->name = word.toLower();
-            static const QStringList known = {QStringLiteral("iif"), QStringLiteral("totext"), QStringLiteral("trim"),
-                                              QStringLiteral("uppercase"), QStringLiteral("lowercase"),
-                                              QStringLiteral("round"), QStringLiteral("isnull")};
+            static const QStringList known = {QStringLiteral("iif"),       QStringLiteral("totext"),
+                                              QStringLiteral("trim"),      QStringLiteral("uppercase"),
+                                              QStringLiteral("lowercase"), QStringLiteral("round"),
+                                              QStringLiteral("isnull")};
             if (!known.contains(n->name))
                 error(QStringLiteral("unknown function \"%1\"").arg(word));
             if (!eat(QStringLiteral(")"))) {
@@ -233,24 +234,23 @@ struct EvalError {
 
 class Evaluator {
 public:
-    explicit Evaluator(const EvalContext& ctx) : m_ctx(ctx) {}
+    explicit Evaluator(const EvalContext& ctx) : m_ctx(ctx) { }
 
     Value eval(const ExprNode& n)
     {
         switch (n.kind) {
-        case NodeKind::Literal:
-            return n.literal;
+        case NodeKind::Literal: return n.literal;
         case NodeKind::Field:
         case NodeKind::Parameter:
         case NodeKind::Formula: {
             Value v;
-            const bool ok = n.kind == NodeKind::Field ? m_ctx.field(n.name, &v)
-                          : n.kind == NodeKind::Parameter ? m_ctx.parameter(n.name, &v)
-                                                          : m_ctx.formula(n.name, &v);
+            const bool ok = n.kind == NodeKind::Field       ? m_ctx.field(n.name, &v)
+                            : n.kind == NodeKind::Parameter ? m_ctx.parameter(n.name, &v)
+                                                            : m_ctx.formula(n.name, &v);
             if (!ok) {
-                const QString prefix = n.kind == NodeKind::Field ? QString()
-                                     : n.kind == NodeKind::Parameter ? QStringLiteral("?")
-                                                                     : QStringLiteral("@");
+                const QString prefix = n.kind == NodeKind::Field       ? QString()
+                                       : n.kind == NodeKind::Parameter ? QStringLiteral("?")
+                                                                       : QStringLiteral("@");
                 throw EvalError{QStringLiteral("unknown reference {%1%2}").arg(prefix, n.name)};
             }
             return v;
@@ -261,10 +261,8 @@ public:
                 return v;
             return number(v).negated();
         }
-        case NodeKind::Binary:
-            return binary(n.name, eval(*n.args[0]), eval(*n.args[1]));
-        case NodeKind::Call:
-            return call(n);
+        case NodeKind::Binary: return binary(n.name, eval(*n.args[0]), eval(*n.args[1]));
+        case NodeKind::Call: return call(n);
         }
         return {};
     }
@@ -272,10 +270,7 @@ public:
 private:
     // A count of decimals from a formula's number: beyond what a Decimal holds, as many as it
     // holds (the conversion to int of a larger number is undefined).
-    static int decimalsOf(const Decimal& d)
-    {
-        return int(std::clamp(d.toDouble(), -100.0, 100.0));
-    }
+    static int decimalsOf(const Decimal& d) { return int(std::clamp(d.toDouble(), -100.0, 100.0)); }
 
     static Decimal number(const Value& v)
     {
@@ -304,23 +299,31 @@ private:
             return toText(a) + toText(b);
         if (op == QLatin1String("+") && (std::holds_alternative<QString>(a) || std::holds_alternative<QString>(b)))
             return toText(a) + toText(b);
-        static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-                                                QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")};
+        static const QStringList comparisons = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                                QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
         if (comparisons.contains(op)) {
             const int c = compareValues(a, b);
-            if (op == QLatin1String("=")) return c == 0;
-            if (op == QLatin1String("<>")) return c != 0;
-            if (op == QLatin1String("<")) return c < 0;
-            if (op == QLatin1String("<=")) return c <= 0;
-            if (op == QLatin1String(">")) return c > 0;
+            if (op == QLatin1String("="))
+                return c == 0;
+            if (op == QLatin1String("<>"))
+                return c != 0;
+            if (op == QLatin1String("<"))
+                return c < 0;
+            if (op == QLatin1String("<="))
+                return c <= 0;
+            if (op == QLatin1String(">"))
+                return c > 0;
             return c >= 0;
         }
         if (isNull(a) || isNull(b))
             return std::monostate{};
         const Decimal x = number(a), y = number(b);
-        if (op == QLatin1String("+")) return x + y;
-        if (op == QLatin1String("-")) return x - y;
-        if (op == QLatin1String("*")) return x * y;
+        if (op == QLatin1String("+"))
+            return x + y;
+        if (op == QLatin1String("-"))
+            return x - y;
+        if (op == QLatin1String("*"))
+            return x * y;
         const auto q = x.divided(y);
         if (!q)
             throw EvalError{QStringLiteral("division by zero")};
@@ -367,8 +370,10 @@ private:
         }
         arity(n, 1, 1);
         const QString s = toText(eval(*n.args[0]));
-        if (f == QLatin1String("trim")) return s.trimmed();
-        if (f == QLatin1String("uppercase")) return s.toUpper();
+        if (f == QLatin1String("trim"))
+            return s.trimmed();
+        if (f == QLatin1String("uppercase"))
+            return s.toUpper();
         return s.toLower();
     }
 

@@ -1,8 +1,8 @@
 #include "reportengine/DataRun.h"
 #include "reportengine/Report.h"
 
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -111,7 +111,7 @@ private:
     struct Scope {
         DataRun* run;
         const ReportDefinition* def;
-        double x;                                   // left edge of the report's body, points
+        double x; // left edge of the report's body, points
         std::vector<std::pair<const ObjectDef*, Accumulator>> sums;
         std::vector<std::pair<const ObjectDef*, std::unique_ptr<DataRun>>> subruns;
     };
@@ -151,7 +151,7 @@ private:
         if (master) {
             m_masterScope = &scope;
             m_repeatUpTo = 0; // the first page's group headers come with the first row
-            newPage(false);    // the report header opens the first page, above its page header
+            newPage(false);   // the report header opens the first page, above its page header
             m_repeatUpTo = SIZE_MAX;
         }
         const size_t pagesBefore = m_doc.pages.size();
@@ -375,7 +375,8 @@ private:
 
     qint16 font(const FontDef& f)
     {
-        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        const QString key =
+            QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
         auto it = m_fonts.constFind(key);
         if (it != m_fonts.constEnd())
             return *it;
@@ -411,15 +412,13 @@ private:
     {
         Value v;
         switch (o.kind) {
-        case ObjectKind::Text:
-            *text = o.text;
-            return true;
+        case ObjectKind::Text: *text = o.text; return true;
         case ObjectKind::Field:
         case ObjectKind::Formula:
         case ObjectKind::Parameter: {
-            const QString prefix = o.kind == ObjectKind::Formula ? QStringLiteral("@")
-                                 : o.kind == ObjectKind::Parameter ? QStringLiteral("?")
-                                                                   : QString();
+            const QString prefix = o.kind == ObjectKind::Formula     ? QStringLiteral("@")
+                                   : o.kind == ObjectKind::Parameter ? QStringLiteral("?")
+                                                                     : QString();
             if (!reference(QStringLiteral("{") + prefix + o.text + QStringLiteral("}"), &v, error))
                 return false;
             *text = formatValue(v, o.format);
@@ -447,18 +446,10 @@ private:
                 if (t.isEmpty())
                     t = QStringLiteral("{N} of {M}");
                 break;
-            case SpecialKind::PrintDate:
-                *text = m_printTime.date().toString(o.format.dateFormat);
-                return true;
-            case SpecialKind::PrintTime:
-                *text = m_printTime.time().toString(QStringLiteral("HH:mm:ss"));
-                return true;
-            case SpecialKind::PrintDateTime:
-                *text = m_printTime.toString(o.format.dateTimeFormat);
-                return true;
-            case SpecialKind::RecordNumber:
-                *text = QString::number(m_scope->run->recordNumber());
-                return true;
+            case SpecialKind::PrintDate: *text = m_printTime.date().toString(o.format.dateFormat); return true;
+            case SpecialKind::PrintTime: *text = m_printTime.time().toString(QStringLiteral("HH:mm:ss")); return true;
+            case SpecialKind::PrintDateTime: *text = m_printTime.toString(o.format.dateTimeFormat); return true;
+            case SpecialKind::RecordNumber: *text = QString::number(m_scope->run->recordNumber()); return true;
             }
             if (t.contains(QLatin1String("{N}")))
                 *marks |= MarkPageNumber;
@@ -469,8 +460,7 @@ private:
             *text = t;
             return true;
         }
-        default:
-            return true;
+        default: return true;
         }
     }
 
@@ -490,8 +480,7 @@ private:
             Primitive p;
             p.rect = QRectF(x0 + mmToPt(o.x), mmToPt(o.y), mmToPt(o.width), mmToPt(o.height));
             switch (o.kind) {
-            case ObjectKind::Subreport:
-                continue;
+            case ObjectKind::Subreport: continue;
             case ObjectKind::Line:
                 p.kind = Primitive::Line;
                 p.color = o.color;
@@ -559,7 +548,8 @@ private:
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         QTextLayout layout(text, m_doc.fonts[size_t(p.font)], const_cast<QPaintDevice*>(measureDevice()));
         QTextOption option;
-        option.setWrapMode((p.flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+        option.setWrapMode((p.flags & Qt::TextWordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                        : QTextOption::ManualWrap);
         layout.setTextOption(option);
         std::vector<QString> lines;
         layout.beginLayout();

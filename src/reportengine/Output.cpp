@@ -75,7 +75,8 @@ namespace {
 QPageLayout layoutFor(const Document& doc)
 {
     const QPageSize size(doc.pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, doc.pageSize.width() > doc.pageSize.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageLayout(size,
+                       doc.pageSize.width() > doc.pageSize.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
@@ -143,7 +144,10 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
     return ok;
 }
 
-QString pdfPrinterName() { return QStringLiteral("ZAT PDF"); }
+QString pdfPrinterName()
+{
+    return QStringLiteral("ZAT PDF");
+}
 
 QString pdfPrinterFolder()
 {
@@ -189,10 +193,11 @@ bool printDocument(const Document& doc, const QString& printerName, int copies, 
         QString safe;
         for (const QChar c : base)
             safe += c.isLetterOrNumber() || c == '-' || c == '_' ? c : QLatin1Char('_');
-        done.outputFile = dir.filePath(QStringLiteral("%1_%2_%3_%4.pdf")
-                                           .arg(safe, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")))
-                                           .arg(QCoreApplication::applicationPid())
-                                           .arg(sequence.fetchAndAddRelaxed(1)));
+        done.outputFile =
+            dir.filePath(QStringLiteral("%1_%2_%3_%4.pdf")
+                             .arg(safe, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")))
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(sequence.fetchAndAddRelaxed(1)));
         QPdfWriter writer(done.outputFile);
         writer.setResolution(600);
         writer.setTitle(doc.title);

@@ -56,14 +56,14 @@ std::optional<QDateTime> parseDateTime(const QString& t)
 
 } // namespace
 
-Parameter::Parameter(ParameterDef def) : m_def(std::move(def)) {}
+Parameter::Parameter(ParameterDef def) : m_def(std::move(def)) { }
 
 bool Parameter::addCurrentValue(const Value& v, QString* error)
 {
     auto bad = [&](const QString& what) {
         if (error)
-            *error = QStringLiteral("The value \"%1\" is not a %2 for the parameter %3")
-                         .arg(toText(v), what, fieldName());
+            *error =
+                QStringLiteral("The value \"%1\" is not a %2 for the parameter %3").arg(toText(v), what, fieldName());
         return false;
     };
     if (isNull(v)) {
@@ -84,9 +84,7 @@ bool Parameter::addCurrentValue(const Value& v, QString* error)
         m_values.push_back(*d);
         return true;
     }
-    case ParameterType::String:
-        m_values.push_back(toText(v));
-        return true;
+    case ParameterType::String: m_values.push_back(toText(v)); return true;
     case ParameterType::Date: {
         if (const auto* d = std::get_if<QDate>(&v)) {
             m_values.push_back(*d);
@@ -158,11 +156,8 @@ bool Parameter::setHostValue(const QString& text, QString* error)
         m_values.push_back(*d);
         return true;
     }
-    case ParameterType::String:
-        m_values.push_back(text);
-        return true;
-    default:
-        return true;
+    case ParameterType::String: m_values.push_back(text); return true;
+    default: return true;
     }
 }
 
@@ -297,7 +292,7 @@ std::unique_ptr<Report> Application::openReport(const QString& path, QString* er
 
 // ---------------------------------------------------------------------------------------------
 
-DataRun::DataRun(Report& report, DataRun* outer) : m_report(report), m_outer(outer) {}
+DataRun::DataRun(Report& report, DataRun* outer) : m_report(report), m_outer(outer) { }
 
 DataRun::~DataRun()
 {
@@ -344,8 +339,8 @@ bool DataRun::prepare(QString* error)
         }
         sql = QStringLiteral("SELECT * FROM ") + location;
     }
-    ConnectInfo info = m_report.tables().empty() ? m_report.logOnInfo()
-                                                 : m_report.effectiveConnectInfo(m_report.tables().front());
+    ConnectInfo info =
+        m_report.tables().empty() ? m_report.logOnInfo() : m_report.effectiveConnectInfo(m_report.tables().front());
     // A subreport without a data source of its own reads where its outer report reads. It
     // gets a connection of its own: a forward-only result holds the outer one busy.
     for (DataRun* o = m_outer; o && info.dsn.isEmpty(); o = o->m_outer)
@@ -355,9 +350,8 @@ bool DataRun::prepare(QString* error)
     if (!m_db.isValid())
         return false;
     m_ownsDb = true;
-    m_cursor = std::make_shared<SqlCursor>(m_db, sql, [this](const QString& name, Value* out) {
-        return parameter(name, out);
-    });
+    m_cursor = std::make_shared<SqlCursor>(m_db, sql,
+                                           [this](const QString& name, Value* out) { return parameter(name, out); });
     return true;
 }
 

@@ -46,7 +46,7 @@ private:
 
 class Formula {
 public:
-    explicit Formula(FormulaDef def) : m_def(std::move(def)) {}
+    explicit Formula(FormulaDef def) : m_def(std::move(def)) { }
     const QString& name() const { return m_def.name; }
     QString fieldName() const { return QStringLiteral("{@") + m_def.name + QLatin1Char('}'); }
     const QString& text() const { return m_def.text; }
@@ -58,12 +58,16 @@ private:
 
 class Table {
 public:
-    explicit Table(TableDef def) : m_def(std::move(def)) {}
+    explicit Table(TableDef def) : m_def(std::move(def)) { }
     const QString& name() const { return m_def.name; }
     const QString& location() const { return m_def.location; }
     QString subLocation() const { return m_subLocation; }
     const QString& connectText() const { return m_def.connect; }
-    void setLocation(const QString& location, const QString& subLocation = {}) { m_def.location = location; m_subLocation = subLocation; }
+    void setLocation(const QString& location, const QString& subLocation = {})
+    {
+        m_def.location = location;
+        m_subLocation = subLocation;
+    }
     // Points the table at a data source; an empty location keeps the table's own.
     void setTableLocation(const QString& location, const QString& subLocation, const QString& connect)
     {

@@ -33,7 +33,7 @@ struct ParseError {
 
 class Parser {
 public:
-    Parser(const QByteArray& xml, QString filePath) : m_xml(xml), m_path(std::move(filePath)) {}
+    Parser(const QByteArray& xml, QString filePath) : m_xml(xml), m_path(std::move(filePath)) { }
 
     std::shared_ptr<ReportDefinition> run()
     {
@@ -119,7 +119,8 @@ private:
             return true;
         if (v == QLatin1String("false") || v == QLatin1String("no") || v == QLatin1String("0"))
             return false;
-        fail(QStringLiteral("<%1>: \"%2\" must be true or false, not \"%3\"").arg(m_xml.name(), QLatin1String(name), v));
+        fail(
+            QStringLiteral("<%1>: \"%2\" must be true or false, not \"%3\"").arg(m_xml.name(), QLatin1String(name), v));
     }
 
     QColor color(const char* name, const QColor& def)
@@ -151,10 +152,7 @@ private:
         fail(QStringLiteral("<%1>: \"%2\" is not one of %3").arg(m_xml.name(), v, known.join(QStringLiteral(", "))));
     }
 
-    void unexpected()
-    {
-        fail(QStringLiteral("unexpected element <%1>").arg(m_xml.name()));
-    }
+    void unexpected() { fail(QStringLiteral("unexpected element <%1>").arg(m_xml.name())); }
 
     // Reads the text of a leaf element; child elements are an error.
     QString leafText()
@@ -189,7 +187,9 @@ private:
         if (!ok || def->version < 1)
             fail(QStringLiteral("invalid version \"%1\"").arg(version));
         if (def->version > kFormatVersion)
-            fail(QStringLiteral("format version %1 is newer than this program reads (%2)").arg(def->version).arg(kFormatVersion));
+            fail(QStringLiteral("format version %1 is newer than this program reads (%2)")
+                     .arg(def->version)
+                     .arg(kFormatVersion));
         def->name = attr("name");
         def->title = attr("title");
         while (m_xml.readNextStartElement()) {
@@ -223,11 +223,13 @@ private:
 
     void readPage(ReportDefinition& def)
     {
-        allow({"size", "width", "height", "orientation", "margin-left", "margin-top", "margin-right",
-               "margin-bottom", "printer"});
+        allow({"size", "width", "height", "orientation", "margin-left", "margin-top", "margin-right", "margin-bottom",
+               "printer"});
         QSizeF size = choice<QSizeF>("size",
-                                     {{"a4", QSizeF(210, 297)}, {"letter", QSizeF(215.9, 279.4)},
-                                      {"legal", QSizeF(215.9, 355.6)}, {"a5", QSizeF(148, 210)}},
+                                     {{"a4", QSizeF(210, 297)},
+                                      {"letter", QSizeF(215.9, 279.4)},
+                                      {"legal", QSizeF(215.9, 355.6)},
+                                      {"a5", QSizeF(148, 210)}},
                                      QSizeF(210, 297));
         size.setWidth(number("width", size.width()));
         size.setHeight(number("height", size.height()));
@@ -236,8 +238,8 @@ private:
         if (size.width() < 20 || size.height() < 20)
             fail(QStringLiteral("the page is smaller than 20 mm"));
         def.page.size = size;
-        def.page.margins = QMarginsF(number("margin-left", 10), number("margin-top", 10),
-                                     number("margin-right", 10), number("margin-bottom", 10));
+        def.page.margins = QMarginsF(number("margin-left", 10), number("margin-top", 10), number("margin-right", 10),
+                                     number("margin-bottom", 10));
         if (def.page.margins.left() + def.page.margins.right() >= size.width() - 5
             || def.page.margins.top() + def.page.margins.bottom() >= size.height() - 5)
             fail(QStringLiteral("the margins leave no room on the page"));
@@ -384,7 +386,9 @@ private:
         o.font.underline = flag("underline", false);
         o.color = color("color", Qt::black);
         o.align = choice<HAlign>("align",
-                                 {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right},
+                                 {{"left", HAlign::Left},
+                                  {"center", HAlign::Center},
+                                  {"right", HAlign::Right},
                                   {"justify", HAlign::Justify}},
                                  HAlign::Left);
         o.canGrow = flag("can-grow", false);
@@ -402,9 +406,9 @@ private:
         o.format.dateTimeFormat = attr("datetime-format", o.format.dateTimeFormat);
     }
 
-#define ZAT_TEXT_ATTRS "name", "x", "y", "width", "height", "font-family", "font-size", "bold", "italic", \
-        "underline", "color", "align", "can-grow", "word-wrap", "title", "decimals", "thousands", "date-format", \
-        "datetime-format"
+#define ZAT_TEXT_ATTRS                                                                                                 \
+    "name", "x", "y", "width", "height", "font-family", "font-size", "bold", "italic", "underline", "color", "align",  \
+        "can-grow", "word-wrap", "title", "decimals", "thousands", "date-format", "datetime-format"
 
     ObjectDef readObject()
     {
@@ -420,9 +424,9 @@ private:
         }
         if (n == QLatin1String("field") || n == QLatin1String("formula") || n == QLatin1String("parameter")) {
             allow({ZAT_TEXT_ATTRS, "ref"});
-            o.kind = n == QLatin1String("field") ? ObjectKind::Field
-                   : n == QLatin1String("formula") ? ObjectKind::Formula
-                                                    : ObjectKind::Parameter;
+            o.kind = n == QLatin1String("field")     ? ObjectKind::Field
+                     : n == QLatin1String("formula") ? ObjectKind::Formula
+                                                     : ObjectKind::Parameter;
             readBox(o);
             readFont(o);
             o.text = required("ref");

@@ -71,15 +71,15 @@ struct SubreportLink {
 
 struct ObjectDef {
     ObjectKind kind = ObjectKind::Text;
-    QString name;  // object name (optional)
+    QString name; // object name (optional)
     double x = 0, y = 0, width = 0, height = 0;
     FontDef font;
     QColor color = Qt::black;
     HAlign align = HAlign::Left;
     bool canGrow = false;
     bool wordWrap = true;
-    QString text;   // Text: the literal text; Field/Formula/Parameter: the referenced name
-    QString title;  // column title in spreadsheet exports
+    QString text;  // Text: the literal text; Field/Formula/Parameter: the referenced name
+    QString title; // column title in spreadsheet exports
     ValueFormat format;
     SpecialKind special = SpecialKind::PageNumber;
     SummaryFunction function = SummaryFunction::Sum;
@@ -111,9 +111,9 @@ struct SectionDef {
 
 struct GroupDef {
     QString name;
-    QString field;               // the field the group breaks on
-    bool keepTogether = true;    // header moves to the next page with the first detail
-    bool repeatHeader = false;   // repeat the header at the top of each page the group spans
+    QString field;             // the field the group breaks on
+    bool keepTogether = true;  // header moves to the next page with the first detail
+    bool repeatHeader = false; // repeat the header at the top of each page the group spans
     bool newPageBefore = false;
 };
 
@@ -142,8 +142,7 @@ constexpr int kFormatVersion = 1;
 
 // Reads a definition. Malformed files answer nullptr and an error naming the line and what
 // is wrong.
-std::shared_ptr<ReportDefinition> parseReport(const QByteArray& xml, const QString& filePath,
-                                              QString* error);
+std::shared_ptr<ReportDefinition> parseReport(const QByteArray& xml, const QString& filePath, QString* error);
 std::shared_ptr<ReportDefinition> loadReport(const QString& filePath, QString* error);
 
 // Names match regardless of case and surrounding blanks.

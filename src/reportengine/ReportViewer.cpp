@@ -5,13 +5,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -77,10 +77,12 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     m_bar->addAction(tr("+"), this, &ReportViewer::zoomIn)->setObjectName(QStringLiteral("zoomIn"));
     m_bar->addSeparator();
     // The signs say what they do in their tips.
-    const std::pair<const char*, QString> tips[] = {
-        {"firstPage", QString::fromUtf8("Primera página")}, {"previousPage", QString::fromUtf8("Página anterior")},
-        {"nextPage", QString::fromUtf8("Página siguiente")}, {"lastPage", QString::fromUtf8("Última página")},
-        {"zoomOut", QStringLiteral("Achicar")}, {"zoomIn", QStringLiteral("Agrandar")}};
+    const std::pair<const char*, QString> tips[] = {{"firstPage", QString::fromUtf8("Primera página")},
+                                                    {"previousPage", QString::fromUtf8("Página anterior")},
+                                                    {"nextPage", QString::fromUtf8("Página siguiente")},
+                                                    {"lastPage", QString::fromUtf8("Última página")},
+                                                    {"zoomOut", QStringLiteral("Achicar")},
+                                                    {"zoomIn", QStringLiteral("Agrandar")}};
     for (QAction* action : m_bar->actions())
         for (const auto& [name, tip] : tips)
             if (action->objectName() == QLatin1String(name))
@@ -108,9 +110,15 @@ void ReportViewer::setDocument(std::shared_ptr<const Document> doc)
     updateState();
 }
 
-void ReportViewer::clear() { setDocument(nullptr); }
+void ReportViewer::clear()
+{
+    setDocument(nullptr);
+}
 
-int ReportViewer::pageCount() const { return m_doc ? int(m_doc->pages.size()) : 0; }
+int ReportViewer::pageCount() const
+{
+    return m_doc ? int(m_doc->pages.size()) : 0;
+}
 
 void ReportViewer::showPage(int page)
 {
@@ -130,12 +138,27 @@ void ReportViewer::setZoom(double zoom)
     updateState();
 }
 
-void ReportViewer::zoomIn() { setZoom(m_zoom * 1.25); }
-void ReportViewer::zoomOut() { setZoom(m_zoom / 1.25); }
+void ReportViewer::zoomIn()
+{
+    setZoom(m_zoom * 1.25);
+}
+void ReportViewer::zoomOut()
+{
+    setZoom(m_zoom / 1.25);
+}
 
-void ReportViewer::setToolbarVisible(bool on) { m_bar->setVisible(on); }
-void ReportViewer::setPrintButtonVisible(bool on) { m_print->setVisible(on); }
-void ReportViewer::setExportButtonVisible(bool on) { m_export->setVisible(on); }
+void ReportViewer::setToolbarVisible(bool on)
+{
+    m_bar->setVisible(on);
+}
+void ReportViewer::setPrintButtonVisible(bool on)
+{
+    m_print->setVisible(on);
+}
+void ReportViewer::setExportButtonVisible(bool on)
+{
+    m_export->setVisible(on);
+}
 
 bool ReportViewer::printWithDialog()
 {
@@ -258,7 +281,10 @@ void PrinterDialog::setSelectedPrinter(const QString& name)
         m_list->setCurrentIndex(i);
 }
 
-QString PrinterDialog::selectedPrinter() const { return m_list->currentText(); }
+QString PrinterDialog::selectedPrinter() const
+{
+    return m_list->currentText();
+}
 
 std::optional<QString> choosePrinter(QWidget* owner, const QString& current,
                                      const std::function<int(QDialog*)>& runModal)

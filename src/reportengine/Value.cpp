@@ -20,7 +20,10 @@ Int128 pow10(int n)
 // The largest mantissa magnitude: 10^38 - 1, below the type's limit with room for one sum.
 const Int128 kLimit = pow10(38) - 1;
 
-Int128 abs128(Int128 v) { return v < 0 ? -v : v; }
+Int128 abs128(Int128 v)
+{
+    return v < 0 ? -v : v;
+}
 
 bool addChecked(Int128 a, Int128 b, Int128* out)
 {
@@ -194,7 +197,10 @@ Decimal Decimal::operator+(const Decimal& o) const
     return Decimal(sum, a.m_scale);
 }
 
-Decimal Decimal::operator-(const Decimal& o) const { return *this + o.negated(); }
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    return *this + o.negated();
+}
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
@@ -226,7 +232,10 @@ std::optional<Decimal> Decimal::divided(const Decimal& o) const
     return Decimal(divRound(n, d), places).trimmed();
 }
 
-Decimal Decimal::negated() const { return Decimal(-m_mantissa, m_scale); }
+Decimal Decimal::negated() const
+{
+    return Decimal(-m_mantissa, m_scale);
+}
 
 int Decimal::compare(const Decimal& o) const
 {
@@ -271,9 +280,15 @@ Decimal Decimal::trimmed() const
     return r;
 }
 
-double Decimal::toDouble() const { return toString().toDouble(); }
+double Decimal::toDouble() const
+{
+    return toString().toDouble();
+}
 
-QString Decimal::toString() const { return format(-1); }
+QString Decimal::toString() const
+{
+    return format(-1);
+}
 
 QString Decimal::format(int places, QChar thousands, QChar point) const
 {
@@ -297,33 +312,25 @@ Value fromVariant(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return std::monostate{};
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
+    case QMetaType::Bool: return v.toBool();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Char:
-    case QMetaType::SChar:
-        return Decimal(v.toLongLong());
+    case QMetaType::SChar: return Decimal(v.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
-    case QMetaType::UChar:
-        return Decimal::parse(QString::number(v.toULongLong())).value_or(Decimal());
+    case QMetaType::UChar: return Decimal::parse(QString::number(v.toULongLong())).value_or(Decimal());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Decimal::fromDouble(v.toDouble());
-    case QMetaType::QDate:
-        return v.toDate();
-    case QMetaType::QDateTime:
-        return v.toDateTime();
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Float: return Decimal::fromDouble(v.toDouble());
+    case QMetaType::QDate: return v.toDate();
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QByteArray:
         // Binary columns (pictures) travel byte for byte as Latin-1 text.
         return QString::fromLatin1(v.toByteArray());
-    default:
-        return v.toString();
+    default: return v.toString();
     }
 }
 
@@ -342,7 +349,10 @@ QVariant toVariant(const Value& v)
         v);
 }
 
-QString toText(const Value& v) { return formatValue(v, ValueFormat()); }
+QString toText(const Value& v)
+{
+    return formatValue(v, ValueFormat());
+}
 
 QString formatValue(const Value& v, const ValueFormat& f)
 {

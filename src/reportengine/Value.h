@@ -18,7 +18,7 @@ __extension__ typedef __int128 Int128;
 // Thrown by Decimal arithmetic whose exact result has more digits than a Decimal holds.
 class DecimalOverflow : public std::overflow_error {
 public:
-    DecimalOverflow() : std::overflow_error("decimal overflow") {}
+    DecimalOverflow() : std::overflow_error("decimal overflow") { }
 };
 
 // Up to 38 significant digits and 30 decimals. Arithmetic throws DecimalOverflow where the
@@ -26,7 +26,7 @@ public:
 class Decimal {
 public:
     Decimal() = default;
-    Decimal(long long v) : m_mantissa(v) {}
+    Decimal(long long v) : m_mantissa(v) { }
     static std::optional<Decimal> parse(const QString& text);
     static Decimal fromDouble(double v);
 
@@ -50,7 +50,7 @@ public:
     QString format(int places, QChar thousands = QChar(), QChar point = QLatin1Char('.')) const;
 
 private:
-    Decimal(Int128 m, int s) : m_mantissa(m), m_scale(s) {}
+    Decimal(Int128 m, int s) : m_mantissa(m), m_scale(s) { }
     // Brings both to the larger scale; false when a mantissa would not fit.
     static bool align(Decimal& a, Decimal& b);
     Decimal trimmed() const;
@@ -61,7 +61,10 @@ private:
 // The value of one field, parameter or formula; monostate is SQL NULL / no value.
 using Value = std::variant<std::monostate, Decimal, QString, QDate, QDateTime, bool>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 // Numbers exactly (Qt's high-precision text, integers), dates, texts, booleans.
 Value fromVariant(const QVariant& v);
 QVariant toVariant(const Value& v);

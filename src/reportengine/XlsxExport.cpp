@@ -12,8 +12,8 @@ namespace {
 
 lxw_datetime toLxw(const QDateTime& t)
 {
-    return lxw_datetime{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-                        t.time().second() + t.time().msec() / 1000.0};
+    return lxw_datetime{t.date().year(), t.date().month(),  t.date().day(),
+                        t.time().hour(), t.time().minute(), t.time().second() + t.time().msec() / 1000.0};
 }
 
 // Qt date formats to the spreadsheet's number formats.
@@ -101,7 +101,8 @@ bool exportXlsx(Report& report, const QString& path, QString* error, const XlsxO
             if (o.kind == ObjectKind::Field)
                 ok = run.field(o.text, &v) || (failure = QStringLiteral("unknown field {%1}").arg(o.text), false);
             else if (o.kind == ObjectKind::Parameter)
-                ok = run.parameter(o.text, &v) || (failure = QStringLiteral("unknown parameter {?%1}").arg(o.text), false);
+                ok = run.parameter(o.text, &v)
+                     || (failure = QStringLiteral("unknown parameter {?%1}").arg(o.text), false);
             else
                 ok = run.evaluateFormula(o.text, &v, &failure);
             if (!ok)

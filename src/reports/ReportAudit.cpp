@@ -1,7 +1,7 @@
 #include "reports/ReportAudit.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
+#include "messages/basMensajeria.h"
 
 namespace zat::reports {
 
@@ -20,7 +20,10 @@ bool sendThroughMessageStore(int type, int importance, const QString& subject, c
 }
 } // namespace
 
-void setAuditSender(AuditSender s) { sender() = std::move(s); }
+void setAuditSender(AuditSender s)
+{
+    sender() = std::move(s);
+}
 
 bool auditReportGenerated(const QString& path)
 {

@@ -60,7 +60,10 @@ void frmPrintPreview::Init(const ui::Grid* grid, const QString& caption)
     m_preview->updatePreview();
 }
 
-int frmPrintPreview::pageCount() const { return m_preview->pageCount(); }
+int frmPrintPreview::pageCount() const
+{
+    return m_preview->pageCount();
+}
 
 void frmPrintPreview::resizeEvent(QResizeEvent* event)
 {
@@ -78,8 +81,9 @@ bool frmPrintPreview::printTo(const QString& printerName, QString* error)
     if (printerName.compare(report::pdfPrinterName(), Qt::CaseInsensitive) == 0) {
         QDir dir(report::pdfPrinterFolder());
         dir.mkpath(QStringLiteral("."));
-        const QString file = dir.filePath(QStringLiteral("grilla_%1.pdf")
-                                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
+        const QString file =
+            dir.filePath(QStringLiteral("grilla_%1.pdf")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
         return ui::printGridToPdf(*m_grid, file, settings, error);
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);

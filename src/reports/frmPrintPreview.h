@@ -7,7 +7,9 @@
 class QPrintPreviewWidget;
 class QPrinter;
 
-namespace zat::ui { class Grid; }
+namespace zat::ui {
+class Grid;
+}
 
 namespace zat::reports {
 

@@ -1,13 +1,13 @@
 #include "reports/frmReportes.h"
 
 #include "core/Globals.h"
+#include "core/LoadApp.h"
+#include "core/ProgramPaths.h"
+#include "core/UserSettings.h"
+#include "core/WindowRegistry.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
-#include "core/LoadApp.h"
-#include "core/ProgramPaths.h"
-#include "core/WindowRegistry.h"
-#include "core/UserSettings.h"
 #include "forms/FormTools.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportAudit.h"
@@ -17,11 +17,9 @@
 #include "ui/Prompt.h"
 
 #include <QApplication>
-#include <QStyledItemDelegate>
-#include <QSqlQuery>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -30,6 +28,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTime>
 
@@ -40,9 +40,15 @@ namespace {
 constexpr int kTickColumn = 2;
 
 // The bare parameter name from the engine's "{?name}".
-QString bareParameterName(const QString& fieldName) { return fieldName.mid(2, fieldName.size() - 3); }
+QString bareParameterName(const QString& fieldName)
+{
+    return fieldName.mid(2, fieldName.size() - 3);
+}
 
-QString normal(const QString& s) { return s.trimmed().toUpper(); }
+QString normal(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
 
 ui::Grid* makeGrid(QWidget* parent, const QString& name)
 {
@@ -60,8 +66,7 @@ class RelacionDelegate : public QStyledItemDelegate {
 public:
     RelacionDelegate(QList<std::pair<QString, QString>> tipos, QObject* parent)
         : QStyledItemDelegate(parent), m_tipos(std::move(tipos))
-    {
-    }
+    { }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* combo = new QComboBox(parent);
@@ -117,13 +122,15 @@ frmReportes::frmReportes(QWidget* parent) : QWidget(parent)
     tick.editable = true;
     ui::GridColumn internal{QStringLiteral("NombreInterno"), QStringLiteral("NombreInterno"), 0};
     internal.visible = false;
-    m_reportes->setColumns({ui::GridColumn{QStringLiteral("Reporte"), QStringLiteral("Reporte"), 5900 / 15}, internal, tick});
+    m_reportes->setColumns(
+        {ui::GridColumn{QStringLiteral("Reporte"), QStringLiteral("Reporte"), 5900 / 15}, internal, tick});
     m_parametros = makeGrid(this, QStringLiteral("grdParametros"));
     ui::GridColumn valor{QStringLiteral("Valor"), QStringLiteral("Valor"), 200};
     valor.editable = true;
     // The report's own prompt beside each value tells what to type.
     ui::GridColumn prompt{QStringLiteral("Descripcion"), QStringLiteral("Descripción"), 300};
-    m_parametros->setColumns({ui::GridColumn{QStringLiteral("Parametro"), QStringLiteral("Parametro"), 200}, valor, prompt});
+    m_parametros->setColumns(
+        {ui::GridColumn{QStringLiteral("Parametro"), QStringLiteral("Parametro"), 200}, valor, prompt});
     m_parametros->hide();
 
     m_espere = new QLabel(this);
@@ -198,7 +205,10 @@ frmReportes::~frmReportes()
     }
 }
 
-frmReportesVisibles* frmReportes::visibles() const { return m_visibles.data(); }
+frmReportesVisibles* frmReportes::visibles() const
+{
+    return m_visibles.data();
+}
 
 void frmReportes::fillLists()
 {
@@ -229,7 +239,10 @@ void frmReportes::grdLista_Click(int row)
     grdReportes_Click();
 }
 
-QString frmReportes::selectedList() const { return m_list; }
+QString frmReportes::selectedList() const
+{
+    return m_list;
+}
 
 QStringList frmReportes::tickedFiles() const
 {
@@ -276,7 +289,10 @@ void frmReportes::grdReportes_Click()
     fitColumns();
 }
 
-QSize frmReportes::sizeHint() const { return {1000, 640}; }
+QSize frmReportes::sizeHint() const
+{
+    return {1000, 640};
+}
 
 void frmReportes::resizeEvent(QResizeEvent* event)
 {
@@ -319,8 +335,8 @@ void frmReportes::cmdEjecutar_Click()
     // What is missing is told before the results window opens, so no empty window stays.
     for (int r = 1; r < m_parametros->rows(); ++r) {
         if (m_parametros->cellText(r, 1).trimmed().isEmpty()) {
-            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0), QStringLiteral("Error"),
-                            ui::PromptIcon::Warning);
+            ui::showMessage(QStringLiteral("No ingreso el parametro ") + m_parametros->cellText(r, 0),
+                            QStringLiteral("Error"), ui::PromptIcon::Warning);
             m_parametros->setFocus();
             m_parametros->setCurrentIndex(m_parametros->gridModel()->index(m_parametros->toModelRow(r), 1));
             return;
@@ -407,7 +423,8 @@ void frmReportes::produce(const QStringList& files)
         v.TabCtrl()->show();
         m_espere->hide();
         QApplication::restoreOverrideCursor();
-        ui::showMessage(QStringLiteral("Errores (") + QString::fromStdString(e.what()).left(250) + QStringLiteral(") mostrando reporte"),
+        ui::showMessage(QStringLiteral("Errores (") + QString::fromStdString(e.what()).left(250)
+                            + QStringLiteral(") mostrando reporte"),
                         QStringLiteral("Reportes"), ui::PromptIcon::Critical);
         return;
     }

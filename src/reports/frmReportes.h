@@ -11,7 +11,9 @@ class QAbstractItemDelegate;
 class QLabel;
 class QPushButton;
 
-namespace zat::ui { class Grid; }
+namespace zat::ui {
+class Grid;
+}
 
 namespace zat::reports {
 

@@ -12,7 +12,10 @@ namespace zat::reports {
 
 namespace {
 // 15 twips are one pixel.
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t)
+{
+    return t / 15;
+}
 } // namespace
 
 frmReportesVisibles::frmReportesVisibles(QWidget* parent) : QWidget(parent)
@@ -62,9 +65,15 @@ int frmReportesVisibles::addTab(const QString& caption)
     return m_tabs->addTab(new QWidget(m_tabs), caption);
 }
 
-void frmReportesVisibles::setTabCaption(int i, const QString& caption) { m_tabs->setTabText(i, caption); }
+void frmReportesVisibles::setTabCaption(int i, const QString& caption)
+{
+    m_tabs->setTabText(i, caption);
+}
 
-int frmReportesVisibles::tabCount() const { return m_tabs->count(); }
+int frmReportesVisibles::tabCount() const
+{
+    return m_tabs->count();
+}
 
 void frmReportesVisibles::hideViewers()
 {

@@ -5,7 +5,9 @@
 
 class QTabWidget;
 
-namespace zat::report { class ReportViewer; }
+namespace zat::report {
+class ReportViewer;
+}
 
 namespace zat::reports {
 

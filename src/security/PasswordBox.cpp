@@ -55,9 +55,15 @@ void makePasswordBox(QLineEdit* box, int maxLength)
     box->setMaxLength(maxLength);
 }
 
-bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
-bool isEsc(const QKeyEvent* event) { return event->key() == Qt::Key_Escape; }
+bool isEsc(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Escape;
+}
 
 bool isTypedKey(const QKeyEvent* event)
 {
@@ -69,7 +75,10 @@ bool isTypedKey(const QKeyEvent* event)
     return !text.isEmpty() && (text[0].isPrint() || text[0].unicode() < 32);
 }
 
-void selectAllOnFocus(QLineEdit* box) { box->installEventFilter(new SelectOnFocus(box)); }
+void selectAllOnFocus(QLineEdit* box)
+{
+    box->installEventFilter(new SelectOnFocus(box));
+}
 
 std::optional<bool> routeSignInKeys(QDialog* window, QLineEdit* userBox, QLineEdit* passBox, QObject* watched,
                                     QEvent* event, const std::function<bool(PassKey)>& onPassKey)
@@ -118,7 +127,8 @@ QString signInFailureText(const QString& serverError)
 
 void warnUser(const QString& who, const QString& reason, const QString& title)
 {
-    ui::showMessage(QStringLiteral("Usuario: ") + who + QStringLiteral("\n\n") + reason, title, ui::PromptIcon::Warning);
+    ui::showMessage(QStringLiteral("Usuario: ") + who + QStringLiteral("\n\n") + reason, title,
+                    ui::PromptIcon::Warning);
 }
 
 void showKeyHandlerError(const std::exception& e, const QString& routine)
@@ -126,7 +136,8 @@ void showKeyHandlerError(const std::exception& e, const QString& routine)
     const auto* db = dynamic_cast<const belvar::DbError*>(&e);
     const QString text = db ? QStringLiteral("Error ") + db->number() + QLatin1Char('(') + db->description()
                             : QStringLiteral("Error 0(") + QString::fromUtf8(e.what());
-    ui::showMessage(text + QStringLiteral("), en ") + routine, QStringLiteral("Consulte a Sistemas"), ui::PromptIcon::Critical);
+    ui::showMessage(text + QStringLiteral("), en ") + routine, QStringLiteral("Consulte a Sistemas"),
+                    ui::PromptIcon::Critical);
 }
 
 } // namespace zat::security

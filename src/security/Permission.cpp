@@ -2,8 +2,8 @@
 
 #include "core/ServerCalls.h"
 #include "dataaccess/ConnectionString.h"
-#include "dataaccess/StatementPipeline.h"
 #include "dataaccess/DbError.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,13 +45,14 @@ QList<ModuloUsuario> ModulosDelUsuario(qint32 idPjf, const QSqlDatabase& db)
 {
     // The view adds one row without user per module, so every module appears; the sum stays
     // null exactly when only such rows exist, which marks the module as not granted.
-    QSqlQuery q = runQuery(db,
-                           QStringLiteral(" SELECT id_modulo,  modulo, sum(CASE WHEN estado_modulo = 0 THEN 0 ELSE id_pjf END),"
-                                          " comentario,icono_modulo, bck_color"
-                                          "            FROM vw_perfil_usuario WHERE id_pjf = CAST(? AS integer) OR id_pjf IS NULL "
-                                          "         group by id_modulo, modulo, comentario, icono_modulo, bck_color"
-                                          "         order by id_modulo"),
-                           {QString::number(idPjf)});
+    QSqlQuery q = runQuery(
+        db,
+        QStringLiteral(" SELECT id_modulo,  modulo, sum(CASE WHEN estado_modulo = 0 THEN 0 ELSE id_pjf END),"
+                       " comentario,icono_modulo, bck_color"
+                       "            FROM vw_perfil_usuario WHERE id_pjf = CAST(? AS integer) OR id_pjf IS NULL "
+                       "         group by id_modulo, modulo, comentario, icono_modulo, bck_color"
+                       "         order by id_modulo"),
+        {QString::number(idPjf)});
     QList<ModuloUsuario> out;
     while (q.next()) {
         ModuloUsuario m;
@@ -69,12 +70,13 @@ QList<ModuloUsuario> ModulosDelUsuario(qint32 idPjf, const QSqlDatabase& db)
 
 QList<FuncionUsuario> FuncionesDelModulo(qint32 idPjf, qint32 idModulo, const QSqlDatabase& db)
 {
-    QSqlQuery q = runQuery(db,
-                           QStringLiteral("select FORMULARIO,CONTENEDOR,ID_FUNCION, FUNCION, REF_APP,descripcion ,modulo,perfil,"
-                                          "icono_funcion,id_perfil,id_modulo "
-                                          " from vw_perfil_usuario where id_pjf=CAST(? AS integer) and id_modulo=CAST(? AS integer)"
-                                          " order by id_modulo,id_funcion"),
-                           {QString::number(idPjf), QString::number(idModulo)});
+    QSqlQuery q = runQuery(
+        db,
+        QStringLiteral("select FORMULARIO,CONTENEDOR,ID_FUNCION, FUNCION, REF_APP,descripcion ,modulo,perfil,"
+                       "icono_funcion,id_perfil,id_modulo "
+                       " from vw_perfil_usuario where id_pjf=CAST(? AS integer) and id_modulo=CAST(? AS integer)"
+                       " order by id_modulo,id_funcion"),
+        {QString::number(idPjf), QString::number(idModulo)});
     QList<FuncionUsuario> out;
     while (q.next()) {
         FuncionUsuario f;
@@ -99,7 +101,7 @@ QList<FuncionUsuario> FuncionesDelModulo(qint32 idPjf, qint32 idModulo, const QS
 bool FuncionDeContenedor(const FuncionUsuario& f, const QString& formulario, const QString& contenedor)
 {
     return f.Formulario.trimmed().compare(formulario.trimmed(), Qt::CaseInsensitive) == 0
-        && f.Contenedor.trimmed().compare(contenedor.trimmed(), Qt::CaseInsensitive) == 0;
+           && f.Contenedor.trimmed().compare(contenedor.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool UsuarioTieneFuncion(qint32 idPjf, qint32 idFuncion, bool& tiene, QString& error, const QSqlDatabase& db)

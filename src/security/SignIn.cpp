@@ -1,7 +1,7 @@
 #include "security/SignIn.h"
 
-#include "startup/Startup.h"
 #include "security/frmPass.h"
+#include "startup/Startup.h"
 #include "ui/Prompt.h"
 
 namespace zat::security {
@@ -12,6 +12,9 @@ void ShowSignIn()
     ui::execModal(&window);
 }
 
-void installSignIn() { setSignInHandOff(&ShowSignIn); }
+void installSignIn()
+{
+    setSignInHandOff(&ShowSignIn);
+}
 
 } // namespace zat::security

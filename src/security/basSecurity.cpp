@@ -4,8 +4,8 @@
 #include "core/ServerCalls.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
-#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/StatementPipeline.h"
+#include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
 
 #include <QSqlError>
@@ -129,7 +129,8 @@ std::optional<QString> NotCheckedReason(const SignInAnswer& answer)
         return QStringLiteral("Demasiados intentos fallidos con este usuario. Espere %1 antes de volver a intentarlo.")
             .arg(waitText(std::max(answer.waitSeconds, 1)));
     if (answer.result == SignInResult::Busy)
-        return QString::fromUtf8("El servidor está ocupado verificando otras contraseñas. Intente nuevamente en unos segundos.");
+        return QString::fromUtf8(
+            "El servidor está ocupado verificando otras contraseñas. Intente nuevamente en unos segundos.");
     return std::nullopt;
 }
 
@@ -190,7 +191,8 @@ bool DB_UpdatePass(qint32 idPjf, const QString& encodedPassword, QString& error)
     error.clear();
     try {
         const auto rows = belvar::runWithParameters(
-            SharedConnection().session(), QStringLiteral("SELECT ejecuto_correctamente, p_error FROM pkg_security.grabar_password(?, ?)"),
+            SharedConnection().session(),
+            QStringLiteral("SELECT ejecuto_correctamente, p_error FROM pkg_security.grabar_password(?, ?)"),
             {QString::number(idPjf), encodedPassword.trimmed()});
         if (rows.empty() || rows.front().size() < 2) {
             error = noRowsErrorText(routine);
@@ -218,7 +220,7 @@ belvar::Status GrabarPassword(qint32 idPjf, const QString& newPassword)
 {
     const auto serverText = [](const belvar::Status& s) {
         return QStringLiteral(" Error ") + s.code() + QLatin1Char('(') + s.text()
-            + QStringLiteral("), Funcion:DB_UpdatePass");
+               + QStringLiteral("), Funcion:DB_UpdatePass");
     };
     belvar::TransactionGuard transaction(SharedConnection());
     if (!transaction.active())
@@ -268,7 +270,8 @@ bool SecureEquals(const QString& a, const QString& b)
         const QByteArray bytes = s.toUtf8();
         QByteArray d(crypto_generichash_BYTES, '\0');
         crypto_generichash(reinterpret_cast<unsigned char*>(d.data()), size_t(d.size()),
-                           reinterpret_cast<const unsigned char*>(bytes.constData()), quint64(bytes.size()), nullptr, 0);
+                           reinterpret_cast<const unsigned char*>(bytes.constData()), quint64(bytes.size()), nullptr,
+                           0);
         return d;
     };
     const QByteArray da = digest(a), db = digest(b);

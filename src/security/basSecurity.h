@@ -17,7 +17,14 @@ bool DB_IngresoUsuario(const QString& userName, QString& storedPassword, qint32&
 // The server's answer to a sign-in: the password is checked inside the database. After a few
 // failures of a user name the server makes the next attempt wait (MustWait, waitSeconds left,
 // the password unchecked); Busy when too many checks were running at once.
-enum class SignInResult { UnknownUser = 0, SignedIn = 1, MustChoosePassword = 2, WrongPassword = 3, MustWait = 4, Busy = 5 };
+enum class SignInResult {
+    UnknownUser = 0,
+    SignedIn = 1,
+    MustChoosePassword = 2,
+    WrongPassword = 3,
+    MustWait = 4,
+    Busy = 5
+};
 struct SignInAnswer {
     SignInResult result = SignInResult::UnknownUser;
     QString token; // the server session's token (SignedIn only)

@@ -24,8 +24,7 @@ constexpr int kMaxLength = 20;
 
 } // namespace
 
-frmConfirmPass::frmConfirmPass(QWidget* parent)
-    : QDialog(parent)
+frmConfirmPass::frmConfirmPass(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmConfirmPass"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -64,12 +64,14 @@ QPixmap signInPicture()
     return pm;
 }
 
-QString dbUserName() { return ConectionValue(QStringLiteral("UserName")); }
+QString dbUserName()
+{
+    return ConectionValue(QStringLiteral("UserName"));
+}
 
 } // namespace
 
-frmPass::frmPass(QWidget* parent)
-    : QDialog(parent)
+frmPass::frmPass(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPass"));
     setWindowTitle(QStringLiteral("Ingrese Usuario y Password"));
@@ -196,7 +198,8 @@ void frmPass::chkChangePass_Click()
 bool frmPass::txtPass_KeyPress(PassKey key)
 {
     try {
-        if (const auto used = passKeyBeforeLookUp(this, txtName, txtPass, key, QStringLiteral("Por Favor Ingrese Nombre de Usuario")))
+        if (const auto used =
+                passKeyBeforeLookUp(this, txtName, txtPass, key, QStringLiteral("Por Favor Ingrese Nombre de Usuario")))
             return *used;
         const QString name = txtName->text().trimmed();
 

@@ -20,8 +20,8 @@ constexpr qint32 kAuthorisingProfile = 1;
 
 FrmValidacionPermiso::FrmValidacionPermiso(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      txtName(new QLineEdit(this)), txtPass(new QLineEdit(this)), m_lblName(new QLabel(QStringLiteral("Usuario"), this)),
-      m_lblPass(new QLabel(QStringLiteral("Contraseña"), this))
+      txtName(new QLineEdit(this)), txtPass(new QLineEdit(this)),
+      m_lblName(new QLabel(QStringLiteral("Usuario"), this)), m_lblPass(new QLabel(QStringLiteral("Contraseña"), this))
 {
     setObjectName(QStringLiteral("FrmValidacionPermiso"));
     setWindowTitle(QStringLiteral("Validacion de permisos"));
@@ -59,7 +59,9 @@ bool FrmValidacionPermiso::eventFilter(QObject* watched, QEvent* event)
 bool FrmValidacionPermiso::txtPass_KeyPress(PassKey key)
 {
     try {
-        if (const auto used = passKeyBeforeLookUp(this, txtName, txtPass, key, QStringLiteral("Por Favor Ingrese Nombre de Usuario Autorizado para Confirmar el ingreso ")))
+        if (const auto used = passKeyBeforeLookUp(
+                this, txtName, txtPass, key,
+                QStringLiteral("Por Favor Ingrese Nombre de Usuario Autorizado para Confirmar el ingreso ")))
             return *used;
         const QString name = txtName->text().trimmed();
 

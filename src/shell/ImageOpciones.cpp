@@ -13,11 +13,11 @@ struct Glyph {
 
 // Index 1 is the generic item; 2 to 5 the demo modules; 6 onwards the functions.
 const Glyph kGlyphs[] = {
-    {QColor(0, 0, 0, 0), ""},         {QColor(96, 125, 139), "\u2022"}, {QColor(0, 128, 128), "A"},
-    {QColor(0, 0, 128), "F"},         {QColor(46, 125, 50), "L"},       {QColor(121, 85, 72), "R"},
-    {QColor(21, 101, 192), "@"},      {QColor(106, 27, 154), "Au"},     {QColor(0, 131, 143), "P"},
-    {QColor(183, 28, 28), "S"},       {QColor(0, 77, 64), "$"},         {QColor(230, 81, 0), "G"},
-    {QColor(85, 139, 47), "Ar"},      {QColor(69, 39, 160), "Rp"},      {QColor(55, 71, 79), "Q"},
+    {QColor(0, 0, 0, 0), ""},    {QColor(96, 125, 139), "\u2022"}, {QColor(0, 128, 128), "A"},
+    {QColor(0, 0, 128), "F"},    {QColor(46, 125, 50), "L"},       {QColor(121, 85, 72), "R"},
+    {QColor(21, 101, 192), "@"}, {QColor(106, 27, 154), "Au"},     {QColor(0, 131, 143), "P"},
+    {QColor(183, 28, 28), "S"},  {QColor(0, 77, 64), "$"},         {QColor(230, 81, 0), "G"},
+    {QColor(85, 139, 47), "Ar"}, {QColor(69, 39, 160), "Rp"},      {QColor(55, 71, 79), "Q"},
     {QColor(0, 96, 100), "Fi"},
 };
 

@@ -1,16 +1,16 @@
 #include "shell/MDIForm1.h"
 
-#include "messages/basMensajeria.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/ProgramEnd.h"
 #include "core/ServerCalls.h"
-#include "startup/Startup.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/DbError.h"
 #include "forms/FormTools.h"
+#include "messages/basMensajeria.h"
 #include "security/Permission.h"
 #include "shell/ImageOpciones.h"
+#include "startup/Startup.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Prompt.h"
 
@@ -39,7 +39,10 @@ const QString kSecFunciones = QStringLiteral("secEBar_Funciones");
 const QString kNoFunctions = QStringLiteral("Este módulo no tiene funciones para sus perfiles");
 const QString kNoFunctionsItem = QStringLiteral("(Sin funciones)");
 
-constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+}
 
 // The hourglass for the scope of the object.
 struct Hourglass {
@@ -56,8 +59,8 @@ struct FuncionVentana {
 };
 
 const FuncionVentana kFunciones[] = {
-    {20, "frmMensajeria"}, {40, "frmAuditoria"}, {61, "frmPjf"},         {64, "frmManagerSeguridad"},
-    {100, "frmFactura"},   {110, "frmMovimientos"}, {140, "frmABMs"},    {160, "frmReportes"},
+    {20, "frmMensajeria"}, {40, "frmAuditoria"},    {61, "frmPjf"},   {64, "frmManagerSeguridad"},
+    {100, "frmFactura"},   {110, "frmMovimientos"}, {140, "frmABMs"}, {160, "frmReportes"},
     {170, "frmConsultas"},
 };
 
@@ -485,7 +488,8 @@ void MDIForm1::AbrirForm(qint16 idFuncion)
 
     const QString ventana = QLatin1String(entry->ventana);
     if (!hasWindow(ventana)) {
-        ui::showMessage(QStringLiteral("La ventana ") + ventana + QStringLiteral(" (función ") + QString::number(idFuncion)
+        ui::showMessage(QStringLiteral("La ventana ") + ventana + QStringLiteral(" (función ")
+                            + QString::number(idFuncion)
                             + QStringLiteral(") todavía no está disponible en esta versión de ZAT."),
                         windowTitle(), ui::PromptIcon::Information);
         return;
@@ -521,8 +525,7 @@ void MDIForm1::AbrirForm(qint16 idFuncion)
         args.insert(QStringLiteral("ancho"), 5000);
         args.insert(QStringLiteral("alto"), 5000);
         break;
-    default:
-        break;
+    default: break;
     }
     openWindow(ventana, args);
 }
@@ -580,9 +583,10 @@ void MDIForm1::Timer3Tick()
     }
     if (*difference > programConstants().DiferenciaHoraria) {
         m_timer3->stop();
-        ui::showMessage(QStringLiteral("Existe una diferencia de hora entre servidor y cliente mayor a la maxima configurada!")
-                            + QStringLiteral("\r\n") + QStringLiteral("No puede continuar ejecutándose la aplicación"),
-                        QStringLiteral("Error de Configuración"), ui::PromptIcon::Critical);
+        ui::showMessage(
+            QStringLiteral("Existe una diferencia de hora entre servidor y cliente mayor a la maxima configurada!")
+                + QStringLiteral("\r\n") + QStringLiteral("No puede continuar ejecutándose la aplicación"),
+            QStringLiteral("Error de Configuración"), ui::PromptIcon::Critical);
         endProgram(1);
     }
 }
@@ -617,9 +621,9 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const ui::PromptAnswer answer = ui::showMessage(QStringLiteral("¿Está seguro que desea cerrar ZAT?"),
-                                                    QStringLiteral("Confirme"), ui::PromptIcon::Question,
-                                                    ui::PromptButtons::YesNo, ui::PromptAnswer::No);
+    const ui::PromptAnswer answer =
+        ui::showMessage(QStringLiteral("¿Está seguro que desea cerrar ZAT?"), QStringLiteral("Confirme"),
+                        ui::PromptIcon::Question, ui::PromptButtons::YesNo, ui::PromptAnswer::No);
     if (answer != ui::PromptAnswer::Yes) {
         event->ignore();
         return;
@@ -643,11 +647,10 @@ void MDIForm1::watchChild(QMdiSubWindow* sub)
     sub->installEventFilter(this);
     // Restored from maximised, a window that opened maximised would come back at the frame's
     // default size, too small for its content.
-    connect(sub, &QMdiSubWindow::windowStateChanged, this,
-            [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
-                if ((before & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
-                    fitChild(sub);
-            });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            fitChild(sub);
+    });
 }
 
 void MDIForm1::fitChild(QMdiSubWindow* sub)

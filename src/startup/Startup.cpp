@@ -5,13 +5,13 @@
 #include "core/ProgramEnd.h"
 #include "core/ProgramPaths.h"
 #include "core/ServerCalls.h"
-#include "startup/Splash.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/IniFile.h"
 #include "dataaccess/clsRecordset.h"
+#include "startup/Splash.h"
 #include "ui/Prompt.h"
 
 #include <QApplication>
@@ -104,8 +104,8 @@ qint32 GetZATConstant(const QString& name)
         rs.CloseRecordset();
         return v.isNull() ? 0 : v.toInt();
     } catch (const belvar::DbError& e) {
-        ui::showMessage(QStringLiteral("Error: ") + e.description() + QStringLiteral(", Funcion: GetZATConstant(") + name
-                            + QStringLiteral(") (") + QString::number(step) + QLatin1Char(')'),
+        ui::showMessage(QStringLiteral("Error: ") + e.description() + QStringLiteral(", Funcion: GetZATConstant(")
+                            + name + QStringLiteral(") (") + QString::number(step) + QLatin1Char(')'),
                         kSistemas, ui::PromptIcon::Critical);
         return 2147483647;
     }
@@ -130,8 +130,14 @@ void GetZATConstants()
     }
 }
 
-void setSignInHandOff(std::function<void()> f) { handOff().showSignIn = std::move(f); }
-void setMainWindowHandOff(std::function<void()> f) { handOff().showMainWindow = std::move(f); }
+void setSignInHandOff(std::function<void()> f)
+{
+    handOff().showSignIn = std::move(f);
+}
+void setMainWindowHandOff(std::function<void()> f)
+{
+    handOff().showMainWindow = std::move(f);
+}
 
 StartResult Main()
 {
@@ -174,12 +180,13 @@ StartResult Main()
         // say) never reaches a name lookup.
         if (!belvar::validServerName(server)) {
             splash.reset();
-            ui::showMessage(QStringLiteral("Imposible obtener conexión con la base de datos. El valor de la clave Server "
-                                           "de la sección [Conection] del archivo ")
-                                + programIniFile()
-                                + QStringLiteral(" no es un nombre de servidor ni una carpeta de socket válidos: "
-                                                 "verifique que se haya cifrado con la clave de las credenciales."),
-                            ui::programTitle(), ui::PromptIcon::Critical);
+            ui::showMessage(
+                QStringLiteral("Imposible obtener conexión con la base de datos. El valor de la clave Server "
+                               "de la sección [Conection] del archivo ")
+                    + programIniFile()
+                    + QStringLiteral(" no es un nombre de servidor ni una carpeta de socket válidos: "
+                                     "verifique que se haya cifrado con la clave de las credenciales."),
+                ui::programTitle(), ui::PromptIcon::Critical);
             return {false, 1};
         }
 
@@ -199,8 +206,9 @@ StartResult Main()
             connection = ReplacePlaceholders(templateFor(driver2), values);
             if (!belvar::openDatabase(QStringLiteral("MainConnection"), connection, 15, &openError)) {
                 splash.reset();
-                ui::showMessage(QStringLiteral("Imposible obtener conexión con la base de datos. ") + QStringLiteral("Error ")
-                                    + openError.number + QLatin1Char('(') + openError.description + QLatin1Char(')'),
+                ui::showMessage(QStringLiteral("Imposible obtener conexión con la base de datos. ")
+                                    + QStringLiteral("Error ") + openError.number + QLatin1Char('(')
+                                    + openError.description + QLatin1Char(')'),
                                 ui::programTitle(), ui::PromptIcon::Critical);
                 return {false, 1};
             }
@@ -209,9 +217,10 @@ StartResult Main()
 
         // 12: the large-object connection opens on first use.
         // Quoted like the main string: a ';' in a value must not cut it or add an item.
-        OleConnectionString() = QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=") + belvar::connectionStringValue(server)
-            + QStringLiteral(";User Id=") + belvar::connectionStringValue(user) + QStringLiteral(";Password=")
-            + belvar::connectionStringValue(password) + QStringLiteral(";");
+        OleConnectionString() = QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=")
+                                + belvar::connectionStringValue(server) + QStringLiteral(";User Id=")
+                                + belvar::connectionStringValue(user) + QStringLiteral(";Password=")
+                                + belvar::connectionStringValue(password) + QStringLiteral(";");
 
         // 13
         belvar::ClsConnection& shared = SharedConnection();
@@ -259,8 +268,8 @@ StartResult Main()
         return {false, end.exitCode};
     } catch (const std::exception& e) {
         splash.reset();
-        ui::showMessage(QStringLiteral("Errores cargando formulario principal. (") + QString::fromUtf8(e.what()).left(250)
-                            + QLatin1Char(')'),
+        ui::showMessage(QStringLiteral("Errores cargando formulario principal. (")
+                            + QString::fromUtf8(e.what()).left(250) + QLatin1Char(')'),
                         QStringLiteral("Error"), ui::PromptIcon::Critical);
         return {false, 1};
     }

@@ -138,7 +138,8 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
     }
     QComboBox::keyPressEvent(event);
     const QString t = event->text();
-    if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isSpace() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isSpace()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         m_typing.restart();
     else
         m_typing.invalidate();

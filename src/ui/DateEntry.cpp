@@ -16,8 +16,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonRelease
-            || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         auto* line = qobject_cast<QLineEdit*>(watched);
         auto* box = line ? qobject_cast<QDateTimeEdit*>(line->parentWidget()) : nullptr;

@@ -16,8 +16,8 @@ namespace zat::ui {
 // ---- item
 
 ExplorerBarItem::ExplorerBarItem(ExplorerBarSection* section, const QString& key, const QString& text, int iconIndex)
-    : QWidget(nullptr), m_section(section), m_key(key), m_text(text), m_iconIndex(iconIndex),
-      m_icon(new QLabel(this)), m_label(new QLabel(this))
+    : QWidget(nullptr), m_section(section), m_key(key), m_text(text), m_iconIndex(iconIndex), m_icon(new QLabel(this)),
+      m_label(new QLabel(this))
 {
     setObjectName(key);
     auto* l = new QHBoxLayout(this);
@@ -125,8 +125,7 @@ void ExplorerBarItem::keyPressEvent(QKeyEvent* event)
         if (m_section && m_section->bar())
             m_section->bar()->moveFocus(this, event->key());
         return;
-    default:
-        break;
+    default: break;
     }
     QWidget::keyPressEvent(event);
 }
@@ -261,7 +260,8 @@ void ExplorerBarSection::setColors(const QColor& titleText, const QColor& titleL
     refresh();
 }
 
-ExplorerBarItem* ExplorerBarSection::addItem(const QString& key, const QString& text, int iconIndex, const QString& toolTip)
+ExplorerBarItem* ExplorerBarSection::addItem(const QString& key, const QString& text, int iconIndex,
+                                             const QString& toolTip)
 {
     auto* item = new ExplorerBarItem(this, key, text, iconIndex);
     item->setToolTip(toolTip);
@@ -386,8 +386,8 @@ QList<QWidget*> ExplorerBar::stops() const
 
 void ExplorerBar::keepContentWidth()
 {
-    const int needed = m_content->minimumSizeHint().width() + 2 * frameWidth()
-                       + verticalScrollBar()->sizeHint().width();
+    const int needed =
+        m_content->minimumSizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     // Never wider than the screen (a small one, or a large scale): past that it scrolls sideways.
     const int room = screen() ? screen()->availableGeometry().width() - 48 : needed;
     const int width = std::min(needed, room);

@@ -45,8 +45,8 @@ public:
     bool columnVisible(int col) const;
     void setColumnWidthPx(int col, int pixels);
     // Fills a drop-down column's list from a query. Answers false with the message in *error.
-    bool setColumnDropDownQuery(int col, const QSqlDatabase& db, const QString& sql,
-                                int displayColumn = 0, int valueColumn = 0, QString* error = nullptr);
+    bool setColumnDropDownQuery(int col, const QSqlDatabase& db, const QString& sql, int displayColumn = 0,
+                                int valueColumn = 0, QString* error = nullptr);
 
     // Rows as the window sees them (see the two kinds above).
     int rows() const;
@@ -85,7 +85,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    int m_chosenRow = -1; // model row last told as chosen
+    int m_chosenRow = -1;    // model row last told as chosen
     int checkColumn() const; // the first visible tickable column, -1 without one
     void applyColumn(int col);
 

@@ -11,7 +11,7 @@ namespace zat::ui {
 
 namespace {
 
-constexpr quint32 kFirstBlock = 4096;     // small grids stay small
+constexpr quint32 kFirstBlock = 4096;      // small grids stay small
 constexpr quint32 kLargestBlock = 1 << 20; // a full block wastes at most its tail
 
 // Variable-length numbers: seven bits a byte, low bits first.
@@ -238,7 +238,7 @@ const GridModel::CellStyle* GridModel::RowExtras::findCell(int col) const
     return nullptr;
 }
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) { }
 GridModel::~GridModel() = default;
 
 void GridModel::setColumns(const QList<GridColumn>& columns)
@@ -653,9 +653,8 @@ void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
             if (type == GridSortType::TextNoCase)
                 keys[i] = keys[i].toCaseFolded();
         }
-        std::stable_sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
-            return desc ? keys[b] < keys[a] : keys[a] < keys[b];
-        });
+        std::stable_sort(perm.begin(), perm.end(),
+                         [&](quint32 a, quint32 b) { return desc ? keys[b] < keys[a] : keys[a] < keys[b]; });
     } else {
         // Cells that do not read as the type sort before all others, in text order.
         struct Key {
@@ -682,9 +681,8 @@ void GridModel::sortRows(int col, Qt::SortOrder order, GridSortType type)
                 return cellString(m_rows[a], col) < cellString(m_rows[b], col);
             return x.v < y.v;
         };
-        std::stable_sort(perm.begin(), perm.end(), [&](quint32 a, quint32 b) {
-            return desc ? less(b, a) : less(a, b);
-        });
+        std::stable_sort(perm.begin(), perm.end(),
+                         [&](quint32 a, quint32 b) { return desc ? less(b, a) : less(a, b); });
     }
 
     if (m_redraw)
@@ -749,14 +747,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
                     return opt.value(col.dropDownDisplayColumn);
         }
         return cellString(row, c);
-    case Qt::EditRole:
-        return cellString(row, c);
+    case Qt::EditRole: return cellString(row, c);
     case Qt::CheckStateRole:
         if (col.kind == GridCellKind::CheckBox)
             return cellString(row, c) == col.checkedValue ? Qt::Checked : Qt::Unchecked;
         return {};
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(col.alignment);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(col.alignment);
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         const RowExtras* e = extrasOf(r);
@@ -791,12 +787,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         const RowExtras* e = extrasOf(r);
         return e ? e->height : 0;
     }
-    case MergedAboveRole:
-        return mergedWithAbove(r, c);
-    case MergedBelowRole:
-        return mergedWithAbove(r + 1, c);
-    default:
-        return {};
+    case MergedAboveRole: return mergedWithAbove(r, c);
+    case MergedBelowRole: return mergedWithAbove(r + 1, c);
+    default: return {};
     }
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 QString pageText(QString text, int page, int pages)
 {
-    return text.replace(QLatin1String("[page]"), QString::number(page)).replace(QLatin1String("[pages]"), QString::number(pages));
+    return text.replace(QLatin1String("[page]"), QString::number(page))
+        .replace(QLatin1String("[pages]"), QString::number(pages));
 }
 
 } // namespace

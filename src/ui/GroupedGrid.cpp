@@ -378,7 +378,8 @@ int GroupedGrid::rowHeightWithText(int row) const
         return m_delegate->defaultRowHeight;
     const QFontMetrics fm(m_view->font());
     const int width = std::max(100, m_view->viewport()->width() - 8);
-    return m_delegate->defaultRowHeight + fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height() + 4;
+    return m_delegate->defaultRowHeight + fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height()
+           + 4;
 }
 
 std::vector<int> GroupedGrid::selectedRows() const

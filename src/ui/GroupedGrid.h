@@ -70,7 +70,7 @@ private:
 class RowTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    RowTextDelegate(QTreeView* view, QObject* parent = nullptr) : QStyledItemDelegate(parent), m_view(view) {}
+    RowTextDelegate(QTreeView* view, QObject* parent = nullptr) : QStyledItemDelegate(parent), m_view(view) { }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     int defaultRowHeight = 18;

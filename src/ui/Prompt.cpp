@@ -55,7 +55,10 @@ std::function<void()> setBeforePromptHook(std::function<void()> hook)
     return previous;
 }
 
-PromptService& prompts() { return *current(); }
+PromptService& prompts()
+{
+    return *current();
+}
 
 std::unique_ptr<PromptService> installPromptService(std::unique_ptr<PromptService> service)
 {
@@ -64,9 +67,8 @@ std::unique_ptr<PromptService> installPromptService(std::unique_ptr<PromptServic
     return previous;
 }
 
-PromptAnswer showMessage(const QString& text, const QString& title, PromptIcon icon,
-                         PromptButtons buttons, std::optional<PromptAnswer> defaultAnswer,
-                         bool systemModal)
+PromptAnswer showMessage(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons,
+                         std::optional<PromptAnswer> defaultAnswer, bool systemModal)
 {
     PromptRequest r;
     r.text = text;
@@ -90,8 +92,8 @@ std::optional<QString> askText(const QString& text, const QString& title, const 
     return prompts().input(r);
 }
 
-static std::optional<QString> askFile(PromptRequest::Kind kind, const QString& title,
-                                      const QString& startPath, const QString& filter)
+static std::optional<QString> askFile(PromptRequest::Kind kind, const QString& title, const QString& startPath,
+                                      const QString& filter)
 {
     PromptRequest r;
     r.kind = kind;
@@ -198,6 +200,9 @@ ScopedScriptedPrompts::ScopedScriptedPrompts()
     m_previous = installPromptService(std::move(s));
 }
 
-ScopedScriptedPrompts::~ScopedScriptedPrompts() { installPromptService(std::move(m_previous)); }
+ScopedScriptedPrompts::~ScopedScriptedPrompts()
+{
+    installPromptService(std::move(m_previous));
+}
 
 } // namespace zat::ui

@@ -49,17 +49,12 @@ PromptService& prompts();
 std::unique_ptr<PromptService> installPromptService(std::unique_ptr<PromptService> service);
 
 // Shorthands used by the program.
-PromptAnswer showMessage(const QString& text, const QString& title = {},
-                         PromptIcon icon = PromptIcon::None,
+PromptAnswer showMessage(const QString& text, const QString& title = {}, PromptIcon icon = PromptIcon::None,
                          PromptButtons buttons = PromptButtons::Ok,
-                         std::optional<PromptAnswer> defaultAnswer = std::nullopt,
-                         bool systemModal = false);
-std::optional<QString> askText(const QString& text, const QString& title,
-                               const QString& defaultValue = {});
-std::optional<QString> askOpenFile(const QString& title, const QString& startPath,
-                                   const QString& filter = {});
-std::optional<QString> askSaveFile(const QString& title, const QString& startPath,
-                                   const QString& filter = {});
+                         std::optional<PromptAnswer> defaultAnswer = std::nullopt, bool systemModal = false);
+std::optional<QString> askText(const QString& text, const QString& title, const QString& defaultValue = {});
+std::optional<QString> askOpenFile(const QString& title, const QString& startPath, const QString& filter = {});
+std::optional<QString> askSaveFile(const QString& title, const QString& startPath, const QString& filter = {});
 int execModal(QDialog* dialog);
 
 // The answer a request gets when nobody is asked: its default, else its first button.

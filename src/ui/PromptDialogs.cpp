@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -71,11 +71,12 @@ public:
         // A host without windows still tells the person what went wrong.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return tellOnConsole(r);
-        QMessageBox box(toIcon(r.icon), r.title.isEmpty() ? programTitle() : r.title, r.text,
-                        toButtons(r.buttons), QApplication::activeWindow());
+        QMessageBox box(toIcon(r.icon), r.title.isEmpty() ? programTitle() : r.title, r.text, toButtons(r.buttons),
+                        QApplication::activeWindow());
         // A short text must not leave the box too narrow for its title.
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-            const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 120;
+            const int title =
+                QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 120;
             grid->addItem(new QSpacerItem(title, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                           grid->columnCount());
         }
@@ -89,8 +90,8 @@ public:
     std::optional<QString> input(const PromptRequest& r) override
     {
         bool ok = false;
-        const QString t = QInputDialog::getText(QApplication::activeWindow(), r.title, r.text,
-                                                QLineEdit::Normal, r.defaultValue, &ok);
+        const QString t = QInputDialog::getText(QApplication::activeWindow(), r.title, r.text, QLineEdit::Normal,
+                                                r.defaultValue, &ok);
         if (!ok)
             return std::nullopt;
         return t;
@@ -98,9 +99,10 @@ public:
 
     std::optional<QString> file(const PromptRequest& r) override
     {
-        const QString f = r.kind == PromptRequest::Kind::SaveFile
-            ? QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.defaultValue, r.filter)
-            : QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, r.defaultValue, r.filter);
+        const QString f =
+            r.kind == PromptRequest::Kind::SaveFile
+                ? QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.defaultValue, r.filter)
+                : QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, r.defaultValue, r.filter);
         if (f.isEmpty())
             return std::nullopt;
         return f;
@@ -111,6 +113,9 @@ public:
 
 } // namespace
 
-void installDialogPrompts() { installPromptService(std::make_unique<QtPromptService>()); }
+void installDialogPrompts()
+{
+    installPromptService(std::make_unique<QtPromptService>());
+}
 
 } // namespace zat::ui

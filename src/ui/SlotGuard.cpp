@@ -20,7 +20,8 @@ void fail(const QString& text)
 
 QString dbErrorText(const QString& number, const QString& description, const QString& routine)
 {
-    return QStringLiteral(" Error ") + number + QLatin1Char('(') + description + QStringLiteral("), Funcion: ") + routine;
+    return QStringLiteral(" Error ") + number + QLatin1Char('(') + description + QStringLiteral("), Funcion: ")
+           + routine;
 }
 
 bool guardSlot(const QString& routine, const std::function<void()>& body)

@@ -30,8 +30,8 @@ protected:
             if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
                 const auto* wheel = static_cast<QWheelEvent*>(event);
                 const QPointF at = area->viewport()->mapFromGlobal(wheel->globalPosition());
-                QWheelEvent resent(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
-                                   wheel->modifiers(), wheel->phase(), wheel->inverted());
+                QWheelEvent resent(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                                   wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted());
                 QCoreApplication::sendEvent(area->viewport(), &resent);
                 break;
             }

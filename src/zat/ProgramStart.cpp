@@ -1,12 +1,11 @@
 #include "zat/ProgramStart.h"
 
-#include "startup/Startup.h"
-#include "admin/frmABMs.h"
-#include "admin/frmManagerSeguridad.h"
-#include "admin/frmConsultas.h"
 #include "admin/MailWindows.h"
-#include "billing/frmMovimientos.h"
+#include "admin/frmABMs.h"
+#include "admin/frmConsultas.h"
+#include "admin/frmManagerSeguridad.h"
 #include "billing/frmFactura.h"
+#include "billing/frmMovimientos.h"
 #include "dataaccess/Messages.h"
 #include "pjfui/frmIngresoPJF.h"
 #include "pjfui/frmPJFFastSearch.h"
@@ -16,6 +15,7 @@
 #include "security/SignIn.h"
 #include "shell/ImageOpciones.h"
 #include "shell/MDIForm1.h"
+#include "startup/Startup.h"
 #include "ui/Prompt.h"
 
 #include <QCoreApplication>
@@ -40,9 +40,8 @@ bool installQtTranslations(QCoreApplication& app)
 
 void registerProgramWindows()
 {
-    belvar::setMessageHandler([](const QString& text, const QString& caption) {
-        ui::showMessage(text, caption, ui::PromptIcon::Critical);
-    });
+    belvar::setMessageHandler(
+        [](const QString& text, const QString& caption) { ui::showMessage(text, caption, ui::PromptIcon::Critical); });
     installMainWindow();
     admin::registerABMWindows();
     pjf::registerFrmPjf();

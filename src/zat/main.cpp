@@ -2,8 +2,8 @@
 #include "core/ProgramPaths.h"
 #include "shell/ImageOpciones.h"
 #include "startup/Startup.h"
-#include "ui/PromptDialogs.h"
 #include "ui/DateEntry.h"
+#include "ui/PromptDialogs.h"
 #include "ui/WheelGuard.h"
 #include "zat/ProgramStart.h"
 
@@ -31,9 +31,10 @@ int main(int argc, char** argv)
 
     QCommandLineParser options;
     options.addHelpOption();
-    options.addOption({QStringLiteral("program-dir"),
-                       QStringLiteral("Carpeta de los archivos INI, de idioma y de reportes (por omisión, la del programa)."),
-                       QStringLiteral("carpeta")});
+    options.addOption(
+        {QStringLiteral("program-dir"),
+         QStringLiteral("Carpeta de los archivos INI, de idioma y de reportes (por omisión, la del programa)."),
+         QStringLiteral("carpeta")});
     options.process(app);
     if (options.isSet(QStringLiteral("program-dir")))
         zat::setProgramDir(options.value(QStringLiteral("program-dir")));

@@ -95,14 +95,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto usage = [] {
-        std::fprintf(stderr, "usage: printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER [--read-server SERVER]\n"
-                             "                                     (prints the [Conection] section; --read-server: the\n"
-                             "                                     standby the browser and saved queries read from)\n"
-                             "       zat-cipher cxn < plain.txt > file.cxn   (enciphers application-file lines)\n"
-                             "       zat-cipher decipher-cxn < file.cxn\n"
-                             "       printf '%%s\\n' \"$PASSWORD\" | zat-cipher hash-password\n"
-                             "                                     (prints a user's stored password)\n"
-                             "On a terminal the password is asked for without echo.\n");
+        std::fprintf(stderr,
+                     "usage: printf '%%s\\n' \"$PASSWORD\" | zat-cipher conection USER SERVER [--read-server SERVER]\n"
+                     "                                     (prints the [Conection] section; --read-server: the\n"
+                     "                                     standby the browser and saved queries read from)\n"
+                     "       zat-cipher cxn < plain.txt > file.cxn   (enciphers application-file lines)\n"
+                     "       zat-cipher decipher-cxn < file.cxn\n"
+                     "       printf '%%s\\n' \"$PASSWORD\" | zat-cipher hash-password\n"
+                     "                                     (prints a user's stored password)\n"
+                     "On a terminal the password is asked for without echo.\n");
         return 2;
     };
     if (args.size() < 2)

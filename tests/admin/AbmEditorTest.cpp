@@ -1,21 +1,21 @@
+#include "admin/LugaresDocument.h"
 #include "admin/basABM.h"
 #include "admin/frmABMPaisProvLoc.h"
 #include "admin/frmABMs.h"
-#include "admin/LugaresDocument.h"
-#include "ui/ExplorerBar.h"
 #include "core/Globals.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfLookup.h"
 #include "pjfui/frmIngresoPJF.h"
+#include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
 #include "Keys.h"
 #include "RowsAsText.h"
-#include "TestDatabase.h"
 #include "SqlAssert.h"
+#include "TestDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,11 +78,10 @@ protected:
     // The audit rows of the table editor, oldest first.
     QStringList audits(const QString& table)
     {
-        return rows(
-            QStringLiteral(
-                "SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = %1 AND subject = 'Cambios en tabla ")
-                .arg(zat::LoginInfo.IdPjf)
-            + table + QStringLiteral("' ORDER BY id_mensaje"));
+        return rows(QStringLiteral("SELECT body FROM mensajes WHERE id_tipo_de_mensaje = 2 AND a_pjf = %1 AND subject "
+                                   "= 'Cambios en tabla ")
+                        .arg(zat::LoginInfo.IdPjf)
+                    + table + QStringLiteral("' ORDER BY id_mensaje"));
     }
 
     // The table editor opened by BUTTON adds one row named NAME.
@@ -314,9 +313,8 @@ TEST_F(AbmTest, ARefusedRemovalComesBackAndTheRestOfTheSaveStands)
     p->clear();
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        warnings << m;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
     const int preparedBefore = preparedOnSession();
     const bool saved = e.w.grabar();
     const int preparedAfter = preparedOnSession();
@@ -331,9 +329,9 @@ TEST_F(AbmTest, ARefusedRemovalComesBackAndTheRestOfTheSaveStands)
     EXPECT_FALSE(warnings.join('|').contains("Unable to free statement")) << warnings.join('|').toStdString();
     EXPECT_LE(preparedAfter, preparedBefore);
     EXPECT_EQ(scalar("SELECT descripcion FROM tipo_actividad WHERE id_actividad = 5").toString(), "Minería cambiada");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT descripcion FROM tipo_actividad WHERE id_actividad = %1").arg(next))
-                  .toString(),
-              "Nueva que queda");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT descripcion FROM tipo_actividad WHERE id_actividad = %1").arg(next)).toString(),
+        "Nueva que queda");
     EXPECT_EQ(scalar("SELECT count(*) FROM tipo_actividad WHERE id_actividad = " + used).toInt(), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM tipo_actividad WHERE id_actividad = " + unused).toInt(), 0);
     // The audit tells what ran, not the removal the server refused.
@@ -430,8 +428,10 @@ TEST_F(AbmTest, NextKeysWaitForASimultaneousSave)
             ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
             QSqlQuery q(db);
             ASSERT_TRUE(zat::test::execOk(q, "BEGIN"));
-            ASSERT_TRUE(zat::test::execOk(q, "SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
-            ASSERT_TRUE(zat::test::execOk(q, "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
+            ASSERT_TRUE(
+                zat::test::execOk(q, "SELECT pg_advisory_xact_lock(to_regclass('tipo_actividad')::oid::integer)"));
+            ASSERT_TRUE(zat::test::execOk(
+                q, "INSERT INTO tipo_actividad SELECT max(id_actividad) + 1, 'De otra estación' FROM tipo_actividad"));
             locked = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
             ASSERT_TRUE(zat::test::execOk(q, "COMMIT"));

@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "admin/basConsultas.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
-#include "SqlAssert.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -296,7 +296,8 @@ TEST_P(ConsultasDb, AStoredQueryCannotWrite)
         EXPECT_EQ(scalar("SELECT count(*) FROM zat_victima").toInt(), 4) << q;
         // The sequence is no client's to move at all.
         if (QByteArray(q).startsWith("SELECT nextval")) {
-            EXPECT_TRUE(r.text().contains("permission denied") || r.text().contains("permiso denegado")) << r.text().toStdString();
+            EXPECT_TRUE(r.text().contains("permission denied") || r.text().contains("permiso denegado"))
+                << r.text().toStdString();
         }
         if (QByteArray(q).startsWith("SELECT zat_escribe")) {
             EXPECT_TRUE(r.text().contains("read-only")) << r.text().toStdString();

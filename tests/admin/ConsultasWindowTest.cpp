@@ -39,7 +39,8 @@ protected:
     {
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
-        program = std::make_unique<test::ProgramFolder>(db->serverSpec(), test::server().appUser, test::server().appPassword);
+        program =
+            std::make_unique<test::ProgramFolder>(db->serverSpec(), test::server().appUser, test::server().appPassword);
         QDir().mkpath(program->path("Reports"));
         QFile::remove(program->path("Reports/caratula.json"));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/resources/templates/caratula.json",
@@ -391,7 +392,8 @@ TEST_F(ConsultasWindow, TheDemoTextFiltersMatchMixedCaseColumns)
                    + QString(conCondiciones.left(4).toLower()).replace("'", "''") + "%'"},
           Case{"Facturación", "Comprobantes emitidos", "Cliente", "=", facturado,
                "SELECT count(*) FROM facturas_cabecera f, tipos_de_comprobantes t WHERE f.id_tipo_documento = "
-               "t.id_tipo_comprobante AND f.nombre = '" + quoted + "'"}}) {
+               "t.id_tipo_comprobante AND f.nombre = '"
+                   + quoted + "'"}}) {
         SCOPED_TRACE(c.query.toStdString());
         choose(c.type, c.query);
         setFilter(c.filter, c.op, c.value);
@@ -416,8 +418,8 @@ TEST_F(ConsultasWindow, TheMinutesBoxTakesDigitsOnly)
     struct Case {
         QString typed, shown;
     };
-    for (const Case& c : {Case{"12", "12"}, Case{"1.5", "15"}, Case{"3,5", "35"}, Case{"-4", "4"},
-                          Case{" 7a", "7"}, Case{"2e3", "23"}}) {
+    for (const Case& c : {Case{"12", "12"}, Case{"1.5", "15"}, Case{"3,5", "35"}, Case{"-4", "4"}, Case{" 7a", "7"},
+                          Case{"2e3", "23"}}) {
         w->txtMinutos->selectAll();
         test::type(w->txtMinutos, c.typed);
         EXPECT_EQ(w->txtMinutos->text(), c.shown) << c.typed.toStdString();

@@ -1,12 +1,12 @@
 #include "../shell/ShellFixture.h"
 
+#include "SqlAssert.h"
 #include "admin/MailWindows.h"
-#include "messages/basAuditoria.h"
 #include "admin/frmAuditoria.h"
 #include "admin/frmMensajeria.h"
 #include "forms/FormTools.h"
+#include "messages/basAuditoria.h"
 #include "ui/GroupedGrid.h"
-#include "SqlAssert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,9 +38,10 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
             test::writeFile(folder.path(QStringLiteral("lang/") + name), f.readAll());
         }
-        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()),
-                               "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\nfrmMensajeria=lang\\frmMensajeria.lng\n"
-                               "frmAuditoria=lang\\frmAuditoria.lng\n");
+        folder.writeProgramIni(
+            test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()),
+            "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\nfrmMensajeria=lang\\frmMensajeria.lng\n"
+            "frmAuditoria=lang\\frmAuditoria.lng\n");
         registerMailWindows();
     }
 
@@ -285,8 +286,9 @@ TEST_F(MailWindows, MailSortsAndGroupsFromHeadersAndTheColumnMenu)
     EXPECT_EQ(prompts->texts(), QStringList{"¿Borra los 4 mensajes seleccionados?"});
     prompts->clear();
     EXPECT_EQ(g->gridModel()->rows(), 0);
-    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 1 AND deleted = '1900-01-01'"),
-              0);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 1 AND deleted = '1900-01-01'"),
+        0);
     mail->ShowColumnMenu(type, nullptr);
     mail->mnuContextItem(3)->trigger();
     EXPECT_EQ(g->groupColumn(), -1);
@@ -327,7 +329,8 @@ TEST_F(MailWindows, AMessageOpensWithItsSenderAgainOnceReadAndDeleteAsks)
         prompts->clear();
         QTest::keyClick(g->view(), Qt::Key_Return);
         ASSERT_EQ(prompts->shown().size(), 1u) << subject;
-        EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("Asunto: ") + subject)) << prompts->last()->text.toStdString();
+        EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("Asunto: ") + subject))
+            << prompts->last()->text.toStdString();
         EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("De: "))) << prompts->last()->text.toStdString();
     }
     EXPECT_TRUE(prompts->last()->text.endsWith("Se terminan los reactivos."));
@@ -360,7 +363,8 @@ TEST_F(MailWindows, AFailedMarkStopsAndSaysSo)
              "(fecha_leido = '1900-01-01' OR id_mensaje <> 9001) NOT VALID");
     mail->mnuMailContextItem(0)->trigger();
     ASSERT_EQ(prompts->shown().size(), 1u);
-    EXPECT_TRUE(prompts->last()->text.startsWith("Error en la mensajería: Error ")) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.startsWith("Error en la mensajería: Error "))
+        << prompts->last()->text.toStdString();
     EXPECT_TRUE(prompts->last()->text.endsWith("Funcion:RDB_MarkReadMail"));
     EXPECT_EQ(prompts->last()->title, "Correo"); // the window's caption, from its language file
     EXPECT_EQ(prompts->last()->icon, ui::PromptIcon::Critical);
@@ -371,16 +375,17 @@ TEST_F(MailWindows, AFailedMarkStopsAndSaysSo)
 TEST_F(MailWindows, AuditListsEveryEventNewestFirst)
 {
     // Nulls other programs may leave, an addressee without a PJF row, deleted mail, a long body.
-    db->exec("ALTER TABLE mensajes ALTER COLUMN id_tipo_de_importancia DROP NOT NULL, "
-             "ALTER COLUMN de_pjf DROP NOT NULL, ALTER COLUMN fecha_enviado DROP NOT NULL;"
-             "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido, "
-             "subject, body, de_pjf, a_pjf, deleted) VALUES "
-             "(9101, 2, NULL, '2030-01-01 10:00', '1900-01-01', 'Sin importancia', 'Una línea', NULL, 1, '1900-01-01'),"
-             "(9102, 3, 1, '2030-01-01 09:00', '1900-01-01', 'Sin PJF', E'uno\ndos\ntres\ncuatro', 0, 777777, "
-             "'1900-01-01'),"
-             "(9103, 1, 2, '2029-12-31 23:00', '2030-01-01 08:00', 'Borrado', 'Correo borrado', 2, 1, "
-             "'2030-01-02 07:30'),"
-             "(9104, 2, 1, NULL, '1900-01-01', 'Sin fecha', 'x', 0, 1, '1900-01-01')");
+    db->exec(
+        "ALTER TABLE mensajes ALTER COLUMN id_tipo_de_importancia DROP NOT NULL, "
+        "ALTER COLUMN de_pjf DROP NOT NULL, ALTER COLUMN fecha_enviado DROP NOT NULL;"
+        "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, fecha_enviado, fecha_leido, "
+        "subject, body, de_pjf, a_pjf, deleted) VALUES "
+        "(9101, 2, NULL, '2030-01-01 10:00', '1900-01-01', 'Sin importancia', 'Una línea', NULL, 1, '1900-01-01'),"
+        "(9102, 3, 1, '2030-01-01 09:00', '1900-01-01', 'Sin PJF', E'uno\ndos\ntres\ncuatro', 0, 777777, "
+        "'1900-01-01'),"
+        "(9103, 1, 2, '2029-12-31 23:00', '2030-01-01 08:00', 'Borrado', 'Correo borrado', 2, 1, "
+        "'2030-01-02 07:30'),"
+        "(9104, 2, 1, NULL, '1900-01-01', 'Sin fecha', 'x', 0, 1, '1900-01-01')");
     ui::ScopedScriptedPrompts prompts;
     MDIForm1* w = start("admin");
     ASSERT_TRUE(w);
@@ -469,10 +474,11 @@ TEST_F(MailWindows, AuditListsEveryEventNewestFirst)
 TEST_F(MailWindows, AuditPagesThroughALongTrailHoldingOnlyAWindowOfIt)
 {
     // 6,000 rows, many sent at the same instant: pages must neither skip nor repeat rows.
-    db->exec("DELETE FROM mensajes;"
-             "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, fecha_enviado, subject, body, a_pjf) "
-             "SELECT g, 2, TIMESTAMP '2024-01-01' + (g / 7) * interval '1 second' + (g % 3) * interval '1 microsecond', "
-             "'Evento ' || g, 'cuerpo', 1 FROM generate_series(1, 6000) g");
+    db->exec(
+        "DELETE FROM mensajes;"
+        "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, fecha_enviado, subject, body, a_pjf) "
+        "SELECT g, 2, TIMESTAMP '2024-01-01' + (g / 7) * interval '1 second' + (g % 3) * interval '1 microsecond', "
+        "'Evento ' || g, 'cuerpo', 1 FROM generate_series(1, 6000) g");
     ui::ScopedScriptedPrompts prompts;
     MDIForm1* w = start("admin");
     ASSERT_TRUE(w);
@@ -487,7 +493,8 @@ TEST_F(MailWindows, AuditPagesThroughALongTrailHoldingOnlyAWindowOfIt)
     QList<int> expected;
     {
         QSqlQuery q(db->direct());
-        ASSERT_TRUE(zat::test::execOk(q, "SELECT id_mensaje FROM mensajes ORDER BY fecha_enviado DESC, id_mensaje DESC"));
+        ASSERT_TRUE(
+            zat::test::execOk(q, "SELECT id_mensaje FROM mensajes ORDER BY fecha_enviado DESC, id_mensaje DESC"));
         while (q.next())
             expected << q.value(0).toInt();
     }
@@ -647,7 +654,8 @@ TEST_F(MailWindows, AuditJumpsToItsOldestRowsReadingThatEndDirectly)
     // The two ways a person goes to the end: the keyboard and the scroll bar let go there.
     const QList<std::pair<const char*, std::function<void(QTreeView*)>>> gestures = {
         {"Ctrl+End", [](QTreeView* v) { QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier); }},
-        {"scroll bar", [](QTreeView* v) {
+        {"scroll bar",
+         [](QTreeView* v) {
              QScrollBar* bar = v->verticalScrollBar();
              bar->setSliderDown(true);
              bar->setSliderPosition(bar->maximum());

@@ -1,6 +1,7 @@
 #include "../shell/ShellFixture.h"
 #include "Keys.h"
 
+#include "SqlAssert.h"
 #include "admin/basSeguridad.h"
 #include "admin/frmManagerSeguridad.h"
 #include "core/WindowRegistry.h"
@@ -8,7 +9,6 @@
 #include "forms/FormTools.h"
 #include "security/Permission.h"
 #include "shell/ImageOpciones.h"
-#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -542,12 +542,15 @@ TEST_F(SecurityManager, TwoAdministratorsCreatingProfilesAtOnceGetDistinctIds)
     auto a = std::async(std::launch::async, create, QStringLiteral("Simultáneo A"));
     auto b = std::async(std::launch::async, create, QStringLiteral("Simultáneo B"));
     // Wait until both inserts stand at the lock.
-    for (int i = 0; i < 200 && scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
-                                 "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())") < 2;
+    for (int i = 0; i < 200
+                    && scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                              "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
+                           < 2;
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
-                                 "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"), 2);
+                     "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+              2);
     ASSERT_TRUE(holder.commit());
     const int ia = a.get();
     const int ib = b.get();
@@ -620,12 +623,13 @@ TEST_F(SecurityManager, AChangeWhoseAuditRowFailsIsNotStoredAndIsTold)
              "RAISE EXCEPTION 'sin lugar para la auditoria' USING ERRCODE = '53100'; END $$;"
              "CREATE TRIGGER test_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW "
              "EXECUTE FUNCTION test_sin_auditoria()");
-    const QString tables = "SELECT (SELECT string_agg(id_modulo || '/' || id_perfil || '/' || id_funcion, ',' ORDER BY 1) "
-                           "FROM funciones_por_perfil), (SELECT string_agg(id_modulo || '/' || id_perfil || '/' || "
-                           "id_reporte, ',' ORDER BY 1) FROM reportes_por_perfil), (SELECT string_agg(id_modulo || '/' "
-                           "|| id_perfil || '/' || nombre, ',' ORDER BY 1) FROM perfiles), (SELECT "
-                           "string_agg(id_pjf || '/' || id_modulo || '/' || id_perfil || '/' || estado, ',' ORDER BY 1) "
-                           "FROM perfiles_por_usuario)";
+    const QString tables =
+        "SELECT (SELECT string_agg(id_modulo || '/' || id_perfil || '/' || id_funcion, ',' ORDER BY 1) "
+        "FROM funciones_por_perfil), (SELECT string_agg(id_modulo || '/' || id_perfil || '/' || "
+        "id_reporte, ',' ORDER BY 1) FROM reportes_por_perfil), (SELECT string_agg(id_modulo || '/' "
+        "|| id_perfil || '/' || nombre, ',' ORDER BY 1) FROM perfiles), (SELECT "
+        "string_agg(id_pjf || '/' || id_modulo || '/' || id_perfil || '/' || estado, ',' ORDER BY 1) "
+        "FROM perfiles_por_usuario)";
     const QString before = rows(tables);
     const int mark = lastMessage();
     struct Case {

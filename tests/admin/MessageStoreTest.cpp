@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
-#include "messages/basMensajeria.h"
+#include "SqlAssert.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
+#include "messages/basMensajeria.h"
 #include "ui/Prompt.h"
-#include "SqlAssert.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -60,15 +60,18 @@ TEST_P(MessageStore, SendMailWritesOneRowAndTheFirstGetsIdOne)
     db->exec("DELETE FROM mensajes");
     ui::ScopedScriptedPrompts prompts;
     QString error;
-    ASSERT_EQ(RDB_SendMail(tmAuditoria, 2, QString::fromUtf8("Primera línea\r\nsegunda\rtercera"), "Cuerpo \"con\" comillas", 1, error), 1)
+    ASSERT_EQ(RDB_SendMail(tmAuditoria, 2, QString::fromUtf8("Primera línea\r\nsegunda\rtercera"),
+                           "Cuerpo \"con\" comillas", 1, error),
+              1)
         << error.toStdString();
     EXPECT_EQ(RDB_SendMail(tmCorreo, 1, "Otro", QString(4000, QLatin1Char('x')), 3, error), 1) << error.toStdString();
     EXPECT_TRUE(prompts->texts().isEmpty());
 
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execOk(q, "SELECT id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, body, de_pjf, a_pjf, "
-                       "fecha_leido, deleted, fecha_enviado > localtimestamp - interval '1 minute', length(body) "
-                       "FROM mensajes ORDER BY id_mensaje"));
+    ASSERT_TRUE(zat::test::execOk(
+        q, "SELECT id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, body, de_pjf, a_pjf, "
+           "fecha_leido, deleted, fecha_enviado > localtimestamp - interval '1 minute', length(body) "
+           "FROM mensajes ORDER BY id_mensaje"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 2);
@@ -210,15 +213,17 @@ TEST_P(MessageStore, CargarMensajesReadsOnlyMailOfTheAddressee)
 TEST_P(MessageStore, MarkReadUnreadAndDeleteKeepTheRow)
 {
     db->exec("DELETE FROM mensajes WHERE id_mensaje > 10"); // the rows of the billing demo file only
-    db->signIn(2); // the addressee of mail 1 and 2: only she marks them
+    db->signIn(2);                                          // the addressee of mail 1 and 2: only she marks them
     QString error;
     ASSERT_TRUE(RDB_MarkReadMail(1, true, error)) << error.toStdString();
-    EXPECT_TRUE(scalar("SELECT fecha_leido > localtimestamp - interval '1 minute' FROM mensajes WHERE id_mensaje = 1").toBool());
+    EXPECT_TRUE(scalar("SELECT fecha_leido > localtimestamp - interval '1 minute' FROM mensajes WHERE id_mensaje = 1")
+                    .toBool());
     ASSERT_TRUE(RDB_MarkReadMail(2, false, error)) << error.toStdString();
     EXPECT_EQ(scalar("SELECT fecha_leido FROM mensajes WHERE id_mensaje = 2").toDateTime(), fechaNula());
 
     ASSERT_TRUE(RDB_DeleteMail(2, error)) << error.toStdString();
-    EXPECT_TRUE(scalar("SELECT deleted > localtimestamp - interval '1 minute' FROM mensajes WHERE id_mensaje = 2").toBool());
+    EXPECT_TRUE(
+        scalar("SELECT deleted > localtimestamp - interval '1 minute' FROM mensajes WHERE id_mensaje = 2").toBool());
     QList<Mensaje> list;
     ASSERT_TRUE(CargarMensajes(2, list, false, error, false));
     EXPECT_EQ(ids(list), QList<qint32>{1});
@@ -235,7 +240,11 @@ TEST_P(MessageStore, FailuresLeaveTheirTextUnlessOneIsThere)
         std::function<bool(QString&)> call;
     };
     const Case cases[] = {
-        {"CargarMensajes", [](QString& e) { QList<Mensaje> l; return CargarMensajes(1, l, false, e, false); }},
+        {"CargarMensajes",
+         [](QString& e) {
+             QList<Mensaje> l;
+             return CargarMensajes(1, l, false, e, false);
+         }},
         {"RDB_MarkReadMail", [](QString& e) { return RDB_MarkReadMail(1, true, e); }},
         {"RDB_DeleteMail", [](QString& e) { return RDB_DeleteMail(1, e); }},
     };

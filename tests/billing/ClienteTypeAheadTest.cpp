@@ -28,10 +28,11 @@ protected:
     // server holds them.
     QStringList matches(const QString& prefix)
     {
-        return rows(QStringLiteral("SELECT p.id_pjf FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf"
-                                   " WHERE r.id_tipo_relacion = 2 AND r.deleted = 0 AND upper(p.nombre) LIKE upper('%1') || '%'"
-                                   " ORDER BY upper(p.nombre), p.id_pjf")
-                        .arg(prefix));
+        return rows(
+            QStringLiteral("SELECT p.id_pjf FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf"
+                           " WHERE r.id_tipo_relacion = 2 AND r.deleted = 0 AND upper(p.nombre) LIKE upper('%1') || '%'"
+                           " ORDER BY upper(p.nombre), p.id_pjf")
+                .arg(prefix));
     }
     qint32 chosen() const { return w->documento().cabecera().idPjfCliente; }
     // Lets the pause after the last key pass, so the box asks the server.
@@ -61,8 +62,7 @@ TEST_F(ClienteTypeAhead, AClientIsChosenByItsTypedNameOrNumberWithKeys)
         {"number, Tab", QStringLiteral("100"), {Qt::Key_Tab}, 100},
         {"client number in lower case, Enter", number.toLower(), {Qt::Key_Return}, 101},
         {"beginning, Enter takes the first match", prefix, {Qt::Key_Return}, byPrefix[0].toInt()},
-        {"beginning, the list walked down to the second", prefix, {Qt::Key_Down, Qt::Key_Return},
-         byPrefix[1].toInt()},
+        {"beginning, the list walked down to the second", prefix, {Qt::Key_Down, Qt::Key_Return}, byPrefix[1].toInt()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,10 +94,12 @@ TEST_F(ClienteTypeAhead, AClientIsChosenByItsTypedNameOrNumberWithKeys)
 TEST_F(ClienteTypeAhead, APrefixOfMoreClientsThanTheLimitListsTheLimitAndNarrowsAsTyped)
 {
     const int limit = w->cmbCliente->limite();
-    m_db->exec(QStringLiteral("INSERT INTO pjf (id_pjf, nombre) SELECT 900000 + g, 'Tipeo Cliente ' || lpad(g::text, 3, '0')"
-                              " FROM generate_series(1, %1) g")
-                   .arg(limit + 10));
-    m_db->exec(QStringLiteral("INSERT INTO relacion (id_pjf, id_tipo_relacion) SELECT id_pjf, 2 FROM pjf WHERE id_pjf > 900000"));
+    m_db->exec(
+        QStringLiteral("INSERT INTO pjf (id_pjf, nombre) SELECT 900000 + g, 'Tipeo Cliente ' || lpad(g::text, 3, '0')"
+                       " FROM generate_series(1, %1) g")
+            .arg(limit + 10));
+    m_db->exec(QStringLiteral(
+        "INSERT INTO relacion (id_pjf, id_tipo_relacion) SELECT id_pjf, 2 FROM pjf WHERE id_pjf > 900000"));
     typeKeys(QStringLiteral("tipeo"));
     pause();
     EXPECT_EQ(w->cmbCliente->count(), limit);
@@ -110,15 +112,16 @@ TEST_F(ClienteTypeAhead, APrefixOfMoreClientsThanTheLimitListsTheLimitAndNarrows
     typeKeys(last);
     key(Qt::Key_Return);
     EXPECT_EQ(chosen(), 900000 + limit + 10);
-    EXPECT_EQ(w->cmbCliente->currentText(), QStringLiteral("Tipeo Cliente %1").arg(limit + 10, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(w->cmbCliente->currentText(),
+              QStringLiteral("Tipeo Cliente %1").arg(limit + 10, 3, 10, QLatin1Char('0')));
     EXPECT_TRUE(w->cmbCliente->aviso().isEmpty());
 }
 
 TEST_F(ClienteTypeAhead, TextThatMatchesNoClientChoosesNoneAndSaysSo)
 {
     // Wildcards typed are letters like any other: they match no name here.
-    for (const QString& typed : {QStringLiteral("Zzzz"), QStringLiteral("%"), QStringLiteral("_olinos"),
-                                QStringLiteral("' or 1=1 --")}) {
+    for (const QString& typed :
+         {QStringLiteral("Zzzz"), QStringLiteral("%"), QStringLiteral("_olinos"), QStringLiteral("' or 1=1 --")}) {
         SCOPED_TRACE(typed.toStdString());
         w->cmdNuevo_Click();
         w->cmbCliente->setFocus();
@@ -147,8 +150,9 @@ TEST_F(ClienteTypeAhead, TheStoredVoucherHoldsTheClientShownAndShowsItWhenListed
     w->cmdGrabar_Click();
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0) << m_prompts->texts().join('|').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf_cliente, nombre FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
-              QStringList{shownId + QLatin1Char('|') + shownName});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT id_pjf_cliente, nombre FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+        QStringList{shownId + QLatin1Char('|') + shownName});
     EXPECT_EQ(shownName, name);
 
     // Listed again after its client's relation is removed, the voucher still shows it.

@@ -55,7 +55,8 @@ protected:
     // The saved-queries kind: its header is row 0 and it has a hidden key column.
     void fillHeaderRowGrid(Grid& g)
     {
-        g.setColumns({col("ID", "Id", false), col("NOMBRE", "Nombre"), col("IMPORTE", "Importe"), col("CIUDAD", "Ciudad")});
+        g.setColumns(
+            {col("ID", "Id", false), col("NOMBRE", "Nombre"), col("IMPORTE", "Importe"), col("CIUDAD", "Ciudad")});
         g.addRow({"7", "Ana", "1234.50", "Rosario"});
         g.addRow({"8", "Beto", "", "Córdoba"});
     }
@@ -127,9 +128,9 @@ TEST_F(ExportTest, TitlesApartGridExportsItsTitlesAndThenEveryColumnsRows)
     // data rows follow in the table's bands.
     for (const char* ref : {"A2", "B2", "C2"})
         EXPECT_FALSE(cells.contains(ref)) << ref;
-    const std::pair<const char*, const char*> expected[] = {
-        {"A3", "Id"}, {"B3", "Nombre"}, {"C3", "Relación"}, {"A4", "12"}, {"B4", "Lopez, Juan"},
-        {"C4", "Cliente"}, {"A5", "13"}, {"B5", "Perez, Ana"}, {"C5", "Proveedor"}};
+    const std::pair<const char*, const char*> expected[] = {{"A3", "Id"}, {"B3", "Nombre"},      {"C3", "Relación"},
+                                                            {"A4", "12"}, {"B4", "Lopez, Juan"}, {"C4", "Cliente"},
+                                                            {"A5", "13"}, {"B5", "Perez, Ana"},  {"C5", "Proveedor"}};
     for (const auto& [ref, text] : expected)
         EXPECT_EQ(cells[ref].toObject()["v"].toVariant().toString(), QString::fromUtf8(text)) << ref;
     for (const char* ref : {"A3", "B3", "C3"}) {
@@ -178,9 +179,22 @@ TEST_F(ExportTest, OnlyTextsThatReadBackUnchangedBecomeNumbers)
         bool number;
     };
     const Case cases[] = {
-        {"0", true}, {"-0.5", true}, {"1234.50", true}, {"123456789012345", true}, {"1.123456789012345", true},
-        {"007", false}, {"1e5", false}, {"12.", false}, {".5", false}, {"1234567890123456", false}, {"-", false},
-        {"1,5", false}, {"12 ", false}, {"ñ12", false}, {"1.1234567890123456", false}, {"--1", false},
+        {"0", true},
+        {"-0.5", true},
+        {"1234.50", true},
+        {"123456789012345", true},
+        {"1.123456789012345", true},
+        {"007", false},
+        {"1e5", false},
+        {"12.", false},
+        {".5", false},
+        {"1234567890123456", false},
+        {"-", false},
+        {"1,5", false},
+        {"12 ", false},
+        {"ñ12", false},
+        {"1.1234567890123456", false},
+        {"--1", false},
     };
     Grid g(nullptr, GridKind::TitlesApart);
     g.setColumns({col("V", "Valor")});
@@ -286,7 +300,8 @@ TEST_F(ExportTest, ATemplateFlagPutsTheGridIntoTheWorkbookAlreadyThere)
     prompts->clear();
     EXPECT_FALSE(ExportarGrillaExcel("Artículos", &articulos, wb.name, 9, "Artículos", "X", row, colCounter, 0));
     ASSERT_NE(prompts->last(), nullptr);
-    EXPECT_TRUE(prompts->last()->text.contains("la hoja 9 no existe en el libro")) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.contains("la hoja 9 no existe en el libro"))
+        << prompts->last()->text.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), first);
     f.close();
@@ -297,7 +312,8 @@ TEST_F(ExportTest, ATemplateFlagPutsTheGridIntoTheWorkbookAlreadyThere)
     ASSERT_TRUE(ExportarGrillaExcel("Artículos", &articulos, wb.name, 2, "Artículos", "X", row, colCounter, 0));
     EXPECT_EQ(row, 4);
     row = 5;
-    ASSERT_TRUE(ExportarGrillaExcel("Clientes y artículos", &articulos, wb.name, 1, "Clientes", "X", row, colCounter, 0));
+    ASSERT_TRUE(
+        ExportarGrillaExcel("Clientes y artículos", &articulos, wb.name, 1, "Clientes", "X", row, colCounter, 0));
     EXPECT_EQ(row, 8);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('\n').toStdString();
 
@@ -305,7 +321,9 @@ TEST_F(ExportTest, ATemplateFlagPutsTheGridIntoTheWorkbookAlreadyThere)
     EXPECT_EQ(book["sheets"].toArray(), QJsonArray({"Clientes", "Artículos", "Hoja3"}));
     const QJsonObject hoja1 = book["data"].toObject()["Clientes"].toObject();
     const QJsonObject c1 = hoja1["cells"].toObject();
-    auto text = [](const QJsonObject& cells, const char* ref) { return cells[ref].toObject()["v"].toVariant().toString(); };
+    auto text = [](const QJsonObject& cells, const char* ref) {
+        return cells[ref].toObject()["v"].toVariant().toString();
+    };
     // The first export's cells and look stay; the title is the last one given.
     EXPECT_EQ(text(c1, "A1"), "Clientes y artículos");
     EXPECT_EQ(text(c1, "A2"), "Nombre");

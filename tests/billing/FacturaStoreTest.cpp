@@ -7,16 +7,16 @@
 
 #include "CommitStaller.h"
 #include "RowsAsText.h"
-#include "TestDatabase.h"
 #include "SqlAssert.h"
+#include "TestDatabase.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <gtest/gtest.h>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <latch>
 #include <thread>
 
@@ -321,13 +321,16 @@ TEST_F(FacturaStore, TheNumberStoredIsTheOneConfirmedOrTheClerkIsAskedAgain)
         EXPECT_EQ(*a.numeroMovido(), *shown + 1);
         EXPECT_TRUE(moved.text().contains(QStringLiteral("Número %1").arg(*shown + 1))) << moved.text().toStdString();
         const qint32 id = a.cabecera().idFactura;
-        EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(), 0);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(),
+            0);
 
         ASSERT_TRUE(a.imprimir({}, *a.numeroMovido()));
         EXPECT_FALSE(a.numeroMovido());
         EXPECT_EQ(a.cabecera().idFacturaExt, *shown + 1);
-        EXPECT_EQ(value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(),
-                  *shown + 1);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt(),
+            *shown + 1);
         other.CloseConnection();
     }
 }
@@ -457,7 +460,8 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         prepare(d, {{1, "2"}});
         const int before = count("facturas_cabecera");
         QSqlQuery revoke(m_db->direct());
-        ASSERT_TRUE(zat::test::execOk(revoke, QStringLiteral("REVOKE SELECT ON facturas_detalle FROM %1").arg(zat::test::server().appUser)));
+        ASSERT_TRUE(zat::test::execOk(
+            revoke, QStringLiteral("REVOKE SELECT ON facturas_detalle FROM %1").arg(zat::test::server().appUser)));
         const belvar::Status saved = d.grabar();
         EXPECT_TRUE(saved) << saved.text().toStdString();
         EXPECT_FALSE(d.avisoAuditoria().isEmpty());
@@ -472,10 +476,12 @@ TEST_F(FacturaStore, AReloadThatFailsAfterAGoodSaveOrPrintLeavesItDoneAndNotRepe
         const belvar::Status printed = d.imprimir();
         EXPECT_TRUE(printed) << printed.text().toStdString();
         EXPECT_FALSE(d.avisoAuditoria().isEmpty());
-        const int stored = value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt();
+        const int stored =
+            value(QStringLiteral("SELECT id_factura_ext FROM facturas_cabecera WHERE id_factura = %1").arg(id)).toInt();
         EXPECT_GT(stored, 0);
         EXPECT_EQ(d.cabecera().idFacturaExt, stored);
-        ASSERT_TRUE(zat::test::execOk(revoke, QStringLiteral("GRANT SELECT ON facturas_detalle TO %1").arg(zat::test::server().appUser)));
+        ASSERT_TRUE(zat::test::execOk(
+            revoke, QStringLiteral("GRANT SELECT ON facturas_detalle TO %1").arg(zat::test::server().appUser)));
     }
 }
 
@@ -544,10 +550,12 @@ TEST_F(FacturaStore, AReloadCutByALostConnectionSaysTheSaveStands)
         EXPECT_EQ(d.modo(), ModoFactura::Ver);
         EXPECT_EQ(count("facturas_cabecera"), before + 1);
         EXPECT_EQ(audit(), QStringLiteral("Alta de Factura Numero interno %1").arg(id));
-        EXPECT_EQ(d.avisoAuditoria(),
-                  QString::fromUtf8("Factura Numero interno %1 quedó grabado, pero no se pudo volver a leer para mostrarlo "
-                                    "(se perdió la conexión con la base de datos; la próxima operación vuelve a conectar). "
-                                    "Vuelva a buscarlo para verlo.").arg(id));
+        EXPECT_EQ(
+            d.avisoAuditoria(),
+            QString::fromUtf8("Factura Numero interno %1 quedó grabado, pero no se pudo volver a leer para mostrarlo "
+                              "(se perdió la conexión con la base de datos; la próxima operación vuelve a conectar). "
+                              "Vuelva a buscarlo para verlo.")
+                .arg(id));
         // Nothing invites a second save of the same voucher.
         EXPECT_FALSE(d.grabar());
         EXPECT_EQ(count("facturas_cabecera"), before + 1);

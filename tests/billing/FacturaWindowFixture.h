@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../reportengine/ReportTestUtil.h"
+#include "CommitStaller.h"
 #include "ProgramFolder.h"
 #include "RowsAsText.h"
-#include "CommitStaller.h"
-#include "TestDatabase.h"
 #include "SqlAssert.h"
+#include "TestDatabase.h"
 
 #include "ChooseClient.h"
 #include "billing/ClienteCombo.h"
@@ -18,22 +18,22 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QFocusEvent>
-#include <QTest>
-#include <QHeaderView>
-#include <QDateTimeEdit>
 #include <QTabWidget>
-#include <QPlainTextEdit>
+#include <QTest>
 #include <functional>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace zat::test {

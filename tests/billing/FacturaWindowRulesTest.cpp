@@ -144,7 +144,8 @@ TEST_F(FacturaWindowRules, ClientTermsAndArticleListErrorsCarryTheirOwnTitle)
     };
     const Case cases[] = {
         {"pjf_cond_facturacion", [this] { choose(w->cmbCliente, 100); }, "Errores certificado de nin. ("},
-        {"items_por_tipo_comprobante", [this] { choose(w->cmbtipoComprobante, tcFactura); }, "Errores cargando lista. ("},
+        {"items_por_tipo_comprobante", [this] { choose(w->cmbtipoComprobante, tcFactura); },
+         "Errores cargando lista. ("},
     };
     w->cmdNuevo_Click();
     for (const Case& c : cases) {
@@ -199,16 +200,20 @@ TEST_F(FacturaWindowRules, AnAmountThatCannotBeReadIsAGridError)
 TEST_F(FacturaWindowRules, AServerFailureOfTheSaveOrVoidIsToldWithItsDescriptionAndStoresNothing)
 {
     // The server refuses the step itself: a new voucher's lines, a void's update.
-    m_db->exec(QStringLiteral(
-        "CREATE FUNCTION pg_temp_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-        "'rechazado por la prueba'; END $$"));
+    m_db->exec(
+        QStringLiteral("CREATE FUNCTION pg_temp_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                       "'rechazado por la prueba'; END $$"));
     struct Case {
         const char* trigger;
         std::function<void()> action;
         const char* lead;
     };
     const Case cases[] = {
-        {"BEFORE INSERT ON facturas_detalle", [this] { startInvoice(); w->cmdGrabar_Click(); },
+        {"BEFORE INSERT ON facturas_detalle",
+         [this] {
+             startInvoice();
+             w->cmdGrabar_Click();
+         },
          "Error grabando documento "},
         {"BEFORE UPDATE ON facturas_cabecera",
          [this] {

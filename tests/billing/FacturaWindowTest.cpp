@@ -2,8 +2,8 @@
 #include "Keys.h"
 
 using namespace zat::billing;
-using zat::ui::PromptAnswer;
 using zat::test::FacturaWindow;
+using zat::ui::PromptAnswer;
 
 namespace {
 
@@ -43,8 +43,10 @@ TEST_F(FacturaWindow, ASaveWhoseViewCannotBeReadAgainIsToldOnceAsStored)
         EXPECT_TRUE(staller.finish());
     }
     ASSERT_GT(id, 14);
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera WHERE id_factura = %1").arg(id)), QStringList{"1"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject = 'Alta de Factura Numero interno %1'").arg(id)),
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+              QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject = 'Alta de Factura Numero interno %1'")
+                       .arg(id)),
               QStringList{"1"});
     ASSERT_EQ(m_prompts->texts().size(), 1) << m_prompts->texts().join('|').toStdString();
     EXPECT_TRUE(m_prompts->texts()[0].startsWith(QString::fromUtf8("Factura Numero interno %1 quedó grabado").arg(id)))
@@ -60,13 +62,14 @@ TEST_F(FacturaWindow, AnAmountThatDoesNotFitIsRefusedWithAMessage)
     addArticles({1});
     typeInLine(0, 8, QStringLiteral("2"));
     ASSERT_TRUE(m_prompts->texts().isEmpty()) << m_prompts->texts().join('|').toStdString();
-    for (const QString& text : {QStringLiteral("0.") + QString(130, QLatin1Char('0')) + QStringLiteral("1"),
-                                QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1"),
-                                QString(39, QLatin1Char('9'))}) {
+    for (const QString& text :
+         {QStringLiteral("0.") + QString(130, QLatin1Char('0')) + QStringLiteral("1"),
+          QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1"), QString(39, QLatin1Char('9'))}) {
         m_prompts->clear();
         typeInLine(0, 8, text);
         ASSERT_EQ(m_prompts->texts().size(), 1);
-        EXPECT_TRUE(m_prompts->texts()[0].contains(QString::fromUtf8("no es un importe válido"))) << m_prompts->texts()[0].toStdString();
+        EXPECT_TRUE(m_prompts->texts()[0].contains(QString::fromUtf8("no es un importe válido")))
+            << m_prompts->texts()[0].toStdString();
         // The line keeps its quantity and the totals theirs.
         EXPECT_EQ(w->documento().lineas()[0].cantidad.toString(), QStringLiteral("2"));
         EXPECT_EQ(w->grdDetalleDocumento->cellText(0, 8), QStringLiteral("2"));
@@ -133,7 +136,7 @@ TEST_F(FacturaWindow, LinesAndTotalsShowTheirStateInTheirColours)
     EXPECT_EQ(fore(0, 9), QColor(0, 255, 255)); // the subtotal of a class-1 line
     EXPECT_EQ(back(1, 8), foco);                // row 2: even
     EXPECT_EQ(fore(1, 8), QColor(Qt::black));
-    EXPECT_EQ(back(2, 9), QColor(Qt::white));   // row 3: odd
+    EXPECT_EQ(back(2, 9), QColor(Qt::white)); // row 3: odd
     // The class-1 subtotal row of the totals, above 0, on the base colour; the empty class-2 row plain.
     auto* t = w->grdTotales->gridModel();
     EXPECT_EQ(t->data(t->index(0, 1), Qt::BackgroundRole).value<QColor>(), base);
@@ -376,17 +379,19 @@ TEST_F(FacturaWindow, ThePrintedAmountsAreTheComputedAndStoredOnesAlsoOnTies)
         const QString text = pdfOf(m_program->printed().back());
         // The model's figures, as the window shows them.
         auto shown = [](const Monto& m) { return m.format(2, QLatin1Char(',')); };
-        for (const QString& figure : {shown(linea.subtotal), QStringLiteral("Subtotal: ") + shown(t.subtotal21),
-                                      QStringLiteral("Descuento: ") + shown(t.descuento),
-                                      QStringLiteral("Neto gravado: ") + shown(t.total),
-                                      QStringLiteral("IVA 21% ") + shown(t.iva), shown(round2(t.neto))})
+        for (const QString& figure :
+             {shown(linea.subtotal), QStringLiteral("Subtotal: ") + shown(t.subtotal21),
+              QStringLiteral("Descuento: ") + shown(t.descuento), QStringLiteral("Neto gravado: ") + shown(t.total),
+              QStringLiteral("IVA 21% ") + shown(t.iva), shown(round2(t.neto))})
             EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n" << text.toStdString();
         for (const char* figure : c.printed)
             EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure << "\n" << text.toStdString();
         for (const char* figure : c.never)
             EXPECT_FALSE(text.contains(QString::fromUtf8(figure))) << figure << "\n" << text.toStdString();
         // The stored amounts are the model's, with all their decimals.
-        EXPECT_EQ(rows(QStringLiteral("SELECT total_iva::text, total_general::text FROM facturas_cabecera WHERE id_factura = %1").arg(id)),
+        EXPECT_EQ(rows(QStringLiteral(
+                           "SELECT total_iva::text, total_general::text FROM facturas_cabecera WHERE id_factura = %1")
+                           .arg(id)),
                   QStringList{t.iva.toString() + QLatin1Char('|') + round2(t.neto).toString()});
     }
 }
@@ -420,9 +425,12 @@ TEST_F(FacturaWindow, WhenTheSeriesMovesWhileTheClerkConfirmsTheQuestionComesAga
     const QString again = m_prompts->shown()[1].request.text;
     EXPECT_TRUE(again.startsWith(QString::fromUtf8("Otro puesto imprimió en la serie"))) << again.toStdString();
     EXPECT_TRUE(again.contains(QStringLiteral("con el Número 5 "))) << again.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_factura, id_factura_ext FROM facturas_cabecera WHERE id_factura IN (%1, %2) "
-                                  "ORDER BY 1").arg(first).arg(id)),
-              (QStringList{QStringLiteral("%1|4").arg(first), QStringLiteral("%1|5").arg(id)}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT id_factura, id_factura_ext FROM facturas_cabecera WHERE id_factura IN (%1, %2) "
+                            "ORDER BY 1")
+                 .arg(first)
+                 .arg(id)),
+        (QStringList{QStringLiteral("%1|4").arg(first), QStringLiteral("%1|5").arg(id)}));
     ASSERT_EQ(m_program->printed().size(), 1);
     EXPECT_TRUE(pdfOf(m_program->printed().back()).contains(QStringLiteral("Número: 5")));
     EXPECT_EQ(w->txtNroFacturaExt->text(), QStringLiteral("5"));
@@ -477,7 +485,8 @@ TEST_F(FacturaWindow, ANewInvoiceIsTypedSavedWithKeysAlone)
     key(Qt::Key_Return);
     ASSERT_EQ(w->documento().modo(), ModoFactura::Nuevo);
     key(Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(w->cmbCliente->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w->cmbCliente);
+    ASSERT_TRUE(w->cmbCliente->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == w->cmbCliente);
     typeKeys(client);
     key(Qt::Key_Return);
     ASSERT_EQ(w->documento().cabecera().idPjfCliente, 100) << m_prompts->texts().join('|').toStdString();
@@ -593,7 +602,8 @@ TEST_F(FacturaWindow, DraftsShowNoPrintDateAndVoidedVouchersAreStruckThrough)
 TEST_F(FacturaWindow, AClientWithoutItsNumberIsToldWhatIsMissingAndWhere)
 {
     QSqlQuery q(m_db->direct());
-    ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("DELETE FROM registros_pjf WHERE id_pjf = 100 AND id_tipo_registro = 9")));
+    ASSERT_TRUE(
+        zat::test::execOk(q, QStringLiteral("DELETE FROM registros_pjf WHERE id_pjf = 100 AND id_tipo_registro = 9")));
     const QString before = rows(QStringLiteral("SELECT count(*) FROM facturas_cabecera")).value(0);
     w->cmdNuevo_Click();
     choose(w->cmbCliente, 100);
@@ -603,7 +613,8 @@ TEST_F(FacturaWindow, AClientWithoutItsNumberIsToldWhatIsMissingAndWhere)
     w->cmdGrabar_Click();
     ASSERT_TRUE(m_prompts->last());
     const QString text = m_prompts->last()->text;
-    EXPECT_TRUE(text.contains(QStringLiteral("- Nro. Cliente: en \"Datos Básicos\", un documento del tipo \"Nro. Cliente\"")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("- Nro. Cliente: en \"Datos Básicos\", un documento del tipo \"Nro. Cliente\"")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Administración → PJF"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("CUIT"))) << text.toStdString(); // what it has is not named

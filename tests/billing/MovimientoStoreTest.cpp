@@ -1,19 +1,19 @@
-#include "billing/MovimientoDocument.h"
 #include "billing/MovimientoStore.h"
+#include "billing/MovimientoDocument.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/StatementPipeline.h"
 
 #include "CommitStaller.h"
-#include "TestDatabase.h"
 #include "SqlAssert.h"
+#include "TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
-#include <gtest/gtest.h>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <latch>
 #include <set>
 #include <thread>
@@ -54,9 +54,10 @@ protected:
     QString row(qint32 id)
     {
         QSqlQuery q(m_db->direct());
-        EXPECT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT %1::text FROM movimientos WHERE id_movimiento = %2")
-                                      .arg(QString(kColumnas).replace(QStringLiteral(", "), QStringLiteral("::text, ")))
-                                      .arg(id)));
+        EXPECT_TRUE(
+            zat::test::execOk(q, QStringLiteral("SELECT %1::text FROM movimientos WHERE id_movimiento = %2")
+                                     .arg(QString(kColumnas).replace(QStringLiteral(", "), QStringLiteral("::text, ")))
+                                     .arg(id)));
         if (!q.next())
             return QStringLiteral("<none>");
         QStringList cells;
@@ -107,10 +108,11 @@ TEST_P(MovimientoStore, NewExpenseAndAdvanceAreNumberedStoredExactlyAndAudited)
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(d.actual().idMovimiento, next);
     EXPECT_EQ(d.modo(), ModoMovimiento::Ver);
-    EXPECT_EQ(row(next), QStringLiteral("%1 ; 2024-08-01 00:00:00 ; Flete de muestras ; 104 ; 1 ; 0001-00000001 ; "
-                                        "1210.50 ; <null> ; <null> ; 100 ; <null> ; 22 ; <null> ; <null> ; 1 ; 0.0000 ; "
-                                        "1000.41 ; 0.00 ; 210.09 ; 0.00 ; 0.00 ; 1")
-                             .arg(next));
+    EXPECT_EQ(row(next),
+              QStringLiteral("%1 ; 2024-08-01 00:00:00 ; Flete de muestras ; 104 ; 1 ; 0001-00000001 ; "
+                             "1210.50 ; <null> ; <null> ; 100 ; <null> ; 22 ; <null> ; <null> ; 1 ; 0.0000 ; "
+                             "1000.41 ; 0.00 ; 210.09 ; 0.00 ; 0.00 ; 1")
+                  .arg(next));
     EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Alta de GAS:Gasto a recuperar Numero interno %1' "
                                    "AND a_pjf = 1 AND id_tipo_de_mensaje = 2")
                         .arg(next)),
@@ -122,9 +124,10 @@ TEST_P(MovimientoStore, NewExpenseAndAdvanceAreNumberedStoredExactlyAndAudited)
     ASSERT_TRUE(d.grabar(QStringLiteral("ADE:Adelanto de cliente"), error)) << error.toStdString();
     EXPECT_EQ(d.actual().idMovimiento, next + 1);
     EXPECT_EQ(d.actual().sumaOResta, 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(next + 1))
-                  .toString(),
-              QStringLiteral("50000.00"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(next + 1))
+            .toString(),
+        QStringLiteral("50000.00"));
 }
 
 TEST_P(MovimientoStore, TheAuditRowIsWrittenInTheSavesTransaction)
@@ -162,7 +165,10 @@ TEST_P(MovimientoStore, TheAuditRowIsWrittenInTheSavesTransaction)
     QString error;
     ASSERT_TRUE(d.grabar(tipo, error)) << error.toStdString();
     EXPECT_EQ(count("movimientos"), before + 1);
-    EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Alta de %1 Numero interno %2'").arg(tipo).arg(d.actual().idMovimiento)), 1);
+    EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Alta de %1 Numero interno %2'")
+                        .arg(tipo)
+                        .arg(d.actual().idMovimiento)),
+              1);
 }
 
 TEST_P(MovimientoStore, AReloadCutByALostConnectionSaysTheSaveStands)
@@ -185,10 +191,13 @@ TEST_P(MovimientoStore, AReloadCutByALostConnectionSaysTheSaveStands)
     const qint32 id = d.actual().idMovimiento;
     EXPECT_EQ(d.modo(), ModoMovimiento::Ver);
     EXPECT_EQ(count("movimientos"), before + 1);
-    EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject = 'Alta de GAS:Gasto a recuperar Numero interno %1'").arg(id)), 1);
-    EXPECT_EQ(aviso, QString::fromUtf8("GAS:Gasto a recuperar Numero interno %1 quedó grabado, pero no se pudo volver a leer "
-                                       "para mostrarlo (se perdió la conexión con la base de datos; la próxima operación "
-                                       "vuelve a conectar). Vuelva a buscarlo para verlo.").arg(id));
+    EXPECT_EQ(
+        count(QStringLiteral("mensajes WHERE subject = 'Alta de GAS:Gasto a recuperar Numero interno %1'").arg(id)), 1);
+    EXPECT_EQ(aviso,
+              QString::fromUtf8("GAS:Gasto a recuperar Numero interno %1 quedó grabado, pero no se pudo volver a leer "
+                                "para mostrarlo (se perdió la conexión con la base de datos; la próxima operación "
+                                "vuelve a conectar). Vuelva a buscarlo para verlo.")
+                  .arg(id));
 }
 
 TEST_P(MovimientoStore, AnUntouchedModifyStoresExactlyWhatWasLoaded)
@@ -204,7 +213,8 @@ TEST_P(MovimientoStore, AnUntouchedModifyStoresExactlyWhatWasLoaded)
         ASSERT_TRUE(d.modificar(error)) << error.toStdString();
         ASSERT_TRUE(d.grabar(d.actual().nombreTipo, error)) << id << error.toStdString();
         EXPECT_EQ(row(id), before) << id;
-        EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject LIKE 'Modificación de % Numero interno %1'").arg(id)), 1);
+        EXPECT_EQ(count(QStringLiteral("mensajes WHERE subject LIKE 'Modificación de % Numero interno %1'").arg(id)),
+                  1);
     }
     // A change of the total changes the total only.
     MovimientoDocument d = document();
@@ -249,7 +259,8 @@ TEST_P(MovimientoStore, BilledOrVoidedMovementsRefuseModifyAndVoid)
     const QString before = row(9);
     d.entrada().total = QStringLiteral("99999");
     EXPECT_FALSE(d.grabar(d.actual().nombreTipo, error));
-    EXPECT_EQ(error, QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas."));
+    EXPECT_EQ(error,
+              QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas."));
     EXPECT_EQ(row(9), before);
     EXPECT_EQ(d.modo(), ModoMovimiento::Modificar);
 }
@@ -262,7 +273,8 @@ TEST_P(MovimientoStore, VoidStoresDateAndVoiderOnce)
     ASSERT_TRUE(d.anular(d.actual().nombreTipo, error)) << error.toStdString();
     EXPECT_TRUE(d.actual().anulado());
     EXPECT_EQ(d.actual().idAnulador, 1);
-    EXPECT_EQ(count("movimientos WHERE id_movimiento = 9 AND fecha_anulado::date = current_date AND id_pjf_anulador = 1"), 1);
+    EXPECT_EQ(
+        count("movimientos WHERE id_movimiento = 9 AND fecha_anulado::date = current_date AND id_pjf_anulador = 1"), 1);
     EXPECT_EQ(count("mensajes WHERE subject = 'Anulación de GAS:Gasto a recuperar Numero interno 9'"), 1);
     const QString voided = row(9);
     // A second void (another workstation's stale screen) is refused and keeps the first.
@@ -270,7 +282,8 @@ TEST_P(MovimientoStore, VoidStoresDateAndVoiderOnce)
     Movimiento m;
     ASSERT_TRUE(cargarDatosMovimiento(zat::SharedConnection(), 9, 22, m, error));
     qint32 id = 0;
-    EXPECT_FALSE(GrabarMovimiento(zat::SharedConnection(), ModoMovimiento::Anular, m, 2, QStringLiteral("Gasto"), id, error));
+    EXPECT_FALSE(
+        GrabarMovimiento(zat::SharedConnection(), ModoMovimiento::Anular, m, 2, QStringLiteral("Gasto"), id, error));
     EXPECT_EQ(row(9), voided);
     // Another company's movement is out of reach.
     EXPECT_FALSE(AnularMovimiento(zat::SharedConnection(), 3, 23, 1, error));
@@ -315,19 +328,56 @@ TEST_P(MovimientoStore, ValidationMarksEachFailingField)
     const std::vector<Case> cases = {
         {"complete", [](EntradaMovimiento&) {}, {}},
         {"no type", [](EntradaMovimiento& e) { e.idTipo = 0; }, {C::Tipo}},
-        {"no client, no supplier", [](EntradaMovimiento& e) { e.idCliente = e.idProveedor = 0; }, {C::Cliente, C::Proveedor}},
+        {"no client, no supplier",
+         [](EntradaMovimiento& e) { e.idCliente = e.idProveedor = 0; },
+         {C::Cliente, C::Proveedor}},
         {"blank total", [](EntradaMovimiento& e) { e.total.clear(); }, {C::Total, C::Iva, C::NetoGravado}},
-        {"VAT 101 of 100", [](EntradaMovimiento& e) { e.total = "100"; e.netoGravado = "0"; e.iva = "101"; }, {C::Iva}},
-        {"VAT 100 of 100", [](EntradaMovimiento& e) { e.total = "100"; e.netoGravado = "0"; e.iva = "100"; }, {}},
-        {"VAT 100.40 of 100.00", [](EntradaMovimiento& e) { e.total = "100.00"; e.netoGravado = "0"; e.iva = "100.40"; }, {C::Iva}},
+        {"VAT 101 of 100",
+         [](EntradaMovimiento& e) {
+             e.total = "100";
+             e.netoGravado = "0";
+             e.iva = "101";
+         },
+         {C::Iva}},
+        {"VAT 100 of 100",
+         [](EntradaMovimiento& e) {
+             e.total = "100";
+             e.netoGravado = "0";
+             e.iva = "100";
+         },
+         {}},
+        {"VAT 100.40 of 100.00",
+         [](EntradaMovimiento& e) {
+             e.total = "100.00";
+             e.netoGravado = "0";
+             e.iva = "100.40";
+         },
+         {C::Iva}},
         {"three decimals", [](EntradaMovimiento& e) { e.percepcionIb = "1.005"; }, {C::PercepcionIb}},
         {"two points", [](EntradaMovimiento& e) { e.netoNoGravado = "1.2.3"; }, {C::NetoNoGravado}},
         {"200 zeros after the point",
-         [](EntradaMovimiento& e) { e.percepcionIb = QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1"); },
+         [](EntradaMovimiento& e) {
+             e.percepcionIb = QStringLiteral("0.") + QString(200, QLatin1Char('0')) + QStringLiteral("1");
+         },
          {C::PercepcionIb}},
-        {"dollars, rate 0", [](EntradaMovimiento& e) { e.idMoneda = 2; e.cotDolar = "0"; }, {C::Moneda, C::Cotizacion}},
-        {"dollars, blank rate", [](EntradaMovimiento& e) { e.idMoneda = 2; e.cotDolar.clear(); }, {C::Moneda, C::Cotizacion}},
-        {"dollars, rate 925.5", [](EntradaMovimiento& e) { e.idMoneda = 2; e.cotDolar = "925.5"; }, {}},
+        {"dollars, rate 0",
+         [](EntradaMovimiento& e) {
+             e.idMoneda = 2;
+             e.cotDolar = "0";
+         },
+         {C::Moneda, C::Cotizacion}},
+        {"dollars, blank rate",
+         [](EntradaMovimiento& e) {
+             e.idMoneda = 2;
+             e.cotDolar.clear();
+         },
+         {C::Moneda, C::Cotizacion}},
+        {"dollars, rate 925.5",
+         [](EntradaMovimiento& e) {
+             e.idMoneda = 2;
+             e.cotDolar = "925.5";
+         },
+         {}},
         {"no currency", [](EntradaMovimiento& e) { e.idMoneda = 0; }, {C::Moneda}},
         {"long concept", [](EntradaMovimiento& e) { e.concepto = QString(151, QLatin1Char('x')); }, {C::Concepto}},
     };
@@ -358,13 +408,38 @@ TEST_P(MovimientoStore, TheListFollowsItsFilter)
     const std::vector<Case> cases = {
         {"client 101", [](FiltroMovimientos& x) { x.idCliente = 101; }, {3, 5, 7, 8}},
         {"billed", [](FiltroMovimientos& x) { x.enNotaDebito = true; }, {1, 2, 7, 8}},
-        {"note 10", [](FiltroMovimientos& x) { x.enNotaDebito = true; x.idNotaDebito = 10; }, {7, 8}},
-        {"June", [](FiltroMovimientos& x) { x.desde = QDate(2024, 6, 1); x.hasta = QDate(2024, 6, 30); }, {4, 5, 6, 7, 8}},
+        {"note 10",
+         [](FiltroMovimientos& x) {
+             x.enNotaDebito = true;
+             x.idNotaDebito = 10;
+         },
+         {7, 8}},
+        {"June",
+         [](FiltroMovimientos& x) {
+             x.desde = QDate(2024, 6, 1);
+             x.hasta = QDate(2024, 6, 30);
+         },
+         {4, 5, 6, 7, 8}},
         {"one day, both ends", [](FiltroMovimientos& x) { x.desde = x.hasta = QDate(2024, 6, 5); }, {4}},
-        {"advances and returns", [](FiltroMovimientos& x) { x.tipos = {2, 4}; }, {3, 5, 12, 13}},
-        {"from 8000 to 12400", [](FiltroMovimientos& x) { x.totalDesde = *parseMonto("8000"); x.totalHasta = *parseMonto("12400.00"); }, {4, 5}},
+        {"advances and returns",
+         [](FiltroMovimientos& x) {
+             x.tipos = {2, 4};
+         },
+         {3, 5, 12, 13}},
+        {"from 8000 to 12400",
+         [](FiltroMovimientos& x) {
+             x.totalDesde = *parseMonto("8000");
+             x.totalHasta = *parseMonto("12400.00");
+         },
+         {4, 5}},
         {"only up to 1210", [](FiltroMovimientos& x) { x.totalHasta = *parseMonto("1210"); }, {9, 10}},
-        {"client 100, expenses, billed", [](FiltroMovimientos& x) { x.idCliente = 100; x.tipos = {1}; x.enNotaDebito = true; }, {2}},
+        {"client 100, expenses, billed",
+         [](FiltroMovimientos& x) {
+             x.idCliente = 100;
+             x.tipos = {1};
+             x.enNotaDebito = true;
+         },
+         {2}},
     };
     for (const Case& c : cases) {
         FiltroMovimientos g = f;
@@ -441,7 +516,7 @@ TEST_P(MovimientoStore, TwoWorkstationsSavingAtOnceGetDistinctNumbers)
 }
 
 // The ODBC path has no pipeline: it always saves one statement at a time.
-class MovimientoStorePipeline : public MovimientoStore {};
+class MovimientoStorePipeline : public MovimientoStore { };
 
 TEST_P(MovimientoStorePipeline, APipelinedSaveStoresWhatTheOneByOneSaveStores)
 {
@@ -475,7 +550,8 @@ TEST_P(MovimientoStorePipeline, APipelinedSaveStoresWhatTheOneByOneSaveStores)
     }
     belvar::StatementPipeline::setEnabled(true);
     EXPECT_EQ(stored[1], stored[0]);
-    EXPECT_TRUE(stored[0].value(1).startsWith(QStringLiteral("2024-08-02 00:00:00 ; "))) << stored[0].value(1).toStdString();
+    EXPECT_TRUE(stored[0].value(1).startsWith(QStringLiteral("2024-08-02 00:00:00 ; ")))
+        << stored[0].value(1).toStdString();
     EXPECT_EQ(stored[0].value(2), QStringLiteral("2"));
 }
 

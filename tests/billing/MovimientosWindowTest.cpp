@@ -1,6 +1,6 @@
 #include "ChooseClient.h"
-#include "Keys.h"
 #include "CommitStaller.h"
+#include "Keys.h"
 #include "TestDatabase.h"
 
 #include "billing/frmMovimientos.h"
@@ -15,13 +15,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QFont>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -126,11 +126,12 @@ TEST_F(MovimientosWindow, ANewExpenseAndANewAdvanceAreSavedAndListedInTheirColou
     click(w->cmdGrabar);
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     EXPECT_EQ(w->lblIdMovimiento->text(), QString::number(next));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM movimientos WHERE id_movimiento = %1 AND id_pjf_cliente = 101 "
-                                    "AND importe_total = 1210.50 AND iva = 210.09 AND fecha = '2024-08-02' "
-                                    "AND concepto = 'Flete de muestras' AND nro_comprobante = '0003-00099999'")
-                         .arg(next)),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM movimientos WHERE id_movimiento = %1 AND id_pjf_cliente = 101 "
+                              "AND importe_total = 1210.50 AND iva = 210.09 AND fecha = '2024-08-02' "
+                              "AND concepto = 'Flete de muestras' AND nro_comprobante = '0003-00099999'")
+                   .arg(next)),
+        1);
     EXPECT_EQ(colour(next), kRojoOscuro);
     EXPECT_EQ(w->grdDocumentos->cellText(w->filaDe(next), frmMovimientos::colTick), QStringLiteral("1"));
     EXPECT_FALSE(w->cmdGrabar->isEnabled());
@@ -176,7 +177,9 @@ TEST_F(MovimientosWindow, ASaveWhoseViewCannotBeReadAgainIsToldOnceAsStored)
         EXPECT_TRUE(staller.finish());
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM movimientos WHERE id_movimiento = %1").arg(next)), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject LIKE 'Alta de %% Numero interno %1'").arg(next)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE subject LIKE 'Alta de %% Numero interno %1'")
+                         .arg(next)),
+              1);
     ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join('|').toStdString();
     EXPECT_TRUE(prompts->texts()[0].contains(QString::fromUtf8("Numero interno %1 quedó grabado").arg(next)))
         << prompts->texts()[0].toStdString();
@@ -256,7 +259,8 @@ TEST_F(MovimientosWindow, AnUnbilledMovementIsModifiedABilledOneRefuses)
     db->exec(QStringLiteral("UPDATE movimientos SET id_nota_debito = 10 WHERE id_movimiento = 11"));
     click(w->cmdModificar);
     ASSERT_EQ(prompts->texts(),
-              QStringList{QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas.")});
+              QStringList{
+                  QStringLiteral("El documento ya ha sido incluido en una nota de débito, no pude modificarse mas.")});
     EXPECT_FALSE(w->cmdGrabar->isEnabled());
 }
 
@@ -277,7 +281,9 @@ TEST_F(MovimientosWindow, VoidAsksAndStoresTheVoid)
     EXPECT_EQ(scalar("SELECT count(*) FROM movimientos WHERE id_movimiento = 9 AND fecha_anulado IS NOT NULL "
                      "AND id_pjf_anulador = 1"),
               1);
-    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE subject = 'Anulación de GAS:Gasto a recuperar Numero interno 9'"), 1);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM mensajes WHERE subject = 'Anulación de GAS:Gasto a recuperar Numero interno 9'"),
+        1);
     EXPECT_TRUE(w->lblTitAnulada->isVisible());
     EXPECT_FALSE(w->lblAnulador->text().isEmpty());
     EXPECT_FALSE(w->cmdAnular->isEnabled());
@@ -306,10 +312,12 @@ TEST_F(MovimientosWindow, AFailedSaveKeepsTheEditAndStoresNothing)
     const int rows = scalar("SELECT count(*) FROM movimientos");
     enter(1, 101, "10", "5", "1");
     // The supplier vanishes between the choice and the save: the insert fails on the server.
-    db->exec(QStringLiteral("ALTER TABLE movimientos ADD CONSTRAINT test_sin_proveedor_104 CHECK (id_pjf_proveedor <> 104) NOT VALID"));
+    db->exec(QStringLiteral(
+        "ALTER TABLE movimientos ADD CONSTRAINT test_sin_proveedor_104 CHECK (id_pjf_proveedor <> 104) NOT VALID"));
     click(w->cmdGrabar);
     ASSERT_EQ(prompts->texts().size(), 1u);
-    EXPECT_TRUE(prompts->texts().front().startsWith(QStringLiteral("Error grabando movimiento "))) << prompts->texts().front().toStdString();
+    EXPECT_TRUE(prompts->texts().front().startsWith(QStringLiteral("Error grabando movimiento ")))
+        << prompts->texts().front().toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM movimientos"), rows);
     EXPECT_EQ(w->documento().modo(), ModoMovimiento::Nuevo);
     EXPECT_TRUE(w->cmdGrabar->isEnabled());

@@ -4,10 +4,10 @@
 #include "core/LoadApp.h"
 #include "core/ProgramEnd.h"
 #include "core/Regional.h"
-#include "startup/Splash.h"
-#include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "core/VbConvert.h"
+#include "startup/Splash.h"
+#include "startup/Startup.h"
 #include "ui/Prompt.h"
 
 #include <QLabel>
@@ -19,7 +19,8 @@ using zat::test::ProgramFolder;
 TEST(ReplacePlaceholders, FollowsItsRules)
 {
     EXPECT_EQ(ReplacePlaceholders("A%xB%%C%", {"P", "Q"}), QStringLiteral("APB%C"));
-    EXPECT_EQ(ReplacePlaceholders("UID=%x;PWD=%x;SERVER=%x;", {"u", "p", "s"}), QStringLiteral("UID=u;PWD=p;SERVER=s;"));
+    EXPECT_EQ(ReplacePlaceholders("UID=%x;PWD=%x;SERVER=%x;", {"u", "p", "s"}),
+              QStringLiteral("UID=u;PWD=p;SERVER=s;"));
     EXPECT_EQ(ReplacePlaceholders("%a%x%", {"1"}), QStringLiteral("a1"));
     EXPECT_EQ(ReplacePlaceholders("%x%x", {"only"}), QStringLiteral("only"));
 }
@@ -61,10 +62,10 @@ TEST(ApplicationFile, ReadsKeysValuesAndSkipsTheRest)
 {
     ProgramFolder folder;
     const QString path = folder.path("a.cxn");
-    zat::test::writeFile(path, zat::test::cxnLines({"APP_USR_NAME=Primero", "", "  app_client  =  Cliente  S.A.  ",
-                                                    "MASTER_PASSWORD=a=b=c", "OTRA_CLAVE=ignorada", "   ",
-                                                    "APP_USR_NAME=Laboratorio", "APP_LOG_LEVEL= 3",
-                                                    "APP_SHORT_CLIENT_NAME=CSA", "sin igual y desconocida"}));
+    zat::test::writeFile(
+        path, zat::test::cxnLines({"APP_USR_NAME=Primero", "", "  app_client  =  Cliente  S.A.  ",
+                                   "MASTER_PASSWORD=a=b=c", "OTRA_CLAVE=ignorada", "   ", "APP_USR_NAME=Laboratorio",
+                                   "APP_LOG_LEVEL= 3", "APP_SHORT_CLIENT_NAME=CSA", "sin igual y desconocida"}));
     ApplicationInfo info;
     ReadCXNFile(path, info);
     EXPECT_EQ(info.UserName, QStringLiteral("Laboratorio"));
@@ -105,7 +106,8 @@ TEST(ZatIni, DefaultsMessagesAndFatalKeys)
         folder.writeZatIni(text);
         EXPECT_THROW(ReadConstantsformIni(), ProgramEnd);
     }
-    folder.writeZatIni("[DBConstants]\nMAX_RESULTSET_VAL=40000\n[Financieros]\nIVA=1\nMaxItemsXFactura=1\nVENCIMIENTO=1\n");
+    folder.writeZatIni(
+        "[DBConstants]\nMAX_RESULTSET_VAL=40000\n[Financieros]\nIVA=1\nMaxItemsXFactura=1\nVENCIMIENTO=1\n");
     EXPECT_THROW(ReadConstantsformIni(), ConversionError);
     folder.writeZatIni("[Financieros]\nIVA=veintiuno\nMaxItemsXFactura=1\nVENCIMIENTO=1\n");
     EXPECT_THROW(ReadConstantsformIni(), ConversionError);

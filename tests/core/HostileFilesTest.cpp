@@ -149,9 +149,10 @@ TEST_F(HostileFiles, ABadNumberInZatIniNamesItsKeyAndFile)
         const qsizetype at = ini.indexOf(line) + line.size();
         ini.replace(at, ini.indexOf('\n', at) - at, c.value);
         folder.writeZatIni(ini);
-        EXPECT_EQ(startUp(), QStringLiteral("Errores cargando formulario principal. (%1: el valor «%2» de la clave %3 de "
-                                            "la sección [%4] del archivo %5)")
-                                 .arg(c.error, QLatin1String(c.value), QLatin1String(c.key), QLatin1String(c.section), file));
+        EXPECT_EQ(startUp(),
+                  QStringLiteral("Errores cargando formulario principal. (%1: el valor «%2» de la clave %3 de "
+                                 "la sección [%4] del archivo %5)")
+                      .arg(c.error, QLatin1String(c.value), QLatin1String(c.key), QLatin1String(c.section), file));
     }
 }
 
@@ -160,8 +161,8 @@ TEST_F(HostileFiles, AServerNameThatIsNoHostIsRefusedBeforeAnyLookup)
     // The counter sees the lookups of the connection path: a host name is looked up.
     const int before = g_lookups;
     belvar::OpenError error;
-    EXPECT_FALSE(belvar::openDatabase(QStringLiteral("probe"),
-                                      QStringLiteral("UID=x;PWD=y;driver={PostgreSQL};SERVER=localhost:1/zat;"), 2, &error));
+    EXPECT_FALSE(belvar::openDatabase(
+        QStringLiteral("probe"), QStringLiteral("UID=x;PWD=y;driver={PostgreSQL};SERVER=localhost:1/zat;"), 2, &error));
     EXPECT_GT(g_lookups - before, 0);
 
     // "localhost/zat" enciphered with the line key instead of the credentials key.
@@ -171,11 +172,12 @@ TEST_F(HostileFiles, AServerNameThatIsNoHostIsRefusedBeforeAnyLookup)
     ASSERT_FALSE(wrong.contains('\n') || wrong.contains('\r'));
     writeProgramIni(wrong);
     const int atStart = g_lookups;
-    EXPECT_EQ(startUp(), QStringLiteral("Imposible obtener conexión con la base de datos. El valor de la clave Server de "
-                                        "la sección [Conection] del archivo ")
-                             + folder.path("zat.ini")
-                             + QStringLiteral(" no es un nombre de servidor ni una carpeta de socket válidos: verifique "
-                                              "que se haya cifrado con la clave de las credenciales."));
+    EXPECT_EQ(startUp(),
+              QStringLiteral("Imposible obtener conexión con la base de datos. El valor de la clave Server de "
+                             "la sección [Conection] del archivo ")
+                  + folder.path("zat.ini")
+                  + QStringLiteral(" no es un nombre de servidor ni una carpeta de socket válidos: verifique "
+                                   "que se haya cifrado con la clave de las credenciales."));
     EXPECT_EQ(g_lookups - atStart, 0);
     EXPECT_FALSE(MainConnection().isOpen());
 }
@@ -205,7 +207,9 @@ TEST(ServerNames, TheFormsOfServerAndWhatIsNoneOfThem)
         {"[no-es-ipv6]:5432", false},
         {"servidor\x01", false},
         {"/tmp/\x7f", false},
-        {"\xc3\xb1" "and\xc3\xba", false},
+        {"\xc3\xb1"
+         "and\xc3\xba",
+         false},
         {"host/zat\n", false},
     };
     for (const auto& c : cases) {

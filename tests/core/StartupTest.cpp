@@ -1,13 +1,13 @@
 #include "CoreFixtures.h"
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/Regional.h"
-#include "startup/Startup.h"
 #include "dataaccess/ClsConnection.h"
+#include "startup/Startup.h"
 #include "ui/Prompt.h"
-#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -80,8 +80,9 @@ TEST_F(Startup, APasswordWithSeparatorsOpensEveryConnection)
     const QString role = QStringLiteral("zat_sep_%1").arg(QCoreApplication::applicationPid());
     const QString password = QStringLiteral("a;Data Source=x}y{z");
     QSqlQuery admin(zat::test::adminConnection());
-    ASSERT_TRUE(zat::test::execOk(admin, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                               .arg(role, password, zat::test::server().user)));
+    ASSERT_TRUE(zat::test::execOk(
+        admin,
+        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3").arg(role, password, zat::test::server().user)));
     folder.writeProgramIni(zat::test::conectionSection(role, password, db->serverSpec(), {}));
     ui::ScopedScriptedPrompts prompts;
     Main();
@@ -119,7 +120,8 @@ TEST_F(Startup, HandsOverToSignInAndEndsWhenItFails)
         EXPECT_EQ(r.running, signedIn);
         EXPECT_EQ(mainShown, signedIn);
         if (!signedIn) {
-            ASSERT_EQ(prompts->texts(), QStringList{"No pudo ingresar al sistema por no validarse su usuario y contraseña"});
+            ASSERT_EQ(prompts->texts(),
+                      QStringList{"No pudo ingresar al sistema por no validarse su usuario y contraseña"});
             EXPECT_EQ(prompts->last()->title, QStringLiteral("Fin de aplicación"));
             EXPECT_TRUE(prompts->last()->systemModal);
         } else {
@@ -138,24 +140,32 @@ TEST_F(Startup, TellsEachFailureAndEnds)
     };
     std::unique_ptr<QLockFile> other;
     const Case cases[] = {
-        {"no program INI", [&] {
+        {"no program INI",
+         [&] {
              QFile::remove(folder.path("zat.ini"));
              QFile::remove(folder.path("ZAT.INI"));
          },
          "No se ha encontrado el archivo.INI de la aplicación, Consulte a Sistemas"},
-        {"application file missing", [&] {
+        {"application file missing",
+         [&] {
              folder.writeZatIni("[Financieros]\nIVA=21\nMaxItemsXFactura=9\nVENCIMIENTO=30\n");
-             zat::test::writeFile(folder.path("zat.ini"), "[Componentes]\nPathCXNInstalation=falta.cxn\n" + conection(password()));
-         }, "Error! Archivo no encontrado\n" + folder.path("falta.cxn")},
-        {"bad application-file line", [&] {
+             zat::test::writeFile(folder.path("zat.ini"),
+                                  "[Componentes]\nPathCXNInstalation=falta.cxn\n" + conection(password()));
+         },
+         "Error! Archivo no encontrado\n" + folder.path("falta.cxn")},
+        {"bad application-file line",
+         [&] {
              folder.writeProgramIni(conection(password()));
              zat::test::writeFile(folder.path("cfg/zat.cxn"), zat::test::cxnLines({"APP_CLIENT"}));
-         }, "Errores cargando formulario principal. (Subíndice fuera del intervalo)"},
-        {"second instance", [&] {
+         },
+         "Errores cargando formulario principal. (Subíndice fuera del intervalo)"},
+        {"second instance",
+         [&] {
              zat::test::writeFile(folder.path("cfg/zat.cxn"), zat::test::cxnLines({"APP_CLIENT=x"}));
              other = std::make_unique<QLockFile>(lockPath);
              ASSERT_TRUE(other->tryLock(0));
-         }, "Verifique que la aplicación no se encuentre abierta."},
+         },
+         "Verifique que la aplicación no se encuentre abierta."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,28 +251,33 @@ TEST_F(Startup, NoStartUpMessageHidesUnderTheSplash)
         return without.isEmpty() ? text : text.replace(without, "");
     };
     const Case cases[] = {
-        {"no program INI", [&] {
+        {"no program INI",
+         [&] {
              QFile::remove(folder.path("zat.ini"));
              QFile::remove(folder.path("ZAT.INI"));
          },
          "No se ha encontrado el archivo.INI de la aplicación, Consulte a Sistemas"},
-        {"second instance", [&] {
+        {"second instance",
+         [&] {
              other = std::make_unique<QLockFile>(lockPath);
              ASSERT_TRUE(other->tryLock(0));
-         }, "Verifique que la aplicación no se encuentre abierta."},
+         },
+         "Verifique que la aplicación no se encuentre abierta."},
         {"regional settings", [&] { wrongRegion = std::make_unique<zat::test::ScopedLocale>("zz_TEST.UTF-8"); },
          "Configure el Separador de Decimales como '.' (punto) en 'Configuración Regional'"},
-        {"application file missing", [&] {
+        {"application file missing",
+         [&] {
              zat::test::writeFile(folder.path("zat.ini"),
                                   "[Componentes]\nPathCXNInstalation=falta.cxn\n" + conection(password()));
-         }, "Error! Archivo no encontrado\n" + folder.path("falta.cxn")},
+         },
+         "Error! Archivo no encontrado\n" + folder.path("falta.cxn")},
         {"ZAT.INI key missing", [&] { folder.writeZatIni(zatIni("MaxItemsXFactura=9\n")); },
          "Error! Leyendo archivo INI\n ReadConstantsformIni"},
         {"wrong password", [&] { folder.writeProgramIni(conection(QStringLiteral("NoEsLaClave-77"))); },
          "Imposible obtener conexión con la base de datos. Error "},
-        {"constant out of range", [&] {
-             db->exec("CREATE OR REPLACE FUNCTION const.ek_true() RETURNS integer LANGUAGE sql AS 'SELECT 40000'");
-         }, "Error: 6 Desbordamiento (Sub GetZATConstants)"},
+        {"constant out of range",
+         [&] { db->exec("CREATE OR REPLACE FUNCTION const.ek_true() RETURNS integer LANGUAGE sql AS 'SELECT 40000'"); },
+         "Error: 6 Desbordamiento (Sub GetZATConstants)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/Messages.h"
 #include "dataaccess/clsRecordset.h"
-#include "SqlAssert.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,9 +40,9 @@ QString writeIni(const QTemporaryDir& dir, const zat::test::TestDatabase& db)
     QFile f(ini);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray key = "QUMBRA";
-    f.write("[Conection]\nServer=" + encipher(db.serverSpec().toLatin1(), key) + "\nUserName="
-            + encipher(zat::test::server().appUser.toLatin1(), key) + "\nPassword="
-            + encipher(zat::test::server().appPassword.toLatin1(), key) + "\n");
+    f.write("[Conection]\nServer=" + encipher(db.serverSpec().toLatin1(), key)
+            + "\nUserName=" + encipher(zat::test::server().appUser.toLatin1(), key)
+            + "\nPassword=" + encipher(zat::test::server().appPassword.toLatin1(), key) + "\n");
     return ini;
 }
 
@@ -116,7 +116,8 @@ TEST(BelvarVariant, OpensFromTheIniCredentialsOnce)
     EXPECT_FALSE(missing.OpenConnection(dir.filePath("none.ini")));
     setMessageHandler({});
     QCoreApplication::setApplicationName(host);
-    EXPECT_EQ(shown, (QStringList{"Programa Anfitrión", "No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"}));
+    EXPECT_EQ(shown,
+              (QStringList{"Programa Anfitrión", "No se ha encontrado el archivo de inicio\n\nConsulte a Sistemas"}));
     EXPECT_EQ(missing.error(), QStringLiteral("Error Debe pasar un Userid por parametroFuncion: OpenConncection"));
 }
 
@@ -165,8 +166,9 @@ TEST(BelvarVariant, NamesALostConnectionAndReconnects)
         ASSERT_TRUE(held.OpenRecordset()) << held.error().toStdString();
         const auto killSessions = [&] {
             QSqlQuery kill(zat::test::adminConnection());
-            ASSERT_TRUE(zat::test::execOk(kill, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '"
-                                  + db->name() + "' AND pid <> pg_backend_pid()"));
+            ASSERT_TRUE(
+                zat::test::execOk(kill, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '"
+                                            + db->name() + "' AND pid <> pg_backend_pid()"));
         };
         killSessions();
         // A requery passes the failure to the caller, named, however often it is tried.

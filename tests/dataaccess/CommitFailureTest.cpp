@@ -144,13 +144,17 @@ const WritePath kPaths[] = {
     {"single call", statusCall},
     {"single calls in a transaction",
      [](ClsConnection& c, int id, int padre, QString& error) {
-         return inTransaction(c, [&](QString& e) { return statusCall(c, id, padre, e); }, error);
+         return inTransaction(
+             c, [&](QString& e) { return statusCall(c, id, padre, e); }, error);
      }},
-    {"pipeline", [](ClsConnection& c, int id, int padre, QString& error) { return pipeline(c, kInsert, id, padre, error); }},
-    {"pipeline of a call", [](ClsConnection& c, int id, int padre, QString& error) { return pipeline(c, kSelectCall, id, padre, error); }},
+    {"pipeline",
+     [](ClsConnection& c, int id, int padre, QString& error) { return pipeline(c, kInsert, id, padre, error); }},
+    {"pipeline of a call",
+     [](ClsConnection& c, int id, int padre, QString& error) { return pipeline(c, kSelectCall, id, padre, error); }},
     {"pipeline in a transaction",
      [](ClsConnection& c, int id, int padre, QString& error) {
-         return inTransaction(c, [&](QString& e) { return pipeline(c, kInsert, id, padre, e); }, error);
+         return inTransaction(
+             c, [&](QString& e) { return pipeline(c, kInsert, id, padre, e); }, error);
      }},
     {"statement",
      [](ClsConnection& c, int id, int padre, QString& error) {
@@ -158,7 +162,8 @@ const WritePath kPaths[] = {
      }},
     {"statement of a call",
      [](ClsConnection& c, int id, int padre, QString& error) {
-         return statement(c, QStringLiteral("select * from pkg_util.t_confirmar('%1', '%2')").arg(id).arg(padre), error);
+         return statement(c, QStringLiteral("select * from pkg_util.t_confirmar('%1', '%2')").arg(id).arg(padre),
+                          error);
      }},
 };
 
@@ -176,7 +181,9 @@ protected:
     }
     int stored(int id)
     {
-        return zat::test::scalarOf(db->direct(), QStringLiteral("SELECT count(*) FROM confirmados WHERE id = %1").arg(id)).toInt();
+        return zat::test::scalarOf(db->direct(),
+                                   QStringLiteral("SELECT count(*) FROM confirmados WHERE id = %1").arg(id))
+            .toInt();
     }
     ClsConnection conn;
 };
@@ -210,8 +217,10 @@ TEST_P(CommitFailure, EveryWritePathReportsACommitThatFailed)
             }
             EXPECT_TRUE(terminated);
             EXPECT_FALSE(ok);
-            const bool ownCommit = QByteArray(path.name).endsWith("in a transaction") || QByteArray(path.name) == "batch";
-            EXPECT_TRUE(error.contains(ownCommit ? commitOutcomeUnknownText() : connectionLostText())) << error.toStdString();
+            const bool ownCommit =
+                QByteArray(path.name).endsWith("in a transaction") || QByteArray(path.name) == "batch";
+            EXPECT_TRUE(error.contains(ownCommit ? commitOutcomeUnknownText() : connectionLostText()))
+                << error.toStdString();
             EXPECT_EQ(stored(id), 0);
         }
         // The same path then stores a good row on a new session.

@@ -1,8 +1,8 @@
 #include "DbFixture.h"
 
+#include "SqlAssert.h"
 #include "core/Globals.h"
 #include "core/ServerCalls.h"
-#include "ui/RowListModel.h"
 #include "dataaccess/BoundStatement.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
@@ -10,7 +10,7 @@
 #include "dataaccess/RowText.h"
 #include "dataaccess/TransactionGuard.h"
 #include "dataaccess/clsRecordset.h"
-#include "SqlAssert.h"
+#include "ui/RowListModel.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -60,7 +60,8 @@ public:
     QString serverSpec() const { return QStringLiteral("%1:%2/loss").arg(m_info.socketDir).arg(m_info.port); }
     QString connectionString(const QString& driver) const
     {
-        return QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;").arg(m_info.user, m_info.password, driver, serverSpec());
+        return QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+            .arg(m_info.user, m_info.password, driver, serverSpec());
     }
     QString user() const { return m_info.user; }
     QString password() const { return m_info.password; }
@@ -86,7 +87,10 @@ public:
         return v;
     }
     void exec(const QString& sql) { value(sql); }
-    QString ids() { return value(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from t")).toString(); }
+    QString ids()
+    {
+        return value(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from t")).toString();
+    }
 
 private:
     void run(const QString& command, QStringList args)
@@ -246,7 +250,8 @@ TEST_P(ConnectionLoss, ProgramWideConnectionsReopen)
     const QString cs = connectionString();
     zat::ConnectionString() = cs;
     zat::OleConnectionString() = QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=") + server.serverSpec()
-        + QStringLiteral(";User Id=") + server.user() + QStringLiteral(";Password=") + server.password() + QStringLiteral(";");
+                                 + QStringLiteral(";User Id=") + server.user() + QStringLiteral(";Password=")
+                                 + server.password() + QStringLiteral(";");
     OpenError e;
     ASSERT_TRUE(openDatabase(QStringLiteral("MainConnection"), cs, 15, &e)) << e.description.toStdString();
     zat::SharedConnection().setTimeOut(10);
@@ -309,8 +314,8 @@ TEST_P(ConnectionLoss, StatementsOfTheWindowsTellTheLossInTheProgramsWords)
                 runBound(lost, QStringLiteral("select count(*) from t where id > ?"), {QVariant(round)});
                 ADD_FAILURE() << "a statement on a lost session succeeded";
             } catch (const DbError& d) {
-                EXPECT_EQ(d.description(), connectionLostText()) << (direct ? "session: " : "MainConnection: ")
-                                                                 << d.description().toStdString();
+                EXPECT_EQ(d.description(), connectionLostText())
+                    << (direct ? "session: " : "MainConnection: ") << d.description().toStdString();
                 EXPECT_TRUE(d.number().startsWith(QLatin1String("08")) || d.number().startsWith(QLatin1String("57P")))
                     << d.number().toStdString();
             }
@@ -322,8 +327,10 @@ TEST_P(ConnectionLoss, StatementsOfTheWindowsTellTheLossInTheProgramsWords)
         {
             QSqlQuery raw(zat::MainConnection());
             EXPECT_FALSE(raw.exec(QStringLiteral("select 1")));
-            const QString text = zat::platformErrorText(sqlStateOf(raw), raw.lastError().text(), QStringLiteral("DB_GetVendedores"));
-            EXPECT_TRUE(text.contains(connectionLostText()) && text.endsWith(QLatin1String("Funcion: DB_GetVendedores")))
+            const QString text =
+                zat::platformErrorText(sqlStateOf(raw), raw.lastError().text(), QStringLiteral("DB_GetVendedores"));
+            EXPECT_TRUE(text.contains(connectionLostText())
+                        && text.endsWith(QLatin1String("Funcion: DB_GetVendedores")))
                 << text.toStdString();
             QSqlQuery next(zat::MainConnection());
             EXPECT_TRUE(next.exec(QStringLiteral("select 1"))) << next.lastError().text().toStdString();
@@ -380,11 +387,10 @@ TEST_P(ConnectionLoss, ReadsMeetingACrashTellTheLossInTheProgramsWords)
             EXPECT_TRUE(text.isEmpty() || text == connectionLostText()) << text.toStdString();
     }
     {
-        RowBatches batches(QSqlDatabase::database(QStringLiteral("loss_grid"), false), QStringLiteral("select id from t"),
-                           TextStyle::Display);
+        RowBatches batches(QSqlDatabase::database(QStringLiteral("loss_grid"), false),
+                           QStringLiteral("select id from t"), TextStyle::Display);
         RowText row;
-        while (batches.next(row)) {
-        }
+        while (batches.next(row)) { }
         EXPECT_TRUE(batches.failed());
         EXPECT_EQ(batches.error().text(), connectionLostText());
         EXPECT_TRUE(isConnectionLostState(batches.error().nativeErrorCode()));
@@ -392,7 +398,8 @@ TEST_P(ConnectionLoss, ReadsMeetingACrashTellTheLossInTheProgramsWords)
     {
         zat::ui::RowListModel model;
         QString text;
-        EXPECT_FALSE(model.loadQuery(QSqlDatabase::database(QStringLiteral("loss_combo"), false), QStringLiteral("select id from t"), &text));
+        EXPECT_FALSE(model.loadQuery(QSqlDatabase::database(QStringLiteral("loss_combo"), false),
+                                     QStringLiteral("select id from t"), &text));
         EXPECT_EQ(text, connectionLostText());
     }
     {

@@ -89,7 +89,8 @@ TEST(ConnectionString, TheOdbcPathsStringKeepsEveryValueInItsOwnItem)
     EXPECT_FALSE(odbcConnectionString(*bad, &odbc, &error));
     EXPECT_FALSE(error.isEmpty());
     OpenError open;
-    EXPECT_FALSE(openDatabase(QStringLiteral("refused"), QStringLiteral("UID=a;PWD=b;DRIVER={Otro}}};SERVER=h;"), 1, &open));
+    EXPECT_FALSE(
+        openDatabase(QStringLiteral("refused"), QStringLiteral("UID=a;PWD=b;DRIVER={Otro}}};SERVER=h;"), 1, &open));
     EXPECT_EQ(open.description, error);
 }
 
@@ -97,9 +98,11 @@ TEST(ConnectionString, TheDriverMapDecidesThePath)
 {
     setDriverMap({{QStringLiteral("Mi Driver"), QStringLiteral("qpsql")}});
     EXPECT_EQ(parseConnectionString(QStringLiteral("DRIVER={mi driver};SERVER=h;"))->qtDriver, QStringLiteral("QPSQL"));
-    EXPECT_EQ(parseConnectionString(QStringLiteral("DRIVER={PostgreSQL};SERVER=h;"))->qtDriver, QStringLiteral("QODBC"));
+    EXPECT_EQ(parseConnectionString(QStringLiteral("DRIVER={PostgreSQL};SERVER=h;"))->qtDriver,
+              QStringLiteral("QODBC"));
     setDriverMap({});
-    EXPECT_EQ(parseConnectionString(QStringLiteral("DRIVER={PostgreSQL};SERVER=h;"))->qtDriver, QStringLiteral("QPSQL"));
+    EXPECT_EQ(parseConnectionString(QStringLiteral("DRIVER={PostgreSQL};SERVER=h;"))->qtDriver,
+              QStringLiteral("QPSQL"));
 }
 
 TEST(ConnectionString, PasswordIsMaskedOnlyInItsOwnPlace)
@@ -113,8 +116,10 @@ TEST(ConnectionString, PasswordIsMaskedOnlyInItsOwnPlace)
         {"could not translate host name \"dbhost\" to address", "could not translate host name \"dbhost\" to address"},
         {"password authentication failed for user \"zat\"", "password authentication failed for user \"zat\""},
         // An echoed connection string or conninfo loses only the value.
-        {"[unixODBC]bad string DRIVER={PostgreSQL Unicode};SERVER=h;PWD=ho;UID=a", "[unixODBC]bad string DRIVER={PostgreSQL Unicode};SERVER=h;PWD=****;UID=a"},
-        {"invalid option: host=h password=Clave-Muy-Secreta-123 dbname=zat", "invalid option: host=h password=**** dbname=zat"},
+        {"[unixODBC]bad string DRIVER={PostgreSQL Unicode};SERVER=h;PWD=ho;UID=a",
+         "[unixODBC]bad string DRIVER={PostgreSQL Unicode};SERVER=h;PWD=****;UID=a"},
+        {"invalid option: host=h password=Clave-Muy-Secreta-123 dbname=zat",
+         "invalid option: host=h password=**** dbname=zat"},
         {"PWD={a;b}}c};UID=x", "PWD=****;UID=x"},
         {"password = 'it\\'s long' dbname=x", "password = **** dbname=x"},
         {"Password=\"q\"; User Id=z", "Password=****; User Id=z"},

@@ -62,7 +62,7 @@ inline std::string pathName(const ::testing::TestParamInfo<const char*>& info)
     return QString::fromUtf8(info.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc";
 }
 
-#define ZAT_BOTH_PATHS(suite) \
+#define ZAT_BOTH_PATHS(suite)                                                                                          \
     INSTANTIATE_TEST_SUITE_P(Paths, suite, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"), zat::test::pathName)
 
 } // namespace zat::test

@@ -11,9 +11,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <ctime>
+#include <gtest/gtest.h>
 
 using namespace belvar;
 
@@ -37,8 +37,10 @@ protected:
         const QSqlRecord r = q.record();
         QStringList fields;
         for (int i = 0; i < r.count(); ++i)
-            fields << QStringLiteral("%1:%2:%3:%4").arg(r.field(i).name(), r.field(i).metaType().name())
-                          .arg(r.field(i).length()).arg(r.field(i).precision());
+            fields << QStringLiteral("%1:%2:%3:%4")
+                          .arg(r.field(i).name(), r.field(i).metaType().name())
+                          .arg(r.field(i).length())
+                          .arg(r.field(i).precision());
         out << fields.join(QLatin1Char(','));
         while (q.next()) {
             QStringList cells;
@@ -60,8 +62,8 @@ protected:
         return out;
     }
 
-    QStringList read(bool oneTrip, const QString& sql, const QVariantList& values, QSql::NumericalPrecisionPolicy policy,
-                     QString* error = nullptr)
+    QStringList read(bool oneTrip, const QString& sql, const QVariantList& values,
+                     QSql::NumericalPrecisionPolicy policy, QString* error = nullptr)
     {
         QSqlQuery q(db->direct());
         q.setNumericalPrecisionPolicy(policy);
@@ -91,14 +93,19 @@ TEST_F(OneTripRead, ValuesAndFieldsReadAsTheDriverReadsThem)
         QVariantList values;
     } cases[] = {
         {"SELECT 7::smallint AS s, -7 AS i, 9007199254740993::bigint AS b, -5::bigint AS nb, 26::oid AS o", {}},
-        {"SELECT 12.50::numeric(12,2) AS n, 1.5::real AS r, 'NaN'::float8 AS nan, '-Infinity'::float8 AS inf, 3::numeric AS bare", {}},
+        {"SELECT 12.50::numeric(12,2) AS n, 1.5::real AS r, 'NaN'::float8 AS nan, '-Infinity'::float8 AS inf, "
+         "3::numeric AS bare",
+         {}},
         {"SELECT true AS t, false AS f, NULL::boolean AS nb", {}},
         {"SELECT DATE '2024-02-29' AS d, TIME '23:59:58.5' AS t, TIME WITH TIME ZONE '10:00:00-03' AS tz", {}},
         {"SELECT TIMESTAMP '2024-04-06 23:30:00.125' AS ts, TIMESTAMPTZ '2024-04-07 03:30:00+00' AS tstz,"
          " TIMESTAMPTZ '2024-09-08 05:00:00+05:30' AS half",
          {}},
-        {"SELECT 'año ñandú'::varchar(20) AS v, 'x'::char(3) AS c, ''::text AS e, NULL::text AS n, '\\x00ff10'::bytea AS by", {}},
-        {"SELECT NULL::integer AS i, NULL::numeric AS n, NULL::date AS d, NULL::timestamptz AS t, NULL::bytea AS b", {}},
+        {"SELECT 'año ñandú'::varchar(20) AS v, 'x'::char(3) AS c, ''::text AS e, NULL::text AS n, '\\x00ff10'::bytea "
+         "AS by",
+         {}},
+        {"SELECT NULL::integer AS i, NULL::numeric AS n, NULL::date AS d, NULL::timestamptz AS t, NULL::bytea AS b",
+         {}},
         {"SELECT g, g * 1.5 AS m FROM generate_series(1, 3) g WHERE g >= ?", {2}},
         // Bound values as the driver binds them: a null text is NULL, an empty one is ''.
         {"SELECT ?::text IS NULL, ?::text IS NULL, length(?), ? + 1, ?::date, ?::bool, ?::numeric * 2",
@@ -109,7 +116,8 @@ TEST_F(OneTripRead, ValuesAndFieldsReadAsTheDriverReadsThem)
         {"SELECT ?::timestamp, ?::date, make_interval(secs => extract(epoch FROM ?::timestamp)::int % 86400)",
          {QDateTime(QDate(2024, 4, 6), QTime(23, 30)), QDateTime(QDate(2024, 4, 6), QTime(23, 30)),
           QDateTime(QDate(2024, 9, 8), QTime(0, 15), Qt::UTC)}},
-        {"SELECT length(?::bytea), ? = 'it''s', ?::smallint + 1::smallint", {QByteArray("\x00\x01\xff", 3), QStringLiteral("it's"), 3}},
+        {"SELECT length(?::bytea), ? = 'it''s', ?::smallint + 1::smallint",
+         {QByteArray("\x00\x01\xff", 3), QStringLiteral("it's"), 3}},
         {"SELECT 1 WHERE false", {}},
     };
     for (const auto policy : {QSql::HighPrecision, QSql::LowPrecisionDouble}) {
@@ -186,19 +194,19 @@ TEST_F(OneTripRead, AReadLeavesNoPreparedStatementBehindAndWritesCountTheirRows)
 
 TEST_F(OneTripRead, ReadsSentTogetherAnswerEachAsAloneEvenAfterAFailure)
 {
-    const std::vector<Read> reads{{QStringLiteral("SELECT g, g::text || ? FROM generate_series(1, ?) g"), {QStringLiteral("º"), 3}},
-                                  {QStringLiteral("SELECT 1 / ?"), {0}},
-                                  {QStringLiteral("SELECT ?::date + 1"), {QDate(2024, 2, 28)}},
-                                  {QStringLiteral("SELECT * FROM no_such_table"), {}},
-                                  {QStringLiteral("SELECT 12.50::numeric(12,2)"), {}}};
+    const std::vector<Read> reads{
+        {QStringLiteral("SELECT g, g::text || ? FROM generate_series(1, ?) g"), {QStringLiteral("º"), 3}},
+        {QStringLiteral("SELECT 1 / ?"), {0}},
+        {QStringLiteral("SELECT ?::date + 1"), {QDate(2024, 2, 28)}},
+        {QStringLiteral("SELECT * FROM no_such_table"), {}},
+        {QStringLiteral("SELECT 12.50::numeric(12,2)"), {}}};
     // The driver's own forward-only read leaves libpq in single-row mode, which a pipeline's
     // first statement would inherit.
     {
         QSqlQuery driver(db->direct());
         driver.setForwardOnly(true);
         ASSERT_TRUE(driver.exec(QStringLiteral("SELECT generate_series(1, 2)")));
-        while (driver.next()) {
-        }
+        while (driver.next()) { }
     }
     std::vector<QSqlQuery> together = readTogether(db->direct(), reads, QSql::HighPrecision);
     // Left to the driver, as on other drivers: one by one, each answer whole.

@@ -8,7 +8,7 @@
 using namespace belvar;
 using zat::test::DbTest;
 
-class ProgramVariant : public DbTest {};
+class ProgramVariant : public DbTest { };
 
 TEST_P(ProgramVariant, ParameterTextIsCutAndQuotesTurnSingle)
 {
@@ -16,8 +16,8 @@ TEST_P(ProgramVariant, ParameterTextIsCutAndQuotesTurnSingle)
     conn.setTimeOut(10);
     ASSERT_TRUE(conn.OpenConnection(connectionString())) << conn.error().toStdString();
     const QString longText = QString(250, QLatin1Char('x'));
-    for (const auto& [in, out] : {std::pair<QString, QString>{longText, longText.left(200)},
-                                  {"dijo \"hola\"", "dijo 'hola'"}}) {
+    for (const auto& [in, out] :
+         {std::pair<QString, QString>{longText, longText.left(200)}, {"dijo \"hola\"", "dijo 'hola'"}}) {
         clsRecordset rs;
         rs.setConnection(&conn);
         rs.AddParameter("Ejecuto_Correctamente", rtNumeric, rtParamReturnValue);

@@ -1,9 +1,9 @@
 #include "DbFixture.h"
 
+#include "SqlAssert.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/RowText.h"
 #include "dataaccess/StatementPipeline.h"
-#include "SqlAssert.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,7 +37,8 @@ INSERT INTO public.raros VALUES
 )SQL";
 
 // Reads every row of the statement both ways and compares them cell for cell.
-void expectSameText(QSqlDatabase db, const QString& sql, bool forwardOnly, TextStyle style, bool trim, bool expectDirect)
+void expectSameText(QSqlDatabase db, const QString& sql, bool forwardOnly, TextStyle style, bool trim,
+                    bool expectDirect)
 {
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
@@ -195,8 +196,8 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
     }
 
     // A failure in a later batch ends the rows with the error.
-    RowBatches failing(conn, QStringLiteral("SELECT n, 1 / (n - 300) FROM generate_series(1, 1000) n"), TextStyle::Variant,
-                       false, 10, 100);
+    RowBatches failing(conn, QStringLiteral("SELECT n, 1 / (n - 300) FROM generate_series(1, 1000) n"),
+                       TextStyle::Variant, false, 10, 100);
     int rows = 0;
     while (failing.next(row))
         ++rows;
@@ -204,14 +205,16 @@ TEST_P(RowTextPaths, BatchesReadEveryRowOnceAndLeaveTheSessionAsItWas)
     EXPECT_LT(rows, 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RowTextPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"), zat::test::pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, RowTextPaths, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
+                         zat::test::pathName);
 
 // Statements before the rows run in the rows' transaction: a transaction-local setting reaches
 // them and ends with them; a failing one is the error told, and leaves the session idle.
 TEST_P(RowTextPaths, StatementsBeforeTheRowsShareTheirTransaction)
 {
     QSqlDatabase conn = open();
-    const QString sql = QStringLiteral("SELECT current_setting('zat.valor_busqueda', true), g FROM generate_series(1, 3) g");
+    const QString sql =
+        QStringLiteral("SELECT current_setting('zat.valor_busqueda', true), g FROM generate_series(1, 3) g");
     const struct {
         const char* before;
         bool fails;
@@ -224,7 +227,8 @@ TEST_P(RowTextPaths, StatementsBeforeTheRowsShareTheirTransaction)
             values << value;
         QList<QByteArray> got;
         {
-            RowBatches batches(conn, sql, TextStyle::Variant, false, 2, 10, {Read{QString::fromLatin1(c.before), values}});
+            RowBatches batches(conn, sql, TextStyle::Variant, false, 2, 10,
+                               {Read{QString::fromLatin1(c.before), values}});
             RowText row;
             while (batches.next(row))
                 got << row.bytes;
@@ -238,8 +242,9 @@ TEST_P(RowTextPaths, StatementsBeforeTheRowsShareTheirTransaction)
             EXPECT_TRUE(got.isEmpty());
         // The transaction is over: the setting, the cursor and any failure went with it.
         QSqlQuery after(conn);
-        ASSERT_TRUE(zat::test::execRow(after, QStringLiteral("SELECT coalesce(current_setting('zat.valor_busqueda', true), ''), "
-                                                             "(SELECT count(*) FROM pg_cursors)")));
+        ASSERT_TRUE(zat::test::execRow(
+            after, QStringLiteral("SELECT coalesce(current_setting('zat.valor_busqueda', true), ''), "
+                                  "(SELECT count(*) FROM pg_cursors)")));
         EXPECT_EQ(after.value(0).toString(), QString()) << c.before;
         EXPECT_EQ(after.value(1).toInt(), 0) << c.before;
     }

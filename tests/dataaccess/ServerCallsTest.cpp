@@ -1,12 +1,12 @@
 #include "DbFixture.h"
 
+#include "SqlAssert.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "dataaccess/Messages.h"
 #include "dataaccess/ParameterValues.h"
 #include "dataaccess/Recordset.h"
 #include "dataaccess/clsRecordset.h"
-#include "SqlAssert.h"
 
 #include <QDate>
 #include <QSqlQuery>

@@ -43,7 +43,8 @@ TEST_P(ServerErrors, KindFollowsTheServersStateAndTheStatementTravels)
             conn.Execute();
             ADD_FAILURE() << "no error";
         } catch (const DbError& e) {
-            EXPECT_EQ(classifySqlState(e.number()), kind) << e.number().toStdString() << " " << e.description().toStdString();
+            EXPECT_EQ(classifySqlState(e.number()), kind)
+                << e.number().toStdString() << " " << e.description().toStdString();
             const Error carried = errorOf(e);
             EXPECT_EQ(carried.statement, QString::fromUtf8(sql));
             EXPECT_EQ(carried.code, e.number());

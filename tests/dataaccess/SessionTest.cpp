@@ -1,9 +1,9 @@
 #include "DbFixture.h"
 
+#include "SqlAssert.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "dataaccess/clsRecordset.h"
-#include "SqlAssert.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,20 +16,21 @@
 using namespace belvar;
 using zat::test::DbTest;
 
-class Session : public DbTest {};
+class Session : public DbTest { };
 
 TEST_P(Session, LocalTimeIsTheClientsWhereverTheServerIs)
 {
     // A database zone three hours or more away from the client's, as a server abroad has it.
     const int clientOffset = QDateTime::currentDateTime().offsetFromUtc();
-    const QString zone = clientOffset == -3 * 3600 ? QStringLiteral("Asia/Tokyo")
-                                                   : QStringLiteral("America/Argentina/Buenos_Aires");
+    const QString zone =
+        clientOffset == -3 * 3600 ? QStringLiteral("Asia/Tokyo") : QStringLiteral("America/Argentina/Buenos_Aires");
     db->exec(QStringLiteral("ALTER DATABASE %1 SET timezone = '%2'").arg(db->name(), zone));
     ClsConnection fresh;
     fresh.setTimeOut(10);
     ASSERT_TRUE(fresh.OpenConnection(connectionString())) << fresh.error().toStdString();
     OpenError e;
-    ASSERT_TRUE(openDatabase(QStringLiteral("session_main"), connectionString(), 10, &e)) << e.description.toStdString();
+    ASSERT_TRUE(openDatabase(QStringLiteral("session_main"), connectionString(), 10, &e))
+        << e.description.toStdString();
     clsRecordset rs;
     rs.setConnection(&fresh);
     rs.setSql("select localtimestamp, current_setting('TimeZone')");
@@ -41,8 +42,8 @@ TEST_P(Session, LocalTimeIsTheClientsWhereverTheServerIs)
         // Compared as wall-clock readings, as the main window's clock check does.
         const QDateTime wall(server.date(), server.time());
         EXPECT_LT(qAbs(wall.secsTo(QDateTime(now.date(), now.time()))), 60)
-            << "server " << wall.toString(Qt::ISODate).toStdString() << " client " << now.toString(Qt::ISODate).toStdString()
-            << " zone " << rs.GetFieldValue(1).toString().toStdString();
+            << "server " << wall.toString(Qt::ISODate).toStdString() << " client "
+            << now.toString(Qt::ISODate).toStdString() << " zone " << rs.GetFieldValue(1).toString().toStdString();
     }
     q = QSqlQuery();
     QSqlDatabase::removeDatabase(QStringLiteral("session_main"));

@@ -11,8 +11,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTimeZone>
-#include <gtest/gtest.h>
 #include <ctime>
+#include <gtest/gtest.h>
 
 using namespace belvar;
 
@@ -34,14 +34,17 @@ protected:
         DbTest::SetUp();
         db->exec(QStringLiteral(
             "CREATE TABLE valores(id integer PRIMARY KEY, n integer, texto varchar(60), monto numeric(18,6),"
-            " dia timestamp, dia_zona timestamptz, fecha date, flag boolean, real double precision, nada varchar(10))"));
+            " dia timestamp, dia_zona timestamptz, fecha date, flag boolean, real double precision, nada "
+            "varchar(10))"));
         db->grantClient(QStringLiteral("valores"));
         conn.setTimeOut(10);
         ASSERT_TRUE(conn.OpenConnection(connectionString())) << conn.error().toStdString();
     }
     int padres(const char* where)
     {
-        return zat::test::scalarOf(db->direct(), QStringLiteral("SELECT count(*) FROM padre WHERE ") + QLatin1String(where)).toInt();
+        return zat::test::scalarOf(db->direct(),
+                                   QStringLiteral("SELECT count(*) FROM padre WHERE ") + QLatin1String(where))
+            .toInt();
     }
 
     ClsConnection conn;
@@ -60,7 +63,8 @@ TEST(PipelinePlaceholders, NumberedAsTheDriverNumbersThem)
         {"no placeholders", "no placeholders"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StatementPipeline::numberedPlaceholders(QString::fromUtf8(c.sql)), QString::fromUtf8(c.numbered)) << c.sql;
+        EXPECT_EQ(StatementPipeline::numberedPlaceholders(QString::fromUtf8(c.sql)), QString::fromUtf8(c.numbered))
+            << c.sql;
 }
 
 TEST_P(Pipeline, ValuesArriveAsTheyDoOneByOne)
@@ -80,8 +84,7 @@ TEST_P(Pipeline, ValuesArriveAsTheyDoOneByOne)
         0.1,
         QVariant(QMetaType::fromType<QString>()),
     };
-    const QString insert =
-        QStringLiteral("insert into valores values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral("insert into valores values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const bool on : {true, false}) {
         PipelinesOn scope(on);
         StatementPipeline p;
@@ -180,7 +183,8 @@ TEST_P(Pipeline, TextWithANulCharacterIsRefusedBeforeAnythingIsSent)
 {
     StatementPipeline p;
     p.add(QStringLiteral("insert into padre values (?, ?)"), {30, QStringLiteral("Treinta")});
-    p.add(QStringLiteral("insert into padre values (?, ?)"), {31, QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")});
+    p.add(QStringLiteral("insert into padre values (?, ?)"),
+          {31, QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")});
     const auto failure = p.run(conn);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->index, 1);
@@ -219,7 +223,8 @@ TEST_P(Pipeline, ABeginSentWithTheNextStatementsHoldsThemAsABeginOfItsOwn)
                 }
                 StatementPipeline p;
                 p.add(QStringLiteral("insert into padre values (?, ?)"), {21, QStringLiteral("Veintiuno")});
-                p.add(QStringLiteral("insert into padre values (?, ?)"), {22, c.failing ? QString(50, u'x') : QStringLiteral("Veintidós")});
+                p.add(QStringLiteral("insert into padre values (?, ?)"),
+                      {22, c.failing ? QString(50, u'x') : QStringLiteral("Veintidós")});
                 const auto failure = p.run(conn);
                 EXPECT_EQ(failure.has_value(), c.failing);
                 if (failure) {

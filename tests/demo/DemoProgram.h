@@ -1,18 +1,18 @@
 #pragma once
 
-#include "TestDatabase.h"
 #include "../core/CoreFixtures.h"
+#include "TestDatabase.h"
 
+#include "DemoSteps.h"
+#include "SignInByKeys.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "core/Regional.h"
-#include "forms/FormTools.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
 #include "pjfui/frmPjf.h"
 #include "shell/MDIForm1.h"
-#include "DemoSteps.h"
-#include "SignInByKeys.h"
 #include "startup/Startup.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"

@@ -3,21 +3,23 @@
 #include "../reportengine/ReportTestUtil.h"
 #include "TestDatabase.h"
 
-#include "admin/frmABMs.h"
-#include "admin/frmManagerSeguridad.h"
-#include "admin/frmConsultas.h"
 #include "ChooseClient.h"
-#include "billing/frmFactura.h"
+#include "DemoSteps.h"
+#include "SignInByKeys.h"
+#include "SqlAssert.h"
+#include "admin/frmABMs.h"
 #include "admin/frmAuditoria.h"
+#include "admin/frmConsultas.h"
+#include "admin/frmManagerSeguridad.h"
 #include "admin/frmMensajeria.h"
+#include "billing/frmFactura.h"
 #include "billing/frmMovimientos.h"
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
-#include "forms/FormTools.h"
 #include "core/Regional.h"
-#include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
+#include "forms/FormTools.h"
 #include "pjfui/frmIngresoPJF.h"
 #include "pjfui/frmPJFFastSearch.h"
 #include "pjfui/frmPjf.h"
@@ -26,40 +28,36 @@
 #include "reports/frmReportes.h"
 #include "reports/frmReportesVisibles.h"
 #include "security/frmPass.h"
-#include "DemoSteps.h"
-#include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
+#include "startup/Startup.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/GroupedGrid.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"
-#include "SqlAssert.h"
 
 #include <QAbstractButton>
-#include <QToolButton>
-#include <QGroupBox>
-#include <QMultiMap>
-#include <QTabBar>
 #include <QAction>
-#include <QLabel>
-#include <QTreeView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMultiMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
 using namespace zat;
 using zat::ui::PromptAnswer;
@@ -137,7 +135,8 @@ QStringList keyboardAndNameFaults(QWidget* window)
     // screen reader gives as its description).
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         const QString shown = b->text().remove(QLatin1Char('&')).trimmed();
-        const bool signs = !shown.isEmpty() && std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        const bool signs =
+            !shown.isEmpty() && std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); });
         const auto* tool = qobject_cast<QToolButton*>(b);
         const QString name = tool && tool->defaultAction() ? tool->defaultAction()->objectName() : b->objectName();
         // An action's tip defaults to its text, which says no more than the signs.
@@ -147,7 +146,8 @@ QStringList keyboardAndNameFaults(QWidget* window)
     }
     for (const QChar c : owners.uniqueKeys())
         if (owners.count(c) > 1)
-            repeated << QStringLiteral("Alt+%1: %2").arg(c).arg(QStringList(owners.values(c)).join(QStringLiteral(", ")));
+            repeated
+                << QStringLiteral("Alt+%1: %2").arg(c).arg(QStringList(owners.values(c)).join(QStringLiteral(", ")));
     return repeated;
 }
 
@@ -178,7 +178,8 @@ TEST_F(DemoProgram, BrowserSearchesExportsAndPrintsTheRecordCard)
     EXPECT_TRUE(workbook.startsWith(work.filePath("tmp")));
     const QStringList values = workbookValues(workbook);
     EXPECT_TRUE(values.contains(QStringLiteral("Listado de PJF"))) << values.join('|').toStdString();
-    EXPECT_TRUE(values.contains(QStringLiteral("Laboratorio Analítico del Plata S.A."))) << values.join('|').toStdString();
+    EXPECT_TRUE(values.contains(QStringLiteral("Laboratorio Analítico del Plata S.A.")))
+        << values.join('|').toStdString();
     // The sheet carries the list's own column titles.
     auto* list = child<ui::Grid>(f, "grdData");
     int titles = 0;
@@ -186,7 +187,8 @@ TEST_F(DemoProgram, BrowserSearchesExportsAndPrintsTheRecordCard)
         if (list->columnVisible(c)) {
             ++titles;
             EXPECT_TRUE(values.contains(list->gridModel()->column(c).header))
-                << list->gridModel()->column(c).header.toStdString() << "\n" << values.join('|').toStdString();
+                << list->gridModel()->column(c).header.toStdString() << "\n"
+                << values.join('|').toStdString();
         }
     EXPECT_GT(titles, 3);
 
@@ -272,8 +274,9 @@ TEST_F(DemoProgram, TheEntryFormSavesANewEmployeeThatTheBrowserThenFinds)
     f->ItemClick(QStringLiteral("ssebEBar_1"));
     ASSERT_TRUE(formShown);
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execRow(q, QString::fromUtf8("SELECT count(*) FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf "
-                                         "WHERE p.nombre = 'Empleada de Demostración' AND r.id_tipo_relacion = 1")));
+    ASSERT_TRUE(zat::test::execRow(
+        q, QString::fromUtf8("SELECT count(*) FROM pjf p JOIN relacion r ON r.id_pjf = p.id_pjf "
+                             "WHERE p.nombre = 'Empleada de Demostración' AND r.id_tipo_relacion = 1")));
     EXPECT_EQ(q.value(0).toInt(), 1) << prompts->texts().join('|').toStdString();
 
     search(f, QStringLiteral("de demostración"));
@@ -299,7 +302,9 @@ TEST_F(DemoProgram, TheArticleTableAddsAnArticle)
         ui::GridModel* m = w->grilla()->gridModel();
         QTest::mouseClick(child<QPushButton>(w, "cmdAdd"), Qt::LeftButton);
         const int r = m->rows() - 1;
-        const QString cells[][2] = {{"CODIGO", "DE-001"}, {"NOMBRE", "Análisis de demostración"}, {"LU-1-ID_TIPO_ITEM", "2"},
+        const QString cells[][2] = {{"CODIGO", "DE-001"},
+                                    {"NOMBRE", "Análisis de demostración"},
+                                    {"LU-1-ID_TIPO_ITEM", "2"},
                                     {"IMPORTE", "1234.50"}};
         for (const auto& c : cells)
             m->setData(m->index(r, m->columnIndex(c[0])), c[1], Qt::EditRole);
@@ -311,13 +316,15 @@ TEST_F(DemoProgram, TheArticleTableAddsAnArticle)
     ASSERT_TRUE(shown) << prompts->texts().join('|').toStdString();
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execOk(q, QString::fromUtf8("SELECT codigo, id_tipo_item, importe::text FROM items_a_facturar "
-                                         "WHERE nombre = 'Análisis de demostración'")));
+    ASSERT_TRUE(
+        zat::test::execOk(q, QString::fromUtf8("SELECT codigo, id_tipo_item, importe::text FROM items_a_facturar "
+                                               "WHERE nombre = 'Análisis de demostración'")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "DE-001");
     EXPECT_EQ(q.value(1).toInt(), 2);
     EXPECT_EQ(q.value(2).toString(), "1234.50");
-    ASSERT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM mensajes WHERE subject = 'Cambios en tabla ITEMS_A_FACTURAR' AND a_pjf = 1"));
+    ASSERT_TRUE(zat::test::execRow(
+        q, "SELECT count(*) FROM mensajes WHERE subject = 'Cambios en tabla ITEMS_A_FACTURAR' AND a_pjf = 1"));
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
@@ -333,8 +340,9 @@ TEST_F(DemoProgram, TheSecurityManagerSwitchesAFunctionOfAProfile)
     ASSERT_GE(row, 0);
     const auto held = [&] {
         QSqlQuery q(db->direct());
-        EXPECT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 "
-                           "AND id_funcion = 100"));
+        EXPECT_TRUE(
+            zat::test::execRow(q, "SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 "
+                                  "AND id_funcion = 100"));
         return q.value(0).toInt();
     };
     const auto audited = [&](const char* subject) {
@@ -375,9 +383,10 @@ TEST_F(DemoProgram, SavedQueriesRunWithAFilter)
     // The total is the demo's own, whatever vouchers it holds.
     QSqlQuery q(db->direct());
     ASSERT_TRUE(zat::test::execRow(q, "SELECT sum(total_general)::numeric(14,2)::text FROM facturas_cabecera "
-                       "WHERE upper(nombre) LIKE '%LAB%'"));
+                                      "WHERE upper(nombre) LIKE '%LAB%'"));
     EXPECT_EQ(w->itResultado->cellText(1, 3), q.value(0).toString());
-    EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: 1"))) << w->lblTotal->text().toStdString();
+    EXPECT_TRUE(w->lblTotal->text().endsWith(QStringLiteral("Total de registros: 1")))
+        << w->lblTotal->text().toStdString();
 }
 
 TEST_F(DemoProgram, TheEntryFormSavesAnInterRelationChosenInTheQuickSearch)
@@ -430,9 +439,10 @@ TEST_F(DemoProgram, TheEntryFormSavesAnInterRelationChosenInTheQuickSearch)
     prompts->queueAnswer(PromptAnswer::No); // no other entry
     f->ItemClick(QStringLiteral("ssebEBar_1"));
     ASSERT_TRUE(searched) << prompts->texts().join('|').toStdString();
-    ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT i.id_pjf1 = 101, i.id_tipo_relacion1 FROM inter_relaciones i JOIN pjf p "
-                                      "ON p.id_pjf IN (i.id_pjf1, i.id_pjf2) WHERE p.nombre = 'Empleado Relacionado' "
-                                      "AND 101 IN (i.id_pjf1, i.id_pjf2) ORDER BY 1")));
+    ASSERT_TRUE(zat::test::execOk(
+        q, QStringLiteral("SELECT i.id_pjf1 = 101, i.id_tipo_relacion1 FROM inter_relaciones i JOIN pjf p "
+                          "ON p.id_pjf IN (i.id_pjf1, i.id_pjf2) WHERE p.nombre = 'Empleado Relacionado' "
+                          "AND 101 IN (i.id_pjf1, i.id_pjf2) ORDER BY 1")));
     QStringList stored;
     while (q.next())
         stored << q.value(0).toString() + ":" + q.value(1).toString();
@@ -513,8 +523,10 @@ TEST_F(DemoProgram, AccountMovementsSaveANewExpense)
     EXPECT_EQ(int(w->lista().size()), before + 1);
     EXPECT_EQ(w->lista().front().idMovimiento, id);
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execRow(q, QStringLiteral("SELECT importe_total::text, id_empresa, id_pjf_cliente FROM movimientos "
-                                      "WHERE id_movimiento = %1").arg(id)));
+    ASSERT_TRUE(
+        zat::test::execRow(q, QStringLiteral("SELECT importe_total::text, id_empresa, id_pjf_cliente FROM movimientos "
+                                             "WHERE id_movimiento = %1")
+                                  .arg(id)));
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("605.00"));
     EXPECT_EQ(q.value(2).toInt(), 100);
     EXPECT_EQ(q.value(1).toInt(), LoginInfo.CompanyId);
@@ -565,8 +577,8 @@ TEST_F(DemoProgram, TheVoucherWindowSavesANewInvoiceBuiltFromTheArticleList)
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execRow(q, QStringLiteral("SELECT nombre, total_general::text FROM facturas_cabecera WHERE id_factura = %1")
-                           .arg(id)));
+    ASSERT_TRUE(zat::test::execRow(
+        q, QStringLiteral("SELECT nombre, total_general::text FROM facturas_cabecera WHERE id_factura = %1").arg(id)));
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Molinos Aguirre S.A."));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("30855.00")); // 3 × 8500 + 21 %
     EXPECT_EQ(w->filaDeFactura(id), 0);

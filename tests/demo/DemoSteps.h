@@ -2,13 +2,13 @@
 
 #include "TestDatabase.h"
 
+#include "ChooseClient.h"
+#include "Keys.h"
 #include "billing/frmFactura.h"
 #include "billing/frmMovimientos.h"
 #include "ui/DataCombo.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
-#include "ChooseClient.h"
-#include "Keys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,8 +29,8 @@ inline ::testing::AssertionResult writeDemoProgramFolder(const QString& dir, con
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
     script.setProcessEnvironment(env);
-    script.start(QStringLiteral("bash"),
-                 {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir, s.appUser, server});
+    script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh",
+                                          "--demo", dir, s.appUser, server});
     if (!script.waitForStarted())
         return ::testing::AssertionFailure() << "program-folder.sh did not start";
     script.write((s.appPassword + "\n").toUtf8());

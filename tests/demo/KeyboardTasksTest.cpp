@@ -12,10 +12,10 @@
 #include "ui/Grid.h"
 #include "ui/GroupedGrid.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QLabel>
 #include <QTreeView>
 
 // A clerk's tasks with keys alone, through the program's real windows (opened from the main
@@ -99,7 +99,8 @@ TEST_F(KeyboardTasks, ANewClientWithItsBillingTermsAndItsClientNumber)
         // chosen and the number box has the focus.
         key(Qt::Key_G, Qt::AltModifier);
         told = prompts->texts();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pjf WHERE nombre = '%1'").arg(name)), QStringLiteral("0"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pjf WHERE nombre = '%1'").arg(name)),
+                  QStringLiteral("0"));
         EXPECT_EQ(focusName(), QStringLiteral("txtDocumento"));
         EXPECT_EQ(child<QComboBox>(form, "cmbDocumento")->currentText(), QStringLiteral("Nro. Cliente"));
         typeText(QStringLiteral("5521"));
@@ -111,22 +112,28 @@ TEST_F(KeyboardTasks, ANewClientWithItsBillingTermsAndItsClientNumber)
     });
     browser->ItemClick(QStringLiteral("ssebEBar_2"));
     ASSERT_GE(told.size(), 2) << told.join('|').toStdString();
-    EXPECT_TRUE(told[0].contains(QStringLiteral("Nro. Cliente")) && told[0].contains(QString::fromUtf8("Datos Básicos")))
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Nro. Cliente"))
+                && told[0].contains(QString::fromUtf8("Datos Básicos")))
         << told[0].toStdString();
     EXPECT_EQ(told[1], QStringLiteral("Complete los datos obligatorios que faltan cargarse"));
 
     const QString id = scalar(QStringLiteral("SELECT id_pjf FROM pjf WHERE nombre = '%1'").arg(name));
     ASSERT_FALSE(id.isEmpty()) << prompts->texts().join('|').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_relacion FROM relacion WHERE id_pjf = %1").arg(id)), QStringList{"2"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_registro, valor, id_registro_orden FROM registros_pjf WHERE id_pjf = %1").arg(id)),
-              QStringList{"9|5521|0"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT descripcion FROM comunicaciones WHERE id_pjf = %1").arg(id)), QStringList{"0341-4400000"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT i.nombre, c.cuit, f.nombre, m.nombre, c.vencimiento FROM pjf_cond_facturacion c "
-                                  "JOIN tipo_iva i ON i.id_tipo_iva = c.id_cond_iva "
-                                  "JOIN tipo_formas_de_pago f ON f.id_tipo_forma_de_pago = c.id_forma_de_pago "
-                                  "JOIN tipos_de_monedas m USING (id_moneda) WHERE c.id_pjf = %1")
-                       .arg(id)),
-              QStringList{"Responsable Inscripto|30-71234567-9|Contado|Pesos|30"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_relacion FROM relacion WHERE id_pjf = %1").arg(id)),
+              QStringList{"2"});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT id_tipo_registro, valor, id_registro_orden FROM registros_pjf WHERE id_pjf = %1")
+                 .arg(id)),
+        QStringList{"9|5521|0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT descripcion FROM comunicaciones WHERE id_pjf = %1").arg(id)),
+              QStringList{"0341-4400000"});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT i.nombre, c.cuit, f.nombre, m.nombre, c.vencimiento FROM pjf_cond_facturacion c "
+                            "JOIN tipo_iva i ON i.id_tipo_iva = c.id_cond_iva "
+                            "JOIN tipo_formas_de_pago f ON f.id_tipo_forma_de_pago = c.id_forma_de_pago "
+                            "JOIN tipos_de_monedas m USING (id_moneda) WHERE c.id_pjf = %1")
+                 .arg(id)),
+        QStringList{"Responsable Inscripto|30-71234567-9|Contado|Pesos|30"});
 }
 
 // A new expense in the movements window: Ctrl+N, the type, client and supplier chosen by
@@ -144,7 +151,8 @@ TEST_F(KeyboardTasks, ANewExpenseInTheMovementsWindow)
     const QString supplier = scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = 104"));
     key(Qt::Key_N, Qt::ControlModifier);
     key(Qt::Key_P, Qt::AltModifier);
-    ASSERT_TRUE(w->cmbtipoComprobante->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w->cmbtipoComprobante)
+    ASSERT_TRUE(w->cmbtipoComprobante->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == w->cmbtipoComprobante)
         << focusName().toStdString();
     key(Qt::Key_Down);
     const QString tipo = w->cmbtipoComprobante->currentValue();
@@ -175,9 +183,11 @@ TEST_F(KeyboardTasks, ANewExpenseInTheMovementsWindow)
     ASSERT_FALSE(tipo.isEmpty());
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM movimientos")).toInt(), before.toInt() + 1);
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_comprobante, id_pjf_cliente, id_pjf_proveedor, importe_total::text, neto_gravado::text, "
-                                  "iva::text FROM movimientos ORDER BY id_movimiento DESC LIMIT 1")),
-              QStringList{tipo + "|115|104|605.00|500.00|105.00"});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT id_tipo_comprobante, id_pjf_cliente, id_pjf_proveedor, importe_total::text, neto_gravado::text, "
+            "iva::text FROM movimientos ORDER BY id_movimiento DESC LIMIT 1")),
+        QStringList{tipo + "|115|104|605.00|500.00|105.00"});
 }
 
 // A security change: a profile chosen in the bar by arrows and Enter, a function granted with
@@ -188,7 +198,8 @@ TEST_F(KeyboardTasks, ASecurityChangeInTheSecurityManager)
     ASSERT_NE(f, nullptr);
     qobject_cast<QMdiSubWindow*>(f->parentWidget())->showMaximized();
     activate(main);
-    const QString held = QStringLiteral("SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 AND id_funcion = 100");
+    const QString held = QStringLiteral(
+        "SELECT count(*) FROM funciones_por_perfil WHERE id_modulo = 1 AND id_perfil = 2 AND id_funcion = 100");
     ASSERT_EQ(scalar(held), QStringLiteral("0"));
     // The profile "Operador" of Administración, the bar's item p_2, reached by Down from the
     // first item of the bar.
@@ -205,12 +216,15 @@ TEST_F(KeyboardTasks, ASecurityChangeInTheSecurityManager)
         key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), f->itGrdFunciones) << focusName().toStdString();
     key(Qt::Key_Home);
-    for (int i = 0; i < f->itGrdFunciones->rows() && f->itGrdFunciones->cellText(f->itGrdFunciones->currentIndex().row(), 0) != "100"; ++i)
+    for (int i = 0; i < f->itGrdFunciones->rows()
+                    && f->itGrdFunciones->cellText(f->itGrdFunciones->currentIndex().row(), 0) != "100";
+         ++i)
         key(Qt::Key_Down);
     ASSERT_EQ(f->itGrdFunciones->cellText(f->itGrdFunciones->currentIndex().row(), 0), QStringLiteral("100"));
     key(Qt::Key_Space);
     EXPECT_EQ(scalar(held), QStringLiteral("1"));
-    EXPECT_EQ(scalar(QString::fromUtf8("SELECT count(*) FROM mensajes WHERE subject = 'Asignación de Funcionalidad' AND a_pjf = 1")),
+    EXPECT_EQ(scalar(QString::fromUtf8(
+                  "SELECT count(*) FROM mensajes WHERE subject = 'Asignación de Funcionalidad' AND a_pjf = 1")),
               QStringLiteral("1"));
     key(Qt::Key_Space);
     EXPECT_EQ(scalar(held), QStringLiteral("0"));
@@ -240,7 +254,8 @@ TEST_F(KeyboardTasks, AMailReadFromTheMailWindow)
     ASSERT_EQ(subject(), QStringLiteral("Pedido de reactivos"));
     key(Qt::Key_Return);
     ASSERT_EQ(prompts->texts().size(), 1);
-    EXPECT_TRUE(prompts->texts()[0].contains(QStringLiteral("Pedido de reactivos"))) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(prompts->texts()[0].contains(QStringLiteral("Pedido de reactivos")))
+        << prompts->texts()[0].toStdString();
     EXPECT_EQ(scalar(unread), QStringLiteral("0"));
     key(Qt::Key_Return);
     EXPECT_EQ(prompts->texts().size(), 2);

@@ -5,31 +5,30 @@
 #include "../core/CoreFixtures.h"
 #include "TestDatabase.h"
 
+#include "DemoSteps.h"
+#include "Keys.h"
 #include "admin/frmABMs.h"
 #include "billing/frmFactura.h"
 #include "billing/frmMovimientos.h"
 #include "core/Globals.h"
-#include "dataaccess/StatementPipeline.h"
 #include "core/ProgramPaths.h"
 #include "core/Regional.h"
-#include "forms/FormTools.h"
-#include "ui/ExplorerBar.h"
 #include "core/UserSettings.h"
 #include "core/WindowRegistry.h"
+#include "dataaccess/StatementPipeline.h"
+#include "forms/FormTools.h"
 #include "pjfui/frmIngresoPJF.h"
 #include "pjfui/frmPjf.h"
 #include "security/frmPass.h"
 #include "shell/MDIForm1.h"
 #include "startup/Startup.h"
 #include "ui/DataCombo.h"
+#include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 #include "zat/ProgramStart.h"
-#include "DemoSteps.h"
-#include "Keys.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 
 using namespace zat;
 using zat::ui::PromptAnswer;
@@ -58,9 +58,10 @@ public:
         m_stats = folder + QStringLiteral("/trips");
         const QString portFile = folder + QStringLiteral("/port");
         const QString delay = qEnvironmentVariable("ZAT_BENCH_DELAY_MS", QStringLiteral("0"));
-        m_process.start(QStringLiteral(ZAT_RTPROXY), {QStringLiteral("--delay-ms"), delay, QStringLiteral("--target"), socket,
-                                                      QStringLiteral("--port-file"), portFile, QStringLiteral("--stats-file"), m_stats,
-                                                      QStringLiteral("--lifetime"), QStringLiteral("600")});
+        m_process.start(QStringLiteral(ZAT_RTPROXY),
+                        {QStringLiteral("--delay-ms"), delay, QStringLiteral("--target"), socket,
+                         QStringLiteral("--port-file"), portFile, QStringLiteral("--stats-file"), m_stats,
+                         QStringLiteral("--lifetime"), QStringLiteral("600")});
         if (!m_process.waitForStarted())
             return false;
         for (int i = 0; i < 200 && !QFile::exists(portFile); ++i)
@@ -103,7 +104,8 @@ protected:
         const auto& s = test::server();
         ASSERT_TRUE(proxy.start(QStringLiteral("%1/.s.PGSQL.%2").arg(s.socketDir).arg(s.port), work.path()));
         const QString dir = work.filePath("program");
-        ASSERT_TRUE(test::writeDemoProgramFolder(dir, QStringLiteral("127.0.0.1:%1/%2").arg(proxy.port()).arg(db->name())));
+        ASSERT_TRUE(
+            test::writeDemoProgramFolder(dir, QStringLiteral("127.0.0.1:%1/%2").arg(proxy.port()).arg(db->name())));
         oldDir = programDir();
         setProgramDir(dir);
         setProgramName(QStringLiteral("zat"));
@@ -316,7 +318,9 @@ TEST_F(RoundTrips, ModifyingAPjfOpensAndSavesWithinItsBudget)
         name->setFocus();
         test::type(name, QStringLiteral(" II"));
         savedName = name->text().trimmed();
-        save = counted("PJF save", [&] { QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdGrabar")), Qt::LeftButton); });
+        save = counted("PJF save", [&] {
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdGrabar")), Qt::LeftButton);
+        });
         form->hide();
         return form->result();
     });
@@ -337,14 +341,17 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     auto* w = window<billing::frmFactura>();
     ASSERT_NE(w, nullptr);
     ASSERT_NO_FATAL_FAILURE(test::enterVoucher(w, QStringLiteral("Molinos Aguirre S.A."), QStringLiteral("2")));
-    const long grabar = counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
+    const long grabar =
+        counted("voucher Grabar with its reload", [&] { QTest::mouseClick(w->cmdGrabar, Qt::LeftButton); });
     ASSERT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
     EXPECT_LE(grabar, 9); // to reach: 8
     const qint32 id = w->documento().cabecera().idFactura;
     ASSERT_GT(id, 0);
     EXPECT_EQ(w->filaDeFactura(id), 0); // reloaded: the new voucher heads the list
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT total_general::text FROM facturas_cabecera WHERE id_factura = %1").arg(id)) && q.next());
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT total_general::text FROM facturas_cabecera WHERE id_factura = %1").arg(id))
+        && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("20570.00")); // 2 × 8500 + 21 %
 
     main->AbrirForm(110);
@@ -357,6 +364,7 @@ TEST_F(RoundTrips, AVoucherAndAMovementSaveWithinTheirBudgets)
     EXPECT_LE(movement, 5); // to reach: 4
     EXPECT_EQ(int(m->lista().size()), listed + 1);
     const qint32 mid = m->documento().actual().idMovimiento;
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(mid)) && q.next());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT importe_total::text FROM movimientos WHERE id_movimiento = %1").arg(mid))
+                && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("121.00"));
 }

@@ -9,24 +9,24 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QListWidget>
-#include <functional>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <functional>
 #include <set>
 
 // Every window of the program on the screen it runs on: no caption is cut and every list
@@ -87,14 +87,23 @@ void checkLabel(const QLabel* l, QStringList& faults)
     }
     if (l->wordWrap()) {
         if (l->heightForWidth(l->width()) > l->height() + 1)
-            faults << describe(l, plain) + QStringLiteral(" needs %1 px of height, has %2").arg(l->heightForWidth(l->width())).arg(l->height());
+            faults << describe(l, plain)
+                          + QStringLiteral(" needs %1 px of height, has %2")
+                                .arg(l->heightForWidth(l->width()))
+                                .arg(l->height());
         return;
     }
     const QFontMetrics fm(l->font());
-    const int need = l->textFormat() == Qt::PlainText || l->buddy() ? textWidth(fm, plain) : fm.horizontalAdvance(plain.section('\n', 0, 0));
+    const int need = l->textFormat() == Qt::PlainText || l->buddy() ? textWidth(fm, plain)
+                                                                    : fm.horizontalAdvance(plain.section('\n', 0, 0));
     const int lines = int(plain.count(QLatin1Char('\n'))) + 1;
     if (need > room.width() || fm.height() * lines > room.height() + 1)
-        faults << describe(l, plain) + QStringLiteral(" needs %1×%2 px, has %3×%4").arg(need).arg(fm.height() * lines).arg(room.width()).arg(room.height());
+        faults << describe(l, plain)
+                      + QStringLiteral(" needs %1×%2 px, has %3×%4")
+                            .arg(need)
+                            .arg(fm.height() * lines)
+                            .arg(room.width())
+                            .arg(room.height());
 }
 
 // A read-only box shows a value as a label does.
@@ -169,7 +178,8 @@ void checkTabs(const QTabBar* t, QStringList& faults)
         const int need = textWidth(fm, t->tabText(i)) + pad / 2;
         const int room = t->tabRect(i).width() - (t->tabIcon(i).isNull() ? 0 : t->iconSize().width());
         if (t->isTabVisible(i) && need > room)
-            faults << describe(t, shownText(t->tabText(i))) + QStringLiteral(" needs %1 px, has %2").arg(need).arg(room);
+            faults << describe(t, shownText(t->tabText(i)))
+                          + QStringLiteral(" needs %1 px, has %2").arg(need).arg(room);
     }
 }
 
@@ -187,7 +197,8 @@ void checkHeader(const QHeaderView* h, QStringList& faults)
             continue;
         const int need = textWidth(fm, title) + 2 * margin;
         if (need > h->sectionSize(i))
-            faults << describe(h, title) + QStringLiteral(" (column title) needs %1 px, has %2").arg(need).arg(h->sectionSize(i));
+            faults << describe(h, title)
+                          + QStringLiteral(" (column title) needs %1 px, has %2").arg(need).arg(h->sectionSize(i));
     }
 }
 
@@ -207,9 +218,11 @@ void checkList(const QAbstractItemView* v, QStringList& faults)
         room = v->viewport()->height();
     // A list made exactly as tall as all its rows shows them all.
     const bool allInSight = v->minimumHeight() == v->maximumHeight() && v->model()
-        && v->model()->rowCount(v->rootIndex()) > 0 && room / row >= v->model()->rowCount(v->rootIndex());
+                            && v->model()->rowCount(v->rootIndex()) > 0
+                            && room / row >= v->model()->rowCount(v->rootIndex());
     if (room / row < kRowsShown && !allInSight)
-        faults << describe(v, QString()) + QStringLiteral(" shows %1 rows (%2 px for rows of %3)").arg(room / row).arg(room).arg(row);
+        faults << describe(v, QString())
+                      + QStringLiteral(" shows %1 rows (%2 px for rows of %3)").arg(room / row).arg(room).arg(row);
 }
 
 // Whatever of a widget lies outside its parent is not drawn.
@@ -219,8 +232,14 @@ void checkInside(const QWidget* w, QStringList& faults)
     if (!p || w->isWindow() || scrolled(w) || qobject_cast<const QAbstractScrollArea*>(p))
         return;
     if (!p->rect().contains(w->geometry()))
-        faults << describe(w, QString()) + QStringLiteral(" reaches past its parent (%1,%2 %3×%4 in %5×%6)")
-                      .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height()).arg(p->width()).arg(p->height());
+        faults << describe(w, QString())
+                      + QStringLiteral(" reaches past its parent (%1,%2 %3×%4 in %5×%6)")
+                            .arg(w->x())
+                            .arg(w->y())
+                            .arg(w->width())
+                            .arg(w->height())
+                            .arg(p->width())
+                            .arg(p->height());
 }
 
 QStringList faultsOf(QWidget* window)
@@ -231,7 +250,11 @@ QStringList faultsOf(QWidget* window)
     // A pixel of rounding at fractional scales is not a cut.
     if (window->isWindow() && !screen.adjusted(-1, -1, 1, 1).contains(frame))
         faults << QStringLiteral("the window (%1×%2) is larger than the screen (%3×%4)")
-                      .arg(frame.width()).arg(frame.height()).arg(screen.width()).arg(screen.height()) + QStringLiteral(" at %1,%2").arg(frame.x()).arg(frame.y());
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(screen.width())
+                          .arg(screen.height())
+                      + QStringLiteral(" at %1,%2").arg(frame.x()).arg(frame.y());
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->window() != window->window())
             continue;
@@ -295,10 +318,26 @@ TEST(TextFit, FindsEachKindOfCutAndPassesWhatFits)
     };
     const QString text = QString::fromUtf8("Condición frente al IVA del cliente");
     const std::vector<Case> cases{
-        {"label", [&](QWidget* p, bool cut) { auto* l = new QLabel(text, p); l->setFixedWidth(cut ? 60 : 400); return l; }},
-        {"button", [&](QWidget* p, bool cut) { auto* b = new QPushButton(QStringLiteral("&Grabar comprobante"), p); b->setFixedWidth(cut ? 50 : 300); return b; }},
-        {"check box", [&](QWidget* p, bool cut) { auto* b = new QCheckBox(text, p); b->setFixedWidth(cut ? 80 : 400); return b; }},
-        {"tab", [&](QWidget* p, bool cut) {
+        {"label",
+         [&](QWidget* p, bool cut) {
+             auto* l = new QLabel(text, p);
+             l->setFixedWidth(cut ? 60 : 400);
+             return l;
+         }},
+        {"button",
+         [&](QWidget* p, bool cut) {
+             auto* b = new QPushButton(QStringLiteral("&Grabar comprobante"), p);
+             b->setFixedWidth(cut ? 50 : 300);
+             return b;
+         }},
+        {"check box",
+         [&](QWidget* p, bool cut) {
+             auto* b = new QCheckBox(text, p);
+             b->setFixedWidth(cut ? 80 : 400);
+             return b;
+         }},
+        {"tab",
+         [&](QWidget* p, bool cut) {
              auto* t = new QTabBar(p);
              t->setElideMode(Qt::ElideRight);
              t->setExpanding(false);
@@ -308,27 +347,36 @@ TEST(TextFit, FindsEachKindOfCutAndPassesWhatFits)
              t->setUsesScrollButtons(false);
              return t;
          }},
-        {"column title", [&](QWidget* p, bool cut) {
+        {"column title",
+         [&](QWidget* p, bool cut) {
              auto* v = new QTableWidget(20, 1, p);
              v->setHorizontalHeaderLabels({text});
              v->setColumnWidth(0, cut ? 40 : 380);
              v->setFixedSize(420, 300);
              return v;
          }},
-        {"read-only value", [&](QWidget* p, bool cut) {
+        {"read-only value",
+         [&](QWidget* p, bool cut) {
              auto* e = new QLineEdit(text, p);
              e->setReadOnly(true);
              e->setFixedWidth(cut ? 90 : 400);
              return e;
          }},
-        {"drop-down list", [&](QWidget* p, bool cut) {
+        {"drop-down list",
+         [&](QWidget* p, bool cut) {
              auto* c = new QComboBox(p);
              c->addItem(text);
              c->setFixedWidth(cut ? 90 : 420);
              return c;
          }},
-        {"list", [&](QWidget* p, bool cut) { auto* v = new QListWidget(p); v->setGeometry(2, 2, 200, cut ? 60 : 300); return v; }},
-        {"outside its parent", [&](QWidget* p, bool cut) {
+        {"list",
+         [&](QWidget* p, bool cut) {
+             auto* v = new QListWidget(p);
+             v->setGeometry(2, 2, 200, cut ? 60 : 300);
+             return v;
+         }},
+        {"outside its parent",
+         [&](QWidget* p, bool cut) {
              auto* w = new QWidget(p);
              w->setGeometry(cut ? 500 : 10, 10, 100, 20);
              return w;
@@ -346,7 +394,8 @@ TEST(TextFit, FindsEachKindOfCutAndPassesWhatFits)
             window.show();
             QApplication::processEvents();
             const QStringList faults = faultsOf(&window);
-            EXPECT_EQ(!faults.isEmpty(), cut) << c.what << (cut ? " cut" : " with room") << ": " << faults.join(" / ").toStdString();
+            EXPECT_EQ(!faults.isEmpty(), cut)
+                << c.what << (cut ? " cut" : " with room") << ": " << faults.join(" / ").toStdString();
         }
 }
 
@@ -359,7 +408,8 @@ void keepShot(QWidget* w, const QString& name)
     QString file = name;
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
     QScreen* s = w->screen();
-    s->grabWindow(0).save(QStringLiteral("%1/%2x%3-%4.png").arg(dir).arg(s->size().width()).arg(s->size().height()).arg(file));
+    s->grabWindow(0).save(
+        QStringLiteral("%1/%2x%3-%4.png").arg(dir).arg(s->size().width()).arg(s->size().height()).arg(file));
 }
 
 TEST_F(DemoProgram, EveryWindowShowsItsTextsWholeAndListsOfEightRows)
@@ -410,7 +460,8 @@ TEST_F(DemoProgram, EveryWindowShowsItsTextsWholeAndListsOfEightRows)
                         states->setCurrentIndex(i);
                         emit states->activated(i);
                         settle();
-                        note(name + QStringLiteral(" / ") + s->title() + QStringLiteral(" / ") + states->itemText(i), faultsOf(d));
+                        note(name + QStringLiteral(" / ") + s->title() + QStringLiteral(" / ") + states->itemText(i),
+                             faultsOf(d));
                     }
             }
         }

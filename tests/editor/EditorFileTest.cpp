@@ -37,7 +37,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 struct stat statOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st;
 }
@@ -62,7 +62,7 @@ bool readableBy(uid_t uid, gid_t gid, const QString& path)
 constexpr uid_t kProgramAccount = 65534; // nobody, standing for the program's own account
 constexpr gid_t kProgramGroup = 65534;
 
-class OndrelFiles : public test::EditorWindow {};
+class OndrelFiles : public test::EditorWindow { };
 
 TEST_F(OndrelFiles, ASaveKeepsTheFilesOwnerGroupModeAndOtherNames)
 {
@@ -121,7 +121,10 @@ TEST_F(OndrelFiles, ASaveKeepsTheFilesOwnerGroupModeAndOtherNames)
         if (c.symbolicLink) {
             EXPECT_TRUE(QFileInfo(opened).isSymLink());
         }
-        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("zat-%1").arg(&c - cases)).size(),
+        EXPECT_EQ(QDir(work.path())
+                      .entryList(QDir::Files | QDir::Hidden)
+                      .filter(QStringLiteral("zat-%1").arg(&c - cases))
+                      .size(),
                   c.hardLink || c.symbolicLink ? 2 : 1);
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ModalSteps.h"
 #include "editor/frmBrowse.h"
 #include "editor/frmMain.h"
 #include "editor/frmSaveAs.h"
 #include "ui/Prompt.h"
-#include "ModalSteps.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,8 +15,8 @@
 #include <QTest>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace zat::test {
 
@@ -35,8 +35,8 @@ inline void writeDemoProgramFolder(const QString& dir, const QString& user, cons
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZAT_CIPHER"), QStringLiteral(ZAT_CIPHER_PROGRAM));
     script.setProcessEnvironment(env);
-    script.start(QStringLiteral("bash"),
-                 {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh", "--demo", dir, user, server});
+    script.start(QStringLiteral("bash"), {qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/scripts/program-folder.sh",
+                                          "--demo", dir, user, server});
     ASSERT_TRUE(script.waitForStarted());
     script.write((password + "\n").toUtf8());
     script.closeWriteChannel();

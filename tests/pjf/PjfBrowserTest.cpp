@@ -2,20 +2,20 @@
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "admin/frmManagerSeguridad.h"
 #include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
+#include "forms/FormTools.h"
 #include "pjfui/PjfBrowserData.h"
 #include "pjfui/frmPjf.h"
 #include "pjfui/frmSplash_Ok_Cancel.h"
 #include "security/Permission.h"
-#include "core/WindowRegistry.h"
-#include "forms/FormTools.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
-#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,7 +149,8 @@ TEST_F(PjfBrowser, SearchModesAllAndTheSavedSearch)
         {"Comienzo", "labor", "upper(nombre_cliente) LIKE 'LABOR%'"},
         {"Contenga", "s.r.l", "upper(nombre_cliente) LIKE '%S.R.L%'"},
         {"Terminacion", "hnos. s.a.", "upper(nombre_cliente) LIKE '%HNOS. S.A.'"},
-        {"Exacta", "Servicios Ambientales del Sur S.R.L.", "upper(nombre_cliente) = 'SERVICIOS AMBIENTALES DEL SUR S.R.L.'"},
+        {"Exacta", "Servicios Ambientales del Sur S.R.L.",
+         "upper(nombre_cliente) = 'SERVICIOS AMBIENTALES DEL SUR S.R.L.'"},
     };
     for (const Case& c : cases) {
         search(f, c.mode, "Nombre / Razón Social", c.text);
@@ -228,7 +229,8 @@ TEST_F(PjfBrowser, SelectingARowFillsThePanels)
     EXPECT_EQ(f.itPerfiles->rows(), 0);
 
     select(f, 1);
-    EXPECT_EQ(f.grdContactos->rows(), scalar("SELECT count(*) FROM comunicaciones WHERE id_pjf = 1")); // replaced, not added
+    EXPECT_EQ(f.grdContactos->rows(),
+              scalar("SELECT count(*) FROM comunicaciones WHERE id_pjf = 1")); // replaced, not added
     EXPECT_TRUE(f.vEBarMain->item("itemEBar_DatosEmpleado")->itemEnabled());
     EXPECT_EQ(f.grdEmpleados->rows(), 4);
     EXPECT_EQ(f.grdEmpleados->cellText(1, 1), "12/04/1975");
@@ -238,10 +240,13 @@ TEST_F(PjfBrowser, SelectingARowFillsThePanels)
     f.ItemClick("itemEBar_DatosEmpleado");
     EXPECT_EQ(f.visiblePanel(), f.fraEmpleado);
     EXPECT_TRUE(f.stFoto->text().isEmpty() || f.stFoto->text().contains(f.GetCaption(100)));
-    for (const auto& [key, panel] : std::vector<std::pair<QString, QWidget*>>{
-             {"itemEBar_Familiares", f.fraFamiliares}, {"itemEBar_Capacitación", f.fraCapacitacion},
-             {"itemEBar_PerfilUsuario", f.fraPerfilUsr}, {"itemEBar_InterRelaciones", f.fraInter},
-             {"itemEBar_Actividades", f.fraActividad}, {"itemEBar_DatosPers", f.fraData}}) {
+    for (const auto& [key, panel] :
+         std::vector<std::pair<QString, QWidget*>>{{"itemEBar_Familiares", f.fraFamiliares},
+                                                   {"itemEBar_Capacitación", f.fraCapacitacion},
+                                                   {"itemEBar_PerfilUsuario", f.fraPerfilUsr},
+                                                   {"itemEBar_InterRelaciones", f.fraInter},
+                                                   {"itemEBar_Actividades", f.fraActividad},
+                                                   {"itemEBar_DatosPers", f.fraData}}) {
         f.ItemClick(key);
         EXPECT_EQ(f.visiblePanel(), panel) << key.toStdString();
     }
@@ -266,7 +271,8 @@ TEST_F(PjfBrowser, TheBarKeepsItsSectionsOpenSoItemsStayUnderThePointer)
     // No PJF chosen: modify and delete are greyed, not folded away.
     EXPECT_FALSE(f.vEBarMain->item("itemEBar_Modif")->itemEnabled());
     EXPECT_EQ(f.vEBarMain->item("itemEBar_Borrar")->textColor(), QColor(128, 128, 128));
-    const QPoint modif = place("itemEBar_Modif"), datos = place("itemEBar_DatosPers"), ficha = place("itemEBar_ImprimirFicha");
+    const QPoint modif = place("itemEBar_Modif"), datos = place("itemEBar_DatosPers"),
+                 ficha = place("itemEBar_ImprimirFicha");
     ASSERT_NE(modif, QPoint(-1, -1));
     ASSERT_NE(datos, QPoint(-1, -1));
     for (const qint32 id : {22, 1}) {
@@ -393,7 +399,8 @@ TEST_F(PjfBrowser, ExportsTheListAndPrintsTheRecordCard)
     f.ItemClick("itemEBar_ImprimirGrilla");
     const QStringList files = QDir(m_temp.path()).entryList({"Lista_PJF_*.xlsx"});
     ASSERT_EQ(files.size(), 1) << prompts->texts().join("|").toStdString();
-    EXPECT_TRUE(QRegularExpression("^Lista_PJF_\\d{8}_\\d{6}\\.xlsx$").match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Lista_PJF_\\d{8}_\\d{6}\\.xlsx$").match(files[0]).hasMatch())
+        << files[0].toStdString();
     const auto cells = zat::test::xlsxCells(QDir(m_temp.path()).filePath(files[0]));
     QStringList values;
     for (const auto& [ref, v] : cells)
@@ -408,7 +415,8 @@ TEST_F(PjfBrowser, ExportsTheListAndPrintsTheRecordCard)
     const QString text = zat::test::squeezed(zat::test::pdfText(m_program->printed().back()));
     EXPECT_TRUE(text.contains("Nro PJF: 22")) << text.toStdString();
     // Only the PDF printer's notice of where the card went.
-    EXPECT_EQ(prompts->texts(), QStringList{"La impresora \"ZAT PDF\" grabó el documento en:\n" + m_program->printed().back()});
+    EXPECT_EQ(prompts->texts(),
+              QStringList{"La impresora \"ZAT PDF\" grabó el documento en:\n" + m_program->printed().back()});
 }
 
 TEST_F(PjfBrowser, NewAndModifyOpenTheEntryFormOrSayItIsMissing)
@@ -462,7 +470,8 @@ TEST_F(PjfBrowser, SearchesOnTheOdbcPath)
 {
     ScopedScriptedPrompts prompts;
     zat::CloseConnections();
-    ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString("PostgreSQL Unicode"), 10));
+    ASSERT_TRUE(
+        belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString("PostgreSQL Unicode"), 10));
     ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString("PostgreSQL Unicode")));
     ASSERT_EQ(zat::MainConnection().driverName(), "QODBC");
     ASSERT_EQ(zat::SharedConnection().database().driverName(), "QODBC");
@@ -551,7 +560,8 @@ TEST_F(PjfBrowser, SavedSearchesBelongToTheUserAndTheControlsShowTheAppliedOne)
     };
     // A search another program user left in this account's settings, in the old unkeyed form,
     // is nobody's search now.
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "ZAT", "ZAT").setValue("pjf_full_querys/last_where_mode", "Exacta");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "ZAT", "ZAT")
+        .setValue("pjf_full_querys/last_where_mode", "Exacta");
 
     zat::LoginInfo.IdPjf = 1;
     showsAll(open(), "admin, first opening");
@@ -664,7 +674,8 @@ TEST_F(PjfBrowser, OpensFillingTheFrameWithNothingCut)
         EXPECT_GE(l->width(), l->sizeHint().width());
     }
     for (zat::ui::ExplorerBar* bar : {f->vEBarContactos, f->vEBarEstadoCli, f->vEBarCondiciones})
-        EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width()) << bar->objectName().toStdString();
+        EXPECT_GE(bar->viewport()->width(), bar->widget()->minimumSizeHint().width())
+            << bar->objectName().toStdString();
     // The list keeps the larger share of the height.
     EXPECT_GT(f->grdData->height(), f->visiblePanel()->height());
     // No header of a detail grid is cut.
@@ -680,7 +691,8 @@ TEST_F(PjfBrowser, OpensFillingTheFrameWithNothingCut)
     f->ItemClick("itemEBar_DatosEmpleado");
     ASSERT_EQ(f->visiblePanel(), f->fraEmpleado);
     for (int r = 0; r < f->grdEmpleados->rows(); ++r)
-        EXPECT_GT(f->grdEmpleados->columnWidth(0), f->grdEmpleados->fontMetrics().horizontalAdvance(f->grdEmpleados->cellText(r, 0)))
+        EXPECT_GT(f->grdEmpleados->columnWidth(0),
+                  f->grdEmpleados->fontMetrics().horizontalAdvance(f->grdEmpleados->cellText(r, 0)))
             << f->grdEmpleados->cellText(r, 0).toStdString();
     zat::setMdiArea(nullptr);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join("|").toStdString();
@@ -754,7 +766,8 @@ TEST_F(PjfBrowser, TheNameOrderIsReadFromAnIndexWithoutSorting)
     ASSERT_TRUE(f.EjecutarConsulta());
     ASSERT_EQ(f.grdData->rows(), scalar("SELECT count(*) FROM vw_pjf"));
     QSqlQuery first(m_db->direct());
-    ASSERT_TRUE(first.exec("SELECT nro_cliente FROM vw_pjf ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion LIMIT 1"));
+    ASSERT_TRUE(
+        first.exec("SELECT nro_cliente FROM vw_pjf ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion LIMIT 1"));
     ASSERT_TRUE(first.next());
     EXPECT_EQ(f.grdData->cellText(0, 0).toInt(), first.value(0).toInt());
 
@@ -762,8 +775,9 @@ TEST_F(PjfBrowser, TheNameOrderIsReadFromAnIndexWithoutSorting)
     // session's planning as it was.
     search(f, "Contenga", f.cmbBusquedaCols->itemText(f.cmbBusquedaCols->findData(1)), QString::fromUtf8("gonzá"));
     QSqlQuery found(m_db->direct());
-    ASSERT_TRUE(found.exec(QString::fromUtf8("SELECT nro_cliente FROM vw_pjf WHERE upper(nombre_cliente::text) LIKE '%GONZÁ%' "
-                                             "ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion")));
+    ASSERT_TRUE(
+        found.exec(QString::fromUtf8("SELECT nro_cliente FROM vw_pjf WHERE upper(nombre_cliente::text) LIKE '%GONZÁ%' "
+                                     "ORDER BY nombre_cliente, nro_cliente, id_tipo_relacion")));
     QList<int> expected, shown;
     while (found.next())
         expected << found.value(0).toInt();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ProgramFolder.h"
+#include "RowsAsText.h"
+#include "TestDatabase.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/basPJF.h"
-#include "ProgramFolder.h"
-#include "RowsAsText.h"
-#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,7 +22,8 @@ protected:
         m_folder.writeShippedProgramIni();
         m_db = TestDatabase::create();
         ASSERT_TRUE(belvar::openDatabase(QStringLiteral("MainConnection"), m_db->connectionString(), 10));
-        ASSERT_TRUE(SharedConnection().OpenConnection(m_db->connectionString())) << SharedConnection().error().toStdString();
+        ASSERT_TRUE(SharedConnection().OpenConnection(m_db->connectionString()))
+            << SharedConnection().error().toStdString();
         LoginInfo.IdPjf = 1;
         pjf::SharedLookupTables() = pjf::PjfLookupTables{};
         pjf::ClearHandOver();

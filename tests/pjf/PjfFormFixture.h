@@ -2,13 +2,13 @@
 
 // The entry form's tests: a fresh database per test, the form driven by keys and clicks.
 #include "core/Globals.h"
+#include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "pjf/PjfBilling.h"
 #include "pjf/basPJF.h"
 #include "pjf/basPJFWrite.h"
 #include "pjfui/frmIngresoPJF.h"
-#include "core/WindowRegistry.h"
 #include "pjfui/frmIngresoPJFCorreo.h"
 #include "pjfui/frmIngresoPJFInput.h"
 #include "pjfui/frmInterrelaciones.h"
@@ -20,30 +20,30 @@
 
 #include "CommitStaller.h"
 #include "ConnectedDatabase.h"
+#include "Keys.h"
 #include "PjfTenOfEach.h"
 #include "ProgramFolder.h"
 #include "RowsAsText.h"
-#include "TestDatabase.h"
-#include "Keys.h"
 #include "SqlAssert.h"
+#include "TestDatabase.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <QClipboard>
-#include <QScreen>
-#include <QTabWidget>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -76,8 +76,11 @@ protected:
         struct RestoreBatch {
             ~RestoreBatch() { SetSaveAsBatch(true); }
         } restore;
-        for (const auto& [driver, batch] : std::initializer_list<std::pair<const char*, bool>>{
-                 {"PostgreSQL", true}, {"PostgreSQL Unicode", true}, {"PostgreSQL", false}, {"PostgreSQL Unicode", false}}) {
+        for (const auto& [driver, batch] :
+             std::initializer_list<std::pair<const char*, bool>>{{"PostgreSQL", true},
+                                                                 {"PostgreSQL Unicode", true},
+                                                                 {"PostgreSQL", false},
+                                                                 {"PostgreSQL Unicode", false}}) {
             SCOPED_TRACE(std::string(driver) + (batch ? " batch" : " single calls"));
             SetSaveAsBatch(batch);
             zat::SharedConnection().CloseConnection();
@@ -232,7 +235,8 @@ namespace zat::test::pjfform {
 
 // The next quick search the form opens searches for `fragment` among PJF of relation type
 // `tipo` and hands back its first row; with `choose` false it is closed without a choice.
-inline void answerQuickSearch(zat::ui::ScriptedPromptService& p, const QString& tipo, const QString& fragment, bool choose = true)
+inline void answerQuickSearch(zat::ui::ScriptedPromptService& p, const QString& tipo, const QString& fragment,
+                              bool choose = true)
 {
     p.queueModal([=](QDialog* d) {
         auto* s = qobject_cast<frmPJFFastSearch*>(d);

@@ -4,10 +4,12 @@
 TEST_F(PjfSaveTest, InterRelationsAddedAndRemovedReachBothPjfAndTheMailRouting)
 {
     // Client 101 and the contacts it shares its mail with.
-    const QStringList shared = rows("SELECT id_pjf2 FROM inter_relaciones WHERE id_pjf1 = 101 AND comparte_correo = 1 ORDER BY 1");
+    const QStringList shared =
+        rows("SELECT id_pjf2 FROM inter_relaciones WHERE id_pjf1 = 101 AND comparte_correo = 1 ORDER BY 1");
     ASSERT_FALSE(shared.isEmpty()) << "demo data";
     const int proveedor = scalar("SELECT min(r.id_pjf) FROM relacion r WHERE r.id_tipo_relacion = 4").toInt();
-    const QString nombreProveedor = scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(proveedor)).toString();
+    const QString nombreProveedor =
+        scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(proveedor)).toString();
     ASSERT_GT(proveedor, 0);
     handOver(101);
     ScopedScriptedPrompts p;
@@ -53,10 +55,15 @@ TEST_F(PjfSaveTest, InterRelationsAddedAndRemovedReachBothPjfAndTheMailRouting)
 
     f.click("cmdGrabar");
     ASSERT_EQ(f.frm->result(), QDialog::Accepted) << p->texts().join(" / ").toStdString();
-    EXPECT_EQ(count(QStringLiteral("inter_relaciones WHERE (id_pjf1 = 101 AND id_pjf2 = %1) OR (id_pjf1 = %1 AND id_pjf2 = 101)").arg(removed)), 0);
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf1, id_tipo_relacion1, observaciones, comparte_correo FROM inter_relaciones "
-                                  "WHERE 101 IN (id_pjf1, id_pjf2) AND %1 IN (id_pjf1, id_pjf2) ORDER BY 1").arg(proveedor)),
-              (QStringList{"101|3|paga|0", QStringLiteral("%1|-3|paga|0").arg(proveedor)}));
+    EXPECT_EQ(count(QStringLiteral(
+                        "inter_relaciones WHERE (id_pjf1 = 101 AND id_pjf2 = %1) OR (id_pjf1 = %1 AND id_pjf2 = 101)")
+                        .arg(removed)),
+              0);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT id_pjf1, id_tipo_relacion1, observaciones, comparte_correo FROM inter_relaciones "
+                            "WHERE 101 IN (id_pjf1, id_pjf2) AND %1 IN (id_pjf1, id_pjf2) ORDER BY 1")
+                 .arg(proveedor)),
+        (QStringList{"101|3|paga|0", QStringLiteral("%1|-3|paga|0").arg(proveedor)}));
     auto routingRows = DB_GetCorreoRelacionados(101);
     ASSERT_TRUE(routingRows) << routingRows.text().toStdString();
     for (const CorreoRelacionado& c : *routingRows)
@@ -65,11 +72,13 @@ TEST_F(PjfSaveTest, InterRelationsAddedAndRemovedReachBothPjfAndTheMailRouting)
 
 TEST_F(PjfSaveTest, QuickSearchFindsByFragmentOrNumberAndHandsBackTheChoice)
 {
-    m_db->exec(QStringLiteral("INSERT INTO pjf (id_pjf, nombre) VALUES (90001, 'Barra A\\B SRL'), (90002, 'Cien%Sur SA')"));
+    m_db->exec(
+        QStringLiteral("INSERT INTO pjf (id_pjf, nombre) VALUES (90001, 'Barra A\\B SRL'), (90002, 'Cien%Sur SA')"));
     m_db->exec(QStringLiteral("INSERT INTO relacion (id_pjf, id_tipo_relacion) VALUES (90001, 2), (90002, 2)"));
     // The condition the server accepts, quotes never inside.
     EXPECT_EQ(FastSearchFilter(5, 2, QStringLiteral("x")), QStringLiteral("NRO_CLIENTE = 5"));
-    EXPECT_EQ(FastSearchFilter(0, 2, QStringLiteral(" o'b\"r ")), QStringLiteral("ID_TIPO_RELACION = 2 AND UPPER(NOMBRE_CLIENTE) LIKE '%OBR%'"));
+    EXPECT_EQ(FastSearchFilter(0, 2, QStringLiteral(" o'b\"r ")),
+              QStringLiteral("ID_TIPO_RELACION = 2 AND UPPER(NOMBRE_CLIENTE) LIKE '%OBR%'"));
     const struct {
         qint32 preset;
         qint16 tipo;
@@ -77,19 +86,20 @@ TEST_F(PjfSaveTest, QuickSearchFindsByFragmentOrNumberAndHandsBackTheChoice)
         QList<qint32> ids; // empty: compare the count only
         int atLeast;
     } cases[] = {
-        {0, 2, "a\\b", {90001}, 1},          // a backslash is a plain character
-        {0, 2, "barra a", {90001}, 1},       // lower case matches
-        {0, 2, "cien%sur", {90002}, 1},      // % stays a wildcard
+        {0, 2, "a\\b", {90001}, 1},           // a backslash is a plain character
+        {0, 2, "barra a", {90001}, 1},        // lower case matches
+        {0, 2, "cien%sur", {90002}, 1},       // % stays a wildcard
         {0, 2, "no existe nadie así", {}, 0}, // no match: no rows, no failure
-        {0, 1, "barra", {}, 0},              // other relation type
-        {90002, 1, "barra", {90002}, 1},     // by number only
-        {0, 2, "", {}, 2},                   // every client
+        {0, 1, "barra", {}, 0},               // other relation type
+        {90002, 1, "barra", {90002}, 1},      // by number only
+        {0, 2, "", {}, 2},                    // every client
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fragment);
         std::vector<PjfFastRow> found;
         QString error;
-        ASSERT_TRUE(DB_GetDatosPJFFast(c.preset, found, c.tipo, QString::fromUtf8(c.fragment), error)) << error.toStdString();
+        ASSERT_TRUE(DB_GetDatosPJFFast(c.preset, found, c.tipo, QString::fromUtf8(c.fragment), error))
+            << error.toStdString();
         EXPECT_GE(int(found.size()), c.atLeast);
         EXPECT_LE(int(found.size()), kFastSearchLimit);
         if (!c.ids.isEmpty() || c.atLeast == 0) {
@@ -151,12 +161,15 @@ TEST_F(PjfSaveTest, QuickSearchFindsByFragmentOrNumberAndHandsBackTheChoice)
 
 TEST_F(PjfSaveTest, SampleIdsListTheRequestsOfAPjf)
 {
-    const int id = scalar("SELECT min(s.id_pjf) FROM solicitudes s JOIN muestras m ON m.id_solicitud = s.id_solicitud").toInt();
+    const int id =
+        scalar("SELECT min(s.id_pjf) FROM solicitudes s JOIN muestras m ON m.id_solicitud = s.id_solicitud").toInt();
     ASSERT_GT(id, 0) << "demo data";
     std::vector<MuestraIdRow> found;
     QString error;
     ASSERT_TRUE(DB_GetIdsMuestraPJF(id, found, error)) << error.toStdString();
-    const int versiones = count(QStringLiteral("muestras_versiones v JOIN solicitudes s ON s.id_solicitud = v.id_solicitud WHERE s.id_pjf = %1").arg(id));
+    const int versiones = count(
+        QStringLiteral("muestras_versiones v JOIN solicitudes s ON s.id_solicitud = v.id_solicitud WHERE s.id_pjf = %1")
+            .arg(id));
     ASSERT_EQ(int(found.size()), versiones);
     ASSERT_TRUE(DB_GetIdsMuestraPJF(999999, found, error)) << error.toStdString();
     EXPECT_TRUE(found.empty());
@@ -171,7 +184,8 @@ TEST_F(PjfSaveTest, SampleIdsListTheRequestsOfAPjf)
     auto* g = w.grdData();
     ASSERT_EQ(g->dataRowCount(), versiones);
     EXPECT_EQ(g->cellText(0, 3), QStringLiteral("Producto"));
-    EXPECT_EQ(g->gridModel()->data(g->gridModel()->index(0, 3), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+    EXPECT_EQ(g->gridModel()->data(g->gridModel()->index(0, 3), Qt::BackgroundRole).value<QColor>(),
+              QColor(192, 192, 192));
     EXPECT_EQ(g->gridModel()->data(g->gridModel()->index(0, 4), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Muestras"));
     // Shown again, it does not read again.
@@ -204,9 +218,13 @@ TEST_F(PjfSaveTest, InterRelationTypesComeInPairsKeptConsistentInBothDirections)
     w.confirm();
     ASSERT_EQ(w.mode(), frmInterrelaciones::Mode::None) << p->texts().join(" / ").toStdString();
     const int n = scalar("SELECT max(id_tipo_inter_relacion) FROM tipo_inter_relaciones").toInt();
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_inter_relacion, nombre, descripcion, id_tipo_relacionado FROM tipo_inter_relaciones "
-                                  "WHERE abs(id_tipo_inter_relacion) = %1 ORDER BY 1 DESC").arg(n)),
-              (QStringList{QStringLiteral("%1|Auditor|Audita a|-%1").arg(n), QStringLiteral("-%1|Auditado|Es auditado por|%1").arg(n)}));
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT id_tipo_inter_relacion, nombre, descripcion, id_tipo_relacionado FROM tipo_inter_relaciones "
+                 "WHERE abs(id_tipo_inter_relacion) = %1 ORDER BY 1 DESC")
+                 .arg(n)),
+        (QStringList{QStringLiteral("%1|Auditor|Audita a|-%1").arg(n),
+                     QStringLiteral("-%1|Auditado|Es auditado por|%1").arg(n)}));
     ASSERT_EQ(w.pares().size(), pares + 1);
 
     // A name any row already holds, trimmed and in any case, is refused; so is an empty one.
@@ -238,26 +256,35 @@ TEST_F(PjfSaveTest, InterRelationTypesComeInPairsKeptConsistentInBothDirections)
     model->setText(row, 2, QStringLiteral("Revisa a"));
     model->setText(row, 4, QStringLiteral("Revisado"));
     w.confirm();
-    EXPECT_EQ(rows(QStringLiteral("SELECT nombre, descripcion FROM tipo_inter_relaciones WHERE abs(id_tipo_inter_relacion) = %1 ORDER BY 1").arg(n)),
+    EXPECT_EQ(rows(QStringLiteral("SELECT nombre, descripcion FROM tipo_inter_relaciones WHERE "
+                                  "abs(id_tipo_inter_relacion) = %1 ORDER BY 1")
+                       .arg(n)),
               (QStringList{"Auditor|Revisa a", "Revisado|Es auditado por"}));
 
     // Deleting removes both rows: a negated pair, a pair linked by positive ids; a pair in use stays.
-    m_db->exec(QStringLiteral("INSERT INTO tipo_inter_relaciones VALUES (50, 'Socio', 'Es socio de', 51), (51, 'Consocio', 'Tiene por socio a', 50)"));
+    m_db->exec(QStringLiteral("INSERT INTO tipo_inter_relaciones VALUES (50, 'Socio', 'Es socio de', 51), (51, "
+                              "'Consocio', 'Tiene por socio a', 50)"));
     w.reload();
     auto selectPair = [&](int id) {
         for (size_t i = 0; i < w.pares().size(); ++i)
             if (w.pares()[i].idDirecto == id)
                 w.grid()->selectRow(w.grid()->toGridRow(int(i)));
     };
-    EXPECT_EQ(std::count_if(w.pares().begin(), w.pares().end(), [](const ParInterRelacion& r) { return r.idDirecto == 50; }), 1);
+    EXPECT_EQ(
+        std::count_if(w.pares().begin(), w.pares().end(), [](const ParInterRelacion& r) { return r.idDirecto == 50; }),
+        1);
     for (int id : {n, 50}) {
         SCOPED_TRACE(id);
         selectPair(id);
         p->queueAnswer(PromptAnswer::Yes);
         w.remove();
-        EXPECT_EQ(count(QStringLiteral("tipo_inter_relaciones WHERE abs(id_tipo_inter_relacion) IN (%1, %2)").arg(id).arg(id + 1 == 51 ? 51 : id)), 0);
+        EXPECT_EQ(count(QStringLiteral("tipo_inter_relaciones WHERE abs(id_tipo_inter_relacion) IN (%1, %2)")
+                            .arg(id)
+                            .arg(id + 1 == 51 ? 51 : id)),
+                  0);
     }
-    EXPECT_TRUE(p->shown()[p->shown().size() - 2].request.text.startsWith(QString::fromUtf8("¿Esta Ud. Seguro de Borrar la interrelacion ")));
+    EXPECT_TRUE(p->shown()[p->shown().size() - 2].request.text.startsWith(
+        QString::fromUtf8("¿Esta Ud. Seguro de Borrar la interrelacion ")));
     selectPair(2);
     p->queueAnswer(PromptAnswer::Yes);
     w.remove();

@@ -14,9 +14,10 @@ TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
     f.documento(QStringLiteral("DNI"), QStringLiteral("20111222"));
     f.documento(QStringLiteral("Nro. Cliente"), QStringLiteral("4410"));
     f.w<QCheckBox>("ChkDireccion_7")->setChecked(false);
-    f.direccion(QStringLiteral("Fiscal"), {QStringLiteral("Av. Corrientes"), QStringLiteral("1234"), QStringLiteral("3"),
-                                            QStringLiteral("B"), QStringLiteral("1043"), QStringLiteral("frente"),
-                                            QStringLiteral("Compras"), QString(), QStringLiteral("Sr. Pérez")});
+    f.direccion(QStringLiteral("Fiscal"),
+                {QStringLiteral("Av. Corrientes"), QStringLiteral("1234"), QStringLiteral("3"), QStringLiteral("B"),
+                 QStringLiteral("1043"), QStringLiteral("frente"), QStringLiteral("Compras"), QString(),
+                 QStringLiteral("Sr. Pérez")});
     f.direccion(QStringLiteral("Entrega"), {QStringLiteral("Calle 5")});
     f.billing();
     f.type("txtCUIT", QStringLiteral("30-71234567-9"));
@@ -33,7 +34,8 @@ TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
     // Invoices to the fiscal address, quotations to the delivery one.
     auto* propias = f.frm->correo()->grdDireccionesPropias()->gridModel();
     ASSERT_EQ(propias->rows(), 2);
-    EXPECT_EQ(propias->text(0, 5), QStringLiteral("Av. Corrientes 1234-B(%1)").arg(f.w<QComboBox>("cmbLocalidad")->currentText()));
+    EXPECT_EQ(propias->text(0, 5),
+              QStringLiteral("Av. Corrientes 1234-B(%1)").arg(f.w<QComboBox>("cmbLocalidad")->currentText()));
     propias->setText(0, 6, QStringLiteral("1"));
     propias->setText(1, 7, QStringLiteral("1"));
 
@@ -52,20 +54,28 @@ TEST_F(PjfSaveTest, NewClientWithEveryListIsStoredAndAudited)
     EXPECT_EQ(rows("SELECT id_tipo_relacion FROM relacion" + where), QStringList{"2"});
     EXPECT_EQ(rows("SELECT id_actividad, pref FROM actividades_pjf" + where + " ORDER BY pref DESC"),
               (QStringList{"10|1", "6|0"}));
-    EXPECT_EQ(rows("SELECT id_comunicacion_orden, id_tipo_comunicacion, descripcion, comunicacion_preferida, observaciones "
-                   "FROM comunicaciones" + where + " ORDER BY 1"),
-              (QStringList{"0|4|info@nandu.com|1|ventas", "1|1|4555-1234|0| "}));
+    EXPECT_EQ(
+        rows("SELECT id_comunicacion_orden, id_tipo_comunicacion, descripcion, comunicacion_preferida, observaciones "
+             "FROM comunicaciones"
+             + where + " ORDER BY 1"),
+        (QStringList{"0|4|info@nandu.com|1|ventas", "1|1|4555-1234|0| "}));
     EXPECT_EQ(rows("SELECT id_registro_orden, id_tipo_registro, valor FROM registros_pjf" + where + " ORDER BY 1"),
               (QStringList{"0|2|30712345679", "2|1|20111222", "3|9|4410"}));
-    EXPECT_EQ(rows("SELECT id_domicilio_orden, id_tipo_direccion, calle, altura, piso, dpto, cp, direccion_preferida, observaciones, "
-                   "sector, oficina, destinatario, campos_obligatorios, facturas, presupuestos FROM direccion" + where + " ORDER BY 1"),
+    EXPECT_EQ(rows("SELECT id_domicilio_orden, id_tipo_direccion, calle, altura, piso, dpto, cp, direccion_preferida, "
+                   "observaciones, "
+                   "sector, oficina, destinatario, campos_obligatorios, facturas, presupuestos FROM direccion"
+                   + where + " ORDER BY 1"),
               (QStringList{QString::fromUtf8("0|1|Av. Corrientes|1234|3|B|1043|1|frente|Compras| |Sr. Pérez|101|1|0"),
                            "1|2|Calle 5| | | | |0| | | | |101|0|1"}));
-    EXPECT_EQ(rows("SELECT vencimiento, id_forma_de_pago, cuit, id_cond_iva, id_moneda, minimo::text, maximo::text FROM pjf_cond_facturacion" + where),
+    EXPECT_EQ(rows("SELECT vencimiento, id_forma_de_pago, cuit, id_cond_iva, id_moneda, minimo::text, maximo::text "
+                   "FROM pjf_cond_facturacion"
+                   + where),
               QStringList{"30|1|30-71234567-9|1|1|0.00|9000.50"});
-    EXPECT_EQ(rows("SELECT orden, desde::text, hasta::text, porcentual::text FROM pjf_escalas_honorarios" + where + " ORDER BY 1"),
+    EXPECT_EQ(rows("SELECT orden, desde::text, hasta::text, porcentual::text FROM pjf_escalas_honorarios" + where
+                   + " ORDER BY 1"),
               (QStringList{"1|0.00|1000.00|5.000", "2|1000.01|5000.00|2.500"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, body, a_pjf FROM mensajes WHERE subject = 'Alta de PJF%1'")
+    EXPECT_EQ(rows(QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, body, a_pjf FROM mensajes WHERE "
+                                  "subject = 'Alta de PJF%1'")
                        .arg(id)),
               QStringList{"2|1| |1"});
 }
@@ -80,10 +90,12 @@ TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
                        .toInt();
     ASSERT_GT(id, 0) << "demo data";
     const QString where = QStringLiteral(" WHERE id_pjf = %1").arg(id);
-    const QStringList estados = rows("SELECT id_tipo_estado, fecha, observaciones FROM estados_pjf" + where + " ORDER BY 2, 1");
-    const QStringList inter = rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, comparte_correo "
-                                                  "FROM inter_relaciones WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1, 2, 3")
-                                       .arg(id));
+    const QStringList estados =
+        rows("SELECT id_tipo_estado, fecha, observaciones FROM estados_pjf" + where + " ORDER BY 2, 1");
+    const QStringList inter =
+        rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, comparte_correo "
+                            "FROM inter_relaciones WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1, 2, 3")
+                 .arg(id));
     const QStringList familiares = rows("SELECT * FROM familiares" + where + " ORDER BY 2");
     const int contactos = count("comunicaciones" + where);
 
@@ -92,7 +104,8 @@ TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
 
     ScopedScriptedPrompts p;
     FormDriver f(1, 8, id, nombre);
-    EXPECT_EQ(f.frm->windowTitle(), QString::fromUtf8("Modificación de Persona Jurídica Física - Cliente: ") + nombre.trimmed());
+    EXPECT_EQ(f.frm->windowTitle(),
+              QString::fromUtf8("Modificación de Persona Jurídica Física - Cliente: ") + nombre.trimmed());
     auto* grd = f.grid("grdContactos");
     ASSERT_EQ(grd->dataRowCount(), contactos);
     // Drop the first communication, add one, rename the PJF.
@@ -115,7 +128,9 @@ TEST_F(PjfSaveTest, ModificationReplacesListsAndKeepsTheDetailSections)
     EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join(" / ").toStdString();
 
     EXPECT_EQ(scalar("SELECT nombre FROM pjf" + where).toString(), QStringLiteral("Cliente Renombrado"));
-    const QStringList stored = rows("SELECT id_comunicacion_orden, descripcion, comunicacion_preferida FROM comunicaciones" + where + " ORDER BY 1");
+    const QStringList stored =
+        rows("SELECT id_comunicacion_orden, descripcion, comunicacion_preferida FROM comunicaciones" + where
+             + " ORDER BY 1");
     ASSERT_EQ(stored.size(), contactos);
     EXPECT_EQ(stored.last(), QStringLiteral("%1|15-5555-0000|0").arg(contactos - 1));
     EXPECT_EQ(count("comunicaciones" + where + " AND comunicacion_preferida = 1"), 1);
@@ -161,7 +176,8 @@ TEST_F(PjfSaveTest, PreferredRowsFollowTheGridRules)
     grd->selectRow(3);
     f.click("cmdRemCont");
     ASSERT_EQ(grd->dataRowCount(), 3);
-    EXPECT_EQ((QStringList{grd->cellText(1, 1), grd->cellText(2, 1), grd->cellText(3, 1)}), (QStringList{"1", "2", "4"}));
+    EXPECT_EQ((QStringList{grd->cellText(1, 1), grd->cellText(2, 1), grd->cellText(3, 1)}),
+              (QStringList{"1", "2", "4"}));
     EXPECT_FALSE(f.frm->isPreferred(grd, 1));
     EXPECT_TRUE(f.frm->isPreferred(grd, 2));
     EXPECT_FALSE(f.frm->isPreferred(grd, 3));
@@ -174,7 +190,8 @@ TEST_F(PjfSaveTest, PreferredRowsFollowTheGridRules)
     f.basics(QStringLiteral("Sin preferido"));
     p->clear();
     f.click("cmdGrabar");
-    EXPECT_EQ(p->texts(), (QStringList{"Debe definir un contacto preferido", "Complete los datos obligatorios que faltan cargarse"}));
+    EXPECT_EQ(p->texts(), (QStringList{"Debe definir un contacto preferido",
+                                       "Complete los datos obligatorios que faltan cargarse"}));
 
     // Addresses: the first is preferred, later ones are not; a modified row among several is not.
     f.direccion(QStringLiteral("Fiscal"), {QStringLiteral("Uno")});
@@ -198,19 +215,22 @@ TEST_F(PjfSaveTest, PreferredRowsFollowTheGridRules)
 
 TEST_F(PjfSaveTest, EmployeeModificationKeepsEmployeeDataPhotosFamilyAndTraining)
 {
-    const int id = scalar("SELECT e.id_pjf FROM empleados e JOIN relacion r ON r.id_pjf = e.id_pjf AND r.id_tipo_relacion = 1 "
-                          "WHERE e.id_estado_civil IS NOT NULL "
-                          "AND EXISTS (SELECT 1 FROM fotos_pjf f WHERE f.id_pjf = e.id_pjf) "
-                          "AND EXISTS (SELECT 1 FROM familiares f WHERE f.id_pjf = e.id_pjf) "
-                          "AND EXISTS (SELECT 1 FROM capacitaciones_empleado c WHERE c.id_pjf = e.id_pjf) ORDER BY 1 LIMIT 1")
-                       .toInt();
+    const int id =
+        scalar("SELECT e.id_pjf FROM empleados e JOIN relacion r ON r.id_pjf = e.id_pjf AND r.id_tipo_relacion = 1 "
+               "WHERE e.id_estado_civil IS NOT NULL "
+               "AND EXISTS (SELECT 1 FROM fotos_pjf f WHERE f.id_pjf = e.id_pjf) "
+               "AND EXISTS (SELECT 1 FROM familiares f WHERE f.id_pjf = e.id_pjf) "
+               "AND EXISTS (SELECT 1 FROM capacitaciones_empleado c WHERE c.id_pjf = e.id_pjf) ORDER BY 1 LIMIT 1")
+            .toInt();
     ASSERT_GT(id, 0) << "demo data";
     const QString where = QStringLiteral(" WHERE id_pjf = %1").arg(id);
     const QStringList queries{
         "SELECT id_estado_civil, fecha_nacimiento, sexo, fecha_ingreso, id_tipo_departamento FROM empleados" + where,
         "SELECT id_tipo_foto, path, file_name FROM fotos_pjf" + where + " ORDER BY 1",
-        "SELECT id_familiar_orden, id_tipo_familiar, id_pais, apellido, nombre, fecha_nacimiento, sexo FROM familiares" + where + " ORDER BY 1",
-        "SELECT id_capacitacion, fecha_actualizacion, fecha_inicio, avance, observaciones FROM capacitaciones_empleado" + where + " ORDER BY 1, 2",
+        "SELECT id_familiar_orden, id_tipo_familiar, id_pais, apellido, nombre, fecha_nacimiento, sexo FROM familiares"
+            + where + " ORDER BY 1",
+        "SELECT id_capacitacion, fecha_actualizacion, fecha_inicio, avance, observaciones FROM capacitaciones_empleado"
+            + where + " ORDER BY 1, 2",
     };
     QList<QStringList> before;
     for (const QString& q : queries)
@@ -252,7 +272,8 @@ TEST_F(PjfSaveTest, NewEmployeeWithEverySectionIsStoredAndOfferedAsASeller)
     const QString cliente = scalar("SELECT nombre FROM pjf WHERE id_pjf = 101").toString();
     ScopedScriptedPrompts p;
     FormDriver f(0, 2, 0, {}, 1, QStringLiteral("Empleado"));
-    for (const char* key : {"secEBar_Empleado", "secEBar_Familiares", "secEBar_EstadoPjf", "secEBar_Capacitacion", "secEBar_InterRelacion"})
+    for (const char* key : {"secEBar_Empleado", "secEBar_Familiares", "secEBar_EstadoPjf", "secEBar_Capacitacion",
+                            "secEBar_InterRelacion"})
         EXPECT_TRUE(f.frm->explorerBar()->section(QLatin1String(key))->shown()) << key;
     f.type("txtId_1", QStringLiteral("Vendedora Nueva"));
     f.contacto(QStringLiteral("Celular"), QStringLiteral("15-7"));
@@ -275,7 +296,8 @@ TEST_F(PjfSaveTest, NewEmployeeWithEverySectionIsStoredAndOfferedAsASeller)
     f.choose("cmbTipoFoto", QStringLiteral("Firma"));
     p->queueFile(dir.filePath(QStringLiteral("no-esta.jpg")));
     f.click("cmdAddEmp");
-    EXPECT_EQ(p->last()->text, QStringLiteral("Archivo no encontrado!\n\n") + dir.filePath(QStringLiteral("no-esta.jpg")));
+    EXPECT_EQ(p->last()->text,
+              QStringLiteral("Archivo no encontrado!\n\n") + dir.filePath(QStringLiteral("no-esta.jpg")));
     EXPECT_EQ(f.w<QListWidget>("lstFotos")->count(), 1);
 
     // A family member through Enter, a state, a training row and an inter-relation chosen in
@@ -315,21 +337,27 @@ TEST_F(PjfSaveTest, NewEmployeeWithEverySectionIsStoredAndOfferedAsASeller)
     EXPECT_EQ(rows("SELECT apellido, nombre, to_char(fecha_nacimiento, 'DD/MM/YYYY'), sexo FROM familiares" + where),
               QStringList{QString::fromUtf8("Gómez|Ana|04/05/2010|M")});
     EXPECT_EQ(rows("SELECT observaciones FROM estados_pjf" + where), QStringList{"ingreso"});
-    EXPECT_EQ(rows("SELECT avance, to_char(fecha_inicio, 'DD/MM/YYYY') FROM capacitaciones_empleado" + where), QStringList{"40|01/03/2024"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, comparte_correo FROM inter_relaciones "
-                                  "WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1").arg(id)),
-              (QStringList{QStringLiteral("101|%1|-1|1|1").arg(id), QStringLiteral("%1|101|1|-1|1").arg(id)}));
+    EXPECT_EQ(rows("SELECT avance, to_char(fecha_inicio, 'DD/MM/YYYY') FROM capacitaciones_empleado" + where),
+              QStringList{"40|01/03/2024"});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, comparte_correo FROM inter_relaciones "
+                 "WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1")
+                 .arg(id)),
+        (QStringList{QStringLiteral("101|%1|-1|1|1").arg(id), QStringLiteral("%1|101|1|-1|1").arg(id)}));
     // The voucher window's seller list offers her.
     std::vector<PjfFastRow> vendedores;
     QString error;
     ASSERT_TRUE(DB_GetVendedores(vendedores, error)) << error.toStdString();
-    EXPECT_TRUE(std::any_of(vendedores.begin(), vendedores.end(),
-                            [&](const PjfFastRow& v) { return v.idPjf == id && v.nombre == QLatin1String("Vendedora Nueva"); }));
+    EXPECT_TRUE(std::any_of(vendedores.begin(), vendedores.end(), [&](const PjfFastRow& v) {
+        return v.idPjf == id && v.nombre == QLatin1String("Vendedora Nueva");
+    }));
     // The other PJF reads the inverse relation.
     std::vector<InterRelacionPjf> inversas;
     ASSERT_TRUE(DB_GetInterRelacionesPJF(101, inversas, error)) << error.toStdString();
-    EXPECT_TRUE(std::any_of(inversas.begin(), inversas.end(),
-                            [&](const InterRelacionPjf& r) { return r.id_pjf2 == id && r.id_rel1 == -1 && r.id_rel2 == 1; }));
+    EXPECT_TRUE(std::any_of(inversas.begin(), inversas.end(), [&](const InterRelacionPjf& r) {
+        return r.id_pjf2 == id && r.id_rel1 == -1 && r.id_rel2 == 1;
+    }));
 
     // The window starts over; an employee saved with no state gets the first type's, now.
     EXPECT_EQ(f.grid("grdEstado")->dataRowCount(), 0);
@@ -342,8 +370,10 @@ TEST_F(PjfSaveTest, NewEmployeeWithEverySectionIsStoredAndOfferedAsASeller)
     f.click("cmdGrabar");
     const int second = f.frm->savedId();
     ASSERT_GT(second, id);
-    const QStringList estados = rows(QStringLiteral("SELECT e.id_tipo_estado, to_char(e.fecha, 'YYYY-MM-DD HH24:MI') FROM estados_pjf e "
-                                                    "WHERE e.id_pjf = %1").arg(second));
+    const QStringList estados =
+        rows(QStringLiteral("SELECT e.id_tipo_estado, to_char(e.fecha, 'YYYY-MM-DD HH24:MI') FROM estados_pjf e "
+                            "WHERE e.id_pjf = %1")
+                 .arg(second));
     ASSERT_EQ(estados.size(), 1);
     std::vector<TipoItem> tipos;
     ASSERT_TRUE(DB_GetTiposestadoPJF(QStringLiteral("1"), tipos, error)) << error.toStdString();
@@ -427,8 +457,10 @@ TEST_F(PjfSaveTest, FamilyMembersAreRewrittenWhenSelectedAndPhotosSplitOnLoad)
     f.click("cmdGrabar");
     const int id = f.frm->savedId();
     ASSERT_GT(id, 0) << p->texts().join(" / ").toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_familiar_orden, apellido, sexo FROM familiares WHERE id_pjf = %1 ORDER BY 1").arg(id)),
-              (QStringList{"0|Primero|F", "1|Dos|M"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT id_familiar_orden, apellido, sexo FROM familiares WHERE id_pjf = %1 ORDER BY 1")
+                 .arg(id)),
+        (QStringList{"0|Primero|F", "1|Dos|M"}));
 
     // Opened again, the photo shows and an untouched save keeps folder and file name apart.
     handOver(id);

@@ -71,7 +71,8 @@ TEST_F(PjfSaveTest, ValidationStopsAtTheFirstMissingItemInOrder)
     };
     const Step steps[] = {
         {[] {}, {complete}},
-        {[&] { f.type("txtId_1", QStringLiteral("Cliente Validado")); }, {"Debe asignarle al menos una actividad.", complete}},
+        {[&] { f.type("txtId_1", QStringLiteral("Cliente Validado")); },
+         {"Debe asignarle al menos una actividad.", complete}},
         {[&] {
              f.choose("cmbActividad", QStringLiteral("Servicios"));
              f.click("cmdAddAct");
@@ -121,9 +122,13 @@ TEST_F(PjfSaveTest, ScaleCheckNeedsStrictlyRisingIntervals)
         {{{"0", "1000", "5"}, {"1000", "5000", "2"}}, false, " Intervalo Desde-Hasta solapado entre filas 1 y 2\r\n"},
         {{{"0", "1000", "5"}, {"1001", "5000", "2"}}, true, ""},
         {{{"0", "1000", "5"}, {"1000.01", "5000", "2"}}, true, ""},
-        {{{"0", "1000", "5"}, {"2000", "2000", "2"}}, false, " Intervalo Desde-Hasta mal definido, probablemente invertido. En fila 2"},
-        {{{"0", "1000", "5"}, {"900", "800", "2"}}, false,
-         " Intervalo Desde-Hasta solapado entre filas 1 y 2\r\n Intervalo Desde-Hasta mal definido, probablemente invertido. En fila 2"},
+        {{{"0", "1000", "5"}, {"2000", "2000", "2"}},
+         false,
+         " Intervalo Desde-Hasta mal definido, probablemente invertido. En fila 2"},
+        {{{"0", "1000", "5"}, {"900", "800", "2"}},
+         false,
+         " Intervalo Desde-Hasta solapado entre filas 1 y 2\r\n Intervalo Desde-Hasta mal definido, probablemente "
+         "invertido. En fila 2"},
         // The first row's own interval is not looked at.
         {{{"500", "100", "5"}}, true, ""},
         {{{"0", "1000", "5"}, {"abc", "5000", "2"}}, false, nullptr},
@@ -197,16 +202,19 @@ TEST_F(PjfSaveTest, RemovedCommunicationTypeGivesTheLongMessageAndSavesNothing)
     m_db->exec(QStringLiteral("DELETE FROM tipo_comunicacion WHERE id_tipo_comunicacion = 6"));
     f.click("cmdGrabar");
     const QString k = QStringLiteral("Tipo de Contacto");
-    ASSERT_EQ(p->texts(), (QStringList{QString::fromUtf8("Se intenta dar de alta un registro cuyo Tipo de Contacto fue borrado.\r\n"
-                                                         "No se guardó ningún cambio realizado\r\n"
-                                                         "Revise si borró algún regisro de la tabla de referencia o elimine el "
-                                                         "Tipo de Contacto ingresado"),
-                                       "Error grabando datos de la PJF"}));
+    ASSERT_EQ(p->texts(),
+              (QStringList{QString::fromUtf8("Se intenta dar de alta un registro cuyo Tipo de Contacto fue borrado.\r\n"
+                                             "No se guardó ningún cambio realizado\r\n"
+                                             "Revise si borró algún regisro de la tabla de referencia o elimine el "
+                                             "Tipo de Contacto ingresado"),
+                           "Error grabando datos de la PJF"}));
     EXPECT_EQ(p->shown()[0].request.icon, zat::ui::PromptIcon::Information);
     EXPECT_EQ(p->shown()[1].request.title, QString::fromUtf8("Contacte Soporte Técnico"));
     EXPECT_TRUE(f.frm->isVisible());
     EXPECT_EQ(count("pjf WHERE nombre = 'Cliente Huerfano'"), 0);
-    EXPECT_EQ(count("mensajes WHERE subject LIKE 'Alta de PJF%' AND fecha_enviado > localtimestamp - interval '1 minute'"), 0);
+    EXPECT_EQ(
+        count("mensajes WHERE subject LIKE 'Alta de PJF%' AND fecha_enviado > localtimestamp - interval '1 minute'"),
+        0);
     EXPECT_EQ(f.grid("grdContactos")->dataRowCount(), 1); // the inputs stay
 }
 
@@ -223,7 +231,8 @@ TEST_F(PjfSaveTest, AnUnreadableAmountEndsTheSaveWithTheBillingMessageAndNoRows)
     EXPECT_EQ(f.w<QLineEdit>("txtMinimoValor")->text(), QStringLiteral("1.2.3"));
     f.click("cmdGrabar");
     ASSERT_EQ(p->texts().size(), 2) << p->texts().join(" / ").toStdString();
-    EXPECT_TRUE(p->texts()[0].startsWith(QString::fromUtf8("Errores grabando datos de facturación "))) << p->texts()[0].toStdString();
+    EXPECT_TRUE(p->texts()[0].startsWith(QString::fromUtf8("Errores grabando datos de facturación ")))
+        << p->texts()[0].toStdString();
     EXPECT_EQ(p->shown()[0].request.title, f.frm->windowTitle());
     EXPECT_EQ(p->texts()[1], QStringLiteral("Error grabando datos de la PJF"));
     EXPECT_EQ(count("pjf WHERE nombre = 'Cliente Monto Malo'"), 0);

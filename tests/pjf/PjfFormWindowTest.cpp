@@ -22,7 +22,8 @@ TEST_F(PjfSaveTest, TitlesFollowTheModeAndAnUnchangedWindowClosesAtOnce)
             // Windows the program does not hold answer with a plain message.
             f.click("cmdABM_0");
             f.click("cmdABM_11");
-            EXPECT_EQ(p->texts(), QStringList(2, QString::fromUtf8("Esta función todavía no está disponible en esta versión.")));
+            EXPECT_EQ(p->texts(),
+                      QStringList(2, QString::fromUtf8("Esta función todavía no está disponible en esta versión.")));
             p->clear();
         }
         f.frm->cancelar();
@@ -41,8 +42,9 @@ TEST_F(PjfSaveTest, TheRegistryOpensTheFormWithItsArguments)
         title = d->windowTitle();
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(zat::openWindow(QStringLiteral("frmIngresoPJF"),
-                                {{"IdPjf", 0}, {"IdRelacion", 2}, {"Relacion", "Cliente"}, {"Modo", 0}, {"TipoFunc", 0}}));
+    ASSERT_TRUE(
+        zat::openWindow(QStringLiteral("frmIngresoPJF"),
+                        {{"IdPjf", 0}, {"IdRelacion", 2}, {"Relacion", "Cliente"}, {"Modo", 0}, {"TipoFunc", 0}}));
     EXPECT_EQ(title, QString::fromUtf8("Alta de nueva Persona Jurídica Física - Cliente"));
 }
 
@@ -112,19 +114,40 @@ protected:
     // Every row of every table a save touches, for one PJF, as text.
     QStringList dump(qint32 id)
     {
-        const char* tables[] = {"pjf", "relacion", "actividades_pjf", "comunicaciones", "registros_pjf", "direccion", "estados_pjf",
-                                "familiares", "empleados", "fotos_pjf", "capacitaciones_empleado", "pjf_cond_facturacion",
+        const char* tables[] = {"pjf",
+                                "relacion",
+                                "actividades_pjf",
+                                "comunicaciones",
+                                "registros_pjf",
+                                "direccion",
+                                "estados_pjf",
+                                "familiares",
+                                "empleados",
+                                "fotos_pjf",
+                                "capacitaciones_empleado",
+                                "pjf_cond_facturacion",
                                 "pjf_escalas_honorarios"};
         QStringList out;
         for (const char* t : tables)
-            for (const QString& r : rows(QStringLiteral("SELECT t::text FROM %1 t WHERE id_pjf = %2 ORDER BY 1").arg(QLatin1String(t)).arg(id)))
+            for (const QString& r : rows(QStringLiteral("SELECT t::text FROM %1 t WHERE id_pjf = %2 ORDER BY 1")
+                                             .arg(QLatin1String(t))
+                                             .arg(id)))
                 out << QLatin1String(t) + QLatin1Char(':') + r;
-        for (const QString& r : rows(QStringLiteral("SELECT t::text FROM inter_relaciones t WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1").arg(id)))
+        for (const QString& r :
+             rows(QStringLiteral("SELECT t::text FROM inter_relaciones t WHERE %1 IN (id_pjf1, id_pjf2) ORDER BY 1")
+                      .arg(id)))
             out << QStringLiteral("inter_relaciones:") + r;
         return out;
     }
-    QString nombre(qint32 id) { return scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(id)).toString(); }
-    qint16 relation(qint32 id) { return qint16(scalar(QStringLiteral("SELECT min(id_tipo_relacion) FROM relacion WHERE id_pjf = %1").arg(id)).toInt()); }
+    QString nombre(qint32 id)
+    {
+        return scalar(QStringLiteral("SELECT nombre FROM pjf WHERE id_pjf = %1").arg(id)).toString();
+    }
+    qint16 relation(qint32 id)
+    {
+        return qint16(
+            scalar(QStringLiteral("SELECT min(id_tipo_relacion) FROM relacion WHERE id_pjf = %1").arg(id)).toInt());
+    }
     void prepareDocument(PjfDocument& doc, qint32 id)
     {
         handOver(id);
@@ -137,12 +160,18 @@ protected:
 TEST_F(PjfDocumentTest, AnUntouchedSaveStoresExactlyWhatWasLoaded)
 {
     // Client 101 shares its mail with a contact whose certificate tick sits in a greyed row.
-    ASSERT_EQ(scalar("SELECT certificados_generales FROM inter_relaciones WHERE id_pjf1 = 101 AND comparte_correo = 1 LIMIT 1").toInt(), 1);
+    ASSERT_EQ(
+        scalar(
+            "SELECT certificados_generales FROM inter_relaciones WHERE id_pjf1 = 101 AND comparte_correo = 1 LIMIT 1")
+            .toInt(),
+        1);
     QList<qint32> ids{101};
     // A client, an employee and a contact, whose own row of the relation with 101 carries flags too.
-    m_db->exec(QStringLiteral("UPDATE inter_relaciones SET facturas_oficiales = 1 WHERE id_pjf1 = 106 AND id_pjf2 = 101"));
-    for (const QString& r : rows("SELECT min(r.id_pjf) FROM relacion r WHERE r.id_tipo_relacion IN (1, 2, 3) AND r.id_pjf <> 101 "
-                                 "AND EXISTS (SELECT 1 FROM comunicaciones c WHERE c.id_pjf = r.id_pjf) GROUP BY r.id_tipo_relacion"))
+    m_db->exec(
+        QStringLiteral("UPDATE inter_relaciones SET facturas_oficiales = 1 WHERE id_pjf1 = 106 AND id_pjf2 = 101"));
+    for (const QString& r :
+         rows("SELECT min(r.id_pjf) FROM relacion r WHERE r.id_tipo_relacion IN (1, 2, 3) AND r.id_pjf <> 101 "
+              "AND EXISTS (SELECT 1 FROM comunicaciones c WHERE c.id_pjf = r.id_pjf) GROUP BY r.id_tipo_relacion"))
         ids << r.toInt();
     ASSERT_EQ(ids.size(), 4) << "demo data";
     ASSERT_TRUE(ids.contains(106));
@@ -163,7 +192,8 @@ TEST_F(PjfDocumentTest, AnUntouchedSaveStoresExactlyWhatWasLoaded)
         EXPECT_EQ(dump(id), before);
         // The same on the ODBC path of the writes.
         zat::SharedConnection().CloseConnection();
-        ASSERT_TRUE(zat::SharedConnection().OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL Unicode"))));
+        ASSERT_TRUE(
+            zat::SharedConnection().OpenConnection(m_db->connectionString(QStringLiteral("PostgreSQL Unicode"))));
         ASSERT_TRUE(doc.save(saved)) << p->texts().join(" / ").toStdString();
         EXPECT_EQ(dump(id), before);
         zat::SharedConnection().CloseConnection();
@@ -199,7 +229,8 @@ TEST_F(PjfDocumentTest, AFailedReadIsShownAndNeverSavedAsDefaults)
     handOver(101);
     FormDriver f(1, 8, 101, nombre(101));
     ASSERT_EQ(p->texts().size(), 1);
-    EXPECT_TRUE(p->texts()[0].startsWith(QStringLiteral("Errores cargando datos de la PJF "))) << p->texts()[0].toStdString();
+    EXPECT_TRUE(p->texts()[0].startsWith(QStringLiteral("Errores cargando datos de la PJF ")))
+        << p->texts()[0].toStdString();
     p->clear();
     f.click("cmdGrabar");
     EXPECT_EQ(p->texts(), (QStringList{loaded.text(), "Error grabando datos de la PJF"}));
@@ -227,7 +258,8 @@ TEST_F(PjfDocumentTest, ALostConnectionMidSaveEndsInAMessageAndTheFormStaysOpen)
         // The program's sessions are the client role's: the superuser ends them.
         QSqlQuery(zat::test::adminConnection())
             .exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
-                                 "AND usename = '%2'").arg(m_db->name(), zat::test::server().appUser));
+                                 "AND usename = '%2'")
+                      .arg(m_db->name(), zat::test::server().appUser));
     };
     {
         // Mid-save, the session goes: what followed fails, nothing is kept.
@@ -299,12 +331,18 @@ TEST_F(PjfDocumentTest, QuotesNeverGetInAndBoxesHoldNoMoreThanTheirColumns)
         const char* column;
     };
     const Box boxes[] = {
-        {"txtId_1", "pjf", "nombre"},          {"txtContactos_0", "comunicaciones", "descripcion"},
-        {"txtContactos_1", "comunicaciones", "observaciones"}, {"txtDocumento", "registros_pjf", "valor"},
-        {"txtDireccion_0", "direccion", "calle"}, {"txtDireccion_4", "direccion", "cp"},
-        {"txtDireccion_5", "direccion", "observaciones"}, {"txtDireccion_6", "direccion", "sector"},
-        {"txtDireccion_7", "direccion", "oficina"}, {"txtDireccion_8", "direccion", "destinatario"},
-        {"txtCUIT", "pjf_cond_facturacion", "cuit"}, {"txtIngresoBruto", "pjf_cond_facturacion", "ing_bruto"},
+        {"txtId_1", "pjf", "nombre"},
+        {"txtContactos_0", "comunicaciones", "descripcion"},
+        {"txtContactos_1", "comunicaciones", "observaciones"},
+        {"txtDocumento", "registros_pjf", "valor"},
+        {"txtDireccion_0", "direccion", "calle"},
+        {"txtDireccion_4", "direccion", "cp"},
+        {"txtDireccion_5", "direccion", "observaciones"},
+        {"txtDireccion_6", "direccion", "sector"},
+        {"txtDireccion_7", "direccion", "oficina"},
+        {"txtDireccion_8", "direccion", "destinatario"},
+        {"txtCUIT", "pjf_cond_facturacion", "cuit"},
+        {"txtIngresoBruto", "pjf_cond_facturacion", "ing_bruto"},
     };
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.name);
@@ -400,9 +438,9 @@ TEST_F(PjfDocumentTest, TabLeavesEveryBoxAndReachesEachListsButton)
         const char* from;
         const char* to;
     };
-    for (const Step& s : {Step{"txtVencimiento", "cmbFormaDePago"}, Step{"cmbFormaDePago", "cmdABM_12"},
-                          Step{"cmdABM_12", "cmbMoneda"}, Step{"txtContactos_1", "cmdAddCont"},
-                          Step{"txtDireccion_5", nullptr}}) {
+    for (const Step& s :
+         {Step{"txtVencimiento", "cmbFormaDePago"}, Step{"cmbFormaDePago", "cmdABM_12"}, Step{"cmdABM_12", "cmbMoneda"},
+          Step{"txtContactos_1", "cmdAddCont"}, Step{"txtDireccion_5", nullptr}}) {
         QWidget* from = f.w(s.from);
         const QString before = zat::pjf::inputText(from);
         from->setFocus(Qt::OtherFocusReason);

@@ -28,7 +28,7 @@ public:
         l.comunicaciones.push_back(c);
     }
     void prepareAddresses(qint32, std::vector<DireccionPjf>& d) override { prepared = int(d.size()); }
-    void prepareInterRelations(qint32, std::vector<InterRelacionPjf>&) override {}
+    void prepareInterRelations(qint32, std::vector<InterRelacionPjf>&) override { }
     bool storeBilling(qint32) override { return billing; }
     QString saveTitle() const override { return QStringLiteral("Prueba"); }
 
@@ -80,7 +80,8 @@ TEST_F(PjfSaveTest, ASaveWhoseCommitFailsIsReportedAndLeavesNothing)
 {
     // The list's refresh runs at the commit: a row it cannot store, or the session ended while
     // the refresh waits for the list, fails the save after every call of it has answered.
-    m_db->exec(QStringLiteral("ALTER TABLE pjf_lista ADD CONSTRAINT t_al_confirmar CHECK (nombre_cliente <> 'Fuente de prueba')"));
+    m_db->exec(QStringLiteral(
+        "ALTER TABLE pjf_lista ADD CONSTRAINT t_al_confirmar CHECK (nombre_cliente <> 'Fuente de prueba')"));
     onEverySavePath([&] {
         const int before = count("pjf");
         const int audited = count("mensajes");
@@ -114,10 +115,11 @@ QStringList savedRows(QSqlDatabase db, qint32 id)
 {
     QStringList out;
     QSqlQuery tables(db);
-    EXPECT_TRUE(zat::test::execOk(tables, "SELECT DISTINCT table_name FROM information_schema.columns WHERE table_schema = 'public' "
-                            "AND table_name <> 'mensajes' AND column_name IN ('id_pjf', 'id_pjf1', 'id_pjf2') "
-                            "AND table_name IN (SELECT table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE') "
-                            "UNION SELECT 'pjf_lista' ORDER BY 1"));
+    EXPECT_TRUE(zat::test::execOk(
+        tables, "SELECT DISTINCT table_name FROM information_schema.columns WHERE table_schema = 'public' "
+                "AND table_name <> 'mensajes' AND column_name IN ('id_pjf', 'id_pjf1', 'id_pjf2') "
+                "AND table_name IN (SELECT table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE') "
+                "UNION SELECT 'pjf_lista' ORDER BY 1"));
     const QString v = QString::number(id);
     while (tables.next()) {
         const QString t = tables.value(0).toString();
@@ -125,18 +127,22 @@ QStringList savedRows(QSqlDatabase db, qint32 id)
         const QString row = QStringLiteral("(SELECT jsonb_object_agg(k, e) FROM jsonb_each(to_jsonb(x)) j(k, e) "
                                            "WHERE e <> to_jsonb(%1) AND k NOT IN ('fecha_alta', 'nro_cliente'))::text")
                                 .arg(v);
-        const QString where = t == QLatin1String("pjf_lista")
-            ? QStringLiteral("nro_cliente = %1").arg(v)
-            : QStringLiteral("to_jsonb(x) @> '{\"id_pjf\": %1}' OR to_jsonb(x) @> '{\"id_pjf1\": %1}' "
-                             "OR to_jsonb(x) @> '{\"id_pjf2\": %1}'").arg(v);
-        out += zat::test::rowsAsText(db, QStringLiteral("SELECT '%1: ' || %2 FROM %1 x WHERE %3 ORDER BY 1").arg(t, row, where),
-                                     QString());
+        const QString where =
+            t == QLatin1String("pjf_lista")
+                ? QStringLiteral("nro_cliente = %1").arg(v)
+                : QStringLiteral("to_jsonb(x) @> '{\"id_pjf\": %1}' OR to_jsonb(x) @> '{\"id_pjf1\": %1}' "
+                                 "OR to_jsonb(x) @> '{\"id_pjf2\": %1}'")
+                      .arg(v);
+        out += zat::test::rowsAsText(
+            db, QStringLiteral("SELECT '%1: ' || %2 FROM %1 x WHERE %3 ORDER BY 1").arg(t, row, where), QString());
     }
-    out += zat::test::rowsAsText(db, QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, replace(subject, '%1', 'ID'), "
-                                                    "body, de_pjf, a_pjf, fecha_leido, deleted FROM mensajes "
-                                                    "WHERE subject LIKE '%PJF%1' ORDER BY id_mensaje")
-                                     .arg(v),
-                                 QString());
+    out += zat::test::rowsAsText(
+        db,
+        QStringLiteral("SELECT id_tipo_de_mensaje, id_tipo_de_importancia, replace(subject, '%1', 'ID'), "
+                       "body, de_pjf, a_pjf, fecha_leido, deleted FROM mensajes "
+                       "WHERE subject LIKE '%PJF%1' ORDER BY id_mensaje")
+            .arg(v),
+        QString());
     return out;
 }
 
@@ -168,8 +174,9 @@ TEST_F(PjfSaveTest, ABatchedSaveWritesWhatSingleCallsWrite)
 
 TEST_F(PjfSaveTest, InterRelationsAreWrittenBothWaysAndSingleCallsWork)
 {
-    const QStringList ids = rows("SELECT id_pjf FROM pjf WHERE id_pjf > 3 AND deleted = 0 AND id_pjf NOT IN "
-                                 "(SELECT id_pjf1 FROM inter_relaciones UNION SELECT id_pjf2 FROM inter_relaciones) ORDER BY 1 LIMIT 2");
+    const QStringList ids =
+        rows("SELECT id_pjf FROM pjf WHERE id_pjf > 3 AND deleted = 0 AND id_pjf NOT IN "
+             "(SELECT id_pjf1 FROM inter_relaciones UNION SELECT id_pjf2 FROM inter_relaciones) ORDER BY 1 LIMIT 2");
     ASSERT_EQ(ids.size(), 2);
     const int a = ids[0].toInt(), b = ids[1].toInt();
     InterRelacionPjf r;
@@ -185,11 +192,15 @@ TEST_F(PjfSaveTest, InterRelationsAreWrittenBothWaysAndSingleCallsWork)
     ASSERT_TRUE(DB_BeginTransaction());
     ASSERT_TRUE(DB_AddNewInterRelacionPJF(a, {r}, error)) << error.toStdString();
     ASSERT_TRUE(DB_CommitTransaction());
-    EXPECT_EQ(rows(QStringLiteral("SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, observaciones, certificados_generales, "
-                                  "certificados_oficiales, comparte_correo FROM inter_relaciones WHERE id_pjf1 IN (%1, %2) ORDER BY 1")
-                       .arg(a)
-                       .arg(b)),
-              (QStringList{QStringLiteral("%1|%2|3|-3|paga|1|1|1").arg(a).arg(b), QStringLiteral("%1|%2|-3|3|paga|0|0|1").arg(b).arg(a)}));
+    EXPECT_EQ(
+        rows(
+            QStringLiteral(
+                "SELECT id_pjf1, id_pjf2, id_tipo_relacion1, id_tipo_relacion2, observaciones, certificados_generales, "
+                "certificados_oficiales, comparte_correo FROM inter_relaciones WHERE id_pjf1 IN (%1, %2) ORDER BY 1")
+                .arg(a)
+                .arg(b)),
+        (QStringList{QStringLiteral("%1|%2|3|-3|paga|1|1|1").arg(a).arg(b),
+                     QStringLiteral("%1|%2|-3|3|paga|0|0|1").arg(b).arg(a)}));
 
     ASSERT_TRUE(DB_BlankPass(1, 0, error)) << error.toStdString();
     EXPECT_EQ(scalar("SELECT coalesce(clave, '') FROM pjf WHERE id_pjf = 1").toString(), QString());

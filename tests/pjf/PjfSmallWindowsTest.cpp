@@ -1,5 +1,7 @@
 // The quick search, the sample ids, the inter-relation types window and the entry form's
 // state and inter-relation inputs, over the test server and the shipped language files.
+#include "Keys.h"
+#include "PjfFixture.h"
 #include "pjfui/frmIngresoPJF.h"
 #include "pjfui/frmInterrelaciones.h"
 #include "pjfui/frmPJFFastSearch.h"
@@ -7,8 +9,6 @@
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
 #include "ui/Prompt.h"
-#include "Keys.h"
-#include "PjfFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +51,8 @@ TEST_F(PjfSmallWindows, QuickSearchAndSampleIdsTakeTheirHeadersFromTheirLanguage
         // As shipped.
         frmPJFFastSearch s;
         showOnce(s);
-        EXPECT_EQ(headers(s.grdData(), 3), (QStringList{QStringLiteral("Nº PJF"), "Nombre", QStringLiteral("Relación")}));
+        EXPECT_EQ(headers(s.grdData(), 3),
+                  (QStringList{QStringLiteral("Nº PJF"), "Nombre", QStringLiteral("Relación")}));
         frmDatosIDPjf d;
         showOnce(d);
         EXPECT_EQ(headers(d.grdData(), 3), (QStringList{"Solicitud", "Muestra", QStringLiteral("Versión")}));
@@ -60,11 +61,13 @@ TEST_F(PjfSmallWindows, QuickSearchAndSampleIdsTakeTheirHeadersFromTheirLanguage
     }
     {
         // A site's own texts, blank lines between them.
-        zat::test::writeFile(m_folder.path("lang/frmPJFFastSearch.lng"), "Col1=Número\n\nCol2=Razón social\nCol3=Vínculo\n");
+        zat::test::writeFile(m_folder.path("lang/frmPJFFastSearch.lng"),
+                             "Col1=Número\n\nCol2=Razón social\nCol3=Vínculo\n");
         zat::test::writeFile(m_folder.path("lang/frmDatosIDPjf.lng"), "a=Pedido\nb=Frasco\n\n\nc=Revisión\n");
         frmPJFFastSearch s;
         showOnce(s);
-        EXPECT_EQ(headers(s.grdData(), 3), (QStringList{QStringLiteral("Número"), QStringLiteral("Razón social"), QStringLiteral("Vínculo")}));
+        EXPECT_EQ(headers(s.grdData(), 3),
+                  (QStringList{QStringLiteral("Número"), QStringLiteral("Razón social"), QStringLiteral("Vínculo")}));
         frmDatosIDPjf d;
         showOnce(d);
         EXPECT_EQ(headers(d.grdData(), 3), (QStringList{"Pedido", "Frasco", QStringLiteral("Revisión")}));
@@ -137,7 +140,8 @@ TEST_F(PjfSmallWindows, ARefusedOrFailedAddGivesBackPlusAndMinusAndHidesConfirm)
         EXPECT_TRUE(cancelar->isVisible());
         ASSERT_EQ(w.pares().size(), pares + 1);
         EXPECT_EQ(model->text(row, 4), QStringLiteral("Inversa nueva"));
-        EXPECT_EQ(w.grid()->gridModel()->data(model->index(row, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+        EXPECT_EQ(w.grid()->gridModel()->data(model->index(row, 1), Qt::BackgroundRole).value<QColor>(),
+                  QColor(255, 255, 0));
     }
     // "+" takes the same row up again to be mended; it is then stored as mended.
     QTest::mouseClick(add, Qt::LeftButton);
@@ -190,7 +194,9 @@ TEST_F(PjfSmallWindows, TakingAStateOrAnInterRelationClearsItsBoxes)
         c->setCurrentIndex(index);
         emit c->activated(index);
     };
-    auto click = [&](const char* name) { QTest::mouseClick(frm.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton); };
+    auto click = [&](const char* name) {
+        QTest::mouseClick(frm.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+    };
     auto grid = [&](const char* name) { return frm.findChild<zat::ui::Grid*>(QLatin1String(name)); };
 
     // A state: the description shown from its type goes with the row, and both boxes empty.

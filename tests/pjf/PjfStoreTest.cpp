@@ -5,8 +5,8 @@
 #include "pjf/basPJF.h"
 #include "ui/Prompt.h"
 
-#include "TestDatabase.h"
 #include "SqlAssert.h"
+#include "TestDatabase.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -35,9 +35,12 @@ protected:
 
 TEST(PjfStoreText, CallTextCarriesLimitColumnsAndStatus)
 {
-    EXPECT_EQ(resultSetCallText("{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset ", {"P_ID_RELACION", "P_NOMBRE", "P_DESCRIPCION"}),
-              "{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset 500,P_ID_RELACION,P_NOMBRE,P_DESCRIPCION,ERR_STATUS,ERRMSG})}");
-    EXPECT_EQ(resultSetCallText("{call PKG_PJF.X(?,{resultset ", {"A", "B"}, " ,"), "{call PKG_PJF.X(?,{resultset 500 ,A ,B,ERR_STATUS,ERRMSG})}");
+    EXPECT_EQ(resultSetCallText("{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset ",
+                                {"P_ID_RELACION", "P_NOMBRE", "P_DESCRIPCION"}),
+              "{call PKG_PJF.TRAER_DATOS_TIPO_RELACION(?,{resultset "
+              "500,P_ID_RELACION,P_NOMBRE,P_DESCRIPCION,ERR_STATUS,ERRMSG})}");
+    EXPECT_EQ(resultSetCallText("{call PKG_PJF.X(?,{resultset ", {"A", "B"}, " ,"),
+              "{call PKG_PJF.X(?,{resultset 500 ,A ,B,ERR_STATUS,ERRMSG})}");
 }
 
 TEST_F(PjfStore, LoadsEveryListOfADemoPjf)
@@ -109,8 +112,9 @@ TEST_F(PjfStore, EmptyListsNullDepartmentAndServerFailures)
     ASSERT_TRUE(DB_GetDocumentosPJF(9999, docs, error));
     EXPECT_TRUE(docs.empty());
 
-    m_db->exec("INSERT INTO empleados (id_pjf, id_estado_civil, fecha_nacimiento, sexo, fecha_ingreso, id_tipo_departamento) "
-               "VALUES (9999, 1, '1970-01-01', 'F', '2000-01-01', NULL)");
+    m_db->exec(
+        "INSERT INTO empleados (id_pjf, id_estado_civil, fecha_nacimiento, sexo, fecha_ingreso, id_tipo_departamento) "
+        "VALUES (9999, 1, '1970-01-01', 'F', '2000-01-01', NULL)");
     std::vector<EmpleadoPjf> emp;
     ASSERT_TRUE(DB_GetEmpleadosPJF(9999, emp, error)) << error.toStdString();
     ASSERT_EQ(emp.size(), 1u);

@@ -23,15 +23,18 @@ namespace {
 
 QString fixture()
 {
-    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("tests/reportcontrol/data/tarvo.rpt"));
+    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/reportcontrol/data/tarvo.rpt"));
 }
 
 std::shared_ptr<RowsCursor> items(int n)
 {
     std::vector<std::vector<Value>> rows;
     for (int i = 1; i <= n; ++i)
-        rows.push_back({QStringLiteral("ART-%1").arg(i, 3, 10, QLatin1Char('0')), *Decimal::parse(QStringLiteral("%1.05").arg(i))});
-    return std::make_shared<RowsCursor>(QStringList{QStringLiteral("codigo"), QStringLiteral("importe")}, std::move(rows));
+        rows.push_back({QStringLiteral("ART-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        *Decimal::parse(QStringLiteral("%1.05").arg(i))});
+    return std::make_shared<RowsCursor>(QStringList{QStringLiteral("codigo"), QStringLiteral("importe")},
+                                        std::move(rows));
 }
 
 // A control made the way hosts make it, with scripted prompts and a private PDF printer folder.
@@ -52,7 +55,6 @@ protected:
         ASSERT_TRUE(ctl->Report()) << prompts->texts().join('|').toStdString();
         ctl->Report()->setPrintDateTime(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
     }
-
 
     zat::ui::ScopedScriptedPrompts prompts;
     zat::test::PdfPrinterFolder m_printer;
@@ -109,7 +111,8 @@ TEST_F(DBReportTest, FormulaAndParameterValuesMatchNamesRegardlessOfCaseAndBlank
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Reportes SetFormulaValue"));
 
     EXPECT_TRUE(ctl->SetParameterValue(QStringLiteral(" minimo"), QStringLiteral("2.10")));
-    EXPECT_EQ(zat::report::toText(ctl->Report()->findParameter(QStringLiteral("Minimo"))->currentValue()), QStringLiteral("2.10"));
+    EXPECT_EQ(zat::report::toText(ctl->Report()->findParameter(QStringLiteral("Minimo"))->currentValue()),
+              QStringLiteral("2.10"));
     EXPECT_TRUE(ctl->SetParameterValue(QStringLiteral("TITULO "), QStringLiteral("Listado")));
     // A date parameter is found and cleared but gets no value; the call still succeeds.
     EXPECT_TRUE(ctl->SetParameterValue(QStringLiteral("Desde"), QStringLiteral("05/05/2024")));
@@ -143,7 +146,8 @@ TEST_F(DBReportTest, CallsWithoutAReportFailWithTheirTitles)
         const char* title;
     } cases[] = {
         {[&] { return ctl->SetFormulaValue(QStringLiteral("a"), 1); }, "Reportes SetFormulaValue a=1"},
-        {[&] { return ctl->SetParameterValue(QStringLiteral("p"), QStringLiteral("x")); }, "Reportes SetParameterValue p=x"},
+        {[&] { return ctl->SetParameterValue(QStringLiteral("p"), QStringLiteral("x")); },
+         "Reportes SetParameterValue p=x"},
         {[&] { return ctl->ExecuteReport(); }, "ExecuteReport"},
         {[&] { return ctl->PrinterSetup(nullptr); }, "PrinterSetup"},
         {[&] { return ctl->DestFileName(QStringLiteral("/tmp/a.pdf")); }, "DestName: /tmp/a.pdf"},
@@ -155,7 +159,8 @@ TEST_F(DBReportTest, CallsWithoutAReportFailWithTheirTitles)
         EXPECT_FALSE(c.call()) << c.title;
         ASSERT_TRUE(prompts->last()) << c.title;
         EXPECT_EQ(prompts->last()->title.toStdString(), c.title);
-        EXPECT_TRUE(prompts->last()->text.contains(QLatin1String("No report is open"))) << prompts->last()->text.toStdString();
+        EXPECT_TRUE(prompts->last()->text.contains(QLatin1String("No report is open")))
+            << prompts->last()->text.toStdString();
     }
     EXPECT_EQ(prompts->last()->text, QStringLiteral(": No report is open\nSELECT 1"));
     // Connect without a report succeeds and does nothing more; SetDataFile fails silently.
@@ -203,7 +208,8 @@ TEST_F(DBReportTest, FileExportWritesThePdfThenEachSpreadsheetAndEmptiesTheList)
         ASSERT_TRUE(ctl->SetAddditionalExportTypes(QStringLiteral("excel50"), err));
         ASSERT_TRUE(ctl->ExecuteReport()) << prompts->texts().join('|').toStdString();
         EXPECT_EQ(zat::test::pdfPages(path), 1);
-        const QString sheet = name == QLatin1String("salida") ? path + QStringLiteral(".XLSX") : dir.filePath(QStringLiteral("salida.XLSX"));
+        const QString sheet = name == QLatin1String("salida") ? path + QStringLiteral(".XLSX")
+                                                              : dir.filePath(QStringLiteral("salida.XLSX"));
         auto cells = zat::test::xlsxCells(sheet);
         EXPECT_EQ(cells[QStringLiteral("A1")], QStringLiteral("Código"));
         EXPECT_EQ(cells[QStringLiteral("A5")], QStringLiteral("ART-004"));

@@ -19,7 +19,8 @@ namespace {
 
 QString fixture()
 {
-    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("tests/reportcontrol/data/tarvo.rpt"));
+    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/reportcontrol/data/tarvo.rpt"));
 }
 
 } // namespace
@@ -58,7 +59,8 @@ TEST(DBReportDatabase, ConnectPointsTheTablesAtTheDataSourceAndSqlCanBeReplaced)
     EXPECT_TRUE(text.contains(QStringLiteral("B-2 20.00 C-3 300.30"))) << text.toStdString();
 
     // The remembered data source serves a later SetSQLString without one.
-    ASSERT_TRUE(ctl->SetSQLString(QStringLiteral("SELECT codigo, importe * 2 AS importe FROM rpt_item ORDER BY codigo DESC")));
+    ASSERT_TRUE(
+        ctl->SetSQLString(QStringLiteral("SELECT codigo, importe * 2 AS importe FROM rpt_item ORDER BY codigo DESC")));
     ASSERT_TRUE(ctl->DestFileName(pdf));
     ASSERT_TRUE(ctl->ExecuteReport()) << prompts->texts().join('|').toStdString();
     text = zat::test::squeezed(zat::test::pdfText(pdf));
@@ -81,7 +83,8 @@ TEST(DBReportDatabase, ConnectPointsTheTablesAtTheDataSourceAndSqlCanBeReplaced)
     // A recordset that fails part way stops the report with the reason; no file passes for it.
     belvar::clsRecordset failing;
     failing.setConnection(&conn);
-    failing.setSql(QStringLiteral("SELECT 'X-' || n AS codigo, 10.0 / (n - 3000) AS importe FROM generate_series(1, 5000) n"));
+    failing.setSql(
+        QStringLiteral("SELECT 'X-' || n AS codigo, 10.0 / (n - 3000) AS importe FROM generate_series(1, 5000) n"));
     ASSERT_TRUE(failing.OpenRecordset()) << failing.error().toStdString();
     ASSERT_TRUE(ctl->SetDataSource(&failing));
     const QString partial = dir.filePath(QStringLiteral("partial.pdf"));
@@ -89,6 +92,7 @@ TEST(DBReportDatabase, ConnectPointsTheTablesAtTheDataSourceAndSqlCanBeReplaced)
     const int before = int(prompts->texts().size());
     EXPECT_FALSE(ctl->ExecuteReport());
     ASSERT_GT(prompts->texts().size(), before);
-    EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("division by zero"))) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.contains(QStringLiteral("division by zero")))
+        << prompts->last()->text.toStdString();
     EXPECT_FALSE(QFile::exists(partial));
 }

@@ -19,20 +19,25 @@ namespace {
 
 QString dataFile(const QString& name)
 {
-    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("tests/reportengine/data/") + name);
+    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/reportengine/data/") + name);
 }
 
-Value num(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Value num(const char* text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 // Sales rows sorted by zone, as the group needs them.
-std::shared_ptr<RowsCursor> salesRows(int perZone, const QStringList& zones = {QStringLiteral("Norte"), QStringLiteral("Sur")})
+std::shared_ptr<RowsCursor> salesRows(int perZone,
+                                      const QStringList& zones = {QStringLiteral("Norte"), QStringLiteral("Sur")})
 {
     std::vector<std::vector<Value>> rows;
     for (const QString& z : zones)
         for (int i = 0; i < perZone; ++i)
             rows.push_back({z, QStringLiteral("Cliente %1 %2").arg(z).arg(i + 1), num(i % 2 ? "0.10" : "0.20")});
-    return std::make_shared<RowsCursor>(QStringList{QStringLiteral("zona"), QStringLiteral("cliente"), QStringLiteral("importe")},
-                                        std::move(rows));
+    return std::make_shared<RowsCursor>(
+        QStringList{QStringLiteral("zona"), QStringLiteral("cliente"), QStringLiteral("importe")}, std::move(rows));
 }
 
 std::unique_ptr<Report> openVentas()
@@ -56,15 +61,11 @@ TEST(Decimal, ParsesFormatsAndComputesExactly)
         const char* expected;
     };
     const Case cases[] = {
-        {"0.1", "+", "0.2", "0.3"},
-        {"1234567.891", "fmt", "", "1,234,567.89"},
-        {"2.675", "r2", "", "2.68"},   // ties to even: 2.675 -> 2.68 (the 7 is odd)
-        {"2.665", "r2", "", "2.66"},
-        {"-0.005", "r2", "", "0.00"},
-        {"10", "/", "4", "2.5"},
-        {"1", "/", "3", "0.3333333333"},
-        {"12.50", "*", "3", "37.50"},
-        {"99999999999999999.99", "+", "0.01", "100000000000000000.00"},
+        {"0.1", "+", "0.2", "0.3"},   {"1234567.891", "fmt", "", "1,234,567.89"},
+        {"2.675", "r2", "", "2.68"}, // ties to even: 2.675 -> 2.68 (the 7 is odd)
+        {"2.665", "r2", "", "2.66"},  {"-0.005", "r2", "", "0.00"},
+        {"10", "/", "4", "2.5"},      {"1", "/", "3", "0.3333333333"},
+        {"12.50", "*", "3", "37.50"}, {"99999999999999999.99", "+", "0.01", "100000000000000000.00"},
         {"1e3", "+", "0", "1000"},
     };
     for (const Case& c : cases) {
@@ -77,9 +78,9 @@ TEST(Decimal, ParsesFormatsAndComputesExactly)
             got = a.rounded(2).toString();
         else {
             const Decimal b = *Decimal::parse(QString::fromLatin1(c.b));
-            got = op == QLatin1String("+") ? (a + b).toString()
-                : op == QLatin1String("*") ? (a * b).toString()
-                                           : a.divided(b)->toString();
+            got = op == QLatin1String("+")   ? (a + b).toString()
+                  : op == QLatin1String("*") ? (a * b).toString()
+                                             : a.divided(b)->toString();
         }
         EXPECT_EQ(got.toStdString(), c.expected) << c.a << c.op << c.b;
     }
@@ -156,19 +157,28 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
         {"<informe version=\"1\"/>", "the root element must be <report>"},
         {"<report/>", "needs the attribute \"version\""},
         {"<report version=\"9\"/>", "newer than this program reads"},
-        {"<report version=\"1\">\n<section kind=\"detail\" height=\"x\"/></report>", "line 2: <section>: \"height\" is not a valid length"},
-        {"<report version=\"1\"><section kind=\"detail\" height=\"nan\"/></report>", "\"height\" is not a valid length"},
-        {"<report version=\"1\"><section kind=\"detail\"><text x=\"-inf\"/></section></report>", "\"x\" is not a valid length"},
+        {"<report version=\"1\">\n<section kind=\"detail\" height=\"x\"/></report>",
+         "line 2: <section>: \"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\" height=\"nan\"/></report>",
+         "\"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\"><text x=\"-inf\"/></section></report>",
+         "\"x\" is not a valid length"},
         {"<report version=\"1\"><page width=\"inf\"/></report>", "\"width\" is not a valid length"},
-        {"<report version=\"1\"><section kind=\"detail\" height=\"999999999999999999999\"/></report>", "\"height\" is not a valid length"},
+        {"<report version=\"1\"><section kind=\"detail\" height=\"999999999999999999999\"/></report>",
+         "\"height\" is not a valid length"},
         {"<report version=\"1\"><section kind=\"body\"/></report>", "\"body\" is not one of"},
-        {"<report version=\"1\"><section kind=\"detail\"><field x=\"1\"/></section></report>", "<field> needs the attribute \"ref\""},
-        {"<report version=\"1\"><section kind=\"detail\"><text colour=\"red\"/></section></report>", "<text> has no attribute \"colour\""},
+        {"<report version=\"1\"><section kind=\"detail\"><field x=\"1\"/></section></report>",
+         "<field> needs the attribute \"ref\""},
+        {"<report version=\"1\"><section kind=\"detail\"><text colour=\"red\"/></section></report>",
+         "<text> has no attribute \"colour\""},
         {"<report version=\"1\"><section kind=\"group-header\" group=\"G\"/></report>", "unknown group \"G\""},
-        {"<report version=\"1\"><parameters><parameter name=\"a\" type=\"number\"/><parameter name=\" A \" type=\"string\"/></parameters></report>",
+        {"<report version=\"1\"><parameters><parameter name=\"a\" type=\"number\"/><parameter name=\" A \" "
+         "type=\"string\"/></parameters></report>",
          "declared twice"},
-        {"<report version=\"1\"><parameters><parameter name=\"a\" type=\"money\"/></parameters></report>", "\"money\" is not one of"},
-        {"<report version=\"1\"><section kind=\"detail\"><subreport name=\"s\"><link field=\"id\" parameter=\"p\"/><report version=\"1\"/></subreport></section></report>",
+        {"<report version=\"1\"><parameters><parameter name=\"a\" type=\"money\"/></parameters></report>",
+         "\"money\" is not one of"},
+        {"<report version=\"1\"><section kind=\"detail\"><subreport name=\"s\"><link field=\"id\" "
+         "parameter=\"p\"/><report version=\"1\"/></subreport></section></report>",
          "has no parameter \"p\""},
         {"<report version=\"1\"><bogus/></report>", "unexpected element <bogus>"},
     };
@@ -180,7 +190,8 @@ TEST(ReportFile, MalformedFilesGiveTheLineAndTheFault)
     }
     QString error;
     // An invoice whose lengths run to 10^21 mm laid out for minutes; it is refused at once.
-    EXPECT_FALSE(Report::open(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_report/huge-lengths.rpt", &error));
+    EXPECT_FALSE(Report::open(
+        qEnvironmentVariable("ZAT_TEST_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_report/huge-lengths.rpt", &error));
     EXPECT_TRUE(error.contains(QLatin1String("is not a valid length"))) << error.toStdString();
     EXPECT_FALSE(Report::open(QStringLiteral("/nonexistent/r.rpt"), &error));
     EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/r.rpt")));
@@ -332,8 +343,9 @@ TEST(Render, BodyNeverRunsIntoThePageFooterAndHeadersKeepTheirFirstDetail)
         const auto& items = doc->pages[p].items;
         for (size_t i = 0; i < items.size(); ++i) {
             const Primitive& it = items[i];
-            const bool inFooter = it.text.startsWith(QStringLiteral("Página")) || it.text == QStringLiteral("05/03/2024")
-                               || it.text == QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+            const bool inFooter = it.text.startsWith(QStringLiteral("Página"))
+                                  || it.text == QStringLiteral("05/03/2024")
+                                  || it.text == QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
             if (!inFooter) {
                 EXPECT_LE(it.rect.bottom(), footerTop + 0.01) << "page " << p << " " << it.text.toStdString();
             }
@@ -361,7 +373,8 @@ TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
         <line x="60" y="0" width="0" height="450"/></section>
       <section kind="detail" height="5"><text x="0" y="0" width="50" height="5">Detalle</text></section>
       <section kind="report-footer" height="5"><text x="0" y="0" width="50" height="5">Fin</text></section>
-    </report>)", QString(), &error);
+    </report>)",
+                      QString(), &error);
     ASSERT_TRUE(def) << error.toStdString();
     Report r(def);
     auto doc = r.render(&error);
@@ -378,14 +391,17 @@ TEST(Render, ReportWithoutRowsAndOversizedSectionsStillEnd)
         }
     // No data source and no tables: the details print once. The tall header runs over pages,
     // its line cut where each page ends, nothing lost.
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Arriba"), QStringLiteral("Abajo"), QStringLiteral("Detalle"), QStringLiteral("Fin")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Arriba"), QStringLiteral("Abajo"), QStringLiteral("Detalle"),
+                                  QStringLiteral("Fin")}));
     EXPECT_NEAR(lineLength, mmToPt(450), 0.01);
     EXPECT_EQ(doc->pages.size(), 3u);
 
     Report empty(parseReport(R"(<report version="1"><database><table name="t"/></database>
       <section kind="detail" height="5"><field ref="x" width="20" height="5"/></section>
-      <section kind="report-footer" height="5"><text width="20" height="5">Sin datos</text></section></report>)", {}, &error));
-    empty.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")}, std::vector<std::vector<Value>>{}));
+      <section kind="report-footer" height="5"><text width="20" height="5">Sin datos</text></section></report>)",
+                             {}, &error));
+    empty.setDataSource(
+        std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")}, std::vector<std::vector<Value>>{}));
     doc = empty.render(&error);
     ASSERT_TRUE(doc) << error.toStdString();
     ASSERT_EQ(doc->pages.size(), 1u);
@@ -424,8 +440,10 @@ TEST(Render, APageWithoutRoomForItsBandsFailsInsteadOfRunningOn)
 TEST(Render, UnknownReferencesFailWithTheirName)
 {
     const char* bad[][2] = {
-        {R"(<section kind="detail" height="5"><field ref="nada" width="20" height="5"/></section>)", "unknown field {nada}"},
-        {R"(<section kind="detail" height="5"><parameter ref="nada" width="20" height="5"/></section>)", "unknown parameter {?nada}"},
+        {R"(<section kind="detail" height="5"><field ref="nada" width="20" height="5"/></section>)",
+         "unknown field {nada}"},
+        {R"(<section kind="detail" height="5"><parameter ref="nada" width="20" height="5"/></section>)",
+         "unknown parameter {?nada}"},
         {R"(<formulas><formula name="f">1 +</formula></formulas>)", "Formula {@f}"},
         {R"(<formulas><formula name="a">{@a} + 1</formula></formulas><section kind="detail" height="5"><formula ref="a" width="20" height="5"/></section>)",
          "refers to itself"},
@@ -435,7 +453,8 @@ TEST(Render, UnknownReferencesFailWithTheirName)
         auto def = parseReport(QByteArray("<report version=\"1\" name=\"R\">") + b[0] + "</report>", {}, &error);
         ASSERT_TRUE(def) << error.toStdString();
         Report r(def);
-        r.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")}, std::vector<std::vector<Value>>{{Decimal(1)}}));
+        r.setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("x")},
+                                                     std::vector<std::vector<Value>>{{Decimal(1)}}));
         EXPECT_FALSE(r.render(&error)) << b[0];
         EXPECT_TRUE(error.contains(QString::fromUtf8(b[1]))) << error.toStdString();
     }
@@ -527,8 +546,8 @@ TEST(Viewer, PagesZoomAndPrintThroughTheDialog)
     EXPECT_EQ(zat::test::pdfPages(lastPrintJob().outputFile), v.pageCount());
     // The person is told where the PDF printer put the file.
     ASSERT_TRUE(prompts->last());
-    EXPECT_EQ(prompts->last()->text, QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n")
-                                         + lastPrintJob().outputFile);
+    EXPECT_EQ(prompts->last()->text,
+              QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n") + lastPrintJob().outputFile);
     EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Information);
     prompts->clear();
     prompts->queueModal([](QDialog*) { return int(QDialog::Rejected); });
@@ -566,14 +585,16 @@ TEST(ReportFile, TheReferenceExampleReadsAndRenders)
     ASSERT_TRUE(def) << error.toStdString();
     Report r(def);
     r.setDataSource(std::make_shared<RowsCursor>(
-        QStringList{QStringLiteral("zona"), QStringLiteral("id_cliente"), QStringLiteral("cliente"), QStringLiteral("importe"),
-                    QStringLiteral("fecha")},
-        std::vector<std::vector<Value>>{{QStringLiteral("Norte"), Decimal(1), QStringLiteral("Acme"), num("1000.10"), QDate(2024, 1, 2)},
-                                        {QStringLiteral("Sur"), Decimal(2), QStringLiteral("Bodega"), num("5"), QDate(2024, 1, 3)}}));
+        QStringList{QStringLiteral("zona"), QStringLiteral("id_cliente"), QStringLiteral("cliente"),
+                    QStringLiteral("importe"), QStringLiteral("fecha")},
+        std::vector<std::vector<Value>>{
+            {QStringLiteral("Norte"), Decimal(1), QStringLiteral("Acme"), num("1000.10"), QDate(2024, 1, 2)},
+            {QStringLiteral("Sur"), Decimal(2), QStringLiteral("Bodega"), num("5"), QDate(2024, 1, 3)}}));
     ASSERT_TRUE(r.openSubreport(QStringLiteral("contactos")));
     r.openSubreport(QStringLiteral("contactos"))
-        ->setDataSource(std::make_shared<RowsCursor>(QStringList{QStringLiteral("contacto"), QStringLiteral("telefono")},
-                                                     std::vector<std::vector<Value>>{{QStringLiteral("Ana"), QStringLiteral("4555")}}));
+        ->setDataSource(std::make_shared<RowsCursor>(
+            QStringList{QStringLiteral("contacto"), QStringLiteral("telefono")},
+            std::vector<std::vector<Value>>{{QStringLiteral("Ana"), QStringLiteral("4555")}}));
     auto out = r.render(&error);
     ASSERT_TRUE(out) << error.toStdString();
     QTemporaryDir dir;
@@ -588,35 +609,37 @@ TEST(Render, RepeatedGroupHeadersCarryOnOverPageBreaksOnlyOnce)
     QFile f(dataFile(QStringLiteral("ventas.rpt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray xml = f.readAll();
-    xml.replace("<group name=\"Zona\" field=\"zona\"/>", "<group name=\"Zona\" field=\"zona\" repeat-header=\"true\"/>");
+    xml.replace("<group name=\"Zona\" field=\"zona\"/>",
+                "<group name=\"Zona\" field=\"zona\" repeat-header=\"true\"/>");
     QString error;
     Report r(parseReport(xml, {}, &error));
     // Long zones span pages; many short ones put zone starts near page ends.
     QStringList shortZones;
     for (int i = 0; i < 40; ++i)
         shortZones << QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0'));
-    std::vector<std::shared_ptr<RowsCursor>> datasets{salesRows(70, {QStringLiteral("Z1"), QStringLiteral("Z2"), QStringLiteral("Z3")})};
+    std::vector<std::shared_ptr<RowsCursor>> datasets{
+        salesRows(70, {QStringLiteral("Z1"), QStringLiteral("Z2"), QStringLiteral("Z3")})};
     for (int perZone = 1; perZone <= 8; ++perZone)
         datasets.push_back(salesRows(perZone, shortZones));
     for (const auto& rows : datasets) {
-    r.setDataSource(rows);
-    auto doc = r.render(&error);
-    ASSERT_TRUE(doc) << error.toStdString();
-    for (size_t p = 0; p < doc->pages.size(); ++p) {
-        QStringList zones;
-        QString firstBody;
-        for (const Primitive& it : doc->pages[p].items) {
-            if (it.text.startsWith(QLatin1String("Z")) && it.text.size() <= 3)
-                zones << it.text;
-            if (firstBody.isEmpty() && it.kind == Primitive::Text && it.text != QStringLiteral("Cliente")
-                && it.text != QStringLiteral("Importe") && !it.text.startsWith(QLatin1String("Ventas")))
-                firstBody = it.text;
+        r.setDataSource(rows);
+        auto doc = r.render(&error);
+        ASSERT_TRUE(doc) << error.toStdString();
+        for (size_t p = 0; p < doc->pages.size(); ++p) {
+            QStringList zones;
+            QString firstBody;
+            for (const Primitive& it : doc->pages[p].items) {
+                if (it.text.startsWith(QLatin1String("Z")) && it.text.size() <= 3)
+                    zones << it.text;
+                if (firstBody.isEmpty() && it.kind == Primitive::Text && it.text != QStringLiteral("Cliente")
+                    && it.text != QStringLiteral("Importe") && !it.text.startsWith(QLatin1String("Ventas")))
+                    firstBody = it.text;
+            }
+            // Every page starts with its zone's header, and no zone is named twice on one page.
+            EXPECT_EQ(firstBody, QStringLiteral("Zona:")) << "page " << p;
+            EXPECT_EQ(zones.size(), QSet<QString>(zones.begin(), zones.end()).size()) << "page " << p;
         }
-        // Every page starts with its zone's header, and no zone is named twice on one page.
-        EXPECT_EQ(firstBody, QStringLiteral("Zona:")) << "page " << p;
-        EXPECT_EQ(zones.size(), QSet<QString>(zones.begin(), zones.end()).size()) << "page " << p;
-    }
-    EXPECT_GE(doc->pages.size(), 2u);
+        EXPECT_GE(doc->pages.size(), 2u);
     }
 }
 
@@ -663,7 +686,9 @@ TEST(SqlText, ParameterReferencesBecomePlaceholdersOutsideLiteralsAndComments)
     } cases[] = {
         {"SELECT * FROM t WHERE a = {?A} AND b = { ?b }", "SELECT * FROM t WHERE a = ? AND b = ?", {"A", "b"}},
         {"SELECT '{?A}', 'it''s {?A}' FROM t WHERE x = {?A}", "SELECT '{?A}', 'it''s {?A}' FROM t WHERE x = ?", {"A"}},
-        {"SELECT \"{?A}\" FROM t -- don't {?A}\nWHERE y = {?B}", "SELECT \"{?A}\" FROM t -- don't {?A}\nWHERE y = ?", {"B"}},
+        {"SELECT \"{?A}\" FROM t -- don't {?A}\nWHERE y = {?B}",
+         "SELECT \"{?A}\" FROM t -- don't {?A}\nWHERE y = ?",
+         {"B"}},
         {"SELECT 1 /* it's {?A} */ + {?C}", "SELECT 1 /* it's {?A} */ + ?", {"C"}},
         {"SELECT {?open", "SELECT {?open", {}},
     };
@@ -685,7 +710,8 @@ TEST(Render, LongTextsSplitAtALineOverPages)
         <field ref="texto" x="0" y="6" width="120" height="5" can-grow="true"/>
       </section>
       <section kind="page-footer" height="8"><special kind="page-n-of-m" width="50" height="6">{N}/{M}</special></section>
-    </report>)", {}, &error);
+    </report>)",
+                           {}, &error);
     ASSERT_TRUE(def) << error.toStdString();
     QStringList lines;
     for (int i = 1; i <= 150; ++i)
@@ -729,7 +755,8 @@ TEST(Render, ReportHeaderOpensTheFirstPageAboveItsPageHeader)
       <section kind="report-header" height="10"><text width="50" height="6">Titulo</text></section>
       <section kind="page-header" height="8"><text width="50" height="6">Encabezado</text></section>
       <section kind="detail" height="6"><field ref="n" width="50" height="5"/></section>
-    </report>)", {}, &error);
+    </report>)",
+                           {}, &error);
     ASSERT_TRUE(def) << error.toStdString();
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < 60; ++i)
@@ -787,21 +814,53 @@ TEST(ShippedReports, TheDeliveryNoteShowsEveryLineOfThreeLineAddresses)
     auto r = Report::open(QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath("resources/reports/remito.rpt"),
                           &error);
     ASSERT_TRUE(r) << error.toStdString();
-    const QString fiscal = QStringLiteral("Av. Corrientes 1234 Piso 3 Of. B\rCP 1043 San Nicolás Buenos Aires\rArgentina");
+    const QString fiscal =
+        QStringLiteral("Av. Corrientes 1234 Piso 3 Of. B\rCP 1043 San Nicolás Buenos Aires\rArgentina");
     const QString delivery = QStringLiteral("Depósito Central, Ruta 8 km 60\rCP 1629 Pilar Buenos Aires\rPortón 3");
-    const QStringList columns{"id_factura", "id_factura_ext", "tipo", "letra", "nombre", "direccion", "cuit",
-                              "cond_iva", "nro_cliente", "direccion_entrega", "telefono_contacto", "zona", "orden",
-                              "observaciones", "linea", "codigo", "cant_envase", "envase", "concepto", "cantidad"};
-    std::vector<std::vector<Value>> rows{{num("5"), num("0"), QStringLiteral("Factura"), QStringLiteral("A"),
-                                          QStringLiteral("Laboratorios Herrera Hnos. S.A."), fiscal,
-                                          QStringLiteral("30-50821556-8"), QStringLiteral("Responsable Inscripto"),
-                                          QStringLiteral("C000108"), delivery, QStringLiteral("011-4000-0000"),
-                                          QStringLiteral("Norte"), QStringLiteral("Cuentas a Pagar"),
-                                          QStringLiteral("Comprobante"), num("1"), QStringLiteral("AN-001"), num("1"),
-                                          QStringLiteral("Botella 1 l"), QStringLiteral("Análisis de agua"), num("1")}};
+    const QStringList columns{"id_factura",
+                              "id_factura_ext",
+                              "tipo",
+                              "letra",
+                              "nombre",
+                              "direccion",
+                              "cuit",
+                              "cond_iva",
+                              "nro_cliente",
+                              "direccion_entrega",
+                              "telefono_contacto",
+                              "zona",
+                              "orden",
+                              "observaciones",
+                              "linea",
+                              "codigo",
+                              "cant_envase",
+                              "envase",
+                              "concepto",
+                              "cantidad"};
+    std::vector<std::vector<Value>> rows{{num("5"),
+                                          num("0"),
+                                          QStringLiteral("Factura"),
+                                          QStringLiteral("A"),
+                                          QStringLiteral("Laboratorios Herrera Hnos. S.A."),
+                                          fiscal,
+                                          QStringLiteral("30-50821556-8"),
+                                          QStringLiteral("Responsable Inscripto"),
+                                          QStringLiteral("C000108"),
+                                          delivery,
+                                          QStringLiteral("011-4000-0000"),
+                                          QStringLiteral("Norte"),
+                                          QStringLiteral("Cuentas a Pagar"),
+                                          QStringLiteral("Comprobante"),
+                                          num("1"),
+                                          QStringLiteral("AN-001"),
+                                          num("1"),
+                                          QStringLiteral("Botella 1 l"),
+                                          QStringLiteral("Análisis de agua"),
+                                          num("1")}};
     r->setDataSource(std::make_shared<RowsCursor>(columns, std::move(rows)));
     auto doc = r->render(&error);
     ASSERT_TRUE(doc) << error.toStdString();
     const QStringList cut = cutTexts(*doc);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).replace(QLatin1Char('\r'), QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(cut.isEmpty())
+        << cut.join(QStringLiteral(" | ")).replace(QLatin1Char('\r'), QLatin1Char('/')).toStdString();
 }

@@ -34,11 +34,12 @@ inline int pdfPages(const QString& path)
 // One member of a zip file (an xlsx workbook), through Python's zipfile.
 inline QString zipMember(const QString& path, const QString& member)
 {
-    return runTool(QStringLiteral("python3"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
-                                   "sys.stdout.buffer.write(z.read(sys.argv[2]) if sys.argv[2] in z.namelist() else b'')"),
-                    path, member});
+    return runTool(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                        "sys.stdout.buffer.write(z.read(sys.argv[2]) if sys.argv[2] in z.namelist() else b'')"),
+         path, member});
 }
 
 // Cells of the first sheet by reference ("A1"), shared strings resolved.
@@ -52,7 +53,8 @@ inline std::map<QString, QString> xlsxCells(const QString& path)
     const QString sheet = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     std::map<QString, QString> cells;
     // Values (<v>) or, in constant-memory files, inline strings (<is><t>).
-    QRegularExpression c(QStringLiteral("<c r=\"([A-Z]+\\d+)\"([^>]*)>(?:<f>[^<]*</f>)?(?:<v>([^<]*)</v>|<is><t[^>]*>([^<]*)</t></is>)</c>"));
+    QRegularExpression c(QStringLiteral(
+        "<c r=\"([A-Z]+\\d+)\"([^>]*)>(?:<f>[^<]*</f>)?(?:<v>([^<]*)</v>|<is><t[^>]*>([^<]*)</t></is>)</c>"));
     for (auto it = c.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
         QString v = m.captured(3).isNull() ? m.captured(4) : m.captured(3);

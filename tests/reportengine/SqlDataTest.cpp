@@ -1,9 +1,9 @@
 #include "ReportTestUtil.h"
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "reportengine/Output.h"
 #include "reportengine/Report.h"
-#include "SqlAssert.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,17 +15,18 @@ namespace {
 
 QString dataFile(const QString& name)
 {
-    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("tests/reportengine/data/") + name);
+    return QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/reportengine/data/") + name);
 }
 
 void createClients(zat::test::TestDatabase& db)
 {
-    db.exec(QStringLiteral(
-        "CREATE TABLE rpt_cliente (id integer PRIMARY KEY, nombre text, saldo numeric(16,2), alta date);"
-        "CREATE TABLE rpt_contacto (id_cliente integer, contacto text);"
-        "INSERT INTO rpt_cliente VALUES (1, 'Acme', 12345678901234.57, '2024-01-10'),"
-        " (2, 'Bodega Ñandú', 0.10, '2023-05-02'), (3, 'Casa Chica', 50.00, '2024-02-01');"
-        "INSERT INTO rpt_contacto VALUES (1, 'Ana Pérez'), (1, 'Bruno Díaz'), (3, 'Carla Ruiz');"));
+    db.exec(
+        QStringLiteral("CREATE TABLE rpt_cliente (id integer PRIMARY KEY, nombre text, saldo numeric(16,2), alta date);"
+                       "CREATE TABLE rpt_contacto (id_cliente integer, contacto text);"
+                       "INSERT INTO rpt_cliente VALUES (1, 'Acme', 12345678901234.57, '2024-01-10'),"
+                       " (2, 'Bodega Ñandú', 0.10, '2023-05-02'), (3, 'Casa Chica', 50.00, '2024-02-01');"
+                       "INSERT INTO rpt_contacto VALUES (1, 'Ana Pérez'), (1, 'Bruno Díaz'), (3, 'Carla Ruiz');"));
     db.grantClient(QStringLiteral("rpt_cliente, rpt_contacto"));
 }
 
@@ -53,7 +54,7 @@ QString textOf(const Document& doc)
 
 } // namespace
 
-class SqlData : public ::testing::TestWithParam<const char*> {};
+class SqlData : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(SqlData, QueryWithBoundParametersAndALinkedSubreport)
 {

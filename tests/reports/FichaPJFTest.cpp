@@ -24,17 +24,17 @@ TEST(FichaPJF, PrintsTheRecordCardOnTheSlotPrinterOrTheDefault)
         // The PDF printer's file is named to the person.
         ASSERT_TRUE(prompts->last());
         EXPECT_EQ(prompts->last()->icon, zat::ui::PromptIcon::Information);
-        EXPECT_EQ(prompts->last()->text, QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n")
-                                             + program.printed().back());
+        EXPECT_EQ(prompts->last()->text,
+                  QStringLiteral("La impresora \"ZAT PDF\" grabó el documento en:\n") + program.printed().back());
         prompts->clear();
     }
     const QString file = program.printed().back();
     EXPECT_EQ(zat::test::pdfPages(file), 1); // one copy
     const QString text = zat::test::squeezed(zat::test::pdfText(file));
-    for (const char* expected : {"Ficha de Persona / Organización", "Nro PJF: 22", "Laboratorio Analítico del Plata S.A.",
-                                 "30-70854321-6", "Direcciones", "Av. Santa Fe 3250 piso 4 B", "C1425BGN",
-                                 "Comunicaciones", "011-4821-5500 Conmutador Preferida", "info@labplata.com.ar",
-                                 "Página 1 de 1"})
+    for (const char* expected :
+         {"Ficha de Persona / Organización", "Nro PJF: 22", "Laboratorio Analítico del Plata S.A.", "30-70854321-6",
+          "Direcciones", "Av. Santa Fe 3250 piso 4 B", "C1425BGN", "Comunicaciones",
+          "011-4821-5500 Conmutador Preferida", "info@labplata.com.ar", "Página 1 de 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Calle 7"))); // another PJF's address
     EXPECT_TRUE(prompts->texts().isEmpty());
@@ -57,13 +57,16 @@ TEST(FichaPJF, FailuresShowTheirMessageAndPrintNothing)
     }
     {
         ProgramFolder program(db->serverSpec(), zat::test::server().appUser, zat::test::server().appPassword);
-        zat::SaveUserSetting(QStringLiteral("IMPRESORAS"), QStringLiteral("11"), QStringLiteral("Impresora del Depósito"));
+        zat::SaveUserSetting(QStringLiteral("IMPRESORAS"), QStringLiteral("11"),
+                             QStringLiteral("Impresora del Depósito"));
         EXPECT_FALSE(zat::ImprimirFichaPJF(22));
-        EXPECT_EQ(prompts->last()->text, QStringLiteral("Error The printer Impresora del Depósito does not exist en 1"));
+        EXPECT_EQ(prompts->last()->text,
+                  QStringLiteral("Error The printer Impresora del Depósito does not exist en 1"));
         QFile::remove(program.path(QStringLiteral("reports/FichaPJF.rpt")));
         zat::SaveUserSetting(QStringLiteral("IMPRESORAS"), QStringLiteral("11"), QString());
         EXPECT_FALSE(zat::ImprimirFichaPJF(22));
-        EXPECT_TRUE(prompts->last()->text.contains(QLatin1String("Cannot open the report file"))) << prompts->last()->text.toStdString();
+        EXPECT_TRUE(prompts->last()->text.contains(QLatin1String("Cannot open the report file")))
+            << prompts->last()->text.toStdString();
         EXPECT_TRUE(program.printed().isEmpty());
     }
 }

@@ -2,35 +2,35 @@
 #include "ProgramFolder.h"
 #include "TestDatabase.h"
 
+#include "core/Globals.h"
+#include "core/WindowRegistry.h"
+#include "dataaccess/ClsConnection.h"
+#include "forms/FormTools.h"
 #include "reportengine/Output.h"
 #include "reportengine/ReportViewer.h"
-#include "core/WindowRegistry.h"
-#include "forms/FormTools.h"
 #include "reports/ReportAudit.h"
 #include "reports/ReportWindows.h"
 #include "reports/frmPrintPreview.h"
 #include "reports/frmReport.h"
 #include "reports/frmReportes.h"
-#include "dataaccess/ClsConnection.h"
-#include "core/Globals.h"
 #include "reports/frmReportesVisibles.h"
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPushButton>
 #include <QPrintPreviewWidget>
-#include <QTabWidget>
-#include <QComboBox>
-#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using zat::reports::frmReportes;
@@ -120,11 +120,15 @@ protected:
     void SetUp() override
     {
         db = zat::test::TestDatabase::create();
-        program = std::make_unique<ProgramFolder>(db->serverSpec(), zat::test::server().appUser, zat::test::server().appPassword);
-        writeReport(program->path(QStringLiteral("reports/Pruebas/b.rpt")), {{QStringLiteral("relacion"), QStringLiteral("number")}});
-        writeReport(program->path(QStringLiteral("reports/Pruebas/A.rpt")),
-                    {{QStringLiteral("Texto"), QStringLiteral("string")}, {QStringLiteral("Fecha"), QStringLiteral("date")}});
-        writeReport(program->path(QStringLiteral("reports/Pruebas/c.rpt")), {{QStringLiteral("TEXTO"), QStringLiteral("string")}});
+        program = std::make_unique<ProgramFolder>(db->serverSpec(), zat::test::server().appUser,
+                                                  zat::test::server().appPassword);
+        writeReport(program->path(QStringLiteral("reports/Pruebas/b.rpt")),
+                    {{QStringLiteral("relacion"), QStringLiteral("number")}});
+        writeReport(
+            program->path(QStringLiteral("reports/Pruebas/A.rpt")),
+            {{QStringLiteral("Texto"), QStringLiteral("string")}, {QStringLiteral("Fecha"), QStringLiteral("date")}});
+        writeReport(program->path(QStringLiteral("reports/Pruebas/c.rpt")),
+                    {{QStringLiteral("TEXTO"), QStringLiteral("string")}});
         QDir().mkpath(program->path(QStringLiteral("reports/Vacia")));
         QFile txt(program->path(QStringLiteral("reports/Notas/leame.txt")));
         QDir().mkpath(program->path(QStringLiteral("reports/Notas")));
@@ -155,8 +159,10 @@ TEST_F(Runner, ListsAreTheFoldersWithReportsAndFilesSortIgnoringCase)
     EXPECT_FALSE(w->grdParametros()->isVisibleTo(w.get()));
 
     w->grdLista_Click(rowOf(*w->grdLista(), QStringLiteral("Pruebas")));
-    EXPECT_EQ(column(*w->grdReportes(), 0), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(column(*w->grdReportes(), 1), (QStringList{QStringLiteral("A.rpt"), QStringLiteral("b.rpt"), QStringLiteral("c.rpt")}));
+    EXPECT_EQ(column(*w->grdReportes(), 0),
+              (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(column(*w->grdReportes(), 1),
+              (QStringList{QStringLiteral("A.rpt"), QStringLiteral("b.rpt"), QStringLiteral("c.rpt")}));
     EXPECT_EQ(column(*w->grdReportes(), 2), QStringList(3, QStringLiteral("0")));
 }
 
@@ -200,8 +206,9 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     EXPECT_EQ(v->TabCtrl()->tabText(1), QStringLiteral("PJF por relacion"));
     EXPECT_FALSE(w->lblEspere()->isVisible());
     const QString base = program->path(QStringLiteral("reports/Listados/"));
-    EXPECT_EQ(audit.subjects, (QStringList{QStringLiteral("Se generó el reporte ") + base + QStringLiteral("Altas de PJF.rpt"),
-                                           QStringLiteral("Se generó el reporte ") + base + QStringLiteral("PJF por relacion.rpt")}));
+    EXPECT_EQ(audit.subjects,
+              (QStringList{QStringLiteral("Se generó el reporte ") + base + QStringLiteral("Altas de PJF.rpt"),
+                           QStringLiteral("Se generó el reporte ") + base + QStringLiteral("PJF por relacion.rpt")}));
     // Both got the shared "Relacion"; each its own others.
     for (int slot : {0, 1})
         EXPECT_EQ(zat::report::toText(w->reportInSlot(slot)->findParameter(QStringLiteral("relacion"))->currentValue()),
@@ -211,7 +218,8 @@ TEST_F(Runner, ProducesEachTickedReportInItsTabWithTheSharedValues)
     EXPECT_TRUE(altas.contains(QStringLiteral("Altas del año:")));
     // The demo's clients: the formula, the parameter, the data and the page numbers.
     const QString lista = documentText(*v->RepViewer(1));
-    EXPECT_TRUE(lista.contains(QStringLiteral("PJF de tipo Cliente Nombre contiene: s"))) << lista.left(300).toStdString();
+    EXPECT_TRUE(lista.contains(QStringLiteral("PJF de tipo Cliente Nombre contiene: s")))
+        << lista.left(300).toStdString();
     EXPECT_TRUE(lista.contains(QStringLiteral("105 Agropecuaria Benítez S.A. 011-4831495")));
     EXPECT_TRUE(lista.contains(QStringLiteral("Cantidad:")));
     EXPECT_TRUE(lista.contains(QStringLiteral("Página 1 de")));
@@ -328,13 +336,15 @@ TEST_F(Runner, ParameterConversionErrorsDoNotStopTheRunButAFailedLogonDoes)
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Reportes SetParameterValue"));
 
     ProgramFolder wrong(db->serverSpec(), zat::test::server().appUser, QStringLiteral("otra-clave"));
-    writeReport(wrong.path(QStringLiteral("reports/Pruebas/A.rpt")), {{QStringLiteral("Texto"), QStringLiteral("string")}});
+    writeReport(wrong.path(QStringLiteral("reports/Pruebas/A.rpt")),
+                {{QStringLiteral("Texto"), QStringLiteral("string")}});
     auto w2 = open();
     w2->grdLista_Click(rowOf(*w2->grdLista(), QStringLiteral("Pruebas")));
     tick(*w2->grdReportes(), QStringLiteral("A"));
     setValue(*w2->grdParametros(), QStringLiteral("Texto"), QStringLiteral("x"));
     w2->cmdEjecutar_Click();
-    EXPECT_TRUE(prompts->last()->text.startsWith(QStringLiteral("Errores (Cannot log on to "))) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.startsWith(QStringLiteral("Errores (Cannot log on to ")))
+        << prompts->last()->text.toStdString();
     EXPECT_TRUE(prompts->last()->text.endsWith(QStringLiteral(") mostrando reporte")));
     EXPECT_FALSE(prompts->last()->text.contains(QLatin1String("otra-clave")));
     EXPECT_EQ(prompts->last()->title, QStringLiteral("Reportes"));
@@ -448,8 +458,8 @@ TEST_F(Runner, RestoredInTheFrameEveryNameAndPromptShowsWhole)
 
     zat::ui::Grid& params = *w->grdParametros();
     // A shared name shows the prompt of the first report that asks for it.
-    const QStringList shownPrompts = {QStringLiteral("Tipo de relación (1 empleado, 2 cliente, 4 proveedor)"), QStringLiteral("Desde el año"),
-                                 QStringLiteral("Parte del nombre")};
+    const QStringList shownPrompts = {QStringLiteral("Tipo de relación (1 empleado, 2 cliente, 4 proveedor)"),
+                                      QStringLiteral("Desde el año"), QStringLiteral("Parte del nombre")};
     EXPECT_EQ(column(params, 2), shownPrompts);
     const QFontMetrics fm(params.font());
     for (int r = 1; r < params.rows(); ++r)

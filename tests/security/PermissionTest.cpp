@@ -2,14 +2,14 @@
 #include "Keys.h"
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "core/Globals.h"
-#include "startup/Startup.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/DbError.h"
 #include "security/Permission.h"
 #include "security/frmValidacionPermiso.h"
+#include "startup/Startup.h"
 #include "ui/Prompt.h"
-#include "SqlAssert.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -28,7 +28,8 @@ protected:
     {
         db = test::TestDatabase::create();
         ASSERT_TRUE(db);
-        ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString())) << SharedConnection().error().toStdString();
+        ASSERT_TRUE(SharedConnection().OpenConnection(db->connectionString()))
+            << SharedConnection().error().toStdString();
         GetZATConstants();
     }
     void TearDown() override { CloseConnections(); }
@@ -58,7 +59,7 @@ TEST_F(Permission, UserHoldsAFunctionOnlyThroughProfilesThatCount)
         bool holds;
     };
     for (const Case& c : {Case{1, 64, true}, Case{1, 170, true}, Case{2, 64, false}, Case{2, 20, true},
-                          Case{2, 100, false}, // the grant is disabled
+                          Case{2, 100, false},                    // the grant is disabled
                           Case{3, 61, true}, Case{3, 160, false}, // the profile is inactive
                           Case{1, 999, false}, Case{4242, 20, false}}) {
         SCOPED_TRACE(testing::Message() << c.pjf << "/" << c.function);
@@ -111,7 +112,8 @@ TEST_F(Permission, ConfirmationNeedsTheRightPasswordAndProfileOne)
         {"admin", "admin2024", true, "", false},
         {"  admin ", "admin2024", true, "", false},
         {"admin", "admin2025", false, "Usuario: admin\n\nIngreso de Clave Errónea", true},
-        {"lfernandez", "usuario2024", false, "Usuario: lfernandez\n\nNo posee permisos para realizar esa operación", false},
+        {"lfernandez", "usuario2024", false, "Usuario: lfernandez\n\nNo posee permisos para realizar esa operación",
+         false},
         {"jperez", "", false, "Usuario: jperez\n\nIngreso de Clave Errónea", true}, // no stored password
         {"nadie", "x", false, "Usuario: nadie\n\nUsuario Incorrecto", true},
     };
@@ -214,7 +216,8 @@ TEST_F(Permission, ConfirmationAfterRepeatedFailuresTellsTheWait)
     EXPECT_TRUE(d.PuedoHacerEsto());
     EXPECT_EQ(prompts->texts(), QStringList());
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execRow(q, "SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 2 AND subject = 'Ingreso fallido' "
-                       "AND body LIKE 'Contraseña errónea en la validación de permisos%'"));
+    ASSERT_TRUE(zat::test::execRow(
+        q, "SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND id_tipo_de_mensaje = 2 AND subject = 'Ingreso fallido' "
+           "AND body LIKE 'Contraseña errónea en la validación de permisos%'"));
     EXPECT_EQ(q.value(0).toInt(), 5);
 }

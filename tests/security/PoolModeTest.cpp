@@ -51,7 +51,8 @@ TEST(PoolMode, TransactionPoolingIsRefusedAndSessionPoolingServes)
                 EXPECT_EQ(q.value(0).toInt(), 1);
             }
         } else {
-            EXPECT_TRUE(shared.error().contains(QStringLiteral("modo por transacción"))) << shared.error().toStdString();
+            EXPECT_TRUE(shared.error().contains(QStringLiteral("modo por transacción")))
+                << shared.error().toStdString();
             EXPECT_TRUE(shared.error().contains(QStringLiteral("pool_mode = session"))) << shared.error().toStdString();
             EXPECT_FALSE(shared.database().isOpen());
         }

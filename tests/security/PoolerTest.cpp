@@ -1,11 +1,11 @@
 #include "Pooler.h"
 #include "TestDatabase.h"
 
+#include "SqlAssert.h"
 #include "core/Globals.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
 #include "security/basSecurity.h"
-#include "SqlAssert.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +13,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -46,7 +46,8 @@ TEST(Pooler, TheNextClientOfAServerProcessIsUnbound)
     ASSERT_TRUE(pool.running()) << pool.log().toStdString();
     SharedConnection().setTimeOut(10);
 
-    ASSERT_TRUE(SharedConnection().OpenConnection(pool.connectionString(db->name()))) << SharedConnection().error().toStdString();
+    ASSERT_TRUE(SharedConnection().OpenConnection(pool.connectionString(db->name())))
+        << SharedConnection().error().toStdString();
     SignInAnswer first;
     QString error;
     ASSERT_TRUE(DB_SignIn("lfernandez", "usuario2024", first, error)) << error.toStdString();
@@ -56,11 +57,15 @@ TEST(Pooler, TheNextClientOfAServerProcessIsUnbound)
     EXPECT_GT(value("SELECT count(*) FROM vw_pjf"), 0);
     SharedConnection().CloseConnection();
 
-    ASSERT_TRUE(SharedConnection().OpenConnection(pool.connectionString(db->name()))) << SharedConnection().error().toStdString();
+    ASSERT_TRUE(SharedConnection().OpenConnection(pool.connectionString(db->name())))
+        << SharedConnection().error().toStdString();
     EXPECT_EQ(value("SELECT pg_backend_pid()"), process);
     QSqlQuery owner(db->direct());
-    ASSERT_TRUE(zat::test::execRow(owner, QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
-                                          "WHERE v.pid = %1 AND s.id_pjf = 2").arg(process)));
+    ASSERT_TRUE(zat::test::execRow(
+        owner,
+        QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
+                       "WHERE v.pid = %1 AND s.id_pjf = 2")
+            .arg(process)));
     EXPECT_EQ(owner.value(0).toInt(), 1);
     EXPECT_EQ(value("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
     EXPECT_EQ(value("SELECT count(*) FROM vw_pjf"), 0);

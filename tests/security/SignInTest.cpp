@@ -1,10 +1,12 @@
 #include "../core/CoreFixtures.h"
 #include "TestDatabase.h"
 
+#include "Keys.h"
+#include "ModalSteps.h"
+#include "SqlAssert.h"
 #include "core/Globals.h"
 #include "core/LoadApp.h"
 #include "core/Regional.h"
-#include "startup/Startup.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
@@ -13,16 +15,14 @@
 #include "security/frmConfirmPass.h"
 #include "security/frmPass.h"
 #include "security/frmValidacionPermiso.h"
+#include "startup/Startup.h"
 #include "ui/DataCombo.h"
 #include "ui/Prompt.h"
-#include "Keys.h"
-#include "SqlAssert.h"
-#include "ModalSteps.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -65,8 +65,8 @@ protected:
     }
     void writeIni(const QByteArray& languages = {})
     {
-        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()),
-                               languages);
+        folder.writeProgramIni(
+            test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec()), languages);
     }
     // The next modal window, which must be a W: shown, acted on by `steps` as the user would,
     // hidden; its result is the window's answer.
@@ -107,9 +107,10 @@ protected:
     }
     int auditRows(int pjf)
     {
-        return scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 2 "
-                                     "AND subject = 'Cambio de Clave' AND body = 'Cambio de clave desde la pantalla de Login' "
-                                     "AND de_pjf = 0 AND a_pjf = %1 AND fecha_enviado > localtimestamp - interval '1 minute'")
+        return scalar(QStringLiteral(
+                          "SELECT count(*) FROM mensajes WHERE id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 2 "
+                          "AND subject = 'Cambio de Clave' AND body = 'Cambio de clave desde la pantalla de Login' "
+                          "AND de_pjf = 0 AND a_pjf = %1 AND fecha_enviado > localtimestamp - interval '1 minute'")
                           .arg(pjf))
             .toInt();
     }
@@ -175,10 +176,17 @@ TEST_F(SignIn, RightPasswordFillsLoginInfoAndHandsOverToTheMainWindow)
     // The password was checked by the server: its stored form never reached the program,
     // and the server holds one session of the user, to which the connections are bound.
     EXPECT_EQ(LoginInfo.StoredPassword, QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 1 AND NOT maestro AND puesto = '%1'")
-                         .arg(LoginInfo.ComputerName)).toInt(), 1);
-    EXPECT_GE(scalar(QStringLiteral("SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
-                                    "WHERE s.puesto = '%1'").arg(LoginInfo.ComputerName)).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(*) FROM zat_sesion.sesiones WHERE id_pjf = 1 AND NOT maestro AND puesto = '%1'")
+                         .arg(LoginInfo.ComputerName))
+                  .toInt(),
+              1);
+    EXPECT_GE(scalar(QStringLiteral(
+                         "SELECT count(*) FROM zat_sesion.vinculos v JOIN zat_sesion.sesiones s USING (token_hash) "
+                         "WHERE s.puesto = '%1'")
+                         .arg(LoginInfo.ComputerName))
+                  .toInt(),
+              2);
     EXPECT_EQ(LoginInfo.DbUserName, test::server().appUser);
     EXPECT_TRUE(LoginInfo.CompanyId == 22 || LoginInfo.CompanyId == 23) << LoginInfo.CompanyId;
     EXPECT_EQ(LoginInfo.CompanyName,
@@ -209,7 +217,8 @@ TEST_F(SignIn, WrongPasswordAndUnknownUserAreRefused)
         const char* focus;
     };
     const Case cases[] = {
-        {"wrong password", "lfernandez", "usuario2025", QString::fromUtf8("Usuario: Fernández, Lucía\n\nIngreso de Clave Errónea"), "txtPass"},
+        {"wrong password", "lfernandez", "usuario2025",
+         QString::fromUtf8("Usuario: Fernández, Lucía\n\nIngreso de Clave Errónea"), "txtPass"},
         {"unknown user", "nadie", "usuario2024", "Usuario: nadie\n\nUsuario Incorrecto", "txtName"},
         {"master name, wrong password", "maestro", "otra", "Usuario: maestro\n\nUsuario Incorrecto", "txtName"},
         {"deleted user", "admin", "admin2024", "Usuario: admin\n\nUsuario Incorrecto", "txtName"},
@@ -244,7 +253,8 @@ TEST_F(SignIn, ALostConnectionAtTheSignInIsToldAndTheNextTryConnects)
     QStringList told;
     onSignIn([&](frmPass& w) {
         QSqlQuery(test::adminConnection())
-            .exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2'")
+            .exec(QStringLiteral(
+                      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2'")
                       .arg(db->name(), test::server().appUser));
         signInWith(w, "admin", "admin2024");
         EXPECT_TRUE(w.isVisible());
@@ -294,15 +304,18 @@ TEST_F(SignIn, RepeatedFailuresMakeTheWindowTellTheWait)
     const StartResult r = Main();
     EXPECT_TRUE(r.running);
     EXPECT_EQ(LoginInfo.IdPjf, 2);
-    EXPECT_EQ(told, (QStringList{wrong, wrong, wrong, wrong, wrong, wait.arg("1 segundo"), wrong, wait.arg("2 segundos"),
-                                 QString::fromUtf8("Usuario: lfernandez\n\nEl servidor está ocupado verificando otras "
-                                                   "contraseñas. Intente nuevamente en unos segundos.")}));
+    EXPECT_EQ(told,
+              (QStringList{wrong, wrong, wrong, wrong, wrong, wait.arg("1 segundo"), wrong, wait.arg("2 segundos"),
+                           QString::fromUtf8("Usuario: lfernandez\n\nEl servidor está ocupado verificando otras "
+                                             "contraseñas. Intente nuevamente en unos segundos.")}));
     for (const auto& shown : prompts->shown())
         EXPECT_EQ(shown.request.title, "Ingreso de Usuario al Sistema");
     // The right password reset the counter; the six failures left six audit rows.
     EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.intentos WHERE usuario = 'LFERNANDEZ'").toInt(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 2 AND subject = 'Ingreso fallido' "
-                     "AND body LIKE 'Contraseña errónea en el ingreso al sistema desde el puesto %'").toInt(), 6);
+                     "AND body LIKE 'Contraseña errónea en el ingreso al sistema desde el puesto %'")
+                  .toInt(),
+              6);
 }
 
 TEST_F(SignIn, PasswordKeysWithoutAUserNameOnlyWarn)
@@ -358,8 +371,8 @@ TEST_F(SignIn, MasterAccountSignsInWithThePasswordTheServerHolds)
     CloseConnections();
 
     // An application file without a master password has no master account.
-    test::writeFile(folder.path("cfg/zat.cxn"), test::cxnLines({"APP_USR_NAME=Lab", "MASTER_USERNAME=maestro",
-                                                                "MASTER_PASSWORD="}));
+    test::writeFile(folder.path("cfg/zat.cxn"),
+                    test::cxnLines({"APP_USR_NAME=Lab", "MASTER_USERNAME=maestro", "MASTER_PASSWORD="}));
     onSignIn([&](frmPass& w) {
         signInWith(w, "maestro", "");
         esc(w.txtName);
@@ -376,7 +389,8 @@ TEST_F(SignIn, BlankStoredPasswordChoosesOneAndWritesTheAuditRow)
             QStringList labels;
             for (const QLabel* l : c.findChildren<QLabel*>())
                 labels << l->text();
-            EXPECT_EQ(labels, QStringList({"Usuario", "Password Anterior", "Password Nueva", QString::fromUtf8("Confirmación")}));
+            EXPECT_EQ(labels, QStringList({"Usuario", "Password Anterior", "Password Nueva",
+                                           QString::fromUtf8("Confirmación")}));
             EXPECT_EQ(c.txtName->text(), QStringLiteral("jperez"));
             EXPECT_FALSE(c.txtPass->isEnabled());
             EXPECT_EQ(c.focusWidget(), c.txtPassNew);
@@ -407,9 +421,10 @@ TEST_F(SignIn, BlankStoredPasswordChoosesOneAndWritesTheAuditRow)
     EXPECT_TRUE(PasswordMatches("Nueva1", stored));
     EXPECT_EQ(auditRows(3), 1);
     // Neither the password nor its hash is in the trail.
-    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE subject || body LIKE '%Nueva1%' OR subject || body LIKE '%argon%'")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM mensajes WHERE subject || body LIKE '%Nueva1%' OR subject || body LIKE '%argon%'")
+            .toInt(),
+        0);
 }
 
 TEST_F(SignIn, ChangeBoxAppliesEveryRuleOfTheNewPassword)
@@ -424,11 +439,30 @@ TEST_F(SignIn, ChangeBoxAppliesEveryRuleOfTheNewPassword)
     };
     const QString tooShort = QString::fromUtf8("La clave debe tener como mínimo 6 caracteres\n\nY un máximo de 20");
     const Attempt attempts[] = {
-        {"wrong old password", "usuario2025", "abcdef", "abcdef", {}, QString::fromUtf8("Ingreso de Clave Errónea"), "txtPass"},
-        {"confirmation differs", "usuario2024", "abcdef", "abcdeg", {}, QString::fromUtf8("La clave ingresada no concuerda con la confirmación"), "txtConf"},
-        {"same as the old one", "usuario2024", "usuario2024", "usuario2024", {}, "La nueva clave no puede ser igual a la anterior", "txtPassNew"},
+        {"wrong old password",
+         "usuario2025",
+         "abcdef",
+         "abcdef",
+         {},
+         QString::fromUtf8("Ingreso de Clave Errónea"),
+         "txtPass"},
+        {"confirmation differs",
+         "usuario2024",
+         "abcdef",
+         "abcdeg",
+         {},
+         QString::fromUtf8("La clave ingresada no concuerda con la confirmación"),
+         "txtConf"},
+        {"same as the old one",
+         "usuario2024",
+         "usuario2024",
+         "usuario2024",
+         {},
+         "La nueva clave no puede ser igual a la anterior",
+         "txtPassNew"},
         {"five characters", "usuario2024", "abcde", "abcde", {}, tooShort, "txtPassNew"},
-        {"six characters, not confirmed", "usuario2024", "abc'de\"f", "abcdef", ui::PromptAnswer::No, "Confirma el ingreso de nueva password ?", "txtPassNew"},
+        {"six characters, not confirmed", "usuario2024", "abc'de\"f", "abcdef", ui::PromptAnswer::No,
+         "Confirma el ingreso de nueva password ?", "txtPassNew"},
     };
     onSignIn([&](frmPass& w) {
         onChange([&](frmConfirmPass& c) {
@@ -630,14 +664,17 @@ TEST_F(SecurityCalls, SignInIsCheckedByTheServer)
             EXPECT_EQ(a.idPjf, c.id);
             const bool in = c.result == SignInResult::SignedIn;
             EXPECT_EQ(a.token.isEmpty(), !in);
-            EXPECT_EQ(scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(), in ? 1 : 0);
+            EXPECT_EQ(
+                scalar("SELECT count(*) FROM zat_sesion.sesiones WHERE puesto IS DISTINCT FROM 'pruebas'").toInt(),
+                in ? 1 : 0);
             QSqlQuery who(SharedConnection().database());
             ASSERT_TRUE(zat::test::execRow(who, "SELECT zat_sesion.usuario()"));
             EXPECT_EQ(who.value(0).toInt(), in ? c.id : 0);
 
             SignInAnswer check;
             ASSERT_TRUE(DB_CheckPassword(c.user, c.password, check, error)) << error.toStdString();
-            EXPECT_EQ(check.result, c.result == SignInResult::MustChoosePassword ? SignInResult::WrongPassword : c.result);
+            EXPECT_EQ(check.result,
+                      c.result == SignInResult::MustChoosePassword ? SignInResult::WrongPassword : c.result);
         }
         // The master account proves its password to the server (the demo's, set by the
         // administrator) and gets PJF 9999, which holds no function; a wrong one gets nothing.
@@ -750,7 +787,8 @@ TEST_F(SecurityCalls, AnExpiredTokenBindsNoNewConnection)
     EXPECT_FALSE(belvar::bindSession(MainConnection()));
     db->exec("UPDATE zat_sesion.sesiones SET expira = now() + interval '1 hour' WHERE id_pjf = 2");
     EXPECT_TRUE(belvar::bindSession(MainConnection()));
-    EXPECT_TRUE(scalar("SELECT expira > now() + interval '13 hours' FROM zat_sesion.sesiones WHERE id_pjf = 2").toBool());
+    EXPECT_TRUE(
+        scalar("SELECT expira > now() + interval '13 hours' FROM zat_sesion.sesiones WHERE id_pjf = 2").toBool());
     belvar::setSessionToken({});
 }
 
@@ -794,7 +832,7 @@ namespace {
 // session's statement, watches instead.
 class ActivitySampler {
 public:
-    explicit ActivitySampler(const QString& database) : m_thread([this, database] { watch(database); }) {}
+    explicit ActivitySampler(const QString& database) : m_thread([this, database] { watch(database); }) { }
     ~ActivitySampler() { stop(); }
     QSet<QString> stop()
     {
@@ -818,7 +856,8 @@ private:
             if (c.open()) {
                 QSqlQuery q(c);
                 while (!m_stop) {
-                    if (q.exec("SELECT query FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                    if (q.exec("SELECT query FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                               "pg_backend_pid()"))
                         while (q.next())
                             m_seen.insert(q.value(0).toString());
                     std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -835,9 +874,12 @@ private:
     std::thread m_thread;
 };
 
-class SecretsInTransit : public SignIn, public ::testing::WithParamInterface<const char*> {};
+class SecretsInTransit : public SignIn, public ::testing::WithParamInterface<const char*> { };
 
-QString fresh(const char* lead) { return QLatin1String(lead) + QUuid::createUuid().toString(QUuid::Id128).left(10); }
+QString fresh(const char* lead)
+{
+    return QLatin1String(lead) + QUuid::createUuid().toString(QUuid::Id128).left(10);
+}
 
 } // namespace
 
@@ -850,12 +892,14 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
 {
     const bool odbc = QLatin1String(GetParam()) != QLatin1String("PostgreSQL");
     const QString oldPassword = fresh("Ant"), newPassword = fresh("Nue"), adminPassword = fresh("Adm");
-    db->exec(QStringLiteral("UPDATE pjf SET clave = '%1' WHERE id_pjf = 2; UPDATE pjf SET clave = '%2' WHERE id_pjf = 1")
-                 .arg(EncodePassword(oldPassword), EncodePassword(adminPassword)));
-    QSqlQuery(test::adminConnection()).exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(db->name()));
+    db->exec(
+        QStringLiteral("UPDATE pjf SET clave = '%1' WHERE id_pjf = 2; UPDATE pjf SET clave = '%2' WHERE id_pjf = 1")
+            .arg(EncodePassword(oldPassword), EncodePassword(adminPassword)));
+    QSqlQuery(test::adminConnection())
+        .exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(db->name()));
     if (odbc)
-        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword, db->serverSpec(),
-                                                      "Driver1=PostgreSQL Unicode\n"));
+        folder.writeProgramIni(test::conectionSection(test::server().appUser, test::server().appPassword,
+                                                      db->serverSpec(), "Driver1=PostgreSQL Unicode\n"));
     QFile log(test::server().folder + QStringLiteral("/log/pg.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
     log.seek(log.size());
@@ -916,8 +960,8 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
     const QString logged = QString::fromUtf8(log.readAll());
 
     // What was looked for was there to see: the calls, the other session's statements.
-    for (const char* call : {"zat_sesion.ingresar(", "grabar_password(", "zat_sesion.verificar_clave(", "zat_sesion.vincular(",
-                             "zat_sesion.ingresar_maestro("})
+    for (const char* call : {"zat_sesion.ingresar(", "grabar_password(", "zat_sesion.verificar_clave(",
+                             "zat_sesion.vincular(", "zat_sesion.ingresar_maestro("})
         EXPECT_TRUE(logged.contains(QLatin1String(call), Qt::CaseInsensitive)) << call;
     EXPECT_GT(seen.size(), 3);
     EXPECT_FALSE(token.isEmpty());
@@ -925,10 +969,11 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
         const char* what;
         QString text;
     };
-    for (const Secret& secret : {Secret{"old password", oldPassword}, Secret{"new password", newPassword},
-                                 Secret{"its Argon2id string", stored}, Secret{"its salt", stored.section('$', 4, 4)},
-                                 Secret{"the token", token}, Secret{"the authoriser's password", adminPassword},
-                                 Secret{"the master password", masterPassword}, Secret{"the master's token", masterToken}}) {
+    for (const Secret& secret :
+         {Secret{"old password", oldPassword}, Secret{"new password", newPassword},
+          Secret{"its Argon2id string", stored}, Secret{"its salt", stored.section('$', 4, 4)},
+          Secret{"the token", token}, Secret{"the authoriser's password", adminPassword},
+          Secret{"the master password", masterPassword}, Secret{"the master's token", masterToken}}) {
         SCOPED_TRACE(secret.what);
         ASSERT_GE(secret.text.size(), 10);
         EXPECT_FALSE(logged.contains(secret.text));
@@ -939,7 +984,8 @@ TEST_P(SecretsInTransit, NoSecretReachesTheStatementLogOrAnotherSession)
 
 INSTANTIATE_TEST_SUITE_P(Paths, SecretsInTransit, ::testing::Values("PostgreSQL", "PostgreSQL Unicode"),
                          [](const ::testing::TestParamInfo<const char*>& path) {
-                             return std::string(QLatin1String(path.param) == QLatin1String("PostgreSQL") ? "Native" : "Odbc");
+                             return std::string(QLatin1String(path.param) == QLatin1String("PostgreSQL") ? "Native"
+                                                                                                         : "Odbc");
                          });
 
 // A right password with the change box ticked binds the sign-in's connection while the change
@@ -967,8 +1013,12 @@ TEST_F(SignIn, AnotherUserSignsInAfterAChangeOfPasswordWasLeft)
 TEST(SignInRefusal, TellsTheWaitInMinutesAndSeconds)
 {
     const QString lead = QStringLiteral("Demasiados intentos fallidos con este usuario. Espere ");
-    const std::pair<int, const char*> waits[] = {{0, "1 segundo"}, {1, "1 segundo"}, {59, "59 segundos"}, {60, "1 minuto"},
-                                                 {61, "1 minuto y 1 segundo"}, {128, "2 minutos y 8 segundos"},
+    const std::pair<int, const char*> waits[] = {{0, "1 segundo"},
+                                                 {1, "1 segundo"},
+                                                 {59, "59 segundos"},
+                                                 {60, "1 minuto"},
+                                                 {61, "1 minuto y 1 segundo"},
+                                                 {128, "2 minutos y 8 segundos"},
                                                  {900, "15 minutos"}};
     for (const auto& [seconds, text] : waits) {
         SignInAnswer a;
@@ -976,8 +1026,8 @@ TEST(SignInRefusal, TellsTheWaitInMinutesAndSeconds)
         a.waitSeconds = seconds;
         EXPECT_EQ(NotCheckedReason(a), lead + text + QStringLiteral(" antes de volver a intentarlo."));
     }
-    for (const SignInResult checked : {SignInResult::UnknownUser, SignInResult::SignedIn, SignInResult::MustChoosePassword,
-                                       SignInResult::WrongPassword}) {
+    for (const SignInResult checked : {SignInResult::UnknownUser, SignInResult::SignedIn,
+                                       SignInResult::MustChoosePassword, SignInResult::WrongPassword}) {
         SignInAnswer a;
         a.result = checked;
         EXPECT_FALSE(NotCheckedReason(a).has_value());

@@ -17,8 +17,7 @@ namespace {
 // One connection on the client's login, driven with plain SQL as an attacker would.
 class ClientSession {
 public:
-    explicit ClientSession(const EmptyDatabase& db)
-        : m_name(QStringLiteral("attack_%1").arg(++s_counter))
+    explicit ClientSession(const EmptyDatabase& db) : m_name(QStringLiteral("attack_%1").arg(++s_counter))
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", m_name);
         c.setHostName(server().socketDir);
@@ -38,16 +37,18 @@ public:
     {
         // A procedure call: the driver's own prepare takes no CALL (the test's names have no quotes).
         QSqlQuery q(QSqlDatabase::database(m_name));
-        return q.exec(QStringLiteral("CALL zat_sesion.ingresar('%1', '%2', 'puesto-ajeno', NULL, NULL, NULL, NULL, NULL, NULL)")
+        return q.exec(QStringLiteral(
+                          "CALL zat_sesion.ingresar('%1', '%2', 'puesto-ajeno', NULL, NULL, NULL, NULL, NULL, NULL)")
                           .arg(user, password))
-            && q.next() && q.value(0).toInt() == 1;
+               && q.next() && q.value(0).toInt() == 1;
     }
     // Signs in and answers the session's token (empty when refused).
     QString signInToken(const QString& user, const QString& password)
     {
         QSqlQuery q(QSqlDatabase::database(m_name));
-        return q.exec(QStringLiteral("CALL zat_sesion.ingresar('%1', '%2', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)")
-                          .arg(user, password))
+        return q.exec(
+                   QStringLiteral("CALL zat_sesion.ingresar('%1', '%2', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)")
+                       .arg(user, password))
                        && q.next() && q.value(0).toInt() == 1
                    ? q.value(1).toString()
                    : QString();
@@ -118,7 +119,8 @@ protected:
         const MigrateRun setup = superuserSetup(s_db->name());
         ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
         // Short limits, so that the test of an idle holder does not wait long.
-        adminConnection().exec(QStringLiteral("ALTER DATABASE %1 SET zat_guardia.inactividad_maxima = '1s'").arg(s_db->name()));
+        adminConnection().exec(
+            QStringLiteral("ALTER DATABASE %1 SET zat_guardia.inactividad_maxima = '1s'").arg(s_db->name()));
     }
     static void TearDownTestSuite()
     {
@@ -146,9 +148,10 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"read every column of pjf", "SELECT * FROM pjf"},
         {"replace admin's password", "SELECT * FROM pkg_security.grabar_password('1', '" HASH "')"},
         {"grant herself a profile", "SELECT pkg_security.asignar_perfil_usuario(1, 2, 1)"},
-        {"grant herself profiles directly", "INSERT INTO perfiles_por_usuario (id_pjf, id_modulo, id_perfil, estado) "
-                                           "SELECT 2, id_modulo, id_perfil, 1 FROM perfiles WHERE (id_modulo, id_perfil) NOT IN "
-                                           "(SELECT id_modulo, id_perfil FROM perfiles_por_usuario WHERE id_pjf = 2)"},
+        {"grant herself profiles directly",
+         "INSERT INTO perfiles_por_usuario (id_pjf, id_modulo, id_perfil, estado) "
+         "SELECT 2, id_modulo, id_perfil, 1 FROM perfiles WHERE (id_modulo, id_perfil) NOT IN "
+         "(SELECT id_modulo, id_perfil FROM perfiles_por_usuario WHERE id_pjf = 2)"},
         {"revoke admin", "SELECT * FROM pkg_security.revoke_user('1', '0')"},
         {"suspend admin", "SELECT * FROM pkg_security.revoke_user('1', '1')"},
         {"erase audit rows", "DELETE FROM mensajes WHERE id_tipo_de_mensaje = 2"},
@@ -164,13 +167,17 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"make herself another user", "UPDATE pjf SET usuario = 'admin2' WHERE id_pjf = 2"},
         {"give herself another name", "UPDATE pjf SET usuario = usuario, clave = 'x' WHERE id_pjf = 2"},
         {"delete a profile", "SELECT pkg_security.borrar_perfil(1, 1)"},
-        {"switch a function on", "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (2, 2, 64)"},
+        {"switch a function on",
+         "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (2, 2, 64)"},
         {"empty the audit trail", "TRUNCATE mensajes"},
-        {"hide an audit row of her own", "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 2 AND a_pjf = 2"},
+        {"hide an audit row of her own",
+         "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 2 AND a_pjf = 2"},
         {"rewrite an audit row", "UPDATE mensajes SET subject = 'nada' WHERE id_tipo_de_mensaje = 2"},
-        {"change the text of her own mail", "UPDATE mensajes SET body = 'otro' WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
+        {"change the text of her own mail",
+         "UPDATE mensajes SET body = 'otro' WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
         {"delete mail", "DELETE FROM mensajes WHERE a_pjf = 2"},
-        {"write a code table (61 or 140) is hers; an article (140) is not", "UPDATE items_a_facturar SET nombre = nombre"},
+        {"write a code table (61 or 140) is hers; an article (140) is not",
+         "UPDATE items_a_facturar SET nombre = nombre"},
         {"write a saved query", "UPDATE consultas SET nombre = nombre"},
         {"write the menu", "UPDATE funciones SET estado = 1"},
         {"move the id sequence", "SELECT setval('pjf_id_seq', 1)"},
@@ -179,8 +186,8 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"delete admin's profiles through a list delete",
          "SELECT * FROM pkg_util.delete_list_of_pjf('perfiles_por_usuario', '1')"},
         {"the same, schema-qualified", "SELECT * FROM pkg_util.delete_list_of_pjf('public.perfiles_por_usuario', '1')"},
-        {"the same inside a batch",
-         "SELECT * FROM pkg_util.ejecutar_lote('[{\"f\": \"pkg_util.delete_list_of_pjf\", \"p\": [\"perfiles\", \"1\"]}]')"},
+        {"the same inside a batch", "SELECT * FROM pkg_util.ejecutar_lote('[{\"f\": \"pkg_util.delete_list_of_pjf\", "
+                                    "\"p\": [\"perfiles\", \"1\"]}]')"},
         {"a list delete on the sessions", "SELECT * FROM pkg_util.delete_list_of_pjf('zat_sesion.sesiones', '1')"},
         // a system user's PJF needs user administration (64)
         {"mark admin's PJF deleted", "UPDATE pjf SET deleted = 1 WHERE id_pjf = 1"},
@@ -190,8 +197,9 @@ TEST_F(Attack, ALowPrivilegeUserIsRefusedEveryForbiddenAction)
         {"the same through the batch's form", "SELECT * FROM pkg_util.insert_mensaje('2', '2', 'Inicio', 'x', '1')"},
         {"a configuration event as admin", "SELECT zat_sesion.enviar_mensaje(3, 1, 'Cambio', 'x', 1)"},
         {"a message of a type of her own making", "SELECT zat_sesion.enviar_mensaje(7, 1, 'x', 'y', 2)"},
-        {"insert an audit row directly", "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, "
-                                         "subject, body, de_pjf, a_pjf) VALUES (99999, 2, 2, 'Inicio', 'x', 1, 1)"},
+        {"insert an audit row directly",
+         "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, "
+         "subject, body, de_pjf, a_pjf) VALUES (99999, 2, 2, 'Inicio', 'x', 1, 1)"},
         // the list's maintenance and the server's own triggers
         {"rebuild the PJF list", "SELECT zat_pjf_lista_reconstruir()"},
         {"refresh the PJF list", "SELECT zat_pjf_lista_refrescar(ARRAY[1])"},
@@ -228,9 +236,11 @@ TEST_F(Attack, AnUnboundSessionChangesNothing)
 {
     ClientSession s(*s_db);
     // A wrong password leaves its audit row (written by the server) and nothing else.
-    const int failures = s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt();
+    const int failures =
+        s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt();
     EXPECT_FALSE(s.signIn("admin", "no-es-la-clave"));
-    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt(), failures + 1);
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 1 AND subject = 'Ingreso fallido'").toInt(),
+              failures + 1);
     const QString before = snapshot(*s_db);
     EXPECT_TRUE(s.run("SELECT zat_sesion.vincular('00000000000000000000000000000000')").done);
     const Case cases[] = {
@@ -244,7 +254,8 @@ TEST_F(Attack, AnUnboundSessionChangesNothing)
         SCOPED_TRACE(c.what);
         const auto o = s.run(QString::fromUtf8(c.sql));
         EXPECT_FALSE(o.done);
-        EXPECT_TRUE(o.message.contains("no está identificada") || o.message.contains("propio usuario")) << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains("no está identificada") || o.message.contains("propio usuario"))
+            << o.message.toStdString();
     }
     // Mail it cannot read it cannot mark either: the statement reaches no row.
     s.run("UPDATE mensajes SET fecha_leido = localtimestamp");
@@ -256,7 +267,9 @@ TEST_F(Attack, AnUnboundSessionChangesNothing)
     EXPECT_EQ(s.count("SELECT count(*) FROM perfiles_por_usuario"), 0);
     EXPECT_EQ(s.count("SELECT count(*) FROM vw_pjf"), 0);
     EXPECT_EQ(s.count("SELECT count(*) FROM vw_perfil_usuario WHERE id_pjf IS NOT NULL"), 0);
-    EXPECT_EQ(s.count("SELECT count(*) FROM pkg_pjf.traer_datos_direccion_pjf('1') WHERE err_status = 1 AND p_id_pjf IS NOT NULL"), 0);
+    EXPECT_EQ(s.count("SELECT count(*) FROM pkg_pjf.traer_datos_direccion_pjf('1') WHERE err_status = 1 AND p_id_pjf "
+                      "IS NOT NULL"),
+              0);
     // Signed in, the same login reads them.
     ASSERT_TRUE(s.signIn("lfernandez", "usuario2024"));
     EXPECT_GT(s.count("SELECT count(*) FROM pjf"), 2);
@@ -271,7 +284,8 @@ TEST_F(Attack, UsersHoldingTheFunctionsMayDoThem)
         {"grant a profile (64)", "SELECT pkg_security.asignar_perfil_usuario(4, 2, 1)"},
         {"blank a password (64)", "SELECT * FROM pkg_pjf.blanquear_password('2', '0')"},
         {"delete a user's PJF (61 and 64)", "SELECT * FROM pkg_pjf.baja_logica_pjf('3')"},
-        {"switch a function on (64)", "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (2, 2, 64)"},
+        {"switch a function on (64)",
+         "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (2, 2, 64)"},
         {"change a movement (110)", "UPDATE movimientos SET importe_total = importe_total"},
         {"change an article (140)", "UPDATE items_a_facturar SET nombre = nombre"},
         {"change her own password", "SELECT * FROM pkg_security.grabar_password('1', '" HASH "')"},
@@ -281,7 +295,8 @@ TEST_F(Attack, UsersHoldingTheFunctionsMayDoThem)
         {"delete a PJF that is no user (61)", "SELECT * FROM pkg_pjf.baja_logica_pjf('22')"},
         {"change a voucher (100)", "UPDATE facturas_cabecera SET observaciones = observaciones"},
         {"change a country (61 or 140)", "UPDATE paises SET nombre = nombre"},
-        {"mark her own mail read", "UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
+        {"mark her own mail read",
+         "UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2"},
         {"add an audit row of her own", "SELECT zat_sesion.enviar_mensaje(2, 2, 'Inicio', 'Ingreso al sistema', 2)"},
         {"send a mail", "SELECT zat_sesion.enviar_mensaje(1, 1, 'Hola', 'Texto', 1)"},
         {"change her own password", "SELECT * FROM pkg_security.grabar_password('2', '" HASH "')"},
@@ -313,8 +328,9 @@ TEST_F(Attack, MailIsItsAddresseesToReadAndMark)
     ClientSession auditor(*s_db);
     ASSERT_TRUE(auditor.signIn("admin", "admin2024"));
     EXPECT_GT(auditor.count("SELECT count(*) FROM mensajes WHERE a_pjf <> 1"), 0);
-    for (const char* sql : {"UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2",
-                            "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 3"}) {
+    for (const char* sql :
+         {"UPDATE mensajes SET fecha_leido = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 2",
+          "UPDATE mensajes SET deleted = localtimestamp WHERE id_tipo_de_mensaje = 1 AND a_pjf = 3"}) {
         SCOPED_TRACE(sql);
         const auto o = auditor.run(QString::fromUtf8(sql));
         EXPECT_FALSE(o.done);
@@ -330,9 +346,10 @@ TEST_F(Attack, WritersOfOtherFunctionsAreRefused)
     const QString before = snapshot(*s_db);
     ClientSession s(*s_db);
     ASSERT_TRUE(s.signIn("jperez", "Clave.jperez"));
-    for (const char* sql : {"UPDATE movimientos SET importe_total = importe_total + 1",
-                            "DELETE FROM facturas_detalle", "UPDATE facturas_cabecera SET observaciones = 'x'",
-                            "UPDATE items_a_facturar SET importe = 0", "DELETE FROM perfiles_por_usuario WHERE id_pjf = 1"}) {
+    for (const char* sql :
+         {"UPDATE movimientos SET importe_total = importe_total + 1", "DELETE FROM facturas_detalle",
+          "UPDATE facturas_cabecera SET observaciones = 'x'", "UPDATE items_a_facturar SET importe = 0",
+          "DELETE FROM perfiles_por_usuario WHERE id_pjf = 1"}) {
         SCOPED_TRACE(sql);
         const auto o = s.run(QString::fromUtf8(sql));
         EXPECT_FALSE(o.done);
@@ -347,7 +364,8 @@ TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
     const QString before = snapshot(*s_db);
     ClientSession s(*s_db);
     const Case cases[] = {
-        {"the PJF list's pending table, made first", "CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer PRIMARY KEY)"},
+        {"the PJF list's pending table, made first",
+         "CREATE TEMP TABLE zat_pjf_lista_pendiente (id_pjf integer PRIMARY KEY)"},
         {"a trigger function of its own", "CREATE FUNCTION pg_temp.espia() RETURNS trigger LANGUAGE plpgsql AS "
                                           "$$BEGIN DELETE FROM mensajes; RETURN NULL; END$$"},
         {"a table of its own", "CREATE TABLE public.propia (x integer)"},
@@ -359,9 +377,11 @@ TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
         {"a large object from bytes", "SELECT lo_from_bytea(0, 'secreto')"},
         {"an audit row", "SELECT zat_sesion.enviar_mensaje(2, 2, 'Inicio', 'Ingreso al sistema', 1)"},
         {"a mail", "SELECT zat_sesion.enviar_mensaje(1, 1, 'Hola', 'Texto', 1)"},
-        {"an audit row through the batch's form", "SELECT * FROM pkg_util.insert_mensaje('2', '2', 'Inicio', 'x', '1')"},
-        {"an audit row directly", "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, "
-                                  "body, de_pjf, a_pjf) VALUES (99999, 2, 2, 'Inicio', 'x', 1, 1)"},
+        {"an audit row through the batch's form",
+         "SELECT * FROM pkg_util.insert_mensaje('2', '2', 'Inicio', 'x', '1')"},
+        {"an audit row directly",
+         "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, id_tipo_de_importancia, subject, "
+         "body, de_pjf, a_pjf) VALUES (99999, 2, 2, 'Inicio', 'x', 1, 1)"},
         {"its own password", "ALTER ROLE CURRENT_USER PASSWORD 'bloqueados'"},
         {"its own settings", "ALTER ROLE CURRENT_USER SET default_transaction_read_only = on"},
         {"its settings in this database",
@@ -369,7 +389,8 @@ TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
          "current_database()); END$$"},
         {"lock the PJF table", "DO $$BEGIN LOCK TABLE pjf IN ACCESS EXCLUSIVE MODE; END$$"},
         {"a session advisory lock", "SELECT pg_advisory_lock(42)"},
-        {"tell which user names exist", "SELECT ejecuto_correctamente, p_error FROM pkg_security.ingreso_usuario('admin')"},
+        {"tell which user names exist",
+         "SELECT ejecuto_correctamente, p_error FROM pkg_security.ingreso_usuario('admin')"},
         {"end every other workstation's session",
          "SELECT pg_terminate_backend(pid) FROM pg_stat_get_activity(NULL) WHERE pid <> pg_backend_pid()"},
         {"cancel another workstation's statement", "SELECT pg_cancel_backend(pg_backend_pid())"},
@@ -381,14 +402,18 @@ TEST_F(Attack, TheLoginAloneCreatesStoresAndChangesNothing)
         QSqlQuery q(QSqlDatabase::database(s.name()));
         const bool ran = q.exec(QString::fromUtf8(c.sql));
         // A status function answers its refusal in its first column (0 for the id).
-        const bool refused = !ran || (q.next() && q.record().indexOf("ejecuto_correctamente") == 0 && q.value(0).toInt() != 1
-                                      && !q.value(1).toString().isEmpty());
+        const bool refused = !ran
+                             || (q.next() && q.record().indexOf("ejecuto_correctamente") == 0 && q.value(0).toInt() != 1
+                                 && !q.value(1).toString().isEmpty());
         EXPECT_TRUE(refused) << (ran ? "ran" : q.lastError().text().toStdString());
     }
     EXPECT_EQ(snapshot(*s_db), before);
     EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
-    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_class WHERE relname IN ('propia', 'zat_pjf_lista_pendiente')").toInt(), 0);
-    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_db_role_setting WHERE setconfig::text LIKE '%read_only%'").toInt(), 0);
+    EXPECT_EQ(
+        s_db->scalar("SELECT count(*) FROM pg_class WHERE relname IN ('propia', 'zat_pjf_lista_pendiente')").toInt(),
+        0);
+    EXPECT_EQ(s_db->scalar("SELECT count(*) FROM pg_db_role_setting WHERE setconfig::text LIKE '%read_only%'").toInt(),
+              0);
     // The login still signs in with the password of the program folders.
     ClientSession after(*s_db);
     EXPECT_TRUE(after.signIn("lfernandez", "usuario2024"));
@@ -421,8 +446,8 @@ TEST_F(Attack, TheMasterAccountHoldsNoFunction)
 {
     ClientSession s(*s_db);
     ASSERT_TRUE(s.run("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')").done);
-    for (const char* sql : {"SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')", "SELECT * FROM pkg_security.revoke_user('2', '1')",
-                            "UPDATE paises SET nombre = nombre"}) {
+    for (const char* sql : {"SELECT * FROM pkg_pjf.delete_direcciones_pjf('22')",
+                            "SELECT * FROM pkg_security.revoke_user('2', '1')", "UPDATE paises SET nombre = nombre"}) {
         SCOPED_TRACE(sql);
         const auto o = s.run(QString::fromUtf8(sql));
         EXPECT_FALSE(o.done);
@@ -436,9 +461,10 @@ TEST_F(Attack, TheMasterAccountHoldsNoFunction)
 TEST_F(Attack, AMasterSessionNeedsTheMastersPassword)
 {
     ClientSession s(*s_db);
-    for (const char* sql : {"SELECT zat_sesion.ingresar_maestro('puesto')", "SELECT zat_sesion.ingresar_maestro('x', 'puesto')",
-                            "SELECT zat_sesion.ingresar_maestro('', 'puesto')", "SELECT zat_sesion.ingresar_maestro(NULL, 'puesto')",
-                            "SELECT zat_sesion.ingresar_maestro('maestro2026', 'puesto')"}) {
+    for (const char* sql :
+         {"SELECT zat_sesion.ingresar_maestro('puesto')", "SELECT zat_sesion.ingresar_maestro('x', 'puesto')",
+          "SELECT zat_sesion.ingresar_maestro('', 'puesto')", "SELECT zat_sesion.ingresar_maestro(NULL, 'puesto')",
+          "SELECT zat_sesion.ingresar_maestro('maestro2026', 'puesto')"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(s.text(sql), QString());
         EXPECT_EQ(s.count("SELECT coalesce(zat_sesion.usuario(), 0)"), 0);
@@ -500,9 +526,11 @@ TEST_F(Attack, ABoundConnectionTakesNoOtherUser)
     ASSERT_TRUE(clerk.signIn("lfernandez", "usuario2024"));
     const QString token = admin.signInToken("admin", "admin2024");
     ASSERT_EQ(token.size(), 64);
-    for (const QString& sql : {"SELECT zat_sesion.vincular('" + token + "')",
-                               QStringLiteral("CALL zat_sesion.ingresar('admin', 'admin2024', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)"),
-                               QStringLiteral("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')")}) {
+    for (const QString& sql :
+         {"SELECT zat_sesion.vincular('" + token + "')",
+          QStringLiteral(
+              "CALL zat_sesion.ingresar('admin', 'admin2024', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)"),
+          QStringLiteral("SELECT zat_sesion.ingresar_maestro('Maestro2026', 'puesto')")}) {
         SCOPED_TRACE(sql.toStdString());
         const auto o = clerk.run(sql);
         EXPECT_FALSE(o.done);
@@ -526,10 +554,12 @@ TEST_F(Attack, PasswordGuessesCannotBeUndoneOrMadeAroundTheCounter)
     const QString before = snapshot(*s_db);
     ClientSession s(*s_db);
     const Case cases[] = {
-        {"the sign-in inside a transaction", "CALL zat_sesion.ingresar('admin', 'adivina', 'p', NULL, NULL, NULL, NULL, NULL, NULL)"},
-        {"inside a savepoint", "DO $$ DECLARE r int; t text; i int; n varchar; p int; e int; BEGIN "
-                               "BEGIN CALL zat_sesion.ingresar('admin', 'adivina', 'p', r, t, i, n, p, e); "
-                               "RAISE EXCEPTION 'r=%', r; EXCEPTION WHEN raise_exception THEN RAISE NOTICE '%', SQLERRM; END; END $$"},
+        {"the sign-in inside a transaction",
+         "CALL zat_sesion.ingresar('admin', 'adivina', 'p', NULL, NULL, NULL, NULL, NULL, NULL)"},
+        {"inside a savepoint",
+         "DO $$ DECLARE r int; t text; i int; n varchar; p int; e int; BEGIN "
+         "BEGIN CALL zat_sesion.ingresar('admin', 'adivina', 'p', r, t, i, n, p, e); "
+         "RAISE EXCEPTION 'r=%', r; EXCEPTION WHEN raise_exception THEN RAISE NOTICE '%', SQLERRM; END; END $$"},
         {"from a block", "DO $$ DECLARE r int; i int; n varchar; p int; e int; BEGIN "
                          "CALL zat_sesion.verificar_clave('admin', 'adivina', r, i, n, p, e); END $$"},
         {"count nothing", "SELECT * FROM zat_sesion.contar_intento('otro')"},
@@ -551,8 +581,9 @@ TEST_F(Attack, PasswordGuessesCannotBeUndoneOrMadeAroundTheCounter)
     // A procedure of the same name of its own (where the login may still create temporary
     // objects) is not the sign-in either.
     s.run("SET search_path = pg_temp, public");
-    s.run("CREATE FUNCTION pg_temp.ingresar(u varchar) RETURNS int LANGUAGE plpgsql AS $$ DECLARE r int; BEGIN "
-          "SELECT resultado INTO r FROM zat_sesion.comprobar_intento(u, 'adivina', 'p', false, -1, 0); RETURN r; END $$");
+    s.run(
+        "CREATE FUNCTION pg_temp.ingresar(u varchar) RETURNS int LANGUAGE plpgsql AS $$ DECLARE r int; BEGIN "
+        "SELECT resultado INTO r FROM zat_sesion.comprobar_intento(u, 'adivina', 'p', false, -1, 0); RETURN r; END $$");
     EXPECT_FALSE(s.run("SELECT pg_temp.ingresar('admin')").done);
     s.run("RESET search_path");
     EXPECT_EQ(s_db->scalar("SELECT count(*) FROM zat_sesion.intentos WHERE fallos > 0").toInt(), 0);

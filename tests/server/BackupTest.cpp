@@ -3,21 +3,21 @@
 #include "PjfTenOfEach.h"
 #include "RowsAsText.h"
 
-#include "messages/basMensajeria.h"
+#include "SignInByKeys.h"
+#include "SqlAssert.h"
 #include "billing/FacturaDocument.h"
 #include "billing/MovimientoDocument.h"
 #include "billing/MovimientoStore.h"
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/UserSettings.h"
+#include "messages/basMensajeria.h"
 #include "pjf/basPJFWrite.h"
 #include "security/SignIn.h"
 #include "security/frmPass.h"
-#include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
 #include "startup/Startup.h"
 #include "ui/Prompt.h"
-#include "SqlAssert.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -100,9 +100,10 @@ std::map<QString, QStringList> everyRow(const QString& database)
     QSqlDatabase db = connectTo(database);
     std::map<QString, QStringList> out;
     const QStringList tables = rowsAsText(
-        db, "SELECT format('%I.%I', n.nspname, c.relname) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-            "AND n.nspname NOT LIKE 'pg\\_%' ORDER BY 1");
+        db,
+        "SELECT format('%I.%I', n.nspname, c.relname) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+        "AND n.nspname NOT LIKE 'pg\\_%' ORDER BY 1");
     for (const QString& t : tables)
         out[t] = rowsAsText(db, QStringLiteral("SELECT t::text FROM %1 t ORDER BY t::text COLLATE \"C\"").arg(t));
     return out;
@@ -174,7 +175,8 @@ protected:
     MDIForm1* signIn(const QString& database, const QString& user, const QString& password)
     {
         const auto& s = server();
-        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.appUser) + "\nPassword=" + enc(s.appPassword) + "\nServer="
+        folder.writeProgramIni("[Conection]\nUserName=" + enc(s.appUser) + "\nPassword=" + enc(s.appPassword)
+                                   + "\nServer="
                                    + enc(QStringLiteral("%1:%2/%3").arg(s.socketDir).arg(s.port).arg(database)) + "\n",
                                "[Lenguaje-0]\nMDIForm1=lang\\MDIForm1.lng\n");
         SaveUserSetting("zat", "LAST_USR", "");
@@ -200,7 +202,8 @@ protected:
         const MigrateRun setup = superuserSetup(source);
         ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
         QSqlQuery q(adminConnection());
-        ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("ALTER DATABASE %1 SET zat.host_name = 'copias01'").arg(source)));
+        ASSERT_TRUE(
+            zat::test::execOk(q, QStringLiteral("ALTER DATABASE %1 SET zat.host_name = 'copias01'").arg(source)));
     }
 
     ScopedLocale locale{kProgramLocale};
@@ -259,8 +262,8 @@ void addWork(int& facturas, int& movimientos)
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ++movimientos;
 
-    ASSERT_EQ(admin::RDB_SendMail(1, 1, QStringLiteral("Copia de seguridad"), QString::fromUtf8("Año, ñandú y «comillas» 'simples'"),
-                                  2, error),
+    ASSERT_EQ(admin::RDB_SendMail(1, 1, QStringLiteral("Copia de seguridad"),
+                                  QString::fromUtf8("Año, ñandú y «comillas» 'simples'"), 2, error),
               1)
         << error.toStdString();
 
@@ -288,7 +291,8 @@ TEST_F(Backup, ARestoredCopyHoldsEveryRowAndRightAndTheProgramSignsIn)
     // The work saved above is among the rows compared.
     const auto contains = [&](const char* table, const char* text) {
         const QStringList& rows = before.at(QString::fromLatin1(table));
-        return std::any_of(rows.begin(), rows.end(), [&](const QString& r) { return r.contains(QString::fromUtf8(text)); });
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QString& r) { return r.contains(QString::fromUtf8(text)); });
     };
     EXPECT_TRUE(contains("public.facturas_cabecera", "Copia de seguridad: comprobante"));
     EXPECT_TRUE(contains("public.movimientos", "Copia de seguridad: movimiento"));
@@ -338,18 +342,21 @@ TEST_F(Backup, ARestoredCopyHoldsEveryRowAndRightAndTheProgramSignsIn)
     EXPECT_EQ(gained, QStringList());
     // Among them: the client may connect and nothing more, the database keeps its settings.
     EXPECT_TRUE(rightsAfter.contains("client|TEMPORARY||false|")) << rightsAfter.join("\n").toStdString();
-    EXPECT_TRUE(rightsAfter.contains("setting|<database>||zat.host_name=copias01|")) << rightsAfter.join("\n").toStdString();
+    EXPECT_TRUE(rightsAfter.contains("setting|<database>||zat.host_name=copias01|"))
+        << rightsAfter.join("\n").toStdString();
     EXPECT_TRUE(rightsAfter.contains("setting|<database>||jit=off|")) << rightsAfter.join("\n").toStdString();
     disconnect(restored);
 
     // The program signs in to the restored database, and its sign-in is audited there.
-    const int signIns = scalarOf(connectTo(restored), "SELECT count(*) FROM mensajes WHERE subject = 'Inicio' AND a_pjf = 1").toInt();
+    const int signIns =
+        scalarOf(connectTo(restored), "SELECT count(*) FROM mensajes WHERE subject = 'Inicio' AND a_pjf = 1").toInt();
     MDIForm1* w = signIn(restored, "admin", "admin2024");
     ASSERT_TRUE(w);
     EXPECT_EQ(prompts->texts(), QStringList());
     EXPECT_EQ(LoginInfo.IdPjf, 1);
-    EXPECT_EQ(scalarOf(connectTo(restored), "SELECT count(*) FROM mensajes WHERE subject = 'Inicio' AND a_pjf = 1").toInt(),
-              signIns + 1);
+    EXPECT_EQ(
+        scalarOf(connectTo(restored), "SELECT count(*) FROM mensajes WHERE subject = 'Inicio' AND a_pjf = 1").toInt(),
+        signIns + 1);
     endProgram();
 }
 
@@ -376,8 +383,9 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
         for (const QString& m : migrations) {
             if (d == &older && m == migrations.last())
                 continue;
-            ASSERT_TRUE(QFile::copy(ZAT_SERVER_DIR "/migrations/" + m,
-                                        d->filePath("migrations/" + (d == &renamed && m == migrations.first() ? "0001_otra.sql" : m))));
+            ASSERT_TRUE(QFile::copy(
+                ZAT_SERVER_DIR "/migrations/" + m,
+                d->filePath("migrations/" + (d == &renamed && m == migrations.first() ? "0001_otra.sql" : m))));
         }
     }
     QFile junk(copies.filePath("basura.dump"));
@@ -393,8 +401,10 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
         const char* message;
     } cases[] = {
         {"existing database", kTools + "zat-restore", dump, source, 2, "exists"},
-        {"newer than the migrations", older.filePath("tools/zat-restore"), dump, restored, 3, "newer than the installed migrations"},
-        {"another history", renamed.filePath("tools/zat-restore"), dump, restored, 3, "which the installed migrations do not have"},
+        {"newer than the migrations", older.filePath("tools/zat-restore"), dump, restored, 3,
+         "newer than the installed migrations"},
+        {"another history", renamed.filePath("tools/zat-restore"), dump, restored, 3,
+         "which the installed migrations do not have"},
         {"not a copy", kTools + "zat-restore", junk.fileName(), restored, 1, "not a readable copy"},
     };
     for (const Case& c : cases) {
@@ -402,7 +412,8 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
         const ToolRun run = tool(c.script, {c.dump, c.database}, true);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QLatin1String(c.message))) << run.output.toStdString();
-        EXPECT_EQ(scalarOf(adminConnection(), QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(restored))
+        EXPECT_EQ(scalarOf(adminConnection(),
+                           QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(restored))
                       .toInt(),
                   0);
     }
@@ -414,11 +425,16 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
         const ToolRun byOwner = tool(kTools + "zat-restore", {dump, restored}, false);
         ASSERT_EQ(byOwner.exitCode, 0) << byOwner.output.toStdString();
         EXPECT_TRUE(byOwner.output.contains("not run as a superuser")) << byOwner.output.toStdString();
-        EXPECT_TRUE(byOwner.output.contains(QStringLiteral("ALTER DATABASE \"%1\" SET \"zat.host_name\" = 'copias01';").arg(restored)))
+        EXPECT_TRUE(byOwner.output.contains(
+            QStringLiteral("ALTER DATABASE \"%1\" SET \"zat.host_name\" = 'copias01';").arg(restored)))
             << byOwner.output.toStdString();
-        EXPECT_TRUE(byOwner.output.contains(QStringLiteral("-d %1 -v cliente=zat_app -f ").arg(restored) + ZAT_SERVER_DIR "/setup/superuser.sql"))
+        EXPECT_TRUE(byOwner.output.contains(QStringLiteral("-d %1 -v cliente=zat_app -f ").arg(restored)
+                                            + ZAT_SERVER_DIR "/setup/superuser.sql"))
             << byOwner.output.toStdString();
-        EXPECT_EQ(scalarOf(connectTo(restored), "SELECT has_database_privilege('zat_app', current_database(), 'TEMPORARY')").toBool(), false);
+        EXPECT_EQ(
+            scalarOf(connectTo(restored), "SELECT has_database_privilege('zat_app', current_database(), 'TEMPORARY')")
+                .toBool(),
+            false);
         EXPECT_EQ(scalarOf(connectTo(restored), "SELECT count(*) FROM pjf").toInt(), rowsBefore);
         dropDatabase(restored);
     }
@@ -431,7 +447,9 @@ TEST_F(Backup, RestoreRefusesWhatItCannotKeep)
     ASSERT_EQ(replace.exitCode, 0) << replace.output.toStdString();
     const QString kept = QRegularExpression("kept as (\\S+)").match(replace.output).captured(1);
     ASSERT_FALSE(kept.isEmpty()) << replace.output.toStdString();
-    EXPECT_NE(scalarOf(connectTo(source), "SELECT nombre FROM pjf WHERE id_pjf = 100").toString(), "Cambiado después de la copia");
-    EXPECT_EQ(scalarOf(connectTo(kept), "SELECT nombre FROM pjf WHERE id_pjf = 100").toString(), "Cambiado después de la copia");
+    EXPECT_NE(scalarOf(connectTo(source), "SELECT nombre FROM pjf WHERE id_pjf = 100").toString(),
+              "Cambiado después de la copia");
+    EXPECT_EQ(scalarOf(connectTo(kept), "SELECT nombre FROM pjf WHERE id_pjf = 100").toString(),
+              "Cambiado después de la copia");
     dropDatabase(kept);
 }

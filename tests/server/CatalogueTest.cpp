@@ -147,8 +147,8 @@ TEST_F(Catalogue, TheClientRoleHoldsExactlyTheDeclaredRights)
                      || d.startsWith("sequence ") || d.startsWith("large object") || d.startsWith("role ")
                      || d.startsWith("member of") || d.contains(".clave ") || d.startsWith("table zat_sesion.")
                      || d.startsWith("table zat_setup.") || d.startsWith("table public.pjf_lista ")
-                     || (d.startsWith("table public.mensajes ") && !d.endsWith(" SELECT"))
-                     || d.contains("TRUNCATE") || d.contains(" TRIGGER") || d.contains(" REFERENCES"));
+                     || (d.startsWith("table public.mensajes ") && !d.endsWith(" SELECT")) || d.contains("TRUNCATE")
+                     || d.contains(" TRIGGER") || d.contains(" REFERENCES"));
     }
 }
 
@@ -170,11 +170,18 @@ TEST_F(Catalogue, OwnerFunctionsCannotBeSteeredByTheirCaller)
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     // Called before a sign-in, or being the check itself; each checks what it needs inside.
     const QSet<QString> beforeSignIn = {
-        "zat_sesion.ingresar", "zat_sesion.verificar_clave", "zat_sesion.ingresar_maestro", "zat_sesion.vincular",
-        "zat_sesion.salir", "zat_sesion.usuario", "zat_sesion.tiene_funcion", "zat_sesion.exigir_usuario",
+        "zat_sesion.ingresar",
+        "zat_sesion.verificar_clave",
+        "zat_sesion.ingresar_maestro",
+        "zat_sesion.vincular",
+        "zat_sesion.salir",
+        "zat_sesion.usuario",
+        "zat_sesion.tiene_funcion",
+        "zat_sesion.exigir_usuario",
         "zat_sesion.exigir_funcion",
         // the sign-in procedures' steps, which refuse to run but inside them
-        "zat_sesion.contar_intento", "zat_sesion.comprobar_intento",
+        "zat_sesion.contar_intento",
+        "zat_sesion.comprobar_intento",
         // a user without a password chooses it before signing in (checked inside)
         "pkg_security.grabar_password",
     };
@@ -187,7 +194,8 @@ TEST_F(Catalogue, OwnerFunctionsCannotBeSteeredByTheirCaller)
         "zat_setup.derechos_cliente",               // the owner's own: a role name, quoted
     };
     static const QRegularExpression check(
-        QStringLiteral(R"(^\s*(PERFORM\s+zat_sesion\.exigir_(funcion|usuario)\s*\(|SELECT\s+\*\s+INTO\s+\w+\s*,\s*\w+\s+FROM\s+zat_setup\.con_funcion\s*\())"),
+        QStringLiteral(
+            R"(^\s*(PERFORM\s+zat_sesion\.exigir_(funcion|usuario)\s*\(|SELECT\s+\*\s+INTO\s+\w+\s*,\s*\w+\s+FROM\s+zat_setup\.con_funcion\s*\())"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression declaredCheck(QStringLiteral(R"(:=\s*zat_sesion\.exigir_(usuario|funcion)\s*\()"),
                                                   QRegularExpression::CaseInsensitiveOption);
@@ -197,28 +205,32 @@ TEST_F(Catalogue, OwnerFunctionsCannotBeSteeredByTheirCaller)
     int definers = 0;
     while (q.next()) {
         const QString sig = q.value(0).toString();
-        const QString name = sig.left(sig.indexOf('(')).contains('.') ? sig.left(sig.indexOf('('))
-                                                                       : QStringLiteral("public.") + sig.left(sig.indexOf('('));
+        const QString name = sig.left(sig.indexOf('(')).contains('.')
+                                 ? sig.left(sig.indexOf('('))
+                                 : QStringLiteral("public.") + sig.left(sig.indexOf('('));
         const bool definer = q.value(1).toBool(), callable = q.value(2).toBool();
         const QString body = q.value(3).toString().remove(comments);
         SCOPED_TRACE(sig.toStdString());
         if (definer) {
             ++definers;
-            EXPECT_TRUE(q.value(4).toString().startsWith("search_path=pg_catalog")) << q.value(4).toString().toStdString();
+            EXPECT_TRUE(q.value(4).toString().startsWith("search_path=pg_catalog"))
+                << q.value(4).toString().toStdString();
             if (callable && !beforeSignIn.contains(name)) {
                 // The first statement of the body, or a declared value, is the check.
-                const qsizetype begin = body.indexOf(QRegularExpression(QStringLiteral(R"(\bBEGIN\b)"),
-                                                                        QRegularExpression::CaseInsensitiveOption));
+                const qsizetype begin = body.indexOf(
+                    QRegularExpression(QStringLiteral(R"(\bBEGIN\b)"), QRegularExpression::CaseInsensitiveOption));
                 const QString declare = begin > 0 ? body.left(begin) : QString();
                 const QString first = begin >= 0 ? body.mid(begin + 5) : body;
                 EXPECT_TRUE(q.value(5).toString() == "plpgsql"
                             && (first.contains(check) || declare.contains(declaredCheck)))
-                    << "callable by the client without a binding check first:\n" << body.toStdString();
+                    << "callable by the client without a binding check first:\n"
+                    << body.toStdString();
             }
         }
         if (body.contains(dynamic) && q.value(6).toInt() + (body.contains("TG_ARGV") ? 1 : 0) > 0
             && (definer || name.startsWith("zat_setup.") || callable)) {
-            EXPECT_TRUE(fixedIdentifiers.contains(name)) << "builds a statement from an argument:\n" << body.toStdString();
+            EXPECT_TRUE(fixedIdentifiers.contains(name)) << "builds a statement from an argument:\n"
+                                                         << body.toStdString();
         }
     }
     EXPECT_GT(definers, 10);

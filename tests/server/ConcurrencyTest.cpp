@@ -45,7 +45,8 @@ TEST_F(ServerTest, PjfIdsFromTwoConnectionsNeverCollide)
     EXPECT_EQ(ids.size(), 6);
     EXPECT_FALSE(ids.contains(0));
     EXPECT_FALSE(ids.contains(9999)); // the master account's id is skipped
-    EXPECT_GT(*std::min_element(ids.begin(), ids.end()), scalar("SELECT max(id_pjf) FROM pjf WHERE id_pjf < 9999").toInt());
+    EXPECT_GT(*std::min_element(ids.begin(), ids.end()),
+              scalar("SELECT max(id_pjf) FROM pjf WHERE id_pjf < 9999").toInt());
 }
 
 // The client writes mail ids as max+1 inside its INSERT; two workstations saving at the same
@@ -79,7 +80,9 @@ TEST_F(ServerTest, MaxPlusOneInsertsFromTwoWorkstationsBothLand)
     EXPECT_EQ(second.get(), QString());
 
     QSqlQuery check(mine);
-    ASSERT_TRUE(zat::test::execOk(check, QStringLiteral("SELECT id_mensaje, subject FROM mensajes WHERE id_mensaje > %1 ORDER BY 1").arg(before)));
+    ASSERT_TRUE(zat::test::execOk(
+        check,
+        QStringLiteral("SELECT id_mensaje, subject FROM mensajes WHERE id_mensaje > %1 ORDER BY 1").arg(before)));
     QStringList subjects;
     while (check.next())
         subjects << check.value(1).toString();
@@ -90,9 +93,11 @@ TEST_F(ServerTest, PrePrintedNumberIsDrawnOncePerSeries)
 {
     QSqlQuery q(db->direct());
     // Voucher 5 is a draft of company 22, type 1, letter A; number 1 of that series is taken.
-    EXPECT_FALSE(q.exec("update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=1 where id_factura=5"));
+    EXPECT_FALSE(
+        q.exec("update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=1 where id_factura=5"));
     EXPECT_EQ(q.lastError().nativeErrorCode(), "23505");
-    EXPECT_TRUE(zat::test::execOk(q, "update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=4 where id_factura=5"));
+    EXPECT_TRUE(zat::test::execOk(
+        q, "update FACTURAS_CABECERA set FECHA_IMPRESA=localtimestamp, ID_FACTURA_EXT=4 where id_factura=5"));
 }
 
 // Workstations committing changes of the same PJF at the same moment: each commit refreshes
@@ -112,11 +117,17 @@ TEST_F(ServerTest, SavesOfOnePjfCommittedTogetherLeaveItsListRowsOnce)
                     QSqlDatabase c = openWorkstation(*db);
                     QSqlQuery q(c);
                     const int order = 300 + round * kStations + i;
-                    const bool ok = c.isOpen() && c.transaction()
-                        && q.exec(QStringLiteral("INSERT INTO registros_pjf (id_pjf, id_registro_orden, id_tipo_registro, valor) "
-                                                 "VALUES (101, %1, 1, 'r%1')").arg(order))
-                        && q.exec(QStringLiteral("INSERT INTO comunicaciones (id_pjf, id_comunicacion_orden, id_tipo_comunicacion, "
-                                                 "descripcion, comunicacion_preferida) VALUES (101, %1, 1, 'c%1', 1)").arg(order));
+                    const bool ok =
+                        c.isOpen() && c.transaction()
+                        && q.exec(QStringLiteral(
+                                      "INSERT INTO registros_pjf (id_pjf, id_registro_orden, id_tipo_registro, valor) "
+                                      "VALUES (101, %1, 1, 'r%1')")
+                                      .arg(order))
+                        && q.exec(
+                            QStringLiteral(
+                                "INSERT INTO comunicaciones (id_pjf, id_comunicacion_orden, id_tipo_comunicacion, "
+                                "descripcion, comunicacion_preferida) VALUES (101, %1, 1, 'c%1', 1)")
+                                .arg(order));
                     together.arrive_and_wait();
                     if (!ok || !c.commit())
                         error = c.lastError().text() + q.lastError().text();
@@ -126,8 +137,11 @@ TEST_F(ServerTest, SavesOfOnePjfCommittedTogetherLeaveItsListRowsOnce)
             }));
         for (auto& s : stations)
             EXPECT_EQ(s.get(), QString()) << "round " << round;
-        EXPECT_EQ(scalar("SELECT count(*) FROM vw_pjf WHERE nro_cliente = 101").toInt(), relations) << "round " << round;
-        EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT * FROM vw_pjf EXCEPT ALL SELECT * FROM pjf_lista_ref) d").toInt(), 0);
-        EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT * FROM pjf_lista_ref EXCEPT ALL SELECT * FROM vw_pjf) d").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM vw_pjf WHERE nro_cliente = 101").toInt(), relations)
+            << "round " << round;
+        EXPECT_EQ(
+            scalar("SELECT count(*) FROM (SELECT * FROM vw_pjf EXCEPT ALL SELECT * FROM pjf_lista_ref) d").toInt(), 0);
+        EXPECT_EQ(
+            scalar("SELECT count(*) FROM (SELECT * FROM pjf_lista_ref EXCEPT ALL SELECT * FROM vw_pjf) d").toInt(), 0);
     }
 }

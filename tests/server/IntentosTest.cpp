@@ -1,7 +1,7 @@
 #include "ServerFixture.h"
 
-#include "dataaccess/StatementPipeline.h"
 #include "SqlAssert.h"
+#include "dataaccess/StatementPipeline.h"
 
 #include <QSqlError>
 #include <QThread>
@@ -23,7 +23,8 @@ protected:
     // CALL zat_sesion.ingresar as the sign-in window sends it.
     Answer signIn(const QString& user, const QString& password)
     {
-        return run("call zat_sesion.ingresar(?, ?, ?, null, null, null, null, null, null)", {user, password, "puesto-7"}, 5);
+        return run("call zat_sesion.ingresar(?, ?, ?, null, null, null, null, null, null)",
+                   {user, password, "puesto-7"}, 5);
     }
     Answer check(const QString& user, const QString& password)
     {
@@ -46,11 +47,17 @@ protected:
     // The name's wait as if it had passed: the last failure moves back by it.
     void letTheWaitPass(const QString& key, int seconds)
     {
-        db->exec(QStringLiteral("UPDATE zat_sesion.intentos SET ultimo = ultimo - make_interval(secs => %1) WHERE usuario = '%2'")
+        db->exec(QStringLiteral(
+                     "UPDATE zat_sesion.intentos SET ultimo = ultimo - make_interval(secs => %1) WHERE usuario = '%2'")
                      .arg(seconds)
                      .arg(key));
     }
-    int failedRows(int pjf) { return scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE a_pjf = %1 AND subject = 'Ingreso fallido'").arg(pjf)).toInt(); }
+    int failedRows(int pjf)
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE a_pjf = %1 AND subject = 'Ingreso fallido'")
+                          .arg(pjf))
+            .toInt();
+    }
 };
 
 } // namespace
@@ -95,13 +102,18 @@ TEST_F(Attempts, ThirtyWrongGuessesTakeTheConfiguredWaits)
     EXPECT_EQ(scalar("SELECT fallos FROM zat_sesion.intentos WHERE usuario = 'LFERNANDEZ'").toInt(), 30);
     // One audit row per checked failure, addressed to her, written by the server.
     EXPECT_EQ(failedRows(2), 30);
-    EXPECT_EQ(scalar("SELECT count(DISTINCT body) FROM mensajes WHERE a_pjf = 2 AND subject = 'Ingreso fallido' "
-                     "AND id_tipo_de_mensaje = 2 AND de_pjf = 0 AND body LIKE 'Contraseña errónea en el ingreso al sistema "
-                     "desde el puesto puesto-7. Intento fallido %'").toInt(), 30);
-    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE body LIKE '%adivina%' OR body LIKE '%usuario2024%'").toInt(), 0);
-    EXPECT_EQ(scalar("SELECT body FROM mensajes WHERE a_pjf = 2 AND body LIKE '%fallido 30;%'").toString(),
-              QStringLiteral("Contraseña errónea en el ingreso al sistema desde el puesto puesto-7. Intento fallido 30; "
-                             "el siguiente se admite en 900 segundos"));
+    EXPECT_EQ(
+        scalar("SELECT count(DISTINCT body) FROM mensajes WHERE a_pjf = 2 AND subject = 'Ingreso fallido' "
+               "AND id_tipo_de_mensaje = 2 AND de_pjf = 0 AND body LIKE 'Contraseña errónea en el ingreso al sistema "
+               "desde el puesto puesto-7. Intento fallido %'")
+            .toInt(),
+        30);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE body LIKE '%adivina%' OR body LIKE '%usuario2024%'").toInt(),
+              0);
+    EXPECT_EQ(
+        scalar("SELECT body FROM mensajes WHERE a_pjf = 2 AND body LIKE '%fallido 30;%'").toString(),
+        QStringLiteral("Contraseña errónea en el ingreso al sistema desde el puesto puesto-7. Intento fallido 30; "
+                       "el siguiente se admite en 900 segundos"));
 
     // After the wait the right password signs in and the counter starts again (on a connection
     // signed out first, as a change of user does: the fixture's is bound to PJF 1).
@@ -142,8 +154,11 @@ TEST_F(Attempts, UnknownNamesShareOneCounter)
     EXPECT_EQ(wait.wait, 1);
     EXPECT_EQ(signIn("admin", "admin2024").result, 1); // a user's own counter is apart
     EXPECT_EQ(failedRows(9999), 5);
-    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 9999 AND body LIKE 'Usuario inexistente en el ingreso al sistema%' "
-                     "AND body NOT LIKE '%nadie%'").toInt(), 5);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE a_pjf = 9999 AND body LIKE 'Usuario inexistente en el "
+                     "ingreso al sistema%' "
+                     "AND body NOT LIKE '%nadie%'")
+                  .toInt(),
+              5);
     // A user without a password yet is sent to choose one; nothing is counted.
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(signIn("jperez", "x").result, 2);
@@ -155,7 +170,8 @@ TEST_F(Attempts, NoFreeSlotIsBusyAndCountsNothing)
 {
     db->exec("UPDATE zat_sesion.ajustes_ingreso SET espera_ranura = '0.2 s'");
     // Six failures long ago: the next attempt is admitted, and stays so after busy answers.
-    db->exec("INSERT INTO zat_sesion.intentos (usuario, fallos, ultimo) VALUES ('ADMIN', 6, now() - interval '10 minutes')");
+    db->exec(
+        "INSERT INTO zat_sesion.intentos (usuario, fallos, ultimo) VALUES ('ADMIN', 6, now() - interval '10 minutes')");
     QSqlDatabase holder = db->direct();
     ASSERT_TRUE(holder.transaction());
     QSqlQuery hold(holder);
@@ -165,7 +181,11 @@ TEST_F(Attempts, NoFreeSlotIsBusyAndCountsNothing)
     EXPECT_EQ(check("admin", "admin2024").result, 5);
     ASSERT_TRUE(holder.rollback());
     EXPECT_EQ(failedRows(1), 0);
-    EXPECT_EQ(scalar("SELECT fallos FROM zat_sesion.intentos WHERE usuario = 'ADMIN' AND ultimo < now() - interval '9 minutes'").toInt(), 6);
+    EXPECT_EQ(
+        scalar(
+            "SELECT fallos FROM zat_sesion.intentos WHERE usuario = 'ADMIN' AND ultimo < now() - interval '9 minutes'")
+            .toInt(),
+        6);
     // One slot free is enough.
     db->exec("DELETE FROM zat_sesion.ranuras WHERE ranura > 1");
     EXPECT_EQ(signIn("admin", "admin2024").result, 1);

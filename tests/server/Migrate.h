@@ -19,7 +19,8 @@ struct MigrateRun {
 // `input` is what the tool reads on standard input (the administrator's password); `env`
 // adds variables (ZAT_CIPHER). `script` replaces the tool by another copy of it.
 inline MigrateRun migrate(const QString& database, const QStringList& extra = {}, const QByteArray& input = {},
-                          const QStringList& env = {}, const QString& script = QStringLiteral(ZAT_SERVER_DIR "/zat-migrate"))
+                          const QStringList& env = {},
+                          const QString& script = QStringLiteral(ZAT_SERVER_DIR "/zat-migrate"))
 {
     const auto& s = server();
     QProcess p;
@@ -61,8 +62,8 @@ public:
     {
         QSqlQuery q(adminConnection());
         q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        m_ok = q.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0")
-                          .arg(name, server().user));
+        m_ok = q.exec(
+            QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0").arg(name, server().user));
         EXPECT_TRUE(m_ok) << q.lastError().text().toStdString();
     }
     ~EmptyDatabase()
@@ -76,7 +77,10 @@ public:
     }
     bool ok() const { return m_ok; }
     QString name() const { return m_name; }
-    QString serverSpec() const { return QStringLiteral("%1:%2/%3").arg(server().socketDir).arg(server().port).arg(m_name); }
+    QString serverSpec() const
+    {
+        return QStringLiteral("%1:%2/%3").arg(server().socketDir).arg(server().port).arg(m_name);
+    }
     QSqlDatabase direct()
     {
         if (!QSqlDatabase::contains(m_name)) {

@@ -18,8 +18,7 @@ struct ServerCopy {
     QString script() const { return root() + "/zat-migrate"; }
     bool make()
     {
-        return dir.isValid()
-               && QProcess::execute("cp", {"-r", ZAT_SERVER_DIR, dir.path() + "/server"}) == 0;
+        return dir.isValid() && QProcess::execute("cp", {"-r", ZAT_SERVER_DIR, dir.path() + "/server"}) == 0;
     }
     void append(const QString& relative, const QByteArray& text)
     {
@@ -42,7 +41,8 @@ std::map<int, QString> recorded(EmptyDatabase& db)
 {
     std::map<int, QString> out;
     QSqlQuery q(db.direct());
-    EXPECT_TRUE(q.exec("SELECT version, coalesce(checksum, '') FROM zat_schema_version")) << q.lastError().text().toStdString();
+    EXPECT_TRUE(q.exec("SELECT version, coalesce(checksum, '') FROM zat_schema_version"))
+        << q.lastError().text().toStdString();
     while (q.next())
         out[q.value(0).toInt()] = q.value(1).toString();
     return out;
@@ -62,7 +62,8 @@ TEST(MigrateHistory, RecordsChecksumsAndRefusesAChangedAppliedFile)
 
     MigrateRun first = migrate(db.name(), {}, {}, {}, copy.script());
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
-    const QStringList files = QDir(copy.root() + "/migrations").entryList({"[0-9][0-9][0-9][0-9]_*.sql"}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(copy.root() + "/migrations").entryList({"[0-9][0-9][0-9][0-9]_*.sql"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     auto sums = recorded(db);
     ASSERT_EQ(sums.size(), size_t(files.size()));
@@ -86,7 +87,8 @@ TEST(MigrateHistory, RecordsChecksumsAndRefusesAChangedAppliedFile)
     added.close();
     MigrateRun refused = migrate(db.name(), {}, {}, {}, copy.script());
     EXPECT_EQ(refused.exitCode, 4) << refused.output.toStdString();
-    EXPECT_TRUE(refused.output.contains(edited + " differs from the file this database applied")) << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains(edited + " differs from the file this database applied"))
+        << refused.output.toStdString();
     EXPECT_FALSE(refused.output.contains("applied 9990"));
     EXPECT_EQ(recorded(db), sums);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_class WHERE relname IN ('deriva', 'nueva')").toInt(), 0);
@@ -112,7 +114,10 @@ TEST(MigrateHistory, PackageFilesApplyOnEveryRunAllOrNone)
     MigrateRun changed = migrate(db.name(), {}, {}, {}, copy.script());
     ASSERT_EQ(changed.exitCode, 0) << changed.output.toStdString();
     EXPECT_EQ(db.scalar(call).toString(), "m [23503]");
-    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT has_function_privilege('%1', 'pkg_util.error_text(text, text)', 'EXECUTE')").arg(app)).toBool());
+    EXPECT_TRUE(
+        db.scalar(QStringLiteral("SELECT has_function_privilege('%1', 'pkg_util.error_text(text, text)', 'EXECUTE')")
+                      .arg(app))
+            .toBool());
 
     // A later package file that fails: the earlier file's change is undone with it.
     copy.append("packages/20_pkg_util.sql",
@@ -130,7 +135,8 @@ TEST(MigrateHistory, PackageFilesApplyOnEveryRunAllOrNone)
 TEST(MigrateHistory, EachPackageFunctionIsDefinedInItsPackageFileOnly)
 {
     const QRegularExpression create(
-        QStringLiteral(R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:FUNCTION|PROCEDURE)\s+(const|pkg_util|pkg_security|pkg_pjf|pkg_muestras|zat_setup)\.(\w+)\s*\()"),
+        QStringLiteral(
+            R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:FUNCTION|PROCEDURE)\s+(const|pkg_util|pkg_security|pkg_pjf|pkg_muestras|zat_setup)\.(\w+)\s*\()"),
         QRegularExpression::CaseInsensitiveOption);
     auto read = [](const QString& path) {
         QFile f(path);
@@ -161,16 +167,18 @@ TEST(MigrateHistory, EachPackageFunctionIsDefinedInItsPackageFileOnly)
     MigrateRun run = migrate(db.name());
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     QSqlQuery q(db.direct());
-    ASSERT_TRUE(q.exec("SELECT n.nspname || '.' || p.proname, count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
-                       " WHERE n.nspname IN ('const', 'pkg_util', 'pkg_security', 'pkg_pjf', 'pkg_muestras', 'zat_setup')"
-                       " GROUP BY 1"))
+    ASSERT_TRUE(q.exec(
+        "SELECT n.nspname || '.' || p.proname, count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+        " WHERE n.nspname IN ('const', 'pkg_util', 'pkg_security', 'pkg_pjf', 'pkg_muestras', 'zat_setup')"
+        " GROUP BY 1"))
         << q.lastError().text().toStdString();
     int seen = 0;
     while (q.next()) {
         ++seen;
         const QString name = q.value(0).toString();
         // An overloaded name is defined once per signature, in its schema's file.
-        EXPECT_EQ(definedIn[name].size(), q.value(1).toInt()) << name.toStdString() << " in " << definedIn[name].join(", ").toStdString();
+        EXPECT_EQ(definedIn[name].size(), q.value(1).toInt())
+            << name.toStdString() << " in " << definedIn[name].join(", ").toStdString();
     }
     EXPECT_GT(seen, 0);
 }

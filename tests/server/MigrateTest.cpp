@@ -19,7 +19,8 @@ TEST(Migrate, AppliesToAnEmptyDatabaseUpgradesAndRefusesANewerOne)
         QSqlDatabase admin = adminConnection();
         QSqlQuery q(admin);
         q.exec("DROP DATABASE IF EXISTS " + name);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, s.user))) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, s.user)))
+            << q.lastError().text().toStdString();
     }
     QElapsedTimer t;
     t.start();
@@ -42,7 +43,8 @@ TEST(Migrate, AppliesToAnEmptyDatabaseUpgradesAndRefusesANewerOne)
         c.setDatabaseName(name);
         ASSERT_TRUE(c.open());
         QSqlQuery q(c);
-        ASSERT_TRUE(zat::test::execOk(q, "INSERT INTO zat_schema_version(version, name) VALUES (9999, '9999_futura.sql')"));
+        ASSERT_TRUE(
+            zat::test::execOk(q, "INSERT INTO zat_schema_version(version, name) VALUES (9999, '9999_futura.sql')"));
         c.close();
     }
     QSqlDatabase::removeDatabase("migrate_check");

@@ -21,41 +21,83 @@ struct ReaderCase {
 const std::vector<ReaderCase>& readerCases()
 {
     static const std::vector<ReaderCase> cases = {
-        {"PKG_PJF.TRAER_DATOS_DIRECCION_PJF", {"101"}, {"9999"},
-         {"P_ID_PJF", "P_ID_DOMICILIO_ORDEN", "P_PAIS", "P_PROVINCIA", "P_LOCALIDAD", "P_CALLE", "P_ALTURA",
-          "P_DPTO", "P_CP", "P_TIPO", "P_DIRECCION_PREFERIDA", "P_OBSERVACIONES", "P_SECTOR", "P_OFICINA",
-          "P_DESTINATARIO", "P_CAMPOS_OBLIGATORIOS", "P_ID_TIPO_DIR", "P_ID_PAIS", "P_ID_PROV", "P_ID_LOC", "P_PISO"}},
-        {"PKG_PJF.TRAER_DATOS_COMUNICACION_PJF", {"101"}, {"9999"},
+        {"PKG_PJF.TRAER_DATOS_DIRECCION_PJF",
+         {"101"},
+         {"9999"},
+         {"P_ID_PJF",
+          "P_ID_DOMICILIO_ORDEN",
+          "P_PAIS",
+          "P_PROVINCIA",
+          "P_LOCALIDAD",
+          "P_CALLE",
+          "P_ALTURA",
+          "P_DPTO",
+          "P_CP",
+          "P_TIPO",
+          "P_DIRECCION_PREFERIDA",
+          "P_OBSERVACIONES",
+          "P_SECTOR",
+          "P_OFICINA",
+          "P_DESTINATARIO",
+          "P_CAMPOS_OBLIGATORIOS",
+          "P_ID_TIPO_DIR",
+          "P_ID_PAIS",
+          "P_ID_PROV",
+          "P_ID_LOC",
+          "P_PISO"}},
+        {"PKG_PJF.TRAER_DATOS_COMUNICACION_PJF",
+         {"101"},
+         {"9999"},
          {"P_ID_PJF", "P_ID_TIPO_COMUNICACION", "P_COMUNICACION_PREFERIDA", "P_DESCRIPCION", "P_CONTACTO",
           "P_ID_COMUNICACION_ORDEN", "P_OBSERVACIONES"}},
-        {"PKG_PJF.TRAER_DOCUMENTOS_PJF", {"101"}, {"9999"},
+        {"PKG_PJF.TRAER_DOCUMENTOS_PJF",
+         {"101"},
+         {"9999"},
          {"P_ID_PJF", "P_ID_REGISTRO_ORDEN", "P_DESCRIPCION", "P_VALOR", "P_ID_TIPO_REGISTRO"}},
         {"PKG_PJF.TRAER_DATOS_ACTIVIDADES_PJF", {"101"}, {"22"}, {"P_ID_PJF", "P_ID_ACT", "P_DESC", "P_PREF"}},
-        {"PKG_PJF.TRAER_DATOS_FAMILIARES_PJF", {"107"}, {"22"},
-         {"P_ID_PJF", "P_DESCRIPCION", "P_APELLIDO", "P_NOMBRE", "P_FECHA_NACIMIENTO", "P_SEXO",
-          "P_ID_FAMILIAR_ORDEN", "P_ID_PJF_REL", "P_ID_TIPO_FAM", "P_ID_PAIS", "P_PAIS"}},
-        {"PKG_PJF.TRAER_DATOS_EMPLEADOS_PJF", {"107"}, {"22"},
+        {"PKG_PJF.TRAER_DATOS_FAMILIARES_PJF",
+         {"107"},
+         {"22"},
+         {"P_ID_PJF", "P_DESCRIPCION", "P_APELLIDO", "P_NOMBRE", "P_FECHA_NACIMIENTO", "P_SEXO", "P_ID_FAMILIAR_ORDEN",
+          "P_ID_PJF_REL", "P_ID_TIPO_FAM", "P_ID_PAIS", "P_PAIS"}},
+        {"PKG_PJF.TRAER_DATOS_EMPLEADOS_PJF",
+         {"107"},
+         {"22"},
          {"P_ID_PJF", "P_DESC_EST_CIVIL", "P_FECHA_NACIMIENTO", "P_SEXO", "P_FECHA_INGRESO", "P_ID_DEPARTAMENTO"}},
-        {"PKG_PJF.TRAER_ESTADO_CLIENTES_PJF", {"101"}, {"22"},
+        {"PKG_PJF.TRAER_ESTADO_CLIENTES_PJF",
+         {"101"},
+         {"22"},
          {"P_ID_PJF", "P_NOMBRE", "P_DESC_ESTADO_CLIENTE", "P_FECHA", "P_OBSERVACIONES", "P_ID_TIPO"}},
         {"PKG_PJF.TRAER_DATOS_FOTOS_PJF", {"107"}, {"22"}, {"P_ID_PJF", "P_DESCRIPCION", "P_PATH", "P_ID_TIPO_FOTO"}},
-        {"PKG_PJF.TRAER_DATOS_CAPACITACION_PJF", {"107"}, {"22"},
+        {"PKG_PJF.TRAER_DATOS_CAPACITACION_PJF",
+         {"107"},
+         {"22"},
          {"P_ID_PJF", "P_FECHA_ACTUALIZACION", "P_FECHA_INICIO", "P_AVANCE", "P_NOMBRE", "P_DURACION",
           "P_TDUR_DESCRIPCION", "P_CAP_ORGANIZADOR", "P_CAP_DOMICILIO", "P_TCAP_DESCRIPCION", "P_ID_CAP",
           "P_ID_TIPO_DUR", "P_ID_TIPO_CAP", "P_OBSERVACIONES"}},
-        {"PKG_PJF.TRAER_DATOS_INTER_RELACION", {"101"}, {"22"},
+        {"PKG_PJF.TRAER_DATOS_INTER_RELACION",
+         {"101"},
+         {"22"},
          {"P_ID_PJF_1", "P_PJF_1_NOMBRE", "P_ID_PJF_2", "P_PJF_2_NOMBRE", "P_ID_REL_1", "P_REL_NOMBRE_1",
           "P_REL_DESC_1", "P_ID_REL_2", "P_REL_NOMBRE_2", "P_REL_DESC_2", "P_OBSERVACIONES", "P_CORREO"}},
         {"PKG_PJF.TRAER_DATOS_TIPO_RELACION", {"*"}, {"77"}, {"P_ID_RELACION", "P_NOMBRE", "P_DESCRIPCION"}},
         {"PKG_PJF.TRAER_DATOS_TIPO_EST_CLIENTE", {"2"}, {"77"}, {"P_ID", "P_NOMBRE", "P_DESCRIPCION"}},
-        {"PKG_PJF.TRAER_CAPACITACIONES", {"*"}, {"77"}, {"P_ID_TIPO", "P_ID_CAPACITACION", "P_NOMBRE", "P_ORGANIZADOR"}},
+        {"PKG_PJF.TRAER_CAPACITACIONES",
+         {"*"},
+         {"77"},
+         {"P_ID_TIPO", "P_ID_CAPACITACION", "P_NOMBRE", "P_ORGANIZADOR"}},
         {"PKG_PJF.TRAER_TIPOS_INTER", {"*"}, {"77"}, {"P_ID_TIPO", "P_NOMBRE", "P_DESC", "P_INV"}},
         {"PKG_PJF.TRAER_DATOS_PROVINCIAS", {"*", "1"}, {"*", "77"}, {"P_ID_PROV", "P_ID_PAIS", "P_NOMBRE"}},
-        {"PKG_PJF.TRAER_DATOS_LOCALIDADES", {"*", "1", "3"}, {"*", "1", "77"},
+        {"PKG_PJF.TRAER_DATOS_LOCALIDADES",
+         {"*", "1", "3"},
+         {"*", "1", "77"},
          {"P_ID_LOC", "P_ID_PROV", "P_ID_PAIS", "P_NOMBRE"}},
         {"PKG_PJF.TRAER_DATOS_TIPO_DIRECCION", {"*", "2"}, {"*", "77"}, {"P_ID", "P_DESCRIPCION"}},
-        {"PKG_MUESTRAS.TRAER_DATOS_ID_X_PJF", {"101"}, {"22"},
-         {"P_ID_SOL", "P_ID_MUESTRA", "P_ID_VERSION", "P_NOM_1", "P_DATO_1", "P_NOM_2", "P_DATO_2", "P_NOM_3", "P_DATO_3"}},
+        {"PKG_MUESTRAS.TRAER_DATOS_ID_X_PJF",
+         {"101"},
+         {"22"},
+         {"P_ID_SOL", "P_ID_MUESTRA", "P_ID_VERSION", "P_NOM_1", "P_DATO_1", "P_NOM_2", "P_DATO_2", "P_NOM_3",
+          "P_DATO_3"}},
         {"PKG_MUESTRAS.TRAER_LUGAR_ALMACENAMIENTO", {"*", "2"}, {"*", "77"}, {"P_ID", "P_DESCRIPCION"}},
     };
     return cases;
@@ -83,10 +125,12 @@ TEST_F(ServerTest, ReadersAnswerTheirColumnsOrOneStatusRow)
 
 TEST_F(ServerTest, CodeTableReadersListEveryKind)
 {
-    const char* procedures[] = {"TRAER_DATOS_TIPO_REGISTRO", "TRAER_DATOS_TIPO_ACTIVIDAD", "TRAER_DATOS_TIPO_COMUNICACION",
-                                "TRAER_DATOS_TIPO_ESTADO_CIVIL", "TRAER_DATOS_TIPO_TITULOS", "TRAER_DATOS_TIPO_ESTUDIOS",
-                                "TRAER_DATOS_TIPO_FOTO", "TRAER_DATOS_TIPO_CAPACITACION", "TRAER_DATOS_TIPO_DURACION",
-                                "TRAER_DATOS_PAISES", "TRAER_DATOS_TIPO_PERFILES_USR", "TRAER_DATOS_TIPO_FAMILIAR"};
+    const char* procedures[] = {"TRAER_DATOS_TIPO_REGISTRO",     "TRAER_DATOS_TIPO_ACTIVIDAD",
+                                "TRAER_DATOS_TIPO_COMUNICACION", "TRAER_DATOS_TIPO_ESTADO_CIVIL",
+                                "TRAER_DATOS_TIPO_TITULOS",      "TRAER_DATOS_TIPO_ESTUDIOS",
+                                "TRAER_DATOS_TIPO_FOTO",         "TRAER_DATOS_TIPO_CAPACITACION",
+                                "TRAER_DATOS_TIPO_DURACION",     "TRAER_DATOS_PAISES",
+                                "TRAER_DATOS_TIPO_PERFILES_USR", "TRAER_DATOS_TIPO_FAMILIAR"};
     for (const char* p : procedures) {
         SCOPED_TRACE(p);
         auto rows = reader(QStringLiteral("PKG_PJF.") + p, {"*"}, {"P_ID", "P_DESCRIPCION"}, 1000);
@@ -117,7 +161,8 @@ TEST_F(ServerTest, ReaderFailureIsOneRowWithStatusZero)
 TEST_F(ServerTest, QuickSearchAcceptsOnlyTheClientsTwoShapes)
 {
     auto names = [&](const QString& condition) {
-        auto rows = reader("PKG_PJF.TRAER_DATOS_PJF_FAST", {condition}, {"P_ID_PJF", "P_NAME", "P_NOM_TIPO_RELACION"}, 1000);
+        auto rows =
+            reader("PKG_PJF.TRAER_DATOS_PJF_FAST", {condition}, {"P_ID_PJF", "P_NAME", "P_NOM_TIPO_RELACION"}, 1000);
         return rows;
     };
     // Fragment matched without regard to case, inside the name, for one relation type.
@@ -159,14 +204,17 @@ TEST_F(ServerTest, SaveOfANewPjfRoundTripsThroughTheReaders)
     EXPECT_EQ(call("PKG_PJF.INSERT_PJF", {id, "  Ñandú Química S.A. ", "0", "", "", 2}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_PJF.INSERT_DIRECCIONES_PJF",
                    {id, 0, 1, 1, 3, 11, " ", " ", "1200", " ", "5000", 1, " ", "Compras", " ", "Sra. Paz", "101", 1, 0})
-                  .result.toInt(), 1);
+                  .result.toInt(),
+              1);
     EXPECT_EQ(call("PKG_PJF.INSERT_COMUNICACIONES_PJF", {id, 0, 4, "compras@nandu.com.ar", 1, " "}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_PJF.INSERT_DOCUMENTOS_PJF", {id, 9, 0, "C009001"}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_PJF.INSERT_ESTADOS_PJF", {id, " ", "05/06/2024 14:30:00", 0, 1}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_PJF.INSERT_INTER_RELACIONES", {id, 22, 3, -3, "Factura a la casa", 1, 1, 0, 0, 0, 0, 0, 0, 1})
-                  .result.toInt(), 1);
+                  .result.toInt(),
+              1);
     EXPECT_EQ(call("PKG_PJF.INSERT_INTER_RELACIONES", {22, id, -3, 3, "Factura a la casa", 0, 0, 0, 0, 0, 0, 0, 0, 1})
-                  .result.toInt(), 1);
+                  .result.toInt(),
+              1);
     ASSERT_TRUE(conn.CommitTransaction());
 
     auto dir = reader("PKG_PJF.TRAER_DATOS_DIRECCION_PJF", {sid},
@@ -179,7 +227,8 @@ TEST_F(ServerTest, SaveOfANewPjfRoundTripsThroughTheReaders)
     ASSERT_EQ(est.size(), 1u);
     EXPECT_EQ(est[0].values[1].toDateTime().toString("dd/MM/yyyy hh:mm:ss"), "05/06/2024 14:30:00");
     // The other PJF sees the relation from its own end.
-    auto inter = reader("PKG_PJF.TRAER_DATOS_INTER_RELACION", {"22"}, {"P_ID_PJF_1", "P_ID_PJF_2", "P_ID_REL_1", "P_CORREO"});
+    auto inter =
+        reader("PKG_PJF.TRAER_DATOS_INTER_RELACION", {"22"}, {"P_ID_PJF_1", "P_ID_PJF_2", "P_ID_REL_1", "P_CORREO"});
     ASSERT_EQ(inter.size(), 1u);
     EXPECT_EQ(inter[0].values[1].toInt(), id);
     EXPECT_EQ(inter[0].values[2].toInt(), -3);
@@ -206,7 +255,9 @@ TEST_F(ServerTest, WriterFailuresAnswerFalseWithTheServerMessageAndChangeNothing
         // Referenced rows that do not exist.
         {"PKG_PJF.INSERT_COMUNICACIONES_PJF", {101, 9, 99, "x", 0, " "}, "23503"},
         {"PKG_PJF.INSERT_ACTIVIDAD_PJF", {101, 99, 0}, "23503"},
-        {"PKG_PJF.INSERT_DIRECCIONES_PJF", {101, 9, 1, 1, 3, 999, "a", " ", "1", " ", " ", 0, " ", " ", " ", " ", "000", 0, 0}, "23503"},
+        {"PKG_PJF.INSERT_DIRECCIONES_PJF",
+         {101, 9, 1, 1, 3, 999, "a", " ", "1", " ", " ", 0, " ", " ", " ", " ", "000", 0, 0},
+         "23503"},
         {"PKG_PJF.INSERT_PJF", {990001, "Sin relación", 0, "", "", 77}, "23503"},
         // Repeated key, bad values, unknown PJF.
         {"PKG_PJF.INSERT_COMUNICACIONES_PJF", {101, 0, 1, "x", 0, " "}, "23505"},
@@ -216,7 +267,8 @@ TEST_F(ServerTest, WriterFailuresAnswerFalseWithTheServerMessageAndChangeNothing
         {"PKG_PJF.BLANQUEAR_PASSWORD", {990002, 0}, "P0002"},
     };
     const int before = scalar("SELECT (SELECT count(*) FROM comunicaciones) + (SELECT count(*) FROM pjf) + "
-                              "(SELECT count(*) FROM direccion) + (SELECT count(*) FROM actividades_pjf)").toInt();
+                              "(SELECT count(*) FROM direccion) + (SELECT count(*) FROM actividades_pjf)")
+                           .toInt();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         auto s = call(c.function, c.inputs);
@@ -224,7 +276,9 @@ TEST_F(ServerTest, WriterFailuresAnswerFalseWithTheServerMessageAndChangeNothing
         EXPECT_TRUE(s.error().contains(QStringLiteral("SQLSTATE ") + c.sqlState)) << s.error().toStdString();
     }
     EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM comunicaciones) + (SELECT count(*) FROM pjf) + "
-                     "(SELECT count(*) FROM direccion) + (SELECT count(*) FROM actividades_pjf)").toInt(), before);
+                     "(SELECT count(*) FROM direccion) + (SELECT count(*) FROM actividades_pjf)")
+                  .toInt(),
+              before);
 }
 
 TEST_F(ServerTest, ChildRowsBlockDeletesOfCodeRows)
@@ -235,7 +289,8 @@ TEST_F(ServerTest, ChildRowsBlockDeletesOfCodeRows)
     EXPECT_FALSE(q.exec("delete from paises where id_pais=1"));
     EXPECT_EQ(q.lastError().nativeErrorCode(), "23503");
     // An unused pair goes in one statement.
-    EXPECT_TRUE(zat::test::execOk(q, "delete from tipo_inter_relaciones where (id_tipo_relacionado=4 or id_tipo_relacionado=-4)"));
+    EXPECT_TRUE(zat::test::execOk(
+        q, "delete from tipo_inter_relaciones where (id_tipo_relacionado=4 or id_tipo_relacionado=-4)"));
     EXPECT_EQ(q.numRowsAffected(), 2);
 }
 
@@ -253,7 +308,8 @@ TEST_F(ServerTest, SignInAndUserAdministration)
     // A password that was blanked reads back empty.
     EXPECT_EQ(call("PKG_PJF.BLANQUEAR_PASSWORD", {2, 0}).result.toInt(), 1);
     EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "");
-    EXPECT_EQ(call("PKG_SECURITY.GRABAR_PASSWORD", {2, "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"}).result.toInt(), 1);
+    EXPECT_EQ(call("PKG_SECURITY.GRABAR_PASSWORD", {2, "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"}).result.toInt(),
+              1);
     EXPECT_EQ(call("PKG_SECURITY.INGRESO_USUARIO", {"lfernandez"}, 5).outputs[3].toString(), "*");
 
     // User names are unique whatever their case.
@@ -273,10 +329,10 @@ TEST_F(ServerTest, SignInAndUserAdministration)
 
 TEST_F(ServerTest, ProfileViewShowsEveryModuleAndOnlyTheUsersGrants)
 {
-    const QString modules =
-        " SELECT id_modulo,  modulo, sum(CASE WHEN estado_modulo = 0 THEN 0 ELSE id_pjf END), comentario,icono_modulo, bck_color"
-        "            FROM vw_perfil_usuario WHERE id_pjf = %1 OR id_pjf IS NULL "
-        "         group by id_modulo, modulo, comentario, icono_modulo, bck_color order by 1";
+    const QString modules = " SELECT id_modulo,  modulo, sum(CASE WHEN estado_modulo = 0 THEN 0 ELSE id_pjf END), "
+                            "comentario,icono_modulo, bck_color"
+                            "            FROM vw_perfil_usuario WHERE id_pjf = %1 OR id_pjf IS NULL "
+                            "         group by id_modulo, modulo, comentario, icono_modulo, bck_color order by 1";
     auto granted = [&](int pjf) {
         QSqlQuery q(db->direct());
         EXPECT_TRUE(zat::test::execOk(q, modules.arg(pjf)));
@@ -295,8 +351,9 @@ TEST_F(ServerTest, ProfileViewShowsEveryModuleAndOnlyTheUsersGrants)
     EXPECT_EQ(granted(105), QList<int>{});
 
     QSqlQuery q(db->direct());
-    ASSERT_TRUE(zat::test::execOk(q, "select FORMULARIO,CONTENEDOR,ID_FUNCION from vw_perfil_usuario where id_pjf=2 and id_modulo=1 "
-                       "order by id_modulo,id_funcion"));
+    ASSERT_TRUE(zat::test::execOk(
+        q, "select FORMULARIO,CONTENEDOR,ID_FUNCION from vw_perfil_usuario where id_pjf=2 and id_modulo=1 "
+           "order by id_modulo,id_funcion"));
     QList<int> functions;
     while (q.next()) {
         EXPECT_EQ(q.value(0).toString().toLower(), "mdiform1");
@@ -305,7 +362,8 @@ TEST_F(ServerTest, ProfileViewShowsEveryModuleAndOnlyTheUsersGrants)
     }
     EXPECT_EQ(functions, (QList<int>{20, 61}));
     // The administrator holds every function of the main window.
-    EXPECT_EQ(scalar("SELECT count(DISTINCT id_funcion) FROM vw_perfil_usuario WHERE id_pjf = 1 AND lower(formulario) = 'mdiform1'"),
+    EXPECT_EQ(scalar("SELECT count(DISTINCT id_funcion) FROM vw_perfil_usuario WHERE id_pjf = 1 AND lower(formulario) "
+                     "= 'mdiform1'"),
               scalar("SELECT count(*) FROM funciones WHERE lower(formulario) = 'mdiform1' AND estado = 1"));
 }
 

@@ -1,8 +1,8 @@
 #include "Migrate.h"
 #include "ServerFixture.h"
+#include "SqlAssert.h"
 #include "dataaccess/CallBatch.h"
 #include "dataaccess/ParameterValues.h"
-#include "SqlAssert.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -17,14 +17,17 @@ protected:
     // Rows of the kept list that the computed definition does not give, and the reverse.
     void expectListMatches(const std::string& when)
     {
-        EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT * FROM vw_pjf EXCEPT ALL SELECT * FROM pjf_lista_ref) d").toInt(), 0)
+        EXPECT_EQ(
+            scalar("SELECT count(*) FROM (SELECT * FROM vw_pjf EXCEPT ALL SELECT * FROM pjf_lista_ref) d").toInt(), 0)
             << when;
-        EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT * FROM pjf_lista_ref EXCEPT ALL SELECT * FROM vw_pjf) d").toInt(), 0)
+        EXPECT_EQ(
+            scalar("SELECT count(*) FROM (SELECT * FROM pjf_lista_ref EXCEPT ALL SELECT * FROM vw_pjf) d").toInt(), 0)
             << when;
     }
     QString listRows(int id)
     {
-        return scalar(QStringLiteral("SELECT string_agg(v::text, ' / ' ORDER BY v::text) FROM vw_pjf v WHERE nro_cliente = %1")
+        return scalar(QStringLiteral(
+                          "SELECT string_agg(v::text, ' / ' ORDER BY v::text) FROM vw_pjf v WHERE nro_cliente = %1")
                           .arg(id))
             .toString();
     }
@@ -102,8 +105,12 @@ TEST_F(PjfListTest, TheBulkGeneratorTakesSevenDigitIdsAndLeavesTheListKeptCurren
     ASSERT_NO_FATAL_FAILURE(bulkData(60));
     EXPECT_EQ(scalar("SELECT count(*) FROM pjf WHERE id_pjf BETWEEN 1999991 AND 2000050").toInt(), 60);
     EXPECT_EQ(scalar("SELECT count(*) FROM registros_pjf WHERE id_tipo_registro = 9 AND id_pjf > 1999990 "
-                     "AND valor <> 'C' || id_pjf").toInt(), 0);
-    EXPECT_GT(scalar("SELECT count(DISTINCT valor) FROM registros_pjf WHERE id_tipo_registro = 9 AND id_pjf > 1999990").toInt(), 0);
+                     "AND valor <> 'C' || id_pjf")
+                  .toInt(),
+              0);
+    EXPECT_GT(scalar("SELECT count(DISTINCT valor) FROM registros_pjf WHERE id_tipo_registro = 9 AND id_pjf > 1999990")
+                  .toInt(),
+              0);
     expectListMatches("seven-digit ids");
     // The list's triggers are back on: a later write still reaches the list.
     exec("UPDATE pjf SET nombre = 'Renombrado Después' WHERE id_pjf = 2000000");
@@ -138,8 +145,8 @@ TEST_F(PjfListTest, WritesThroughThePackagesAndTheCodeTablesKeepTheListCurrent)
 
     // Every list replaced, and a second relation type.
     ok("PKG_PJF.UPDATE_PJF", {id, "Lista Cambiada"});
-    for (const char* del : {"DELETE_DOCUMENTOS_PJF", "DELETE_CONTACTOS_PJF", "DELETE_DIRECCIONES_PJF", "DELETE_ESTADOS_PJF",
-                            "DELETE_ACTIVIDADES_PJF"})
+    for (const char* del : {"DELETE_DOCUMENTOS_PJF", "DELETE_CONTACTOS_PJF", "DELETE_DIRECCIONES_PJF",
+                            "DELETE_ESTADOS_PJF", "DELETE_ACTIVIDADES_PJF"})
         ok(QStringLiteral("PKG_PJF.") + del, {id});
     expectListMatches("lists emptied");
     ok("PKG_PJF.INSERT_DOCUMENTOS_PJF", {id, 1, 0, "20111222"});
@@ -184,9 +191,9 @@ TEST_F(PjfListTest, TheClientsRoleReadsTheListThroughItsViewOnlyAndItsSavesKeepI
     // The program's own login, bound to a user: the list is the server's to write, and read
     // through the view that checks the session.
     QSqlQuery q(conn.session());
-    for (const char* sql : {"SELECT count(*) FROM pjf_lista", "DELETE FROM pjf_lista",
-                            "UPDATE pjf_lista SET nombre_cliente = 'x'",
-                            "INSERT INTO pjf_lista SELECT * FROM pjf_lista_ref LIMIT 1", "TRUNCATE pjf_lista"}) {
+    for (const char* sql :
+         {"SELECT count(*) FROM pjf_lista", "DELETE FROM pjf_lista", "UPDATE pjf_lista SET nombre_cliente = 'x'",
+          "INSERT INTO pjf_lista SELECT * FROM pjf_lista_ref LIMIT 1", "TRUNCATE pjf_lista"}) {
         EXPECT_FALSE(q.exec(QLatin1String(sql))) << sql;
         EXPECT_EQ(q.lastError().nativeErrorCode(), "42501") << sql;
     }
@@ -203,18 +210,21 @@ TEST_F(PjfListTest, ABatchThatFailsAtItsThirdCallLeavesNothingOnEitherPath)
         belvar::ClsConnection c;
         c.setTimeOut(10);
         ASSERT_TRUE(c.OpenConnection(db->connectionString(QLatin1String(driver)))) << c.error().toStdString();
-        const QString names = scalar("SELECT string_agg(nombre, ',' ORDER BY id_pjf) FROM pjf WHERE id_pjf IN (101, 102)").toString();
+        const QString names =
+            scalar("SELECT string_agg(nombre, ',' ORDER BY id_pjf) FROM pjf WHERE id_pjf IN (101, 102)").toString();
         const int documents = scalar("SELECT count(*) FROM registros_pjf").toInt();
         belvar::CallBatch batch;
         queue(batch, "PKG_PJF.UPDATE_PJF", {101, "Primero"});
         queue(batch, "PKG_PJF.INSERT_DOCUMENTOS_PJF", {101, 1, 90, "111"});
-        queue(batch, "PKG_PJF.INSERT_DOCUMENTOS_PJF", {101, 32000, 91, "222"});  // no such register type
+        queue(batch, "PKG_PJF.INSERT_DOCUMENTOS_PJF", {101, 32000, 91, "222"}); // no such register type
         queue(batch, "PKG_PJF.UPDATE_PJF", {102, "Cuarto"});
         const auto failed = batch.run(c);
         ASSERT_TRUE(failed.has_value());
         EXPECT_EQ(failed->index, 2);
         EXPECT_TRUE(failed->message.contains("SQLSTATE 23503")) << failed->message.toStdString();
-        EXPECT_EQ(scalar("SELECT string_agg(nombre, ',' ORDER BY id_pjf) FROM pjf WHERE id_pjf IN (101, 102)").toString(), names);
+        EXPECT_EQ(
+            scalar("SELECT string_agg(nombre, ',' ORDER BY id_pjf) FROM pjf WHERE id_pjf IN (101, 102)").toString(),
+            names);
         EXPECT_EQ(scalar("SELECT count(*) FROM registros_pjf").toInt(), documents);
         expectListMatches("failed batch");
 
@@ -263,7 +273,8 @@ TEST_F(PjfListTest, TheBatchRunsOnlyFunctionsWithStatusOfThePackages)
         ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
         EXPECT_EQ(q.value(0).toInt(), 0);
         EXPECT_EQ(q.value(1).toInt(), c.failedCall);
-        EXPECT_TRUE(q.value(2).toString().contains(QString::fromUtf8("no admitida en un lote"))) << q.value(2).toString().toStdString();
+        EXPECT_TRUE(q.value(2).toString().contains(QString::fromUtf8("no admitida en un lote")))
+            << q.value(2).toString().toStdString();
         EXPECT_NE(scalar("SELECT nombre FROM pjf WHERE id_pjf = 101").toString(), "Cambiado");
         EXPECT_TRUE(scalar("SELECT to_regclass('pjf') IS NOT NULL").toBool());
     }
@@ -323,12 +334,16 @@ TEST_F(PjfListTest, BatchValuesReachTheServerAsSingleCallsSendThem)
         queue(batch, "PKG_PJF.INSERT_COMUNICACIONES_PJF", {101, 77, 1, tricky, 0, QString()});
         queue(batch, "PKG_PJF.INSERT_ESTADOS_PJF", {101, tricky, "02/03/2024 10:11:12", 77, 1});
         EXPECT_FALSE(batch.run(c).has_value());
-        EXPECT_EQ(scalar("SELECT descripcion FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77").toString(),
+        EXPECT_EQ(scalar("SELECT descripcion FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77")
+                      .toString(),
                   sent);
-        EXPECT_TRUE(scalar("SELECT observaciones IS NULL FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77")
-                        .toBool());
-        EXPECT_EQ(scalar("SELECT observaciones || '|' || fecha FROM estados_pjf WHERE id_pjf = 101 AND id_estado_pjf = 77").toString(),
-                  sent + "|2024-03-02 10:11:12");
+        EXPECT_TRUE(
+            scalar("SELECT observaciones IS NULL FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77")
+                .toBool());
+        EXPECT_EQ(
+            scalar("SELECT observaciones || '|' || fecha FROM estados_pjf WHERE id_pjf = 101 AND id_estado_pjf = 77")
+                .toString(),
+            sent + "|2024-03-02 10:11:12");
         exec("DELETE FROM comunicaciones WHERE id_pjf = 101 AND id_comunicacion_orden = 77");
         exec("DELETE FROM estados_pjf WHERE id_pjf = 101 AND id_estado_pjf = 77");
         expectListMatches("after the tricky texts");

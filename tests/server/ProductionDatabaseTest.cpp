@@ -1,21 +1,21 @@
 #include "../core/CoreFixtures.h"
 #include "Migrate.h"
 
-#include "messages/basMensajeria.h"
+#include "SignInByKeys.h"
+#include "SqlAssert.h"
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/UserSettings.h"
 #include "dataaccess/ClsConnection.h"
 #include "dataaccess/ConnectionString.h"
-#include "startup/Startup.h"
+#include "messages/basMensajeria.h"
 #include "security/SignIn.h"
 #include "security/basSecurity.h"
 #include "security/frmPass.h"
-#include "SignInByKeys.h"
 #include "shell/MDIForm1.h"
+#include "startup/Startup.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Prompt.h"
-#include "SqlAssert.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,15 +107,19 @@ TEST_F(NewSite, FirstAdministratorSignsInAuditsAndSeesTheFunctions)
     const int id = db.scalar("SELECT id_pjf FROM pjf WHERE usuario = 'jefe'").toInt();
     EXPECT_GT(id, 0);
     EXPECT_NE(id, 9999);
-    EXPECT_TRUE(security::PasswordMatches("Clave.2026", db.scalar("SELECT clave FROM pjf WHERE usuario = 'jefe'").toString()));
+    EXPECT_TRUE(
+        security::PasswordMatches("Clave.2026", db.scalar("SELECT clave FROM pjf WHERE usuario = 'jefe'").toString()));
 
     MDIForm1* w = signIn("jefe", "Clave.2026");
     ASSERT_TRUE(w);
     EXPECT_EQ(prompts->texts(), QStringList());
     EXPECT_EQ(LoginInfo.IdPjf, id);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE id_tipo_de_mensaje = 2 AND subject = 'Inicio' "
-                                       "AND body = 'Ingreso al sistema' AND a_pjf = %1").arg(id)).toInt(),
-              1);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE id_tipo_de_mensaje = 2 AND subject = 'Inicio' "
+                                 "AND body = 'Ingreso al sistema' AND a_pjf = %1")
+                      .arg(id))
+            .toInt(),
+        1);
 
     struct Module {
         const char* key;
@@ -149,7 +153,8 @@ TEST_F(NewSite, FirstAdministratorSignsInAuditsAndSeesTheFunctions)
     QString error;
     EXPECT_EQ(admin::RDB_SendMail(SharedConnection(), admin::tmAuditoria, 2, "Seguridad", "Maestro", 9999, error), 0)
         << "an audit row of another user than the bound one";
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM mensajes m, pjf a WHERE m.a_pjf = a.id_pjf AND a.id_pjf = 9999").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM mensajes m, pjf a WHERE m.a_pjf = a.id_pjf AND a.id_pjf = 9999").toInt(),
+              1);
 }
 
 // What the tool refuses leaves the database as it was and says why.
@@ -206,8 +211,9 @@ TEST(NewSiteAdministrator, SetsTheMasterAccountsPassword)
     ASSERT_EQ(migrate(db.name(), {"--grant", server().appUser}).exitCode, 0);
     belvar::setSessionToken({});
     auto master = [&](const QString& password) {
-        EXPECT_TRUE(belvar::openDatabase("maestro_client", QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
-                                                               .arg(server().appUser, server().appPassword, db.serverSpec()),
+        EXPECT_TRUE(belvar::openDatabase("maestro_client",
+                                         QStringLiteral("UID=%1;PWD=%2;DRIVER={PostgreSQL};SERVER=%3;")
+                                             .arg(server().appUser, server().appPassword, db.serverSpec()),
                                          10));
         QSqlDatabase c = QSqlDatabase::database("maestro_client");
         QSqlQuery q(c);
@@ -278,7 +284,8 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     db.exec("INSERT INTO tipos_de_mensajes VALUES (1, 'Mail'), (2, 'Auditoría del sitio'), (3, 'Configuración')");
     db.exec("INSERT INTO modulos (id_modulo, nombre) VALUES (1, 'Administración del sitio')");
     db.exec("INSERT INTO perfiles (id_modulo, id_perfil, nombre) VALUES (1, 1, 'Correo solamente')");
-    db.exec("INSERT INTO funciones (id_funcion, nombre, formulario, contenedor) VALUES (20, 'Mi correo', 'mdiform1', 'vbalOpciones')");
+    db.exec("INSERT INTO funciones (id_funcion, nombre, formulario, contenedor) VALUES (20, 'Mi correo', 'mdiform1', "
+            "'vbalOpciones')");
     db.exec("INSERT INTO funciones_por_perfil VALUES (1, 1, 20)");
     db.exec("INSERT INTO tipo_relacion VALUES (1, 'Personal', 'propio')");
     db.exec("INSERT INTO pjf (id_pjf, nombre, usuario, clave) VALUES (7, 'Usuario Viejo', 'viejo', '')");
@@ -287,13 +294,20 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     const MigrateRun up = migrate(db.name(), {"--grant", server().appUser});
     ASSERT_EQ(up.exitCode, 0) << up.output.toStdString();
     EXPECT_TRUE(up.output.contains("applied 0009_catalogo.sql")) << up.output.toStdString();
-    EXPECT_EQ(db.scalar("SELECT nombre FROM tipos_de_mensajes WHERE id_tipo_de_mensaje = 2").toString(), "Auditoría del sitio");
+    EXPECT_EQ(db.scalar("SELECT nombre FROM tipos_de_mensajes WHERE id_tipo_de_mensaje = 2").toString(),
+              "Auditoría del sitio");
     EXPECT_EQ(db.scalar("SELECT nombre FROM modulos WHERE id_modulo = 1").toString(), "Administración del sitio");
     EXPECT_EQ(db.scalar("SELECT nombre FROM funciones WHERE id_funcion = 20").toString(), "Mi correo");
     EXPECT_EQ(db.scalar("SELECT nombre FROM tipo_relacion WHERE id_tipo_relacion = 1").toString(), "Personal");
-    EXPECT_EQ(db.scalar("SELECT string_agg(id_funcion::text, ',') FROM funciones_por_perfil WHERE id_modulo = 1").toString(), "20");
-    EXPECT_EQ(db.scalar("SELECT string_agg(id_modulo::text, ',' ORDER BY id_modulo) FROM modulos").toString(), "1,2,3,4");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM funciones WHERE id_funcion IN (20, 40, 61, 64, 100, 110, 130, 140, 160, 170)").toInt(), 10);
+    EXPECT_EQ(
+        db.scalar("SELECT string_agg(id_funcion::text, ',') FROM funciones_por_perfil WHERE id_modulo = 1").toString(),
+        "20");
+    EXPECT_EQ(db.scalar("SELECT string_agg(id_modulo::text, ',' ORDER BY id_modulo) FROM modulos").toString(),
+              "1,2,3,4");
+    EXPECT_EQ(
+        db.scalar("SELECT count(*) FROM funciones WHERE id_funcion IN (20, 40, 61, 64, 100, 110, 130, 140, 160, 170)")
+            .toInt(),
+        10);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM perfiles_por_usuario WHERE id_pjf = 7").toInt(), 1);
     // The site's user still audits, with the site's own message types.
     belvar::ClsConnection c;
@@ -303,7 +317,9 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     // Signed in, once the administrator has given the user a password.
     db.exec(QStringLiteral("UPDATE pjf SET clave = '%1' WHERE id_pjf = 7").arg(security::EncodePassword("Viejo.2026")));
     QSqlQuery signIn(c.session());
-    ASSERT_TRUE(signIn.exec("CALL zat_sesion.ingresar('viejo', 'Viejo.2026', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)") && signIn.next())
+    ASSERT_TRUE(
+        signIn.exec("CALL zat_sesion.ingresar('viejo', 'Viejo.2026', 'puesto', NULL, NULL, NULL, NULL, NULL, NULL)")
+        && signIn.next())
         << signIn.lastError().text().toStdString();
     ASSERT_EQ(signIn.value(0).toInt(), 1);
     QString error;
@@ -314,7 +330,8 @@ TEST(ExistingDatabase, UpgradeKeepsTheSitesRowsAndGrants)
     // An administrator added afterwards holds every profile, the site's own too.
     ASSERT_EQ(migrate(db.name(), {"--create-admin", "jefe"}, "Clave.2026\n").exitCode, 0);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM perfiles_por_usuario pu JOIN pjf p ON p.id_pjf = pu.id_pjf "
-                        "WHERE p.usuario = 'jefe'").toInt(),
+                        "WHERE p.usuario = 'jefe'")
+                  .toInt(),
               db.scalar("SELECT count(*) FROM perfiles").toInt());
 }
 
@@ -326,9 +343,10 @@ TEST(DemoDatabase, EveryModuleListsFunctionsOrSaysItHasNone)
     ASSERT_TRUE(db);
     QSqlQuery q(db->direct());
     // The main window lists a function when its window and container are the main window's.
-    ASSERT_TRUE(zat::test::execOk(q, "SELECT v.id_modulo, max(v.comentario), count(v.id_funcion) FILTER (WHERE "
-                       "lower(trim(v.formulario)) = 'mdiform1' AND lower(trim(v.contenedor)) = 'vbalopciones') "
-                       "FROM vw_perfil_usuario v WHERE v.id_pjf = 1 GROUP BY 1 ORDER BY 1"));
+    ASSERT_TRUE(
+        zat::test::execOk(q, "SELECT v.id_modulo, max(v.comentario), count(v.id_funcion) FILTER (WHERE "
+                             "lower(trim(v.formulario)) = 'mdiform1' AND lower(trim(v.contenedor)) = 'vbalopciones') "
+                             "FROM vw_perfil_usuario v WHERE v.id_pjf = 1 GROUP BY 1 ORDER BY 1"));
     int modules = 0;
     while (q.next()) {
         ++modules;
@@ -338,8 +356,9 @@ TEST(DemoDatabase, EveryModuleListsFunctionsOrSaysItHasNone)
     }
     EXPECT_EQ(modules, 4);
     QSqlQuery c(db->direct());
-    ASSERT_TRUE(zat::test::execRow(c, "SELECT (SELECT count(*) FROM tipos_de_mensajes), (SELECT count(*) FROM pjf WHERE id_pjf = 9999), "
-                       "(SELECT nombre FROM perfiles WHERE id_modulo = 3 AND id_perfil = 1)"));
+    ASSERT_TRUE(zat::test::execRow(
+        c, "SELECT (SELECT count(*) FROM tipos_de_mensajes), (SELECT count(*) FROM pjf WHERE id_pjf = 9999), "
+           "(SELECT nombre FROM perfiles WHERE id_modulo = 3 AND id_perfil = 1)"));
     EXPECT_EQ(c.value(0).toInt(), 3);
     EXPECT_EQ(c.value(1).toInt(), 1);
     EXPECT_EQ(c.value(2).toString(), "Jefe de Laboratorio");

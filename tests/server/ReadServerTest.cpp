@@ -27,10 +27,9 @@ namespace {
 
 void writeIni(const ProgramFolder& program, const QString& readServer)
 {
-    writeFile(program.path("zat.ini"),
-              "[Reports]\r\nPath=reports\r\n[Lenguaje-0]\r\nfrmPjf=lang\\frmPjf.lng\r\n"
-                  + conectionSection(server().appUser, server().appPassword, {},
-                                     "ReadServer=" + enc(readServer) + "\r\n", "\r\n"));
+    writeFile(program.path("zat.ini"), "[Reports]\r\nPath=reports\r\n[Lenguaje-0]\r\nfrmPjf=lang\\frmPjf.lng\r\n"
+                                           + conectionSection(server().appUser, server().appPassword, {},
+                                                              "ReadServer=" + enc(readServer) + "\r\n", "\r\n"));
 }
 
 int rowsNamed(zat::pjf::frmPjf& f, const QString& name)

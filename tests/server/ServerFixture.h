@@ -36,7 +36,8 @@ protected:
         QStringList marks;
         for (int i = 0; i < inputs.size(); ++i)
             marks << QStringLiteral("?");
-        QString sql = QStringLiteral("{call %1(%2,{resultset %3").arg(procedure, marks.join(','), QString::number(limit));
+        QString sql =
+            QStringLiteral("{call %1(%2,{resultset %3").arg(procedure, marks.join(','), QString::number(limit));
         for (const QString& c : columns)
             sql += QStringLiteral(", ") + c;
         sql += QStringLiteral(", ERR_STATUS, ERRMSG})}");

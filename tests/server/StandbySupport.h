@@ -23,7 +23,8 @@ inline QSqlDatabase standbyAdmin()
     const QString name = QStringLiteral("standby_admin");
     if (QSqlDatabase::contains(name) && QSqlDatabase::database(name).isOpen())
         return QSqlDatabase::database(name);
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::addDatabase("QPSQL", name);
+    QSqlDatabase db =
+        QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::addDatabase("QPSQL", name);
     db.setHostName(standby().socketDir);
     db.setPort(standby().port);
     db.setDatabaseName(QStringLiteral("postgres"));
@@ -49,13 +50,17 @@ inline void waitForReplay()
     ASSERT_FALSE(lsn.isEmpty());
     QElapsedTimer t;
     t.start();
-    while (one(standbyAdmin(), QStringLiteral("SELECT pg_last_wal_replay_lsn() >= '%1'::pg_lsn").arg(lsn)).toBool() == false) {
+    while (one(standbyAdmin(), QStringLiteral("SELECT pg_last_wal_replay_lsn() >= '%1'::pg_lsn").arg(lsn)).toBool()
+           == false) {
         ASSERT_LT(t.elapsed(), 30000) << "the standby did not replay " << lsn.toStdString();
         QThread::msleep(20);
     }
 }
 
-inline QString standbySpec(const TestDatabase& db) { return QStringLiteral("%1:%2/%3").arg(standby().socketDir).arg(standby().port).arg(db.name()); }
+inline QString standbySpec(const TestDatabase& db)
+{
+    return QStringLiteral("%1:%2/%3").arg(standby().socketDir).arg(standby().port).arg(db.name());
+}
 
 inline QString standbyConnectionString(const TestDatabase& db, const QString& driver)
 {

@@ -19,8 +19,14 @@ using namespace zat::test;
 
 namespace {
 
-int usuario(const QSqlDatabase& db) { return one(db, QStringLiteral("SELECT coalesce(zat_sesion.usuario(), 0)")).toInt(); }
-int pjfRows(const QSqlDatabase& db) { return one(db, QStringLiteral("SELECT count(*) FROM vw_pjf")).toInt(); }
+int usuario(const QSqlDatabase& db)
+{
+    return one(db, QStringLiteral("SELECT coalesce(zat_sesion.usuario(), 0)")).toInt();
+}
+int pjfRows(const QSqlDatabase& db)
+{
+    return one(db, QStringLiteral("SELECT count(*) FROM vw_pjf")).toInt();
+}
 
 } // namespace
 
@@ -37,7 +43,8 @@ TEST(Standby, TheTokenIsCheckedThereWithoutAWrite)
         waitForReplay();
         belvar::OpenError e;
         const QString name = QStringLiteral("standby_read");
-        ASSERT_TRUE(belvar::openDatabase(name, standbyConnectionString(*db, driver), 10, &e)) << e.description.toStdString();
+        ASSERT_TRUE(belvar::openDatabase(name, standbyConnectionString(*db, driver), 10, &e))
+            << e.description.toStdString();
         QSqlDatabase read = QSqlDatabase::database(name, false);
         EXPECT_TRUE(one(read, QStringLiteral("SELECT pg_is_in_recovery()")).toBool());
         EXPECT_EQ(usuario(read), 1);
@@ -138,14 +145,18 @@ TEST(Standby, AServerListReachesTheServerThatTakesWrites)
     ASSERT_TRUE(db);
     waitForReplay();
     const QString list = QStringLiteral("%1:%2,%3:%4/%5")
-                             .arg(standby().socketDir).arg(standby().port)
-                             .arg(server().socketDir).arg(server().port).arg(db->name());
+                             .arg(standby().socketDir)
+                             .arg(standby().port)
+                             .arg(server().socketDir)
+                             .arg(server().port)
+                             .arg(db->name());
     for (const QString& driver : {QStringLiteral("PostgreSQL"), QStringLiteral("PostgreSQL Unicode")}) {
         SCOPED_TRACE(driver.toStdString());
         belvar::OpenError e;
         const QString name = QStringLiteral("server_list");
-        ASSERT_TRUE(belvar::openDatabase(name, QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
-                                                   .arg(server().appUser, server().appPassword, driver, list),
+        ASSERT_TRUE(belvar::openDatabase(name,
+                                         QStringLiteral("UID=%1;PWD=%2;DRIVER={%3};SERVER=%4;")
+                                             .arg(server().appUser, server().appPassword, driver, list),
                                          10, &e))
             << e.description.toStdString();
         QSqlDatabase db2 = QSqlDatabase::database(name, false);

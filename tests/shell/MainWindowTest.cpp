@@ -1,23 +1,23 @@
 #include "ShellFixture.h"
 
+#include "SqlAssert.h"
 #include "core/LoadApp.h"
-#include "forms/FormTools.h"
 #include "core/WindowRegistry.h"
 #include "dataaccess/ClsConnection.h"
+#include "forms/FormTools.h"
 #include "reports/ReportWindows.h"
-#include "SqlAssert.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTest>
-#include <QImage>
-#include <QMdiArea>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTest>
 #include <QToolButton>
 #include <ctime>
 
@@ -69,7 +69,8 @@ TEST_F(ShellTest, AdministratorSeesEveryModuleGrantedAndTheStatusLabels)
     EXPECT_EQ(label(w, "lblModulo")->text(), "");
     EXPECT_EQ(label(w, "lblPerfil")->text(), "");
     EXPECT_FALSE(LoginInfo.HostName.isEmpty());
-    EXPECT_TRUE(label(w, "lblHora")->text().endsWith(" a " + LoginInfo.HostName)) << label(w, "lblHora")->text().toStdString();
+    EXPECT_TRUE(label(w, "lblHora")->text().endsWith(" a " + LoginInfo.HostName))
+        << label(w, "lblHora")->text().toStdString();
     EXPECT_TRUE(QDateTime::fromString(label(w, "lblHora")->text().left(19), "dd/MM/yyyy HH:mm:ss").isValid());
     EXPECT_EQ(label(w, "lblEmpresa_0")->text(), "Laboratorio Central S.A.");
     EXPECT_EQ(label(w, "lblEmpresa_0")->property("tag").toInt(), 22);
@@ -102,7 +103,8 @@ TEST_F(ShellTest, UngrantedModulesAreGreyAndOfferNothing)
         ui::ExplorerBarItem* item = group->item(c.key);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->tag().toString(), c.granted ? QString(c.key).mid(1) : "-1");
-        EXPECT_EQ(item->textColor(), c.granted ? QApplication::palette().color(QPalette::WindowText) : QColor(128, 128, 128));
+        EXPECT_EQ(item->textColor(),
+                  c.granted ? QApplication::palette().color(QPalette::WindowText) : QColor(128, 128, 128));
         EXPECT_EQ(item->toolTip().endsWith("  " + w->GetCaption(12)), !c.granted);
     }
     EXPECT_EQ(group->item("_4")->toolTip(), "Reportes y consultas guardadas  (No posee permisos para este módulo)");
@@ -132,11 +134,13 @@ TEST_F(ShellTest, FunctionsOfOtherWindowsOrContainersAreNotListed)
 {
     // Beside the demo functions: the main window's name and bar in other cases and blanks
     // count; another container of the main window and another window do not.
-    db->exec("INSERT INTO funciones (id_funcion, nombre, comentario, descripcion, estado, formulario, contenedor, icono, ref_app) VALUES "
+    db->exec("INSERT INTO funciones (id_funcion, nombre, comentario, descripcion, estado, formulario, contenedor, "
+             "icono, ref_app) VALUES "
              "(301, 'Mayúsculas', 'c', 'Escrito de otra forma', 1, ' MDIFORM1 ', 'VBALOPCIONES ', NULL, 'ZAT'),"
              "(302, 'Otro contenedor', 'c', 'd', 1, 'MDIForm1', 'vbalModulos', '3', 'ZAT'),"
              "(303, 'Otra ventana', 'c', 'd', 1, 'frmFactura', 'vbalOpciones', '3', 'ZAT');"
-             "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (1, 1, 301), (1, 1, 302), (1, 1, 303);");
+             "INSERT INTO funciones_por_perfil (id_modulo, id_perfil, id_funcion) VALUES (1, 1, 301), (1, 1, 302), (1, "
+             "1, 303);");
     ui::ScopedScriptedPrompts prompts;
     MDIForm1* w = start("admin");
     ASSERT_TRUE(w);
@@ -231,9 +235,10 @@ TEST_F(ShellTest, FunctionsOpenTheirWindowsThroughTheRegistry)
     EXPECT_EQ(opened[1].second.value("ancho").toInt(), 5000);
     EXPECT_EQ(opened[1].second.value("alto").toInt(), 5000);
     EXPECT_EQ(opened[2].first, "frmAuditoria");
-    EXPECT_EQ(scalar("SELECT count(*) FROM mensajes WHERE subject = 'Auditoria' AND body = 'Abre pantalla de Auditoría' "
-                     "AND a_pjf = 1 AND id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 2"),
-              audits + 1);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM mensajes WHERE subject = 'Auditoria' AND body = 'Abre pantalla de Auditoría' "
+               "AND a_pjf = 1 AND id_tipo_de_mensaje = 2 AND id_tipo_de_importancia = 2"),
+        audits + 1);
     EXPECT_FALSE(opened[3].second.value("abiertaAntes").toBool());
     EXPECT_TRUE(opened[4].second.value("abiertaAntes").toBool());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -264,12 +269,13 @@ TEST_F(ShellTest, FunctionIdsOutsideTheTableDoNothing)
 TEST_F(ShellTest, UnreadMailCountAndBlink)
 {
     // Three unread mails; a read one, a deleted one and an unread audit row do not count.
-    db->exec("DELETE FROM mensajes WHERE a_pjf = 1;"
-             "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, subject, a_pjf, fecha_leido, deleted) VALUES "
-             "(9001, 1, 'uno', 1, '1900-01-01', '1900-01-01'), (9002, 1, 'dos', 1, '1900-01-01', '1900-01-01'),"
-             "(9003, 1, 'tres', 1, '1900-01-01', '1900-01-01'), (9004, 1, 'leído', 1, localtimestamp, '1900-01-01'),"
-             "(9005, 1, 'borrado', 1, '1900-01-01', localtimestamp), (9006, 2, 'auditoría', 1, '1900-01-01', '1900-01-01'),"
-             "(9007, 1, 'de otro', 2, '1900-01-01', '1900-01-01');");
+    db->exec(
+        "DELETE FROM mensajes WHERE a_pjf = 1;"
+        "INSERT INTO mensajes (id_mensaje, id_tipo_de_mensaje, subject, a_pjf, fecha_leido, deleted) VALUES "
+        "(9001, 1, 'uno', 1, '1900-01-01', '1900-01-01'), (9002, 1, 'dos', 1, '1900-01-01', '1900-01-01'),"
+        "(9003, 1, 'tres', 1, '1900-01-01', '1900-01-01'), (9004, 1, 'leído', 1, localtimestamp, '1900-01-01'),"
+        "(9005, 1, 'borrado', 1, '1900-01-01', localtimestamp), (9006, 2, 'auditoría', 1, '1900-01-01', '1900-01-01'),"
+        "(9007, 1, 'de otro', 2, '1900-01-01', '1900-01-01');");
     ui::ScopedScriptedPrompts prompts;
     MDIForm1* w = start("admin");
     ASSERT_TRUE(w);
@@ -355,7 +361,8 @@ TEST_F(ShellTest, AServerInAnotherTimeZoneDoesNotTripTheClockCheck)
     tzset();
     db->exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET timezone TO %L', current_database(), "
              "'America/Argentina/Buenos_Aires'); END $$");
-    for (const QByteArray& drivers : {QByteArray(), QByteArray("Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n")}) {
+    for (const QByteArray& drivers :
+         {QByteArray(), QByteArray("Driver1=Oracle Inexistente\nDriver2=PostgreSQL Unicode\n")}) {
         SCOPED_TRACE(drivers.isEmpty() ? "native" : "ODBC");
         writeIni(drivers);
         ui::ScopedScriptedPrompts prompts;
@@ -470,7 +477,8 @@ TEST_F(ShellTest, AFailedModulesReadEndsStartUp)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(mainWindow(), nullptr);
     ASSERT_EQ(prompts->shown().size(), 1u);
-    EXPECT_TRUE(prompts->last()->text.startsWith("Errores cargando formulario principal. (")) << prompts->last()->text.toStdString();
+    EXPECT_TRUE(prompts->last()->text.startsWith("Errores cargando formulario principal. ("))
+        << prompts->last()->text.toStdString();
     EXPECT_TRUE(prompts->last()->text.contains("vw_perfil_usuario")) << prompts->last()->text.toStdString();
 }
 
@@ -541,7 +549,8 @@ TEST_F(ShellTest, FrameRendersOffscreen)
         for (int x = 0; x < image.width(); x += 2)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 50) << path.toStdString();
-    const QPoint inBar = w->vbalModulos()->mapTo(w, QPoint(w->vbalModulos()->width() / 2, w->vbalModulos()->height() - 5));
+    const QPoint inBar =
+        w->vbalModulos()->mapTo(w, QPoint(w->vbalModulos()->width() / 2, w->vbalModulos()->height() - 5));
     EXPECT_EQ(QColor(image.pixel(inBar * image.devicePixelRatio())), QColor(Qt::white));
 }
 

@@ -6,8 +6,8 @@
 #include "core/Globals.h"
 #include "core/Regional.h"
 #include "core/ServerCalls.h"
-#include "startup/Startup.h"
 #include "shell/MDIForm1.h"
+#include "startup/Startup.h"
 #include "ui/ExplorerBar.h"
 #include "ui/Prompt.h"
 

@@ -37,7 +37,8 @@ public:
         // Copies of one template share their tables' oids: the database tells them apart.
         return QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'relation' AND relation = '%1'::regclass"
                               " AND NOT granted AND database = (SELECT oid FROM pg_database"
-                              " WHERE datname = current_database())").arg(table);
+                              " WHERE datname = current_database())")
+            .arg(table);
     }
     // Statements (for the schema's owner) that make the client's reads of `table` (a table
     // under row security) wait for the advisory lock `key` while a staller holds it.
@@ -53,12 +54,12 @@ public:
     // t_negar_auditoria holds a row: a save's audit write fails with "auditoría rechazada".
     static QString refuseAuditRows()
     {
-        return QStringLiteral(
-            "CREATE TABLE t_negar_auditoria(x integer); GRANT SELECT ON t_negar_auditoria TO zat_app;"
-            " CREATE FUNCTION t_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-            " IF NEW.id_tipo_de_mensaje = 2 AND EXISTS (SELECT 1 FROM public.t_negar_auditoria) THEN"
-            " RAISE EXCEPTION 'auditoría rechazada'; END IF; RETURN NEW; END $$;"
-            " CREATE TRIGGER t_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW EXECUTE FUNCTION t_sin_auditoria();");
+        return QStringLiteral("CREATE TABLE t_negar_auditoria(x integer); GRANT SELECT ON t_negar_auditoria TO zat_app;"
+                              " CREATE FUNCTION t_sin_auditoria() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                              " IF NEW.id_tipo_de_mensaje = 2 AND EXISTS (SELECT 1 FROM public.t_negar_auditoria) THEN"
+                              " RAISE EXCEPTION 'auditoría rechazada'; END IF; RETURN NEW; END $$;"
+                              " CREATE TRIGGER t_sin_auditoria BEFORE INSERT ON mensajes FOR EACH ROW EXECUTE FUNCTION "
+                              "t_sin_auditoria();");
     }
     ~CommitStaller() { finish(); }
     CommitStaller(const CommitStaller&) = delete;
@@ -91,7 +92,8 @@ private:
             while (locked && !m_stop && std::chrono::steady_clock::now() < until) {
                 if (q.exec(waiter) && q.next()) {
                     QSqlQuery kill(db);
-                    m_terminated = kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(q.value(0).toInt()));
+                    m_terminated =
+                        kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(q.value(0).toInt()));
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

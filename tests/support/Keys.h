@@ -20,8 +20,14 @@ inline void type(QWidget* w, const QString& text)
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 }
-inline void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-inline void esc(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
+inline void enter(QWidget* w)
+{
+    QTest::keyClick(w, Qt::Key_Return);
+}
+inline void esc(QWidget* w)
+{
+    QTest::keyClick(w, Qt::Key_Escape);
+}
 
 // The window shown and active at the size of an ordinary screen, for keys to reach it.
 inline void showAtScreenSize(QWidget* w)

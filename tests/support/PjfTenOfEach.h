@@ -56,7 +56,8 @@ public:
             c.contacto = QStringLiteral("4555-%1").arg(1000 + i) + variant;
             c.id_comunicacion_orden = n;
             l.comunicaciones.push_back(c);
-            l.documentos.push_back({id, qint16(i == 0 ? 0 : i), {}, QStringLiteral("2011122%1").arg(i), qint16(i % 8 + 1)});
+            l.documentos.push_back(
+                {id, qint16(i == 0 ? 0 : i), {}, QStringLiteral("2011122%1").arg(i), qint16(i % 8 + 1)});
             DireccionPjf d;
             d.id_pjf = id;
             d.id_domicilio_orden = n;
@@ -119,7 +120,8 @@ public:
         t.idCondIva = QStringLiteral("1");
         t.idMoneda = QStringLiteral("1");
         for (int i = 0; i < 10; ++i)
-            t.escalas.push_back({QString::number(i * 1000 + 1), QString::number(i * 1000 + 1000), QStringLiteral("2.5")});
+            t.escalas.push_back(
+                {QString::number(i * 1000 + 1), QString::number(i * 1000 + 1000), QStringLiteral("2.5")});
         QString error;
         return DB_DeleteCondFacturacion(id, error) && DB_AddNewFacturacion(id, t, error);
     }

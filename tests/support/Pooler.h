@@ -42,7 +42,8 @@ public:
                 for (const QString& f : {dir, dir + "/pgbouncer.ini", dir + "/userlist.txt"})
                     if (::chown(QFile::encodeName(f).constData(), pg->pw_uid, pg->pw_gid) != 0)
                         return;
-                command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")}
+                command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"),
+                                      QStringLiteral("--")}
                           + command;
             }
         }
@@ -63,7 +64,10 @@ public:
             m_process.kill();
         m_process.waitForFinished(5000);
     }
-    bool running() const { return m_process.state() == QProcess::Running && QFile::exists(m_dir.path() + "/.s.PGSQL.6432"); }
+    bool running() const
+    {
+        return m_process.state() == QProcess::Running && QFile::exists(m_dir.path() + "/.s.PGSQL.6432");
+    }
     QString log()
     {
         QFile f(m_dir.path() + "/pgbouncer.log");

@@ -38,7 +38,8 @@ QByteArray cxnLines(const QStringList& lines)
 QByteArray conectionSection(const QString& user, const QString& password, const QString& server,
                             const QByteArray& extra, const QByteArray& lineEnd)
 {
-    QByteArray out = "[Conection]" + lineEnd + "UserName=" + enc(user) + lineEnd + "Password=" + enc(password) + lineEnd;
+    QByteArray out =
+        "[Conection]" + lineEnd + "UserName=" + enc(user) + lineEnd + "Password=" + enc(password) + lineEnd;
     if (!server.isEmpty())
         out += "Server=" + enc(server) + lineEnd;
     return out + extra;
@@ -65,8 +66,9 @@ ProgramFolder::ProgramFolder(const QString& dsn, const QString& user, const QStr
     m_oldName = programName();
     setProgramDir(m_dir.path());
     setProgramName(QStringLiteral("zat"));
-    writeFile(path("zat.ini"), "[Reports]\r\nodbc=" + dsn.toUtf8() + "\r\nPath=reports\r\nFichaPJF=reports\\FichaPJF.rpt\r\n"
-                                   + extraIni + conectionSection(user, password, {}, {}, "\r\n"));
+    writeFile(path("zat.ini"), "[Reports]\r\nodbc=" + dsn.toUtf8()
+                                   + "\r\nPath=reports\r\nFichaPJF=reports\\FichaPJF.rpt\r\n" + extraIni
+                                   + conectionSection(user, password, {}, {}, "\r\n"));
     copyTree(QDir(qEnvironmentVariable("ZAT_TEST_SOURCE_DIR")).filePath(QStringLiteral("resources/reports")),
              path(QStringLiteral("reports")));
 }
@@ -87,7 +89,10 @@ void ProgramFolder::writeProgramIni(const QByteArray& conection, const QByteArra
     writeFile(path("zat.ini"), "[Componentes]\nPathCXNInstalation=cfg\\zat.cxn\n" + conection + extra);
 }
 
-void ProgramFolder::writeZatIni(const QByteArray& text) { writeFile(path("ZAT.INI"), text); }
+void ProgramFolder::writeZatIni(const QByteArray& text)
+{
+    writeFile(path("ZAT.INI"), text);
+}
 
 void ProgramFolder::writeShippedProgramIni(const QByteArray& conection)
 {
@@ -98,7 +103,10 @@ void ProgramFolder::writeShippedProgramIni(const QByteArray& conection)
     copyTree(resources.filePath(QStringLiteral("lang")), path(QStringLiteral("lang")));
 }
 
-QStringList ProgramFolder::printed() const { return m_printer ? m_printer->printed() : QStringList(); }
+QStringList ProgramFolder::printed() const
+{
+    return m_printer ? m_printer->printed() : QStringList();
+}
 
 void ProgramFolder::copyTree(const QString& from, const QString& to)
 {

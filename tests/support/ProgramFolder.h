@@ -32,8 +32,7 @@ public:
     ProgramFolder();
     // The reports' folder: zat.ini with the report logon on the data source and the
     // [Conection] credentials, the repository's report files, and a PDF printer folder.
-    ProgramFolder(const QString& dsn, const QString& user, const QString& password,
-                  const QByteArray& extraIni = {});
+    ProgramFolder(const QString& dsn, const QString& user, const QString& password, const QByteArray& extraIni = {});
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;

@@ -37,7 +37,8 @@ inline ::testing::AssertionResult execRow(QSqlQuery& q, const QString& sql)
 inline ::testing::AssertionResult execRow(QSqlQuery& q)
 {
     if (!q.exec())
-        return ::testing::AssertionFailure() << q.lastQuery().toStdString() << ": " << q.lastError().text().toStdString();
+        return ::testing::AssertionFailure()
+               << q.lastQuery().toStdString() << ": " << q.lastError().text().toStdString();
     if (!q.next())
         return ::testing::AssertionFailure() << q.lastQuery().toStdString() << ": no row";
     return ::testing::AssertionSuccess();

@@ -14,7 +14,10 @@
 namespace zat::test {
 namespace {
 
-ServerInfo readState() { return readServerState(qEnvironmentVariable("ZAT_TEST_DB_STATE")); }
+ServerInfo readState()
+{
+    return readServerState(qEnvironmentVariable("ZAT_TEST_DB_STATE"));
+}
 
 std::atomic<int> counter{0};
 
@@ -33,16 +36,26 @@ ServerInfo readServerState(const QString& path)
         if (eq < 0)
             continue;
         const QString k = line.left(eq), v = line.mid(eq + 1);
-        if (k == "ZAT_PG_SOCKET") s.socketDir = v;
-        else if (k == "ZAT_PG_PORT") s.port = v.toInt();
-        else if (k == "ZAT_PG_USER") s.user = v;
-        else if (k == "ZAT_PG_PASSWORD") s.password = v;
-        else if (k == "ZAT_PG_APP_USER") s.appUser = v;
-        else if (k == "ZAT_PG_APP_PASSWORD") s.appPassword = v;
-        else if (k == "ZAT_PG_ADMIN_PASSWORD") s.adminPassword = v;
-        else if (k == "ZAT_PG_TEMPLATE") s.templateName = v;
-        else if (k == "ZAT_PG_DIR") s.folder = v;
-        else if (k == "ZAT_PG_TEMPLATE_NEW") s.newTemplateName = v;
+        if (k == "ZAT_PG_SOCKET")
+            s.socketDir = v;
+        else if (k == "ZAT_PG_PORT")
+            s.port = v.toInt();
+        else if (k == "ZAT_PG_USER")
+            s.user = v;
+        else if (k == "ZAT_PG_PASSWORD")
+            s.password = v;
+        else if (k == "ZAT_PG_APP_USER")
+            s.appUser = v;
+        else if (k == "ZAT_PG_APP_PASSWORD")
+            s.appPassword = v;
+        else if (k == "ZAT_PG_ADMIN_PASSWORD")
+            s.adminPassword = v;
+        else if (k == "ZAT_PG_TEMPLATE")
+            s.templateName = v;
+        else if (k == "ZAT_PG_DIR")
+            s.folder = v;
+        else if (k == "ZAT_PG_TEMPLATE_NEW")
+            s.newTemplateName = v;
     }
     return s;
 }
@@ -61,8 +74,8 @@ QSqlDatabase adminConnection()
         if (db.isOpen())
             return db;
     }
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                   : QSqlDatabase::addDatabase("QPSQL", name);
+    QSqlDatabase db =
+        QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::addDatabase("QPSQL", name);
     db.setHostName(server().socketDir);
     db.setPort(server().port);
     db.setDatabaseName("postgres");

@@ -13,13 +13,13 @@ namespace zat::test {
 struct ServerInfo {
     QString socketDir;
     int port = 5432;
-    QString user;     // the schema owner: fixtures and checks
+    QString user; // the schema owner: fixtures and checks
     QString password;
-    QString appUser;  // the client's restricted login: the program under test
+    QString appUser; // the client's restricted login: the program under test
     QString appPassword;
     QString adminPassword;
     QString templateName;
-    QString folder;   // the server's folder: data/, sock/ and log/pg.log, its log
+    QString folder; // the server's folder: data/, sock/ and log/pg.log, its log
     QString newTemplateName;
 };
 

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", base + "/data");
     qputenv("XDG_CACHE_HOME", base + "/cache");
     QDir().mkpath(home.filePath("runtime"));
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home.filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     QApplication app(argc, argv);
     // As in the program: a test that scripts no answers meets the real dialogs.

@@ -83,7 +83,8 @@ protected:
     PaintProbe probe;
 };
 
-const QString kRowsSql = QStringLiteral("SELECT n, 'Persona ' || n || ' Peñalolén' FROM generate_series(1, %1) n").arg(kRows);
+const QString kRowsSql =
+    QStringLiteral("SELECT n, 'Persona ' || n || ' Peñalolén' FROM generate_series(1, %1) n").arg(kRows);
 
 } // namespace
 

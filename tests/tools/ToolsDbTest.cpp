@@ -5,9 +5,9 @@
 #include "ui/Grid.h"
 #include "ui/Prompt.h"
 
+#include "SqlAssert.h"
 #include "TestDatabase.h"
 #include "forms/FormTools.h"
-#include "SqlAssert.h"
 
 #include <QSqlQuery>
 
@@ -55,7 +55,7 @@ TEST(DB_CargaLookUpTables, EveryKindReadsItsTableFromTheDemoData)
         ASSERT_TRUE(zat::DB_CargaLookUpTables(table, k.kind, QString::fromLatin1(k.text), conn)) << k.kind;
         QSqlQuery q(conn);
         ASSERT_TRUE(zat::test::execOk(q, QStringLiteral("SELECT p_id, p_descripcion FROM %1(%2) LIMIT 1000")
-                               .arg(QLatin1String(k.function), QLatin1String(k.args))));
+                                             .arg(QLatin1String(k.function), QLatin1String(k.args))));
         LookupTable expected;
         while (q.next()) {
             zat::LookupEntry e;
@@ -104,7 +104,8 @@ TEST(CargarComboFK, ShowsColumnZeroAndKeepsTheHiddenIds)
     zat::ui::DataCombo combo;
     combo.setObjectName("cmbPais");
     combo.resize(150, 24);
-    zat::CargarComboFK(&combo, "SELECT nombre, id, 'extra' || id FROM (VALUES ('Argentina', 1), ('Uruguay', 2)) v(nombre, id)",
+    zat::CargarComboFK(&combo,
+                       "SELECT nombre, id, 'extra' || id FROM (VALUES ('Argentina', 1), ('Uruguay', 2)) v(nombre, id)",
                        db->direct());
     EXPECT_TRUE(prompts->texts().isEmpty());
     EXPECT_EQ(combo.columnLayout(), "0;150;;|1;0;;ID|2;0;;ID2");
@@ -178,8 +179,8 @@ TEST(GridDropDown, ListsTheRowsOfAQuery)
     grid.setColumns({zat::ui::GridColumn{}});
     grid.addRow({"2"});
     QString error;
-    ASSERT_TRUE(grid.setColumnDropDownQuery(0, db->direct(), "SELECT id, nombre FROM (VALUES (1, 'Uno'), (2, 'Dos')) v(id, nombre)",
-                                            1, 0, &error))
+    ASSERT_TRUE(grid.setColumnDropDownQuery(
+        0, db->direct(), "SELECT id, nombre FROM (VALUES (1, 'Uno'), (2, 'Dos')) v(id, nombre)", 1, 0, &error))
         << error.toStdString();
     EXPECT_EQ(grid.gridModel()->data(grid.gridModel()->index(0, 0)).toString(), "Dos");
     EXPECT_FALSE(grid.setColumnDropDownQuery(0, db->direct(), "SELECT * FROM nada", 1, 0, &error));

@@ -138,7 +138,7 @@ TEST(AdaptarTamanio, ScalesPlainControlsToTheScreen)
     EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 12.0);
     EXPECT_EQ(combo->geometry(), QRect(100, 75, 160, 30));
     EXPECT_DOUBLE_EQ(combo->font().pointSizeF(), comboFont); // lists keep their font
-    EXPECT_EQ(grid->geometry(), QRect(0, 100, 300, 200)); // the grid sizes itself
+    EXPECT_EQ(grid->geometry(), QRect(0, 100, 300, 200));    // the grid sizes itself
 }
 
 TEST(AplicarFormatoForm, GivesControlsTheSharedFontAndBlackText)

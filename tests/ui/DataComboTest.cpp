@@ -12,8 +12,8 @@ using zat::ui::DataCombo;
 // layout, however narrow the box.
 TEST(DataCombo, TheListShowsEveryEntryWholeOnOneLine)
 {
-    const QList<QStringList> rows{{"Responsable Inscripto", "1"}, {"Monotributista", "2"},
-                                  {"Consumidor Final", "3"}, {"No Responsable", "4"}};
+    const QList<QStringList> rows{
+        {"Responsable Inscripto", "1"}, {"Monotributista", "2"}, {"Consumidor Final", "3"}, {"No Responsable", "4"}};
     for (const QString& layout : {QString(), QStringLiteral("0;60;;|1;0;;ID")}) {
         DataCombo combo;
         combo.setColumnLayout(layout);
@@ -40,8 +40,10 @@ TEST(DataCombo, TheListShowsEveryEntryWholeOnOneLine)
 // list.
 TEST(DataCombo, ANameTypedWithSpacesChoosesThatEntry)
 {
-    const QList<QStringList> rows{{"Molinos Aguirre S.A.", "100"}, {"Molinos García S.A.", "115"},
-                                  {"Papelera Rodríguez S.R.L.", "101"}, {"Papelera Acosta S.A.", "116"}};
+    const QList<QStringList> rows{{"Molinos Aguirre S.A.", "100"},
+                                  {"Molinos García S.A.", "115"},
+                                  {"Papelera Rodríguez S.R.L.", "101"},
+                                  {"Papelera Acosta S.A.", "116"}};
     const std::pair<const char*, const char*> cases[] = {
         {"Molinos García", "115"}, {"Molinos Aguirre", "100"}, {"Papelera Acosta S.A.", "116"}, {"Papelera R", "101"}};
     for (const auto& [typed, id] : cases) {

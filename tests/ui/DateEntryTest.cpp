@@ -59,8 +59,8 @@ TEST(DateEntry, DigitsTypedAfterAClickReplaceTheSectionUnderThePointer)
         clickAtCharacter(c.box, c.character);
         ASSERT_TRUE(c.box->hasFocus());
         QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
-        EXPECT_EQ(c.box->date(), c.expected) << c.character << " " << c.typed << " in "
-                                             << c.box->findChild<QLineEdit*>()->text().toStdString();
+        EXPECT_EQ(c.box->date(), c.expected)
+            << c.character << " " << c.typed << " in " << c.box->findChild<QLineEdit*>()->text().toStdString();
         c.box->setDateTime(before);
     }
 }

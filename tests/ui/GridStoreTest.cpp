@@ -64,8 +64,9 @@ TEST(GridStore, TextComesBackAsStoredWhicheverWayRowsArrive)
         // Enough rows to fill several blocks, the awkward ones among them.
         QList<QStringList> expected;
         for (int r = 0; r < 6000; ++r) {
-            const QStringList cells = r % 500 < rows.size() ? rows[r % 500]
-                                                            : QStringList{QString::number(r), QStringLiteral("Pérez %1").arg(r), {}};
+            const QStringList cells = r % 500 < rows.size()
+                                          ? rows[r % 500]
+                                          : QStringList{QString::number(r), QStringLiteral("Pérez %1").arg(r), {}};
             asUtf8 ? appendUtf8(m, cells) : void(m.addRow(cells));
             expected << cells;
         }
@@ -91,9 +92,10 @@ TEST(GridStore, TextComesBackAsStoredWhicheverWayRowsArrive)
 TEST(GridStore, SortedRowsKeepTheirCellsAndStyles)
 {
     GridModel m;
-    m.setColumns({col("id", GridSortType::Numeric), col("nombre", GridSortType::TextNoCase), col("fecha", GridSortType::Date)});
+    m.setColumns(
+        {col("id", GridSortType::Numeric), col("nombre", GridSortType::TextNoCase), col("fecha", GridSortType::Date)});
     const QList<QStringList> rows = {
-        {"3", "Óscar", "02/01/2024"}, {"10", "ángel", ""},       {"", "Zoe", "31/12/2023"},
+        {"3", "Óscar", "02/01/2024"}, {"10", "ángel", ""},         {"", "Zoe", "31/12/2023"},
         {"2", "beto", "15/06/2023"},  {"1,000", "", "01/01/2020"}, {"-1", "Ñoño " + QString(300, QChar(u'ñ')), "x"},
     };
     for (const QStringList& r : rows)
@@ -118,7 +120,8 @@ TEST(GridStore, SortedRowsKeepTheirCellsAndStyles)
         QStringList ids;
         for (int r = 0; r < m.rows(); ++r) {
             ids << m.text(r, 0);
-            const QStringList original = *std::find_if(rows.begin(), rows.end(), [&](const QStringList& o) { return o[0] == ids.last(); });
+            const QStringList original =
+                *std::find_if(rows.begin(), rows.end(), [&](const QStringList& o) { return o[0] == ids.last(); });
             EXPECT_EQ(m.rowTexts(r), original);
             const QString id = ids.last();
             EXPECT_EQ(m.rowBold(r), id == "3") << id.toStdString();
@@ -159,7 +162,7 @@ TEST(GridStore, EditsChangeOneCellAndKeepTheRest)
         QString text;
     } cases[] = {
         {10, QString(5000, QChar(u'ü'))}, // longer, several length bytes
-        {10, ""},                          // emptied
+        {10, ""},                         // emptied
         {11, "🙂"},
         {0, "a|b"},
         {2999, QString(200, QChar(u'x'))},
@@ -214,7 +217,8 @@ TEST(GridStore, MergedCellsCompareStoredText)
     for (const QStringList& r : QList<QStringList>{{"Ñ", "x"}, {"Ñ", "x"}, {"N", "x"}, {"", ""}, {"", ""}, {"é", ""}})
         m.addRow(r);
     m.setMergeColumns(2);
-    const bool above[][2] = {{false, false}, {true, true}, {false, false}, {false, false}, {true, true}, {false, false}};
+    const bool above[][2] = {{false, false}, {true, true}, {false, false},
+                             {false, false}, {true, true}, {false, false}};
     for (int r = 0; r < m.rows(); ++r)
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(m.mergedWithAbove(r, c), above[r][c]) << r << "," << c;

@@ -3,13 +3,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QVBoxLayout>
-#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,11 @@ TEST(GridModel, SortsByTheColumnsSortType)
         {GridSortType::Text, {"b", "B", "a", ""}, {"", "B", "a", "b"}},
         {GridSortType::TextNoCase, {"b", "C", "a"}, {"a", "b", "C"}},
         {GridSortType::Numeric, {"10", "9", "-1.5", "1,200.50", "abc"}, {"abc", "-1.5", "9", "10", "1,200.50"}},
-        {GridSortType::Date, {"02/01/2024", "31/12/2023", "15/06/2023", ""}, {"", "15/06/2023", "31/12/2023", "02/01/2024"}},
-        {GridSortType::DateTime, {"01/01/2024 10:00:00", "01/01/2024 09:30:00", "31/12/2023 23:59:59"},
+        {GridSortType::Date,
+         {"02/01/2024", "31/12/2023", "15/06/2023", ""},
+         {"", "15/06/2023", "31/12/2023", "02/01/2024"}},
+        {GridSortType::DateTime,
+         {"01/01/2024 10:00:00", "01/01/2024 09:30:00", "31/12/2023 23:59:59"},
          {"31/12/2023 23:59:59", "01/01/2024 09:30:00", "01/01/2024 10:00:00"}},
     };
     for (const Case& c : cases) {
@@ -425,7 +428,8 @@ TEST(GridPrint, PagesCarryTheFirstPageTextAndPageNumbers)
         g.addRow({QStringLiteral("Persona %1").arg(i), "Rosario"});
     GridPrintSettings s;
     s.firstPageText = "Consulta de prueba - 01/02/2024";
-    const QString pdf = QDir::temp().filePath(QStringLiteral("zat_gridprint_%1.pdf").arg(QCoreApplication::applicationPid()));
+    const QString pdf =
+        QDir::temp().filePath(QStringLiteral("zat_gridprint_%1.pdf").arg(QCoreApplication::applicationPid()));
     QString error;
     ASSERT_TRUE(printGridToPdf(g, pdf, s, &error)) << error.toStdString();
     QProcess p;

@@ -6,8 +6,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace zat::ui;

@@ -44,7 +44,8 @@ TEST(WheelGuard, ScrollingAFormChangesNoBoxThePointerPassesOver)
     struct Case {
         QWidget* box;
         std::function<QString()> value;
-    } cases[] = {{combo, [&] { return combo->currentText(); }}, {date, [&] { return date->date().toString(Qt::ISODate); }}};
+    } cases[] = {{combo, [&] { return combo->currentText(); }},
+                 {date, [&] { return date->date().toString(Qt::ISODate); }}};
     for (const Case& c : cases) {
         area.verticalScrollBar()->setValue(0);
         area.setFocus();
