@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-openpyxl xvfb xauth
   xdotool imagemagick x11-xkb-utils xkb-data
-  dpkg-dev debhelper file lintian desktop-file-utils appstream openbox
+  dpkg-dev debhelper file lintian desktop-file-utils appstream openbox clang-format
 )
 # Only scripts/fuzz.sh asks for these: clang and its libFuzzer runtime.
 if [ "${ZAT_DEPS_FUZZ:-0}" = 1 ]; then
