@@ -74,22 +74,38 @@ kill_postmaster() {
 }
 
 # A base backup of the server of state file $1 into a new folder, started as a hot standby
-# (standby.signal and primary_conninfo written by pg_basebackup -R); prints the folder.
+# (standby.signal and primary_conninfo written by pg_basebackup -R); prints the folder. The
+# backup holds its WAL with a slot made before it starts (a busy source recycles segments
+# otherwise before the stream asks for them); drop_backup_slot lets it go.
 base_backup() {
-  local source=$1 dir
+  local source=$1 dir slot
   # shellcheck disable=SC1090
   ( . "$source"; [ -n "${ZAT_PG_DIR:-}" ] ) || { echo "pgcluster: no server in $source" >&2; exit 1; }
   dir=$(mktemp -d /tmp/zatpg.XXXXXX)
   chmod 755 "$dir"
   mkdir -p "$dir/sock" "$dir/log"
   if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
+  slot=zat_backup_$(basename "$dir" | tr -cd 'a-zA-Z0-9' | tr 'A-Z' 'a-z')
   # shellcheck disable=SC1090
   ( . "$source"
     PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD as_pg env PGPASSWORD="$ZAT_PG_ADMIN_PASSWORD" "$bindir/pg_basebackup" \
-      -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -D "$dir/data" -R -X stream -c fast \
-      >"$dir/log/basebackup.log" 2>&1 ) || { cat "$dir/log/basebackup.log" >&2; rm -rf "$dir"; exit 1; }
+      -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -D "$dir/data" -R -X stream -c fast -C -S "$slot" \
+      >"$dir/log/basebackup.log" 2>&1 ) || {
+    cat "$dir/log/basebackup.log" >&2
+    superuser_sql "$source" "SELECT pg_drop_replication_slot('$slot') FROM pg_replication_slots WHERE slot_name = '$slot'" >/dev/null 2>&1 || true
+    rm -rf "$dir"; exit 1; }
+  # The copy streams without the slot, which goes once it is running.
+  sed -i '/^primary_slot_name/d' "$dir/data/postgresql.auto.conf"
+  echo "$slot" >"$dir/backup_slot"
   chmod 700 "$dir/data"
   echo "$dir"
+}
+
+drop_backup_slot() {
+  local source=$1 dir=$2 slot
+  slot=$(cat "$dir/backup_slot" 2>/dev/null) || return 0
+  superuser_sql "$source" "SELECT pg_drop_replication_slot('$slot') FROM pg_replication_slots WHERE slot_name = '$slot'" >/dev/null
+  rm -f "$dir/backup_slot"
 }
 
 # The state file of a server in folder $2 with the roles of source state file $1.
@@ -143,6 +159,11 @@ case "$cmd" in
         [ "$(superuser_sql "$state" "SELECT pg_is_in_recovery() AND pg_last_wal_replay_lsn() IS NOT NULL" 2>/dev/null)" = t ] && break
         sleep 0.1
       done
+      # Streaming now: the source need not keep the backup's WAL any longer.
+      for _ in $(seq 1 300); do
+        [ "$(superuser_sql "$state" "SELECT count(*) FROM pg_stat_wal_receiver WHERE status = 'streaming'" 2>/dev/null)" = 1 ] && break
+        sleep 0.1
+      done
       if [ "${4:-}" = sync ]; then
         superuser_sql "$source" "ALTER SYSTEM SET synchronous_standby_names = '*'" >/dev/null
         superuser_sql "$source" "SELECT pg_reload_conf()" >/dev/null
@@ -152,6 +173,7 @@ case "$cmd" in
         done
       fi
     fi
+    drop_backup_slot "$source" "$dir"
     echo "pgcluster: $cmd ready in $dir"
     exit 0 ;;
   kill|promote)
