@@ -44,6 +44,7 @@ stop() {
   if [ -n "${ZAT_PG_DIR:-}" ] && [ -d "$ZAT_PG_DIR/data" ]; then
     as_pg "$bindir/pg_ctl" -D "$ZAT_PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
+  [ -n "${ZAT_PG_DIR:-}" ] && drop_backup_slot "$ZAT_PG_DIR"
   if [ -n "${ZAT_PG_DIR:-}" ] && mountpoint -q "$ZAT_PG_DIR/wal" 2>/dev/null; then umount "$ZAT_PG_DIR/wal" || true; fi
   [ -n "${ZAT_PG_DIR:-}" ] && rm -rf "$ZAT_PG_DIR"
   rm -f "$state"
@@ -76,7 +77,9 @@ kill_postmaster() {
 # A base backup of the server of state file $1 into a new folder, started as a hot standby
 # (standby.signal and primary_conninfo written by pg_basebackup -R); prints the folder. The
 # backup holds its WAL with a slot made before it starts (a busy source recycles segments
-# otherwise before the stream asks for them); drop_backup_slot lets it go.
+# otherwise before the stream asks for them). A standby keeps streaming through it, so a
+# slow replay never finds its WAL gone; drop_backup_slot lets it go (a copy at once, a
+# standby when it stops).
 base_backup() {
   local source=$1 dir slot
   # shellcheck disable=SC1090
@@ -94,17 +97,25 @@ base_backup() {
     cat "$dir/log/basebackup.log" >&2
     superuser_sql "$source" "SELECT pg_drop_replication_slot('$slot') FROM pg_replication_slots WHERE slot_name = '$slot'" >/dev/null 2>&1 || true
     rm -rf "$dir"; exit 1; }
-  # The copy streams without the slot, which goes once it is running.
-  sed -i '/^primary_slot_name/d' "$dir/data/postgresql.auto.conf"
   echo "$slot" >"$dir/backup_slot"
+  echo "$source" >"$dir/backup_source"
   chmod 700 "$dir/data"
   echo "$dir"
 }
 
 drop_backup_slot() {
-  local source=$1 dir=$2 slot
+  local dir=$1 slot source
   slot=$(cat "$dir/backup_slot" 2>/dev/null) || return 0
-  superuser_sql "$source" "SELECT pg_drop_replication_slot('$slot') FROM pg_replication_slots WHERE slot_name = '$slot'" >/dev/null
+  source=$(cat "$dir/backup_source" 2>/dev/null) || return 0
+  # The source's sender of a standby just stopped may linger a moment.
+  for _ in $(seq 1 50); do
+    [ -f "$source" ] || break
+    [ "$(superuser_sql "$source" "SELECT count(*) FROM pg_replication_slots WHERE slot_name = '$slot'" 2>/dev/null || echo 0)" = 0 ] && break
+    superuser_sql "$source" \
+      "SELECT pg_drop_replication_slot('$slot') FROM pg_replication_slots WHERE slot_name = '$slot' AND NOT active" \
+      >/dev/null 2>&1 || true
+    sleep 0.1
+  done
   rm -f "$dir/backup_slot"
 }
 
@@ -148,7 +159,8 @@ case "$cmd" in
       # Durable, as a production primary runs: a commit waits for its WAL on disk.
       ZAT_PG_DURABLE=1
       rm -f "$dir/data/standby.signal"
-      sed -i '/^primary_conninfo/d' "$dir/data/postgresql.auto.conf"
+      sed -i '/^primary_conninfo/d; /^primary_slot_name/d' "$dir/data/postgresql.auto.conf"
+      drop_backup_slot "$dir"
     fi
     export ZAT_PG_DURABLE
     write_state_from "$source" "$dir" "$state" "$ZAT_PG_DURABLE"
@@ -157,11 +169,6 @@ case "$cmd" in
       # Ready once it has replayed what the source held when the copy began.
       for _ in $(seq 1 300); do
         [ "$(superuser_sql "$state" "SELECT pg_is_in_recovery() AND pg_last_wal_replay_lsn() IS NOT NULL" 2>/dev/null)" = t ] && break
-        sleep 0.1
-      done
-      # Streaming now: the source need not keep the backup's WAL any longer.
-      for _ in $(seq 1 300); do
-        [ "$(superuser_sql "$state" "SELECT count(*) FROM pg_stat_wal_receiver WHERE status = 'streaming'" 2>/dev/null)" = 1 ] && break
         sleep 0.1
       done
       if [ "${4:-}" = sync ]; then
@@ -173,7 +180,6 @@ case "$cmd" in
         done
       fi
     fi
-    drop_backup_slot "$source" "$dir"
     echo "pgcluster: $cmd ready in $dir"
     exit 0 ;;
   kill|promote)
