@@ -514,16 +514,17 @@ namespace {
 // the column's name when none does, or when more than one could.
 QString tituloColumna(const QString& columna, const QList<FiltroConsulta>& filtros, int mismoNombre)
 {
+    // A column name, bare or through upper()/lower(); the name is whichever alternative matched.
     static const QRegularExpression simple(
-        QStringLiteral("^(?:(?:upper|lower)\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_.]*)\\s*\\)|([A-Za-z_][A-Za-z0-9_.]*))$"),
+        QStringLiteral("^(?:(?:upper|lower)\\s*\\(\\s*(%1)\\s*\\)|(%1))$")
+            .arg(QStringLiteral("(?:[A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*")),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nombre(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
     QString titulo;
     int encontrados = 0;
     for (const FiltroConsulta& f : filtros) {
         const QRegularExpressionMatch m = simple.match(f.campoTabla.trimmed());
-        const QString expr = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
-        if (nombre.match(expr).hasMatch() && !f.campo.trimmed().isEmpty()
+        const QString expr = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        if (m.hasMatch() && !f.campo.trimmed().isEmpty()
             && expr.section(QLatin1Char('.'), -1).compare(columna, Qt::CaseInsensitive) == 0) {
             titulo = f.campo.trimmed();
             ++encontrados;

@@ -97,32 +97,29 @@ std::optional<CallBatch::Failure> CallBatch::run(ClsConnection& connection)
     // Outside a transaction of the caller's the batch commits as its statement ends: a session
     // lost before the answer may have stored it all.
     const bool commitsItself = !connection.inTransaction();
-    const auto failure = [&](const DbError& e) {
-        return commitsItself && isConnectionLostState(e.number())
-                   ? DbError(QString::fromLatin1(kConnectionLostState), commitOutcomeUnknownText())
-                   : e;
-    };
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw failure(queryFailure(q));
+    int status = 0;
+    int failed = 0;
+    QString results_;
+    QString message;
     try {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw queryFailure(q);
         if (!q.next()) {
             finishQuery(q);
             throw DbError(QStringLiteral("-1"), QStringLiteral("The batch answered no row"));
         }
-    } catch (const DbError& e) {
-        throw failure(e);
-    }
-    const int status = q.value(0).toInt();
-    const int failed = q.value(1).toInt();
-    const QString results_ = q.value(2).toString();
-    const QString message = q.value(3).toString();
-    // The batch is done only when its statement is, commit included.
-    try {
+        status = q.value(0).toInt();
+        failed = q.value(1).toInt();
+        results_ = q.value(2).toString();
+        message = q.value(3).toString();
+        // The batch is done only when its statement is, commit included.
         finishQuery(q);
     } catch (const DbError& e) {
-        throw failure(e);
+        if (commitsItself && isConnectionLostState(e.number()))
+            throw DbError(QString::fromLatin1(kConnectionLostState), commitOutcomeUnknownText());
+        throw;
     }
     if (status == 0)
         return Failure{failed - 1, message};

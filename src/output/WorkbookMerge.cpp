@@ -22,28 +22,28 @@ namespace zat::billing {
 
 namespace {
 
-struct Part {
+struct ZipEntry {
     QByteArray name;
     QByteArray data;
 };
-using Package = std::vector<Part>;
+using Package = std::vector<ZipEntry>;
 
 struct Failure {
     QString text;
 };
 
-Part* find(Package& p, const QByteArray& name)
+ZipEntry* find(Package& p, const QByteArray& name)
 {
-    for (Part& part : p)
-        if (part.name == name)
-            return &part;
+    for (ZipEntry& entry : p)
+        if (entry.name == name)
+            return &entry;
     return nullptr;
 }
 
-Part& need(Package& p, const QByteArray& name)
+ZipEntry& need(Package& p, const QByteArray& name)
 {
-    if (Part* part = find(p, name))
-        return *part;
+    if (ZipEntry* entry = find(p, name))
+        return *entry;
     throw Failure{QStringLiteral("falta la parte %1").arg(QString::fromUtf8(name))};
 }
 
@@ -66,15 +66,15 @@ Package readPackage(const QString& path)
         if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
             || unzOpenCurrentFile(uf) != UNZ_OK)
             throw Failure{QStringLiteral("el libro está dañado")};
-        Part part{QByteArray(name), {}};
+        ZipEntry entry{QByteArray(name), {}};
         char buf[65536];
         int n = 0;
         while ((n = unzReadCurrentFile(uf, buf, sizeof buf)) > 0)
-            part.data.append(buf, n);
+            entry.data.append(buf, n);
         // Closing checks the part's checksum.
         if (unzCloseCurrentFile(uf) != UNZ_OK || n < 0)
             throw Failure{QStringLiteral("el libro está dañado")};
-        out.push_back(std::move(part));
+        out.push_back(std::move(entry));
     }
     return out;
 }
@@ -86,12 +86,12 @@ void writePackage(const QString& path, const Package& package)
     if (!zf)
         throw Failure{QStringLiteral("no se puede crear ") + QDir::toNativeSeparators(path)};
     bool ok = true;
-    for (const Part& part : package) {
+    for (const ZipEntry& entry : package) {
         zip_fileinfo zi{};
-        ok = zipOpenNewFileInZip64(zf, part.name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, part.data.size() >= 0xffffffffLL)
+        ok = zipOpenNewFileInZip64(zf, entry.name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, entry.data.size() >= 0xffffffffLL)
                  == ZIP_OK
-             && zipWriteInFileInZip(zf, part.data.constData(), unsigned(part.data.size())) == ZIP_OK
+             && zipWriteInFileInZip(zf, entry.data.constData(), unsigned(entry.data.size())) == ZIP_OK
              && zipCloseFileInZip(zf) == ZIP_OK;
         if (!ok)
             break;
@@ -468,7 +468,7 @@ void merge(Package& old, Package& fresh, int n, const QString& sheetName)
         }
     }
     if (name != oldName)
-        if (Part* app = find(old, "docProps/app.xml")) {
+        if (ZipEntry* app = find(old, "docProps/app.xml")) {
             const QByteArray was = "<vt:lpstr>" + xmlEscape(oldName) + "</vt:lpstr>";
             if (const qsizetype at = app->data.indexOf(was); at >= 0)
                 app->data.replace(at, was.size(), "<vt:lpstr>" + xmlEscape(name) + "</vt:lpstr>");

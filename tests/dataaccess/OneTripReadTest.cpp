@@ -48,7 +48,7 @@ protected:
                 const QVariant v = q.value(i);
                 QString shown = v.toString();
                 if (v.metaType().id() == QMetaType::QDateTime)
-                    shown = v.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" spec ")
+                    shown = v.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" time kind ")
                             + QString::number(int(v.toDateTime().timeSpec()));
                 else if (v.metaType().id() == QMetaType::Double && std::isnan(v.toDouble()))
                     shown = QStringLiteral("nan");

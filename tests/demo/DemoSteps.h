@@ -21,7 +21,7 @@
 // a new voucher and a new expense entered as a person enters them.
 namespace zat::test {
 
-// The folder, against `server` (a test database's spec, or a proxy in front of it).
+// The folder, against `server` (a test database's server, or a proxy in front of it).
 inline ::testing::AssertionResult writeDemoProgramFolder(const QString& dir, const QString& server)
 {
     const auto& s = test::server();

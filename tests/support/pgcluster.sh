@@ -89,16 +89,16 @@ base_backup() {
   mkdir -p "$dir/sock" "$dir/log"
   if [ "$(id -u)" = 0 ]; then chown -R postgres:postgres "$dir"; fi
   slot=zat_backup_$(basename "$dir" | tr -cd 'a-zA-Z0-9' | tr 'A-Z' 'a-z')
+  echo "$slot" >"$dir/backup_slot"
+  echo "$source" >"$dir/backup_source"
   # shellcheck disable=SC1090
   ( . "$source"
     PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD as_pg env PGPASSWORD="$ZAT_PG_ADMIN_PASSWORD" "$bindir/pg_basebackup" \
       -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -D "$dir/data" -R -X stream -c fast -C -S "$slot" \
       >"$dir/log/basebackup.log" 2>&1 ) || {
     cat "$dir/log/basebackup.log" >&2
-    superuser_sql "$source" "SELECT pg_drop_replication_slot('$slot') FROM pg_replication_slots WHERE slot_name = '$slot'" >/dev/null 2>&1 || true
+    drop_backup_slot "$dir"
     rm -rf "$dir"; exit 1; }
-  echo "$slot" >"$dir/backup_slot"
-  echo "$source" >"$dir/backup_source"
   chmod 700 "$dir/data"
   echo "$dir"
 }
