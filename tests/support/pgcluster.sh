@@ -91,10 +91,13 @@ base_backup() {
   slot=zat_backup_$(basename "$dir" | tr -cd 'a-zA-Z0-9' | tr 'A-Z' 'a-z')
   echo "$slot" >"$dir/backup_slot"
   echo "$source" >"$dir/backup_source"
+  # Made here, reserving WAL at once: pg_basebackup -C makes its slot only after the backup
+  # has begun, when the start's segment may already be gone.
+  superuser_sql "$source" "SELECT pg_create_physical_replication_slot('$slot', true)" >/dev/null
   # shellcheck disable=SC1090
   ( . "$source"
     PGPASSWORD=$ZAT_PG_ADMIN_PASSWORD as_pg env PGPASSWORD="$ZAT_PG_ADMIN_PASSWORD" "$bindir/pg_basebackup" \
-      -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -D "$dir/data" -R -X stream -c fast -C -S "$slot" \
+      -h "$ZAT_PG_SOCKET" -p "$ZAT_PG_PORT" -U postgres -D "$dir/data" -R -X stream -c fast -S "$slot" \
       >"$dir/log/basebackup.log" 2>&1 ) || {
     cat "$dir/log/basebackup.log" >&2
     drop_backup_slot "$dir"
